@@ -103,7 +103,7 @@ TEST_F(HomeWindow, TheBarAndTheDiagramShowAndFollowTheData) {
     ASSERT_EQ(dialog->explorerBar.GetTopics().size(), 7u);
     EXPECT_EQ(dialog->diagramBlocks.size(), 26u);
     // The daily check ran at the first ready: a missing last backup was stored as now.
-    ASSERT_TRUE(PumpUntil([&] { return !Setting("Setting", "LastBackup").empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !Setting("Setting", "LastBackup").empty(); }, kUserWaitMs));
     EXPECT_FALSE(ItemShown(1407));
     EXPECT_TRUE(ItemShown(1013));
     EXPECT_TRUE(ItemShown(1015));
@@ -142,13 +142,13 @@ TEST_F(HomeWindow, LinksAndBlocksSendTheirCommands) {
     Resize(900, 900);
     Watched().commands.clear();
     ASSERT_TRUE(ClickControl(&dialog->explorerBar, 1210));
-    ASSERT_TRUE(PumpUntil([&] { return ItemShown(1214); }, 5000)) << Watched().commands.size();
+    ASSERT_TRUE(PumpUntil([&] { return ItemShown(1214); }, kUserWaitMs)) << Watched().commands.size();
     EXPECT_FALSE(ItemShown(1210));
     // The tutorial opens its page and its to-do goes.
     g_urls.clear();
     OpenURLSetHandler(RecordUrl);
     ASSERT_TRUE(ClickControl(&dialog->explorerBar, 1412));
-    EXPECT_TRUE(PumpUntil([&] { return !g_urls.empty(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !g_urls.empty(); }, kUserWaitMs));
     OpenURLSetHandler(nullptr);
     ASSERT_EQ(g_urls.size(), 1u);
     EXPECT_NE(g_urls[0].find("orvanta/jp/tutorial"), std::string::npos) << g_urls[0];
@@ -165,7 +165,7 @@ TEST_F(HomeWindow, LinksAndBlocksSendTheirCommands) {
     });
     ClickBlock(1304);
     EXPECT_TRUE(PumpUntil([&] { return listOpened; }, 30000));
-    EXPECT_TRUE(PumpUntil([&] { return !Watched().commands.empty(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !Watched().commands.empty(); }, kUserWaitMs));
     EXPECT_EQ(Watched().commands, std::vector<int>{1304});
 }
 
@@ -180,7 +180,7 @@ TEST_F(HomeWindow, TheToDoTopicGoesWhenAllIsDoneAndComesBackAtTheCheck) {
     Put("InvoicesRecurring", "R1",
         {{"Customer", "Acme"}, {"RecurStart", "2024-01-15"}, {"RecurLast", "2024-01-15"}, {"RecurInterval", "2"}});
     dialog->CheckFirstReady();
-    ASSERT_TRUE(PumpUntil([&] { return dialog->explorerBar.GetTopics()[0].visible; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->explorerBar.GetTopics()[0].visible; }, kUserWaitMs));
     EXPECT_TRUE(ItemShown(1404));
     EXPECT_TRUE(ItemShown(1401));
     EXPECT_FALSE(ItemShown(1013));
@@ -207,7 +207,7 @@ TEST_F(HomeWindow, NoticesShareTheInfoBarAndAPushedNoticeReachesTheClient) {
     bool supported = false;
     ASSERT_TRUE(notice.ParseLine("id=n1&body=Hello&btn1act=later&btn1label=Later", supported));
     dialog->pushClient.PostNotice(notice);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->infoBar.IsShown(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->infoBar.IsShown(); }, kUserWaitMs));
     EXPECT_STREQ(dialog->infoBar.GetMessage(), "Hello");
     EXPECT_FALSE(dialog->pushHost.readyForNotice);
     Settle();
@@ -217,7 +217,7 @@ TEST_F(HomeWindow, NoticesShareTheInfoBarAndAPushedNoticeReachesTheClient) {
     Watched().commands.clear();
     ClickIn(LInfoBarBase::kControlId, later.rect.left + later.rect.Width() / 2.0f,
             later.rect.top + later.rect.Height() / 2.0f);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->pushClient.CurrentNotice().id[0] == 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->pushClient.CurrentNotice().id[0] == 0; }, kUserWaitMs));
     EXPECT_EQ(Watched().commands, std::vector<int>{811});
     EXPECT_FALSE(dialog->infoBar.IsShown());
     char remind[260];

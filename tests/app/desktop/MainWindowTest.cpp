@@ -166,7 +166,7 @@ TEST_F(MainWindowFixture, CloseWithAModalWindowEndsItFirstThenCloses) {
     });
     dialog->SendCommandToSelf(kCommandAbout);
     EXPECT_TRUE(postedWhileModal);
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kUserWaitMs));
     EXPECT_FALSE(dialog->IsAlive());
     EXPECT_FALSE(dialog->aboutBox.IsAlive());
 }
@@ -211,7 +211,7 @@ TEST_F(MainWindowFixture, QuitStoresThePlacementTheNextWindowTakes) {
     dialog->GetWindowPosPixels(&x0, &y0);
     dialog->GetWindowSizePixels(&w0, &h0);
     dialog->SendCommandToSelf(kCommandQuit);
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kUserWaitMs));
     EXPECT_EQ(Setting("MainWindow", "X"), std::to_string(x0));
     EXPECT_EQ(Setting("MainWindow", "Y"), std::to_string(y0));
     EXPECT_EQ(Setting("MainWindow", "Width"), std::to_string(w0));
@@ -257,7 +257,7 @@ TEST_F(MainWindowFixture, ShortcutsInATextFieldReachTheWindowFirstPlainKeysTheFi
     EXPECT_STREQ(text, "x");
     EXPECT_TRUE(dialog->IsVisible());
     ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_a, GDK_CONTROL_MASK));
-    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, kUserWaitMs));
     // Released, the last key keeps only its modifiers.
     EXPECT_EQ(dialog->GetLastKey() & ~kKeyCommand, 0u);
 }
@@ -269,7 +269,7 @@ TEST_F(MainWindowFixture, FirstRunMarksTheServiceOffAndAQuitBesideTheAgentClears
         visit(context, 4242, getuid(), "OrvantaAgent");
     });
     dialog->SendCommandToSelf(kCommandQuit);
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kUserWaitMs));
     EXPECT_FALSE(ServiceDisabledMarkerExists());
 }
 
@@ -280,7 +280,7 @@ TEST_F(MainWindowFixture, ASessionEndArrangesOneStartAtLogInThatShowsTheThanksPa
     quit.eventId = LFourCC("quit");
     quit.quitReason = LFourCC("rlgo");
     EXPECT_EQ(HandleAppleEvent(*dialog, quit), 0);
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kUserWaitMs));
     EXPECT_TRUE(dialog->skipUsagePrompts);
     EXPECT_EQ(Setting("Settings", "MacLaunchAtLogin"), "1");
     char agent[260];
@@ -352,12 +352,12 @@ TEST_F(WiredWindowFixture, AltAndTheUnderlinedLetterOpenTheOrvantaMenuApartFromT
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0), menu);
     ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_i, GDK_MOD1_MASK));
-    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); }, 5000)) << "Alt+I opened no menu";
+    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); }, kUserWaitMs)) << "Alt+I opened no menu";
     std::vector<std::string> items = MenuTitles(menu);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.front(), "新規請求書(N)...");
     gtk_menu_shell_deactivate(GTK_MENU_SHELL(Bar()));
-    EXPECT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }, kUserWaitMs));
 }
 
 TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
@@ -439,7 +439,7 @@ TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheB
     EXPECT_FALSE(closed);
     answer = 3;
     EXPECT_TRUE(dialog->RequestQuit());
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kUserWaitMs));
 }
 
 namespace {
@@ -505,7 +505,7 @@ TEST_F(WiredWindowFixture, TheSalesPersonListDeletesAPersonFromEveryRecord) {
             }
             return rows;
         };
-        PumpUntil([&] { return list->GetListViewRowCount(101) == 2; }, 5000);
+        PumpUntil([&] { return list->GetListViewRowCount(101) == 2; }, kUserWaitMs);
         before = names();
         // The user clicks 佐藤, presses Delete and answers "削除".
         LRectangle cell;
@@ -513,10 +513,10 @@ TEST_F(WiredWindowFixture, TheSalesPersonListDeletesAPersonFromEveryRecord) {
         int x = 0, y = 0, w = 0, h = 0;
         list->GetControlRect(101, &x, &y, &w, &h);
         ClickAt(list, x + cell.left + 10, y + cell.top + (cell.bottom - cell.top) / 2 + 24, 1);
-        PumpUntil([&] { return list->GetListViewSelectedCount(101) == 1; }, 3000);
+        PumpUntil([&] { return list->GetListViewSelectedCount(101) == 1; }, kUserWaitMs);
         PressResponseWhenShown(1);
         SendKey(list, GDK_KEY_Delete);
-        PumpUntil([&] { return list->GetListViewRowCount(101) == 1; }, 5000);
+        PumpUntil([&] { return list->GetListViewRowCount(101) == 1; }, kUserWaitMs);
         after = names();
         EXPECT_TRUE(MatchesGolden(list, "sales_person_list", 24, 0.01));
         SendKey(list, GDK_KEY_Escape);
@@ -558,7 +558,7 @@ TEST_F(WiredWindowFixture, ASignalEndsTheProgramWithoutTheQuestionAndIsNoLogOut)
     OpenURLSetHandler(RecordUrl);
     AppleEventsInstallSignalQuit(dialog.get());
     raise(SIGTERM);
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kUserWaitMs));
     AppleEventsRemoveSignalQuit();
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(dialog->skipUsagePrompts);
@@ -633,7 +633,7 @@ TEST_F(WiredWindowFixture, ANewCustomerFromTheMenuIsListedInTheCustomerList) {
 
     std::vector<std::string> names;
     AnswerModalWhenShown([&](LWindow* w) {
-        PumpUntil([&] { return w->GetListViewRowCount(101) > 0; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(101) > 0; }, kUserWaitMs);
         for (int row = 0; row < w->GetListViewRowCount(101); row++) {
             char cell[260];
             names.push_back(w->GetListViewItemText(101, row, 0, cell));
@@ -712,10 +712,10 @@ TEST_F(WiredWindowFixture, TheInvoiceListOpensFromTheListsMenu) {
     bool closed = false;
     AnswerModalWhenShown([&](LWindow* list) {
         title = gtk_window_get_title(GtkWindowOf(list)) ?: "";
-        PumpUntil([&] { return list->GetListViewRowCount(143) == 3; }, 5000);
+        PumpUntil([&] { return list->GetListViewRowCount(143) == 3; }, kUserWaitMs);
         all = list->GetListViewRowCount(143);
         list->SetEditText(120, "山田");
-        PumpUntil([&] { return list->GetListViewRowCount(143) == 2; }, 5000);
+        PumpUntil([&] { return list->GetListViewRowCount(143) == 2; }, kUserWaitMs);
         narrowed = list->GetListViewRowCount(143);
         SendKey(list, GDK_KEY_Escape);
         closed = true;

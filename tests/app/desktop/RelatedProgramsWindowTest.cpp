@@ -295,7 +295,7 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
         // Typing into the search field hides the pointer over it; on a tile the hand shows.
         ClickControl(window, LRelatedProgramsWindow::kSearchTextId);
         TypeWherePointerIs(window, "ab");
-        cursorWasHidden = PumpUntil(PointerCursorIsBlank, 3000);
+        cursorWasHidden = PumpUntil(PointerCursorIsBlank, kUserWaitMs);
         TilePoint(window, items[0].rect, x, y);
         MovePointer(window, x - 100, y);
         cursorShown = PumpUntil([] { return !PointerCursorIsBlank(); }, 10000);

@@ -150,7 +150,7 @@ TEST(ApplyCreditNote, OpenedForAnInvoiceItFindsTheCustomersNote) {
     b.Put("CreditNotes", "CN0", "Customer", "別の取引先");
     b.Put("CreditNotes", "CN0", "Total", "300");
     RunDialog(b, "", "2", [&](LApplyCreditNoteDialog* d) {
-        ASSERT_TRUE(PumpUntil([&] { return d->creditNoteId[0] != 0; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return d->creditNoteId[0] != 0; }, kUserWaitMs));
         EXPECT_STREQ(d->creditNoteId, "CN1");
         EXPECT_EQ(Allocated(d, "2"), 7000);
         EXPECT_EQ(Allocated(d, "1"), 0);

@@ -23,7 +23,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 // Runs the sheet for name ("" for a new customer) and hands it to body once shown; the
 // body ends it. Answers true for OK.

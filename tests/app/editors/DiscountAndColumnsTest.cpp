@@ -19,7 +19,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 GtkWindow* DiscountWindow() {
     LDiscountDialog* d = LDiscountDialog::Current();

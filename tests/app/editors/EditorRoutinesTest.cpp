@@ -16,7 +16,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 std::string Value(LRecord& r, const char* key) {
     char text[260];

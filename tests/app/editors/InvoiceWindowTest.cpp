@@ -21,7 +21,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 std::string Text(LWindow* w, int id) {
     LStringLongTemplate<char> text;

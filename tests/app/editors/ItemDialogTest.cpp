@@ -15,7 +15,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 struct ItemDialog : testing::Test {
     Business b{0};

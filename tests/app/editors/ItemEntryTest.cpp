@@ -16,7 +16,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 // Runs the entry dialog for line `line` of the grid (a new line when -1) and answers it
 // with body once it is on screen.

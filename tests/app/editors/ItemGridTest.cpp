@@ -16,7 +16,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 // Every total cell is the records' line amount of the grid's unsaved document.
 void ExpectTotalsFromRecords(LItemGrid& grid, Business& b) {

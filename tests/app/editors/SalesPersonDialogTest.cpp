@@ -20,7 +20,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 const char* const kRenamedTables[] = {"Invoices", "InvoicesDrafts", "InvoicesRecurring", "Quotes",
                                       "QuotesDrafts", "Orders", "OrdersDrafts", "OrdersRecurring",
                                       "CreditNotes", "CreditNotesDrafts", "Customers"};

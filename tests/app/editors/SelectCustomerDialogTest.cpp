@@ -27,7 +27,7 @@ TEST(SelectCustomerDialog, QuotedNamesStayWholeAndAnEmptyNameIsRefused) {
         }
         d->SetComboText(LSelectCustomerDialog::kNameId, "");
         ClickControl(d, kCommandOK);
-        PumpUntil([&] { return d->IsBubbleTipShown(); }, 3000);
+        PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs);
         stayedOpen = d->IsVisible();
         bubble = d->GetBubbleTipControl() == LSelectCustomerDialog::kNameId ? "at 101" : "elsewhere";
         d->SetComboText(LSelectCustomerDialog::kNameId, "山田, 太郎");

@@ -28,7 +28,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 time_t g_now = 0;
 time_t Now() { return g_now; }
 

@@ -133,7 +133,7 @@ TEST_F(CreditNoteListWindow, TakingBackAndDeletingGiveTheInvoicesTheirAmounts) {
         w->SelectRows({"CN1"});
         AnswerNext(messages, 1);
         w->SendCommandToSelf(LCreditNoteListWindow::kCommandUnapply);
-        PumpUntil([&] { return !messages.empty(); }, 5000);
+        PumpUntil([&] { return !messages.empty(); }, kUserWaitMs);
     });
     EXPECT_EQ(messages, (std::vector<std::string>{"選択した貸方票の割り当てを取り消します。よろしいですか？ "}));
     EXPECT_EQ(Get("Invoices", "1", "AmountPaid"), "2000");
@@ -148,7 +148,7 @@ TEST_F(CreditNoteListWindow, TakingBackAndDeletingGiveTheInvoicesTheirAmounts) {
         w->SelectRows({"CN1"});
         AnswerNext(messages, 1);
         w->SendCommandToSelf(LCreditNoteListWindow::kCommandDelete);
-        PumpUntil([&] { return w->RowOf("CN1") < 0; }, 5000);
+        PumpUntil([&] { return w->RowOf("CN1") < 0; }, kUserWaitMs);
     });
     EXPECT_EQ(messages, (std::vector<std::string>{"選択した貸方票を削除します。よろしいですか？"}));
     EXPECT_EQ(Get("CreditNotes", "CN1", "Total"), "<missing>");
@@ -201,7 +201,7 @@ TEST_F(CreditNoteListWindow, PrintSendsEachSelectedNote) {
         w->SelectRows({"CN1", "CN2"});
         EXPECT_TRUE(w->IsItemEnabled(LCreditNoteListWindow::kCommandPrint));
         w->SendCommandToSelf(LCreditNoteListWindow::kCommandPrint);
-        PumpUntil([&] { return printed.size() == 2; }, 5000);
+        PumpUntil([&] { return printed.size() == 2; }, kUserWaitMs);
     });
     std::sort(printed.begin(), printed.end());
     EXPECT_EQ(printed, (std::vector<std::string>{"CN1", "CN2"}));

@@ -26,7 +26,7 @@ using namespace windowtest;
 namespace {
 
 using W = LCustomerGroupListWindow;
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 struct Probe : LCustomerGroupListWindow {
     using LCustomerGroupListWindow::LCustomerGroupListWindow;

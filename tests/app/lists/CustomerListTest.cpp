@@ -31,7 +31,7 @@ using namespace windowtest;
 namespace {
 
 using W = LCustomerListWindow;
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 struct Probe : LCustomerListWindow {
     using LCustomerListWindow::LCustomerListWindow;

@@ -149,27 +149,27 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
     bool deleteAsked = false;
     window.ready = [&](Probe* w) {
         w->SetEditText(W::kSearchInput, "acme");
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, kUserWaitMs);
         acme = w->Column(3);
         w->SetEditText(W::kSearchInput, "widget");
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 3000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, kUserWaitMs);
         widget = w->Column(1);
         w->SetEditText(W::kSearchInput, "Widget");
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, kUserWaitMs);
         lines = w->Column(1);
         // With "DeleteInvoiceShowAgain" set, a Backspace that reached the list would
         // delete unasked: typed into the search field it edits the word only.
         w->SetEditText(W::kSearchInput, "山田x");
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 3000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, kUserWaitMs);
         AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
             deleteAsked = true;
             AnswerBox(box, 2);
         });
         ClickControl(w, W::kSearchInput);
-        PumpUntil([&] { return w->HasFocus(W::kSearchInput); }, 3000);
+        PumpUntil([&] { return w->HasFocus(W::kSearchInput); }, kUserWaitMs);
         SendKey(w, GDK_KEY_End);
         SendKey(w, GDK_KEY_BackSpace);
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, kUserWaitMs);
         yamada = w->Column(1);
     };
     Run(window);
@@ -229,11 +229,11 @@ TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
         w->SelectRows({"1", "2"});
         answer(2, true);
         EXPECT_TRUE(PressToolbarItem(w, "削除"));
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, kUserWaitMs);
         // The tick skips the first question next time; the draft queues no stock.
         w->EnsureListViewRowVisible(kList, 0);
         EXPECT_TRUE(PressToolbarItem(w, "削除"));
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, kUserWaitMs);
     };
     Run(window);
     ASSERT_EQ(questions.size(), 2u) << (questions.empty() ? "" : questions[0]);
@@ -308,10 +308,10 @@ TEST_F(InvoiceListWindow, TheMainWindowsOpenerShowsTwentyInvoicesAndRecordsAPaym
         // The modal window the opener runs is the invoice list: it alone has list 143.
         if (!shown->GetListView(kList)) return;
         auto* w = static_cast<LInvoiceListWindow*>(shown);
-        PumpUntil([&] { return w->rowCount == 20; }, 5000);
+        PumpUntil([&] { return w->rowCount == 20; }, kUserWaitMs);
         golden = MatchesGolden(w, "invoice_list", 24, 0.01);
         w->SetEditText(W::kSearchInput, "山田");
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 5; }, 3000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 5; }, kUserWaitMs);
         narrowed = w->GetListViewRowCount(kList);
         int row = -1;
         for (int r = 0; r < w->GetListViewRowCount(kList); r++) {
@@ -353,7 +353,7 @@ TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
     auto look = [&](bool pick) {
         AnswerModalWhenShown([&, pick](LWindow* shownWindow) {
             auto* w = static_cast<LInvoiceListWindow*>(shownWindow);
-            PumpUntil([&] { return w->fillCount > 0; }, 5000);
+            PumpUntil([&] { return w->fillCount > 0; }, kUserWaitMs);
             std::vector<std::string> ids;
             for (int row = 0; row < w->GetListViewRowCount(kList); row++) {
                 char cell[260];
@@ -397,7 +397,7 @@ TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
             AnswerBox(box, 1);
         });
         EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), w->RowOf("2"), "貸方票を作成"));
-        PumpUntil([&] { return messages.size() == 1; }, 5000);
+        PumpUntil([&] { return messages.size() == 1; }, kUserWaitMs);
         w->SelectRows({"DFT1"});
         assignOnDraft = w->IsItemEnabled(W::kCommandAssignCreditNote);
         AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
@@ -405,7 +405,7 @@ TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
             AnswerBox(box, 1);
         });
         EXPECT_TRUE(PressToolbarItem(w, "貸方票"));
-        PumpUntil([&] { return messages.size() == 2; }, 5000);
+        PumpUntil([&] { return messages.size() == 2; }, kUserWaitMs);
     };
     Run(window);
     EXPECT_TRUE(assignOnDraft) << "an unpaid row; the command itself refuses the draft";
@@ -430,7 +430,7 @@ TEST_F(InvoiceListWindow, TheCsvImportRunsTheInvoiceWizardAndRefillsWhenItStored
     Probe window(profile, LDocumentListMode());
     window.ready = [&](Probe* w) {
         EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), -1, "CSVから請求書をインポート"));
-        PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 2; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 2; }, kUserWaitMs);
         rowsAfter = w->GetListViewRowCount(w->List());
     };
     Run(window);

@@ -125,7 +125,7 @@ struct TestList : LListWindow {
         LListWindow::OnCommand(id, extra);
     }
     void OnWindowReady() override {
-        PumpUntil([&] { return fills > 0; }, 5000);
+        PumpUntil([&] { return fills > 0; }, kUserWaitMs);
         if (ready) ready(this);
         if (IsAlive() && !IsDestroying()) EndDialog(kCommandCancel);
     }
@@ -253,7 +253,7 @@ TEST_F(ListWindowFixture, EscapeAndCtrlWCloseAndTheWidthsAreStored) {
             shown = l->GetListViewColumnWidth(kList, 1);
             SendKey(l, key, key == GDK_KEY_w ? GDK_CONTROL_MASK : 0);
             closed = !PumpUntil([&] { return l->IsAlive() && !l->IsDestroying(); }, 50) ||
-                     PumpUntil([&] { return !l->IsAlive() || l->IsDestroying(); }, 3000);
+                     PumpUntil([&] { return !l->IsAlive() || l->IsDestroying(); }, kUserWaitMs);
         };
         Run();
         EXPECT_TRUE(closed) << key;
@@ -344,7 +344,7 @@ TEST_F(ListWindowFixture, SelectModeHandsBackTheOneSelectedId) {
                 // This test window has no OK button: its command stands for one.
                 l->SendCommandToSelf(command);
             }
-            PumpUntil([&] { return l->IsDestroying() || !l->IsAlive(); }, 3000);
+            PumpUntil([&] { return l->IsDestroying() || !l->IsAlive(); }, kUserWaitMs);
         };
         endedWithOK = Run();
         EXPECT_STREQ(list.selectedId, "鈴木") << command;

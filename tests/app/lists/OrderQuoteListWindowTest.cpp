@@ -141,7 +141,7 @@ TEST_F(OrderListWindow, TheInvoiceEditorsPickerOffersOnlyOrdersNotYetInvoiced) {
     std::vector<std::string> offered;
     AnswerModalWhenShown([&](LWindow* shown) {
         auto* w = static_cast<LOrderListWindow*>(shown);
-        PumpUntil([&] { return w->GetListViewRowCount(LOrderListWindow::kListId) > 0; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(LOrderListWindow::kListId) > 0; }, kUserWaitMs);
         for (int row = 0; row < w->GetListViewRowCount(LOrderListWindow::kListId); row++) {
             char cell[260];
             offered.push_back(w->GetListViewItemText(LOrderListWindow::kListId, row, 1, cell));
@@ -169,7 +169,7 @@ TEST_F(OrderListWindow, TheChosenCustomerNarrowsAndSurvivesAReopen) {
             w->SelectPullDownItem(LOrderListWindow::kSearchInput,
                                   w->FindPullDownItem(LOrderListWindow::kSearchInput, "Beta"));
             w->SendCommandToSelf(LOrderListWindow::kCommandSearchChanged);
-            PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 1; }, 3000);
+            PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 1; }, kUserWaitMs);
             first = w->Column(1);
         };
         window.CreateAndRunModal(0, "OrderList", 134, 30, 133, 15);
@@ -209,7 +209,7 @@ TEST_F(QuoteListWindow, RatesConversionRulesDeleteAndTheKeptKind) {
         w->SelectRows({"4"});
         AnswerBoxes(1);
         w->SendCommandToSelf(LQuoteListWindow::kCommandDelete);
-        PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 3; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 3; }, kUserWaitMs);
         w->SelectPullDownItem(LQuoteListWindow::kKindPullDown, 1);
         w->SendCommandToSelf(LQuoteListWindow::kCommandKindChanged);
         drafts = true;
@@ -250,7 +250,7 @@ TEST_F(OrderListWindow, ReturnPicksInTheOrderAndQuotePickers) {
         bool typed = false;
         AnswerModalWhenShown([&](LWindow* shown) {
             auto* w = static_cast<LDocumentListWindow*>(shown);
-            PumpUntil([&] { return w->GetListViewRowCount(c.listId) == 2; }, 5000);
+            PumpUntil([&] { return w->GetListViewRowCount(c.listId) == 2; }, kUserWaitMs);
             int row = -1;
             for (int r = 0; r < w->GetListViewRowCount(c.listId); r++) {
                 char cell[260];

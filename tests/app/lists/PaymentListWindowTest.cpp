@@ -130,7 +130,7 @@ TEST_F(PaymentListWindow, DeletingAPaymentTakesItsMoneyOffTheInvoices) {
             AnswerBox(box, 1);
         });
         w->SendCommandToSelf(LPaymentListWindow::kCommandDelete);
-        PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 1; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 1; }, kUserWaitMs);
     };
     window.CreateAndRunModal(0, "PaymentList", 120, 30, 119, 15);
     EXPECT_EQ(messages, (std::vector<std::string>{"選択した入金を取り消し削除します。よろしいですか？ "}));

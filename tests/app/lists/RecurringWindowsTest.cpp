@@ -214,7 +214,7 @@ TEST_F(RecurringWindows, DeleteAsksAndRemovesOnlyTheProfiles) {
             EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_BackSpace, GDK_CONTROL_MASK);
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, kUserWaitMs);
         left = listtest::ColumnTexts(w, kList);
     };
     Run(window, "RecurringList");
@@ -263,7 +263,7 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
             EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
-        PumpUntil([&] { return !missText.empty(); }, 5000);
+        PumpUntil([&] { return !missText.empty(); }, kUserWaitMs);
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, "bolt");
             EXPECT_TRUE(PressControl(d, kCommandOK));
@@ -275,9 +275,9 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
             EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_g, GDK_CONTROL_MASK);
-        PumpUntil([&] { return !endTitle.empty(); }, 5000);
+        PumpUntil([&] { return !endTitle.empty(); }, kUserWaitMs);
         SendKey(w, GDK_KEY_Escape);
-        PumpUntil([&] { return !w->IsAlive() || w->IsDestroying(); }, 5000);
+        PumpUntil([&] { return !w->IsAlive() || w->IsDestroying(); }, kUserWaitMs);
     };
     Run(window, "RecurringList");
     EXPECT_TRUE(returnKept);
@@ -470,7 +470,7 @@ TEST_F(RecurringWindows, TheWindowOfDueInvoicesIssuesTheTickedOnes) {
         for (const std::string& id : listtest::ColumnTexts(w, kList)) due.push_back(id);
     };
     window.CreateAndRunModal(parent.GetViewHandle(), "RecurringList", 120, 30, 119, 15);
-    PumpUntil([&] { return !parent.commands.empty(); }, 5000);
+    PumpUntil([&] { return !parent.commands.empty(); }, kUserWaitMs);
     EXPECT_EQ(title, "発行する定期請求を選択");
     // RCR3 never runs: only the two due profiles, all ticked at first.
     EXPECT_EQ(due, (std::vector<std::string>{"RCR1", "RCR2", "|", "RCR2"}));
@@ -531,9 +531,9 @@ TEST_F(RecurringWindows, OrderPreviewAndEditGoThroughTheirHooks) {
     window.ready = [&](auto* w) {
         listtest::SelectNames(w, kList, {"RCR3"});
         SendKey(w, GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-        PumpUntil([&] { return !calls.empty(); }, 5000);
+        PumpUntil([&] { return !calls.empty(); }, kUserWaitMs);
         SendKey(w, GDK_KEY_Return, GDK_MOD1_MASK);
-        PumpUntil([&] { return calls.size() == 2; }, 5000);
+        PumpUntil([&] { return calls.size() == 2; }, kUserWaitMs);
         bar = w->infoBar.GetMessage();
     };
     Run(window, "RecurringOrderList");

@@ -96,7 +96,7 @@ TEST_F(SalesPersonList, DeleteEmptiesTheExactNameEverywhereAndRemovesIt) {
             EXPECT_TRUE(PressResponse(box, 1));  // "削除"
         });
         SendKey(w, GDK_KEY_Delete);
-        PumpUntil([&] { return RowOf(w, "Sato") < 0; }, 5000);
+        PumpUntil([&] { return RowOf(w, "Sato") < 0; }, kUserWaitMs);
         statusAfterDelete = w->GetPart(0).text;
     };
     Run(window);

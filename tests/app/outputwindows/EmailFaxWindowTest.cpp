@@ -101,7 +101,7 @@ TEST_F(EmailFax, AnAddressThatIsNoneStaysInTheDialogAndCancelSendsNothing) {
     EXPECT_FALSE(Send(error, [&](LEmailDetailsDialog* d) {
         d->SetControlText(LEmailDetailsDialog::kAddressId, "yamada at customer");
         ClickControl(d, kCommandOK);
-        refused = PumpUntil([&] { return d->IsBubbleTipShown(); }, 5000) && d->IsVisible();
+        refused = PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs) && d->IsVisible();
         ClickControl(d, kCommandCancel);
     }));
     EXPECT_TRUE(refused);

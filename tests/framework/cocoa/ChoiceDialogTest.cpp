@@ -115,7 +115,7 @@ TEST(ChoiceDialog, ResizingWrapsTheTextsAgainAndTheAnswersFollow) {
         // Narrower (as far as it goes): the message wraps onto more lines, the answers move down
         // and narrow with it.
         d->SetWindowRect(x0, y0, w0 / 2, h0 * 2);
-        PumpUntil([&] { return rectOf(201).w != answer.w; }, 2000);
+        PumpUntil([&] { return rectOf(201).w != answer.w; }, kUserWaitMs);
         const Rect narrowMessage = rectOf(LChoiceDialog::kMessageId), narrowAnswer = rectOf(201);
         EXPECT_GT(narrowMessage.h, message.h);
         EXPECT_LT(narrowMessage.w, message.w);
@@ -125,7 +125,7 @@ TEST(ChoiceDialog, ResizingWrapsTheTextsAgainAndTheAnswersFollow) {
         EXPECT_GE(narrowAnswer.w, int(25 * d->GetCharWidthPx()));
         // Back to the first width: the first layout again.
         d->SetWindowRect(x0, y0, w0, h0);
-        PumpUntil([&] { return rectOf(201).w == answer.w; }, 2000);
+        PumpUntil([&] { return rectOf(201).w == answer.w; }, kUserWaitMs);
         const Rect again = rectOf(201);
         EXPECT_EQ(again.y, answer.y);
         EXPECT_EQ(again.w, answer.w);

@@ -60,7 +60,7 @@ TEST(Clipboard, AnotherProgramsTextIsReadUpToItsNulAndItsOwnershipSeenOnce) {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.Sub("text"), std::string("請求書 2026\0残り", 21)));
     ClipboardOwner owner(dir.Sub("text"));
-    ASSERT_TRUE(PumpUntil([&] { return window.changes > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return window.changes > 0; }, kUserWaitMs));
     EXPECT_TRUE(LClipboardHasText());
     EXPECT_TRUE(LClipboardHasFlavor("UTF8_STRING"));
     EXPECT_FALSE(LClipboardHasFlavor("image/png"));

@@ -38,7 +38,7 @@ bool PopupShown(LCocoaComboBoxImpl* box) {
 
 void ClosePopup(LCocoaComboBoxImpl* box) {
     gtk_combo_box_popdown(GTK_COMBO_BOX(box->Widget()));
-    PumpUntil([&] { return !PopupShown(box); }, 2000);
+    PumpUntil([&] { return !PopupShown(box); }, kUserWaitMs);
     PumpUntilIdle();
 }
 
@@ -148,7 +148,7 @@ TEST(ComboBoxes, APressOnTheArrowSendsTheDropDownCommandBeforeTheListOpens) {
 
         // 19 points left is the arrow: the command first, and its row is in the list.
         ASSERT_TRUE(ClickAt(d, 10 + 200 - 19, 22, 1));
-        ASSERT_TRUE(PumpUntil([&] { return OpenListOf(box) != nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return OpenListOf(box) != nullptr; }, kUserWaitMs));
         EXPECT_EQ(self->Count(kDropDown), 1);
         EXPECT_FALSE(shownAtCommand);
         EXPECT_TRUE(box->GetManager()->IsPopupMenuOpen());
@@ -207,14 +207,14 @@ TEST(ComboBoxes, TypingLeavingAndChoosingSendTheirCommands) {
         PumpUntilIdle();
         self->commands.clear();
         ASSERT_TRUE(ClickAt(d, 10 + 200 - 10, 22, 1));
-        ASSERT_TRUE(PumpUntil([&] { return OpenListOf(box) != nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return OpenListOf(box) != nullptr; }, kUserWaitMs));
         EXPECT_EQ(self->Count(kEndEdit), 0);
         PumpFor(600);  // the list ignores a release in its first half second
         GList* items = gtk_container_get_children(GTK_CONTAINER(OpenListOf(box)));
         GtkWidget* osaka = GTK_WIDGET(g_list_nth_data(items, 1));
         g_list_free(items);
         ASSERT_TRUE(HoverAndClickWidget(osaka));
-        PumpUntil([&] { return !PopupShown(box); }, 2000);
+        PumpUntil([&] { return !PopupShown(box); }, kUserWaitMs);
         d->GetComboText(kCombo, text);
         EXPECT_STREQ(text, "大阪");
         EXPECT_EQ(self->Count(kSelection), 1);
@@ -240,7 +240,7 @@ TEST(ComboBoxes, ANumericBoxRefusesALetterWithTheTipAndTakesDigits) {
         char text[260];
         d->GetComboText(kCombo, text);
         EXPECT_STREQ(text, "12");
-        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
         EXPECT_EQ(d->GetBubbleTipControl(), kCombo);
         EXPECT_EQ(TipText(d), "ここには数字のみ入力できます。");
         // Deleting to the empty text and typing digits again are taken.

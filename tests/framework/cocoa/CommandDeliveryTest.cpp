@@ -75,7 +75,7 @@ TEST(CommandDelivery, NothingReachesAWindowClosedBeforeDeliveryOrARefreshAfterHi
     hiding.hideOnCommand = true;
     std::thread([&] { hiding.PostCommand(8); }).join();
     // Checked as soon as the command is in: losing key status later refreshes again.
-    ASSERT_TRUE(PumpUntil([&] { return !hiding.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !hiding.events.empty(); }, kUserWaitMs));
     EXPECT_EQ(hiding.events, std::vector<int>{8});
     hiding.Destroy();
 }
@@ -94,7 +94,7 @@ TEST(CommandDelivery, WaitingMessagesReachTheHandlerOrAreDroppedOnceItDetached) 
 
     std::atomic<int> answer{-1};
     std::thread delivered([&] { answer = LInterWinDispatchMessage(view, 5, 1, 2); });
-    ASSERT_TRUE(PumpUntil([&] { return answer != -1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return answer != -1; }, kUserWaitMs));
     delivered.join();
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(handler.got, (std::vector<int64_t>{5, 1, 2}));
@@ -111,7 +111,7 @@ TEST(CommandDelivery, WaitingMessagesReachTheHandlerOrAreDroppedOnceItDetached) 
     while (!posting) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     handler.Detach();
-    ASSERT_TRUE(PumpUntil([&] { return answer != -1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return answer != -1; }, kUserWaitMs));
     dropped.join();
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(handler.got.empty());

@@ -201,9 +201,9 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         auto* input = LCocoaInputUpDownImpl::FromView(LCocoaFindControlView(ContentViewOf(d), kUpDown));
         ASSERT_NE(input, nullptr);
         EXPECT_TRUE(PressWidget(input->GetStepper()->GetUpButton()));
-        EXPECT_TRUE(PumpUntil([&] { return d->GetUpDownValue(kUpDown) == 2; }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return d->GetUpDownValue(kUpDown) == 2; }, kUserWaitMs));
         EXPECT_TRUE(ClickControl(d, kCheck));
-        PumpUntil([&] { return d->GetCheck(kCheck); }, 2000);
+        PumpUntil([&] { return d->GetCheck(kCheck); }, kUserWaitMs);
         // Setting a state is not a click.
         d->SetCheck(kCheck, 0);
     };

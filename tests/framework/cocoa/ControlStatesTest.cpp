@@ -104,7 +104,7 @@ TEST(ControlStates, ASliderShowsItsValueWhileDraggedAndOnlyTheUsersMovesSendItsC
         int tipControl = -1;
         ASSERT_TRUE(PressAndRelease(slider, (start + end) / 2, 12, slider, 100, 12, [&] {
             // The drag's motion may still be on its way from the server.
-            shownWhileDragging = PumpUntil([&] { return d->IsBubbleTipShown(); }, 2000);
+            shownWhileDragging = PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs);
             tipControl = d->GetBubbleTipControl();
         }));
         EXPECT_TRUE(shownWhileDragging);

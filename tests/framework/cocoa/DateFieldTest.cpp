@@ -42,12 +42,12 @@ std::string Shown(LWindow* window) {
 // A click into the field, all of it selected, text typed and Tab to the next field.
 void TypeIntoField(LWindow* window, const char* text) {
     ASSERT_TRUE(PressWidget(Part(window, 0)));
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(Part(window, 0)); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(Part(window, 0)); }, kUserWaitMs));
     SendKey(window, GDK_KEY_a, GDK_CONTROL_MASK);
     ASSERT_TRUE(TypeText(GtkWindowOf(window), text));
-    ASSERT_TRUE(PumpUntil([&] { return Shown(window) == text; }, 5000)) << Shown(window);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(window) == text; }, kUserWaitMs)) << Shown(window);
     SendKey(window, GDK_KEY_Tab);
-    ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_has_focus(Part(window, 0)); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_has_focus(Part(window, 0)); }, kUserWaitMs));
     PumpUntilIdle();
 }
 
@@ -110,7 +110,7 @@ TEST(DateField, WhatNamesNoDayIsRefusedWithItsMessageAndThePreviousDateStays) {
             EXPECT_EQ(d->GetDateTime(kDate), before) << typed;
             EXPECT_EQ(Shown(d), "2026/12/31");
             EXPECT_TRUE(d->commands.empty());
-            ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, 5000)) << typed;
+            ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs)) << typed;
             EXPECT_EQ(d->GetBubbleTipControl(), kDate);
         });
     }
@@ -119,14 +119,14 @@ TEST(DateField, WhatNamesNoDayIsRefusedWithItsMessageAndThePreviousDateStays) {
 TEST(DateField, UpAndDownStepTheElementAtTheCursorInTheLooksOrder) {
     RunWithField({kDateOrderDMY, '.', false}, LocalSeconds(2026, 12, 31, 15), [&](Recorder* d) {
         ASSERT_TRUE(PressWidget(Part(d, 0)));
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(Part(d, 0)); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(Part(d, 0)); }, kUserWaitMs));
         // Home: the day; End: the year.
         SendKey(d, GDK_KEY_Home);
         SendKey(d, GDK_KEY_Up);
-        ASSERT_TRUE(PumpUntil([&] { return Shown(d) == "01.01.2027"; }, 5000)) << Shown(d);
+        ASSERT_TRUE(PumpUntil([&] { return Shown(d) == "01.01.2027"; }, kUserWaitMs)) << Shown(d);
         SendKey(d, GDK_KEY_End);
         SendKey(d, GDK_KEY_Down);
-        ASSERT_TRUE(PumpUntil([&] { return Shown(d) == "01.01.2026"; }, 5000)) << Shown(d);
+        ASSERT_TRUE(PumpUntil([&] { return Shown(d) == "01.01.2026"; }, kUserWaitMs)) << Shown(d);
         EXPECT_EQ(d->GetDateTime(kDate), LocalSeconds(2026, 1, 1, 15));
     });
 }
@@ -135,7 +135,7 @@ TEST(DateField, TheCalendarShowsTheMonthWithItsDaysApart) {
     RunWithField({kDateOrderYMD, '/', false}, LocalSeconds(2026, 12, 14, 12), [&](Recorder* d) {
         ASSERT_TRUE(PressWidget(Part(d, 1)));
         GtkWidget* popover = GTK_WIDGET(gtk_menu_button_get_popover(GTK_MENU_BUTTON(Part(d, 1))));
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(popover); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(popover); }, kUserWaitMs));
         PumpFor(300);
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGoldenOnScreen(d, gdk_window_get_scale_factor(gtk_widget_get_window(popover)) > 1

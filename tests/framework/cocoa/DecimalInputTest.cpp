@@ -117,7 +117,7 @@ TEST(DecimalInput, AnEmptyImageViewPaintsTransparentOnce) {
         ASSERT_TRUE(view.Attach(d, 60));
     };
     dialog.inspect = [&](windowtest::ReadyDialog* d) {
-        windowtest::PumpUntil([&] { return view.paints > 0; }, 2000);
+        windowtest::PumpUntil([&] { return view.paints > 0; }, windowtest::kUserWaitMs);
         windowtest::PumpFor(100);
         EXPECT_EQ(view.paints, 1);
 

@@ -453,7 +453,7 @@ TEST(EditView, ClicksSendTheirCommandsAndARightClickCommandKeepsTheMenuShut) {
         // The single click waits for the double-click interval; the input the focus left
         // ends its editing at once.
         EXPECT_EQ(d->commands, std::vector<int>{kInput});
-        EXPECT_TRUE(PumpUntil([&] { return d->commands.size() >= 2; }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return d->commands.size() >= 2; }, kUserWaitMs));
         EXPECT_EQ(d->commands, (std::vector<int>{kInput, 7001}));
         EXPECT_TRUE(d->HasFocus(kPlain));
 

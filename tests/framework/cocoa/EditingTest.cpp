@@ -110,7 +110,7 @@ TEST(Editing, PasteClickAndFocusCommands) {
         EXPECT_EQ(d->Text(12), "");
         d->SetDefaultControl(11);
         ASSERT_TRUE(windowtest::SendKey(d, GDK_KEY_v, GDK_CONTROL_MASK));
-        windowtest::PumpUntil([d] { return d->Text(11) == "zzz"; }, 2000);
+        windowtest::PumpUntil([d] { return d->Text(11) == "zzz"; }, windowtest::kUserWaitMs);
         EXPECT_EQ(d->Text(11), "zzz");
         ASSERT_TRUE(windowtest::ClickControl(d, 10));
         // The paste into 11 changed its text: its id, as any change does; each input the

@@ -77,10 +77,12 @@ TEST_F(Keyboard, SwitchingTheLayoutTakesEffectOnTheNextTranslation) {
     ASSERT_EQ(LKeyboardTranslateKeyCode(19, kClassicShift), '@');
     ASSERT_TRUE(SetLayout("jp"));
     // GDK hears of the new keymap from the server and drops the cached layout.
-    EXPECT_TRUE(windowtest::PumpUntil([] { return LKeyboardTranslateKeyCode(19, kClassicShift) == '"'; }, 3000));
+    EXPECT_TRUE(windowtest::PumpUntil([] { return LKeyboardTranslateKeyCode(19, kClassicShift) == '"'; },
+                                      windowtest::kUserWaitMs));
     EXPECT_EQ(LKeyboardTranslateKeyCode(19, kClassicShift), '"');
     ASSERT_TRUE(SetLayout("us"));
-    EXPECT_TRUE(windowtest::PumpUntil([] { return LKeyboardTranslateKeyCode(19, kClassicShift) == '@'; }, 3000));
+    EXPECT_TRUE(windowtest::PumpUntil([] { return LKeyboardTranslateKeyCode(19, kClassicShift) == '@'; },
+                                      windowtest::kUserWaitMs));
 }
 
 }  // namespace

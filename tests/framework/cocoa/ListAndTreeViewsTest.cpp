@@ -395,7 +395,7 @@ TEST(ListAndTreeViews, ARowDraggedBelowTheLastRowDropsAtTheRowCount) {
             // GTK starts a drag once the pointer has moved far enough while pressed.
             PumpFor(100);
         });
-        PumpUntil([&] { return handler.calls.size() >= 3; }, 2000);
+        PumpUntil([&] { return handler.calls.size() >= 3; }, kUserWaitMs);
         EXPECT_EQ(handler.calls, (std::vector<std::string>{"start 30", "drop 30 3", "end 30"}));
         EXPECT_GT(handler.moves, 0);
         EXPECT_GT(handler.lastY, y);

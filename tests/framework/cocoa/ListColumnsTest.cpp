@@ -459,11 +459,11 @@ TEST(ListColumns, TheSortArrowPointsUpWhileTheSmallestIsOnTop) {
         GtkWidget* header = gtk_tree_view_column_get_button(gtk_tree_view_get_column(TreeViewOf(d, kList), 0));
         char buffer[260];
         ASSERT_TRUE(PressWidget(header));
-        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) != ""; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) != ""; }, kUserWaitMs));
         EXPECT_STREQ(d->GetListViewItemText(kList, 0, 0, buffer), "1");
         EXPECT_EQ(ArrowIcon(header), "pan-up-symbolic");
         ASSERT_TRUE(PressWidget(header));
-        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) == "pan-down-symbolic"; }, 5000)) << ArrowIcon(header);
+        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) == "pan-down-symbolic"; }, kUserWaitMs)) << ArrowIcon(header);
         EXPECT_STREQ(d->GetListViewItemText(kList, 0, 0, buffer), "3");
         d->RemoveListViewSorter(kList);
         d->DestroyListView(kList, nullptr);

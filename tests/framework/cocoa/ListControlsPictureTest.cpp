@@ -46,7 +46,7 @@ TEST(ListControlsPicture, APullDownAComboWithItsPromptAnUpDownAndAnOpenListMatch
 
         auto* box = LCocoaComboBoxImpl::FromView(ViewOf(d, kList));
         gtk_combo_box_popup(GTK_COMBO_BOX(box->Widget()));
-        ASSERT_TRUE(PumpUntil([&] { return OpenListWindowOf(box->Widget()) != nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return OpenListWindowOf(box->Widget()) != nullptr; }, kUserWaitMs));
         PumpFor(300);
         EXPECT_TRUE(MatchesGolden(GTK_WINDOW(OpenListWindowOf(box->Widget())), "combo-list" + suffix, 24, 0.004));
         gtk_combo_box_popdown(GTK_COMBO_BOX(box->Widget()));

@@ -277,7 +277,7 @@ TEST_F(MenuBarFixture, AShortcutCommitsTheEditAndSendsTheCommandUnlessAKeyHandle
     PumpUntilIdle();
     ASSERT_TRUE(window.IsViewFocused(kInputId));
     ASSERT_TRUE(SendKey(&window, GDK_KEY_slash, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
-    PumpUntil([&] { return window.commands.size() >= 2; }, 2000);
+    PumpUntil([&] { return window.commands.size() >= 2; }, kUserWaitMs);
     // Committing the edit ends it: the input sends its id before the shortcut's command.
     EXPECT_EQ(window.commands, (std::vector<int>{kInputId, kHelpCommand}));
     EXPECT_FALSE(window.IsViewFocused(kInputId));

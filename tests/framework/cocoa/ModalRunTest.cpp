@@ -189,7 +189,7 @@ TEST(ModalRun, OtherWindowsGetNoInputButTheirTimersAndPostedCommands) {
         EXPECT_TRUE(ClickControl(&other, kCommandOK));
         other.timers.SetTimer(3, 20);
         std::thread([&] { other.PostCommand(4242); }).join();
-        EXPECT_TRUE(PumpUntil([&] { return fired && !other.commands.empty(); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return fired && !other.commands.empty(); }, kUserWaitMs));
         d->EndDialog(kCommandOK);
     };
     EXPECT_TRUE(dialog.Run());

@@ -52,7 +52,7 @@ struct Server {
     ~Server() {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
-        PumpUntil([] { return !HasOwner(); }, 3000);
+        PumpUntil([] { return !HasOwner(); }, kUserWaitMs);
     }
     static bool HasOwner() {
         GDBusConnection* bus = Bus();
@@ -145,7 +145,7 @@ TEST(Notifications, OneBannerAtATimeGoneAfterItsTimeOut) {
     LUserNotificationManager::SetMillisecondsPerSecond(100);
     window.ShowNotification("最初", "Orvanta", 30);
     window.ShowNotification("請求書を送信しました", "Orvanta", 1);
-    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 2; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 2; }, kUserWaitMs));
     std::vector<Server::Call> calls = server.Calls();
     std::vector<std::string> identifiers;
     for (const auto& c : calls)
@@ -155,7 +155,7 @@ TEST(Notifications, OneBannerAtATimeGoneAfterItsTimeOut) {
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(server.Count("CloseNotification"), 1);
     // The second goes after its time-out ("1 s", scaled to 100 ms here).
-    EXPECT_TRUE(PumpUntil([&] { return server.Count("CloseNotification") == 2; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return server.Count("CloseNotification") == 2; }, kUserWaitMs));
     PumpFor(100);
     EXPECT_EQ(window.clicked + window.dismissed, 0);
     window.Destroy();
@@ -167,18 +167,18 @@ TEST(Notifications, AClickAndADismissalReachTheMainWindowOnce) {
     BannerWindow window;
     ASSERT_TRUE(window.Open());
     window.ShowNotification("見積書", "Orvanta", 60);
-    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 1; }, kUserWaitMs));
     server.Click(1);
-    ASSERT_TRUE(PumpUntil([&] { return window.clicked == 1; }, 3000));
-    EXPECT_TRUE(PumpUntil([&] { return server.Count("CloseNotification") == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return window.clicked == 1; }, kUserWaitMs));
+    EXPECT_TRUE(PumpUntil([&] { return server.Count("CloseNotification") == 1; }, kUserWaitMs));
     PumpFor(100);
     EXPECT_EQ(window.clicked, 1);
     EXPECT_EQ(window.dismissed, 0);
 
     window.ShowNotification("二つ目", "Orvanta", 60);
-    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 2; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 2; }, kUserWaitMs));
     server.CloseByUser(2);
-    ASSERT_TRUE(PumpUntil([&] { return window.dismissed == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return window.dismissed == 1; }, kUserWaitMs));
     PumpFor(100);
     EXPECT_EQ(window.clicked, 1);
     window.Destroy();
@@ -193,13 +193,13 @@ TEST(Notifications, AfterTheMainWindowIsGoneAClickOnlyRemovesTheBanner) {
     Counting* window = new Counting;
     ASSERT_TRUE(window->Open());
     window->ShowNotification("控え", "Orvanta", 60);
-    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return server.Count("Notify") == 1; }, kUserWaitMs));
     window->Destroy();
     delete window;
     PumpUntilIdle();
     EXPECT_EQ(server.Count("CloseNotification"), 0);  // the banner outlives the window
     server.Click(1);
-    EXPECT_TRUE(PumpUntil([&] { return server.Count("CloseNotification") == 1; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return server.Count("CloseNotification") == 1; }, kUserWaitMs));
     PumpFor(100);
     EXPECT_EQ(clicks, 0);
 }

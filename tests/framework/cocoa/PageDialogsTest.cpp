@@ -347,7 +347,7 @@ TEST(Wizard, AProgressPageStepsOnItsTimerAndNextEndsItsSession) {
     wizard.AddPageWithSize(&progress, "インストール中", "お待ちください", 150, 80, false);
     wizard.AddPageWithSize(&done, "完了", "", 150, 80, false);
     wizard.ready = [&](Wizard* d) {
-        EXPECT_TRUE(PumpUntil([&] { return progress.steps == 3; }, 3000));
+        EXPECT_TRUE(PumpUntil([&] { return progress.steps == 3; }, kUserWaitMs));
         EXPECT_TRUE(progress.sessionDuringStep);
         // The wizard's own run and the progress session both keep the bar grey.
         EXPECT_EQ(progress.levelDuringStep, 2u);

@@ -51,7 +51,7 @@ TEST(PaintBase, BindsOnlyToPaintedViewsAndFollowsTheScreenScaleUntilDetached) {
         GdkDisplay* display = gdk_display_get_default();
         ASSERT_TRUE(GDK_IS_X11_DISPLAY(display));
         gdk_x11_display_set_window_scale(display, 2);
-        windowtest::PumpUntil([&] { return !plain.scales.empty(); }, 2000);
+        windowtest::PumpUntil([&] { return !plain.scales.empty(); }, windowtest::kUserWaitMs);
         EXPECT_EQ(plain.scales, std::vector<double>{2.0});
         gdk_x11_display_set_window_scale(display, 2);
         windowtest::PumpFor(50);
@@ -128,7 +128,7 @@ TEST(PaintBase, AGradientBackgroundRendersOncePerSizeThenDrawsFromItsCache) {
         painter.Attach(d);
     };
     dialog.inspect = [&](windowtest::ReadyDialog* d) {
-        windowtest::PumpUntil([&] { return painter.GetRenderCount() > 0; }, 2000);
+        windowtest::PumpUntil([&] { return painter.GetRenderCount() > 0; }, windowtest::kUserWaitMs);
         EXPECT_EQ(painter.GetRenderCount(), 1);
         int s = int(d->GetBackingScale());
         EXPECT_EQ(painter.GetCacheWidth(), 240 * s);
@@ -138,10 +138,10 @@ TEST(PaintBase, AGradientBackgroundRendersOncePerSizeThenDrawsFromItsCache) {
         }
         EXPECT_EQ(painter.GetRenderCount(), 1);
         painter.MarkDirty();
-        windowtest::PumpUntil([&] { return painter.GetRenderCount() > 1; }, 2000);
+        windowtest::PumpUntil([&] { return painter.GetRenderCount() > 1; }, windowtest::kUserWaitMs);
         EXPECT_EQ(painter.GetRenderCount(), 2);
         d->SetWindowRect(0, 0, 300 * s, 100 * s);
-        windowtest::PumpUntil([&] { return painter.GetRenderCount() > 2; }, 2000);
+        windowtest::PumpUntil([&] { return painter.GetRenderCount() > 2; }, windowtest::kUserWaitMs);
         EXPECT_EQ(painter.GetRenderCount(), 3);
         EXPECT_EQ(painter.GetCacheWidth(), 300 * s);
         painter.DetachPainter();

@@ -166,7 +166,7 @@ TEST(PaintedControl, DirtyRectanglesReachPaintInDevicePixelsLessTheOrigin) {
         d->EnableControl(kControlId, true);
         c.paints.clear();
         d->Invalidate();
-        windowtest::PumpUntil([&] { return !c.paints.empty(); }, 2000);
+        windowtest::PumpUntil([&] { return !c.paints.empty(); }, windowtest::kUserWaitMs);
         ASSERT_FALSE(c.paints.empty());
         EXPECT_EQ(c.paints.back()[2], float(100 * s));
     });
@@ -264,7 +264,7 @@ TEST(PaintedControl, ScrollViewKeepsTheDocumentAtLeastVisibleAndTheOriginInPixel
         // A dirty strip 15 points down the document, 5 points below the visible top.
         auto* document = static_cast<LCocoaPaintControlImpl*>(native->GetDocumentEventView());
         gtk_widget_queue_draw_area(document->Widget(), 0, 15, 50, 20);
-        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.draws.empty(); }, 2000));
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.draws.empty(); }, windowtest::kUserWaitMs));
         // It reaches the control in visible coordinates.
         EXPECT_EQ(p.draws.back()[1], 5 * s);
         EXPECT_LT(p.draws.back()[3], 400 * s);  // less the vertical scroller
@@ -272,7 +272,7 @@ TEST(PaintedControl, ScrollViewKeepsTheDocumentAtLeastVisibleAndTheOriginInPixel
         // The wheel over the control scrolls the view; the control follows.
         int before = p.GetOriginY();
         ASSERT_TRUE(windowtest::ClickAt(d, 100, 100, 5));
-        EXPECT_TRUE(windowtest::PumpUntil([&] { return p.GetOriginY() > before; }, 2000));
+        EXPECT_TRUE(windowtest::PumpUntil([&] { return p.GetOriginY() > before; }, windowtest::kUserWaitMs));
     };
     windowtest::RunReadyDialog(dialog, 400, 300);
 }
@@ -288,7 +288,7 @@ TEST(PaintedControl, AScrolledControlGetsTheContentPointUnderThePointer) {
         windowtest::PumpUntilIdle();
         // Where the view puts a window point while nothing is scrolled.
         ASSERT_TRUE(windowtest::MovePointer(d, 100, 60));
-        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.mouse.empty(); }, 2000));
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.mouse.empty(); }, windowtest::kUserWaitMs));
         int x0 = 0, y0 = 0;
         ASSERT_EQ(sscanf(p.mouse.back().c_str(), "move %d,%d", &x0, &y0), 2);
         int vx = 0, vy = 0, vw = 0, vh = 0;
@@ -301,7 +301,7 @@ TEST(PaintedControl, AScrolledControlGetsTheContentPointUnderThePointer) {
         // Low in the visible area, where the document point lies below the visible height.
         p.mouse.clear();
         ASSERT_TRUE(windowtest::MovePointer(d, 100, 250));
-        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.mouse.empty(); }, 2000));
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.mouse.empty(); }, windowtest::kUserWaitMs));
         std::string at = std::to_string(x0) + "," + std::to_string(y0 + (190 + 150) * s);
         EXPECT_EQ(p.mouse.back(), "move " + at);
         p.mouse.clear();
@@ -312,7 +312,7 @@ TEST(PaintedControl, AScrolledControlGetsTheContentPointUnderThePointer) {
                 if (m.rfind("move", 0) != 0) out.push_back(m);
             return out;
         };
-        ASSERT_TRUE(windowtest::PumpUntil([&] { return presses().size() >= 2; }, 2000));
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return presses().size() >= 2; }, windowtest::kUserWaitMs));
         EXPECT_EQ(presses(), (std::vector<std::string>{"down " + at, "up " + at}));
         // Focused by the click, the document is not scrolled back to its top.
         EXPECT_EQ(p.GetScrollY(), 150 * s);

@@ -165,7 +165,7 @@ TEST(PullDownLists, AClickOpensTheMenuAfterTheOpenCommandAndAPickSendsSelectionT
         };
         self->commands.clear();
         ASSERT_TRUE(ClickWidget(list->Widget()));
-        ASSERT_TRUE(PumpUntil([&] { return list->GetMenu() && gtk_widget_get_mapped(list->GetMenu()); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return list->GetMenu() && gtk_widget_get_mapped(list->GetMenu()); }, kUserWaitMs));
         EXPECT_TRUE(list->IsMenuOpen());
         ASSERT_FALSE(self->commands.empty());
         EXPECT_EQ(self->commands.front(), kOpen);
@@ -188,7 +188,7 @@ TEST(PullDownLists, AClickOpensTheMenuAfterTheOpenCommandAndAPickSendsSelectionT
         // The menu ignores a release in its first half second (the one of the opening click).
         PumpFor(600);
         ASSERT_TRUE(HoverAndClickWidget(third));
-        PumpUntil([&] { return self->Count(kClose) > 0; }, 2000);
+        PumpUntil([&] { return self->Count(kClose) > 0; }, kUserWaitMs);
         EXPECT_EQ(self->commands, (std::vector<int>{kList, kClose}));
         EXPECT_FALSE(list->IsMenuOpen());
         EXPECT_EQ(d->GetPullDownSelection(kList), 2);

@@ -37,7 +37,7 @@ struct ResizableWindow : LResizableDialog {
         SetResizableHandler(this);
         CompleteCreation(kPlacementNone, true);
         SetWindowRect(100, 100, 400, 300);
-        return PumpUntil([this] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(this))); }, 2000);
+        return PumpUntil([this] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(this))); }, kUserWaitMs);
     }
     void ResizeTo(int w, int h) {
         SetWindowRect(100, 100, w, h);

@@ -128,13 +128,13 @@ TEST(TabsAndLinks, ALinkSendsItsIdWithoutAnAddressAndOpensItOnceWithOne) {
 
         self->commands.clear();
         ASSERT_TRUE(ClickWidget(ViewOf(d, kLink)->Widget()));
-        PumpUntil([&] { return !self->commands.empty(); }, 2000);
+        PumpUntil([&] { return !self->commands.empty(); }, kUserWaitMs);
         EXPECT_EQ(self->commands, std::vector<int>{kLink});
         EXPECT_TRUE(g_opened.empty());
 
         self->commands.clear();
         ASSERT_TRUE(ClickWidget(ViewOf(d, kAddressLink)->Widget()));
-        PumpUntil([&] { return !g_opened.empty(); }, 2000);
+        PumpUntil([&] { return !g_opened.empty(); }, kUserWaitMs);
         ASSERT_EQ(g_opened.size(), 1u);
         EXPECT_EQ(g_opened[0], "https://example.com/%E3%83%98%E3%83%AB%E3%83%97?topic=invoice");
         EXPECT_TRUE(self->commands.empty());
@@ -185,7 +185,7 @@ TEST(TabsAndLinks, APickerSetByTheProgramIsQuietAndOneChangedByKeysSendsItsComma
         gtk_widget_grab_focus(field);
         PumpUntilIdle();
         for (unsigned key : {GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Up}) SendKey(d, key);
-        PumpUntil([&] { return d->GetDateTime(kDate) != newYearsEve; }, 2000);
+        PumpUntil([&] { return d->GetDateTime(kDate) != newYearsEve; }, kUserWaitMs);
         EXPECT_EQ(d->GetDateTime(kDate), newYearsEve + 24 * 3600);
         d->GetWindowManager()->GetControlText(kDate, shown);
         EXPECT_STREQ(shown.GetText(), "2027/01/01");

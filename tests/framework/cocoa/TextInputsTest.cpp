@@ -92,7 +92,7 @@ TEST(TextInputs, AnIntegerFieldTakesSignsAndDigitsAndRefusesADecimalPointWithATi
         Type(d, kNumber, {GDK_KEY_1, GDK_KEY_period, GDK_KEY_5});
         EXPECT_EQ(TextOf(d, kNumber), "15");  // the point never got in
         // The refusal's message comes from the main loop, at the field.
-        PumpUntil([&] { return d->IsBubbleTipShown(); }, 2000);
+        PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs);
         ASSERT_TRUE(d->IsBubbleTipShown());
         EXPECT_EQ(d->GetBubbleTipControl(), kNumber);
         EXPECT_STREQ(static_cast<LMacWindowManager*>(d->GetWindowManager())->BubbleTip()->GetView().GetText(),
@@ -127,7 +127,7 @@ TEST(TextInputs, ALengthLimitTakesTenJapaneseCharactersTypedOrPastedAndRefusesTh
         EXPECT_EQ(TextOf(d, kText), "");
         gtk_clipboard_set_text(clipboard, Repeat("日", 10).c_str(), -1);
         gtk_editable_paste_clipboard(entry);
-        PumpUntil([&] { return !TextOf(d, kText).empty(); }, 2000);
+        PumpUntil([&] { return !TextOf(d, kText).empty(); }, kUserWaitMs);
         EXPECT_EQ(TextOf(d, kText), Repeat("日", 10));
         PumpFor(50);
         EXPECT_FALSE(d->IsBubbleTipShown());

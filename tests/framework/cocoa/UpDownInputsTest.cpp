@@ -52,7 +52,7 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
         auto* self = static_cast<Recorder*>(d);
         EXPECT_EQ(d->GetControlKind(kUpDown + 1), LControlKind::TextInput);
         TypeAndLeave(d, kUpDown, {GDK_KEY_1, GDK_KEY_5, GDK_KEY_0});
-        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
         EXPECT_EQ(d->GetBubbleTipControl(), kUpDown + 1);
         EXPECT_EQ(TipText(d), "0～100の間の数字を入力してください");
         EXPECT_EQ(TextOf(d, kUpDown), "150");
@@ -70,7 +70,7 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
         PumpUntilIdle();
         TypeKeys(d, {GDK_KEY_End, GDK_KEY_a});
         EXPECT_EQ(TextOf(d, kUpDown), "50");
-        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
         EXPECT_EQ(TipText(d), "ここには数字のみ入力できます。");
 
         // Up at the maximum goes past it until editing ends, which shows the range.
@@ -104,7 +104,7 @@ TEST(UpDownInputs, DecimalBoundsShowWithTheirPlacesAndANearBoundIsTakenAndLimite
         ASSERT_NE(wrapper.view, nullptr);
 
         TypeAndLeave(d, kDecimal, {GDK_KEY_5});
-        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
         EXPECT_EQ(TipText(d), "0.10～3.00の間の数字を入力してください");
         EXPECT_EQ(TextOf(d, kDecimal), "5");
         // Attached, the value never leaves the range.

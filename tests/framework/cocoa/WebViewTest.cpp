@@ -46,7 +46,7 @@ std::string Fetch(const std::string& address, const std::string& request) {
         close(fd);
         done = true;
     });
-    PumpUntil([&] { return done.load(); }, 5000);
+    PumpUntil([&] { return done.load(); }, kUserWaitMs);
     client.join();
     return answer;
 }
@@ -136,7 +136,7 @@ TEST(WebView, OnlyWebAddressesOpenAndHostileRequestsAreRefused) {
 
         view.SetReceiverTimeoutMs(50);
         EXPECT_EQ(Text(&LWebView::GetRedirectAddress, view), receiver);  // the same port
-        EXPECT_TRUE(PumpUntil([&] { return !view.IsReceiving(); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return !view.IsReceiving(); }, kUserWaitMs));
     });
     LWebViewSetBrowserOpener(nullptr);
 }

@@ -27,7 +27,7 @@ struct Window : LResizableDialog {
         SetResizableWindow(this);
         SetResizableHandler(this);
         CompleteCreation(kPlacementCentreOnScreen, true);
-        return PumpUntil([this] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(this))); }, 2000);
+        return PumpUntil([this] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(this))); }, kUserWaitMs);
     }
 };
 
@@ -71,7 +71,7 @@ TEST(WindowDelegate, ClosingInFullScreenWaitsForTheExit) {
     PumpUntilIdle();
     ASSERT_NE(gtkWindow, nullptr) << "closed before full screen was left";
     SendFullScreenState(gtkWindow, false);
-    EXPECT_TRUE(PumpUntil([&] { return gtkWindow == nullptr; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return gtkWindow == nullptr; }, kUserWaitMs));
     if (gtkWindow) g_object_remove_weak_pointer(G_OBJECT(gtkWindow), reinterpret_cast<gpointer*>(&gtkWindow));
 }
 
@@ -85,7 +85,7 @@ TEST(WindowDelegate, TheCloseBoxInFullScreenClosesThroughCloseAfterTheExit) {
     EXPECT_EQ(window.closes, 0);
     EXPECT_TRUE(window.IsAlive());
     SendFullScreenState(gtkWindow, false);
-    EXPECT_TRUE(PumpUntil([&] { return !window.IsAlive(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !window.IsAlive(); }, kUserWaitMs));
     EXPECT_EQ(window.closes, 1);
 }
 

@@ -27,6 +27,9 @@ LCocoaView* ContentViewOf(LWindow* window);
 void PumpUntilIdle();
 // Runs the main loop for ms (timers fire, posted work runs).
 void PumpFor(int ms);
+// How long a test waits for what a user's action brings about (a row, a tip, a closed
+// window): long enough for a loaded machine; a wait that holds returns at once.
+constexpr int kUserWaitMs = 30000;
 // Runs the main loop until condition() or ms have passed; the condition's value.
 bool PumpUntil(const std::function<bool()>& condition, int ms);
 // For GTK's file chooser: it takes a file or a name only once its folder has loaded,

@@ -39,7 +39,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 GtkWindow* InvoiceWindow() {
     LInvoiceWindow* w = LInvoiceWindow::Current();

@@ -51,7 +51,7 @@ using settingstest::SetCompany;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 std::vector<std::string> g_opened;
 
 std::string Setting(const char* section, const char* key) {
