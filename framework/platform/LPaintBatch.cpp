@@ -68,8 +68,6 @@ LPaintBatch::~LPaintBatch() {
     delete m_queue;
 }
 
-bool LPaintBatch::IsEmpty() const { return m_queue->IsEmpty(); }
-
 namespace {
 
 // Whether Pango would draw the run exactly as the batch does: no attributes (underline,

@@ -24,7 +24,6 @@ public:
     bool AddLayoutLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, const double rgba[4]);
     // Hands everything queued to cairo and empties the batch.
     void Flush(cairo_t* cr);
-    bool IsEmpty() const;
 
 private:
     struct Queue;
