@@ -11,6 +11,7 @@
 #include "framework/platform/LGuiBrush.h"
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LGuiPath.h"
+#include "framework/platform/LPaintBatch.h"
 #include "framework/platform/LPixelImage.h"
 #include "framework/platform/LTextLayoutManager.h"
 
@@ -70,6 +71,8 @@ void LGuiGradientBrush::Evaluate(float t, float out[4]) const {
 LPaintContext::LPaintContext() : savedFont(font) {}
 
 LPaintContext::~LPaintContext() {
+    Flush();
+    delete m_batch;
     delete m_text;
     if (m_pango) g_object_unref(m_pango);
     while (m_transformStack) {
@@ -86,6 +89,7 @@ void LPaintContext::GetSize(int* width, int* height) {
 }
 
 void LPaintContext::SetTarget(cairo_t* cr, float x, float y, float width, float height) {
+    Flush();
     m_cr = cr;
     rectX = x;
     rectY = y;
@@ -102,6 +106,24 @@ void LPaintContext::SetTarget(cairo_t* cr, float x, float y, float width, float 
     double base[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
     std::memcpy(m_base, base, sizeof base);
     if (m_pango) pango_cairo_update_context(cr, m_pango);
+}
+
+cairo_t* LPaintContext::GetCairo() const {
+    Flush();
+    return m_cr;
+}
+
+void LPaintContext::SetBatching(bool on) {
+    if (on && !m_batch) m_batch = new LPaintBatch;
+    if (!on && m_batch) {
+        Flush();
+        delete m_batch;
+        m_batch = nullptr;
+    }
+}
+
+void LPaintContext::Flush() const {
+    if (m_batch && m_cr) m_batch->Flush(m_cr);
 }
 
 PangoContext* LPaintContext::GetPangoContext() {
@@ -141,13 +163,22 @@ void LPaintContext::MeasureText(float* width, float* height, const char* text, c
 
 // ---- colours and state
 
+void LPaintContext::SourceRgba(const LGuiColorAlpha& colour, double rgba[4]) const {
+    rgba[0] = LRGBColor::Unit(colour.rgb.red);
+    rgba[1] = LRGBColor::Unit(colour.rgb.green);
+    rgba[2] = LRGBColor::Unit(colour.rgb.blue);
+    rgba[3] = colour.alpha / 255.0 * alpha;
+}
+
 void LPaintContext::SetSource(const LGuiColorAlpha& colour) {
-    cairo_set_source_rgba(m_cr, LRGBColor::Unit(colour.rgb.red), LRGBColor::Unit(colour.rgb.green),
-                          LRGBColor::Unit(colour.rgb.blue), colour.alpha / 255.0 * alpha);
+    double rgba[4];
+    SourceRgba(colour, rgba);
+    cairo_set_source_rgba(m_cr, rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 bool LPaintContext::SaveGState() {
     if (!m_cr) return false;
+    Flush();
     if (m_stateDepth == m_stateCapacity) {
         int capacity = m_stateCapacity ? m_stateCapacity * 2 : 8;
         GState* states = new GState[capacity];
@@ -164,6 +195,7 @@ bool LPaintContext::SaveGState() {
 bool LPaintContext::RestoreGState() {
     // cairo puts a context into a permanent error state on an unmatched restore.
     if (!m_cr || m_stateDepth == 0) return false;
+    Flush();
     const GState& s = m_states[--m_stateDepth];
     m_strokeColor = s.stroke;
     m_fillColor = s.fill;
@@ -198,6 +230,7 @@ void LPaintContext::SetAntialias(bool on) {
 
 void LPaintContext::ClipRect(float x, float y, float width, float height) {
     if (!m_cr) return;
+    Flush();
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);
     cairo_clip(m_cr);
@@ -205,6 +238,7 @@ void LPaintContext::ClipRect(float x, float y, float width, float height) {
 
 void LPaintContext::ClipPath(const LGuiPath& path) {
     if (!m_cr) return;
+    Flush();
     cairo_new_path(m_cr);
     path.AppendTo(m_cr);
     cairo_set_fill_rule(m_cr, path.nonZeroWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
@@ -255,6 +289,7 @@ void LPaintContext::FillCurrentPath(const LGuiBrush& brush, bool evenOdd) {
 
 void LPaintContext::FillRect(const LGuiBrush& brush, float x, float y, float width, float height) {
     if (!m_cr) return;
+    Flush();
     cairo_save(m_cr);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);
@@ -270,6 +305,7 @@ void LPaintContext::FillRectAlpha(const LRGBColor& colour, int alphaByte, float 
 
 void LPaintContext::FillEllipse(const LGuiBrush& brush, float x, float y, float width, float height) {
     if (!m_cr || width == 0 || height == 0) return;
+    Flush();
     cairo_save(m_cr);
     cairo_new_path(m_cr);
     cairo_translate(m_cr, x + width / 2.0, y + height / 2.0);
@@ -301,6 +337,7 @@ void LPaintContext::FillPathTexts(const LGuiPath& path, bool evenOdd) {
 
 void LPaintContext::FillPath(const LGuiBrush& brush, const LGuiPath& path) {
     if (!m_cr) return;
+    Flush();
     bool evenOdd = !path.nonZeroWinding;
     cairo_save(m_cr);
     cairo_new_path(m_cr);
@@ -349,6 +386,7 @@ void LPaintContext::FillCornerGradient(const LRGBColor& colour, int corner, int 
 void LPaintContext::FillGradient(const LGuiColorAlpha& first, const LGuiColorAlpha& second, bool vertical, float x,
                                  float y, float width, float height) {
     if (!m_cr) return;
+    Flush();
     // Hard edges: clipped to the rectangle, no antialiasing, nothing past either end.
     cairo_pattern_t* shading = cairo_pattern_create_linear(x, y, vertical ? x : x + width, vertical ? y + height : y);
     for (const auto& [colour, offset] : {std::pair{first, 0.0}, std::pair{second, 1.0}})
@@ -369,6 +407,7 @@ void LPaintContext::FillGradient(const LGuiColorAlpha& first, const LGuiColorAlp
 
 void LPaintContext::EraseBackground(const LGuiColorAlpha& colour) {
     if (!m_cr) return;
+    Flush();
     float x = float(int(rectX)), y = float(int(rectY)), w = float(int(rectWidth)), h = float(int(rectHeight));
     cairo_save(m_cr);
     cairo_rectangle(m_cr, x, y, w, h);
@@ -382,6 +421,7 @@ void LPaintContext::EraseBackground(const LGuiColorAlpha& colour) {
 
 void LPaintContext::StrokeLine(float x0, float y0, float x1, float y1) {
     if (!m_cr) return;
+    Flush();
     cairo_new_path(m_cr);
     cairo_move_to(m_cr, x0, y0);
     cairo_line_to(m_cr, x1, y1);
@@ -396,6 +436,7 @@ void LPaintContext::DrawLine(int x0, int y0, int x1, int y1) {
 
 void LPaintContext::StrokeRect(float x, float y, float width, float height) {
     if (!m_cr) return;
+    Flush();
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);
     SetSource(m_strokeColor);
@@ -404,6 +445,7 @@ void LPaintContext::StrokeRect(float x, float y, float width, float height) {
 
 void LPaintContext::StrokeEllipse(float x, float y, float width, float height) {
     if (!m_cr || width == 0 || height == 0) return;
+    Flush();
     cairo_new_path(m_cr);
     cairo_save(m_cr);
     cairo_translate(m_cr, x + width / 2.0, y + height / 2.0);
@@ -416,6 +458,7 @@ void LPaintContext::StrokeEllipse(float x, float y, float width, float height) {
 
 void LPaintContext::StrokePath(const LGuiPath& path) {
     if (!m_cr) return;
+    Flush();
     cairo_new_path(m_cr);
     path.AppendTo(m_cr);
     SetSource(m_strokeColor);
@@ -425,19 +468,23 @@ void LPaintContext::StrokePath(const LGuiPath& path) {
 // ---- transforms
 
 void LPaintContext::Translate(float tx, float ty) {
+    Flush();
     if (m_cr) cairo_translate(m_cr, tx, ty);
 }
 
 void LPaintContext::Scale(float sx, float sy) {
+    Flush();
     if (m_cr && sx != 0 && sy != 0) cairo_scale(m_cr, sx, sy);
 }
 
 void LPaintContext::Rotate(float radians) {
+    Flush();
     if (m_cr) cairo_rotate(m_cr, radians);
 }
 
 void LPaintContext::ConcatTransform(float a, float b, float c, float d, float tx, float ty) {
     if (!m_cr || a * d - b * c == 0) return;  // a singular matrix would break the context
+    Flush();
     cairo_matrix_t m;
     cairo_matrix_init(&m, a, b, c, d, tx, ty);
     cairo_transform(m_cr, &m);
@@ -489,6 +536,7 @@ bool LPaintContext::PopTransform() {
     if (!node) return false;
     m_transformStack = node->next;
     m_transformCount--;
+    Flush();
     if (m_cr) {
         cairo_matrix_t relative, base = ToCairo(m_base), result;
         cairo_matrix_init(&relative, node->m[0], node->m[1], node->m[4], node->m[5], node->m[12], node->m[13]);
@@ -502,6 +550,7 @@ bool LPaintContext::PopTransform() {
 // Reports where the unit point lands now; modes 0 and 2 then start again from the
 // target's own axes at the current origin.
 void LPaintContext::ResetAxesForScale(float* px, float* py, int mode) {
+    Flush();
     cairo_matrix_t m;
     cairo_get_matrix(m_cr, &m);
     if (px) *px = float(m.xx + m.xy + m.x0);
@@ -550,6 +599,7 @@ void LPaintContext::GetDeviceScale(float* sx, float* sy) const {
 void LPaintContext::DrawSurface(cairo_surface_t* surface, float x, float y, float width, float height, int srcX,
                                 int srcY, int srcWidth, int srcHeight, float opacity) {
     if (!m_cr || !surface || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
+    Flush();
     cairo_save(m_cr);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);

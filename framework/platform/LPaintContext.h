@@ -18,6 +18,7 @@ class LGuiBrush;
 class LGuiImage;
 class LPixelImage;
 class LGuiPath;
+class LPaintBatch;
 class LTextLayoutManager;
 
 // One saved transform: a 4 x 4 matrix whose affine part sits in elements 0, 1 (a, b),
@@ -49,7 +50,13 @@ public:
     // Targets a cairo context (not owned; null detaches) and the area painted. The
     // context's transform at this moment becomes the base of the transform stack.
     void SetTarget(cairo_t* cr, float x, float y, float width, float height);
-    cairo_t* GetCairo() const { return m_cr; }
+    // The target for drawing with cairo directly; anything batched is drawn first.
+    cairo_t* GetCairo() const;
+    // Batching (for a PDF target) holds back consecutive texts and hands them to cairo
+    // together when anything else is drawn, the transform, clip or saved state changes,
+    // or Flush is called; the page is the same. Off by default.
+    void SetBatching(bool on);
+    void Flush() const;
     PangoContext* GetPangoContext();
 
     // Text. Null or empty texts and boxes without area draw nothing.
@@ -155,13 +162,17 @@ private:
         float alpha;
         bool antialias;
     };
+    void SourceRgba(const LGuiColorAlpha& colour, double rgba[4]) const;
     void SetSource(const LGuiColorAlpha& colour);
     void FillCurrentPath(const LGuiBrush& brush, bool evenOdd);
     void FillPathTexts(const LGuiPath& path, bool evenOdd);
     void DrawSurface(cairo_surface_t* surface, float x, float y, float width, float height, int srcX, int srcY,
                      int srcWidth, int srcHeight, float opacity);
 
+    friend class LTextLayoutManager;  // draws text into the batch
+
     cairo_t* m_cr = nullptr;
+    LPaintBatch* m_batch = nullptr;
     PangoContext* m_pango = nullptr;
     LTextLayoutManager* m_text = nullptr;
     LGuiColorAlpha m_strokeColor;

@@ -94,6 +94,8 @@ void LPdfPageCanvas::Open(const char* path, double widthMm, double heightMm) {
     m_cr = cairo_create(surface);
     cairo_scale(m_cr, scale, scale);
     paintContext.SetTarget(m_cr, 0, 0, pageWidth, pageHeight);
+    // cairo's PDF pages cost per drawing operation; a row of table cells goes out as one.
+    paintContext.SetBatching(true);
 }
 
 LPdfPageCanvas::~LPdfPageCanvas() { Close(); }
@@ -116,6 +118,7 @@ bool LPdfPageCanvas::EndPage() {
     if (!m_cr || openPages <= 0) return false;
     // Drop any state the page left saved, so the next page starts clean.
     while (paintContext.GetGStateDepth() > 0) paintContext.RestoreGState();
+    paintContext.Flush();
     cairo_show_page(m_cr);
     openPages--;
     return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/platform/LPaintBatch.h"
 #include "framework/platform/LPaintContext.h"
 
 namespace {
@@ -168,7 +169,7 @@ void LTextLayoutManager::Measure(const char* text, const LDrawTextFormat& format
 
 void LTextLayoutManager::Draw(const char* text, const LDrawTextFormat& format, const LBoundingBox2T<float>& box,
                               bool) {
-    cairo_t* cr = m_context->GetCairo();
+    cairo_t* cr = m_context->m_cr;
     if (!cr) return;
     double boxWidth = box.Width(), boxHeight = box.Height();
     bool positioned = Prepare(text, format, boxWidth, boxHeight, true);
@@ -181,19 +182,36 @@ void LTextLayoutManager::Draw(const char* text, const LDrawTextFormat& format, c
     else if (format.vAlign == kTextAlignMiddle)
         offset = (boxHeight - usedHeight) * 0.5;
 
-    cairo_save(cr);
-    if (!positioned && format.lineBreak != kTextBreakTruncateTail) {
-        // Lines that are neither wrapped nor truncated are clipped at the box's sides.
-        cairo_rectangle(cr, box.left, -1e7, boxWidth, 2e7);
-        cairo_clip(cr);
-    }
-    const LGuiColorAlpha& colour = m_context->textColor;
-    cairo_set_source_rgba(cr, LRGBColor::Unit(colour.rgb.red), LRGBColor::Unit(colour.rgb.green),
-                          LRGBColor::Unit(colour.rgb.blue), colour.alpha / 255.0 * m_context->alpha);
+    double rgba[4];
+    m_context->SourceRgba(m_context->textColor, rgba);
     bool outline = m_context->outlineText;
+    // Lines that are neither wrapped nor truncated are clipped at the box's sides.
+    bool clipped = !positioned && format.lineBreak != kTextBreakTruncateTail;
+    LPaintBatch* batch = outline || clipped ? nullptr : m_context->m_batch;
+    if (!batch) {
+        m_context->Flush();
+        cairo_save(cr);
+        if (clipped) {
+            cairo_rectangle(cr, box.left, -1e7, boxWidth, 2e7);
+            cairo_clip(cr);
+        }
+        cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
     double top = box.top + offset;
 
     auto showLine = [&](PangoLayoutLine* line, double x, double baseline) {
+        if (batch) {
+            if (batch->AddLayoutLine(cr, line, x, baseline, rgba)) return;
+            // Pango draws what the batch cannot, after everything queued before it.
+            m_context->Flush();
+            cairo_save(cr);
+            cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+            cairo_move_to(cr, x, baseline);
+            pango_cairo_show_layout_line(cr, line);
+            cairo_new_path(cr);
+            cairo_restore(cr);
+            return;
+        }
         cairo_move_to(cr, x, baseline);
         if (outline)
             pango_cairo_layout_line_path(cr, line);
@@ -224,6 +242,7 @@ void LTextLayoutManager::Draw(const char* text, const LDrawTextFormat& format, c
         showLine(line, x, baseline);
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
+    if (batch) return;
 
     if (outline) {
         // The outline width is a percentage of the font size, as a stroke attribute is.
