@@ -7,16 +7,27 @@ seconds=${1:-60}
 fuzzers=(web_parse_fuzz web_connection_fuzz rtf_read_fuzz)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORVANTA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -DORVANTA_DEBUG_INFO=-g1 >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]}"
+# The harnesses run side by side, each for the whole time: one is single-threaded.
+pids=()
 for f in "${fuzzers[@]}"; do
   corpus="build-fuzz/corpus/$f"
   mkdir -p "$corpus"
   seeds="tests/fuzz/seeds/${f%_fuzz}"
   echo "Fuzzing $f for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "build-fuzz/tests/fuzz/$f" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
-    "$corpus" "$seeds" >"build-fuzz/$f.log" 2>&1; then
-    tail -n 60 "build-fuzz/$f.log"
-    exit 1
-  fi
-  tail -n 1 "build-fuzz/$f.log"
+    "$corpus" "$seeds" >"build-fuzz/$f.log" 2>&1 &
+  pids+=($!)
 done
+failed=0
+for i in "${!fuzzers[@]}"; do
+  f=${fuzzers[$i]}
+  if wait "${pids[$i]}"; then
+    echo "$f: $(tail -n 1 "build-fuzz/$f.log")"
+  else
+    echo "$f found a fault:"
+    tail -n 60 "build-fuzz/$f.log"
+    failed=1
+  fi
+done
+exit $failed

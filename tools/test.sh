@@ -11,6 +11,10 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 
 jobs=$(nproc)
+# Tests run more at once than there are processors: window and browser suites spend
+# much of their time waiting on the X server, Chromium or the service (on two
+# processors four at once take a fifth less time than two). Bounded, for memory.
+test_jobs=$((jobs * 2 < jobs + 4 ? jobs * 2 : jobs + 4))
 stages=${ORVANTA_STAGES:-plain asan tsan fuzz}
 [ "${ORVANTA_SKIP_SANITIZE:-0}" = "1" ] && stages=plain
 summary=()
@@ -42,7 +46,7 @@ run_pass() {
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$jobs" --target $targets
   stamp "$name build"
-  if ! ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"} ${exclude:+-E "$exclude"}; then
+  if ! ctest --test-dir "$dir" -j "$test_jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"} ${exclude:+-E "$exclude"}; then
     # A test that failed beside the others runs again alone, once: one that passes then
     # is named at the end of the run (it is load-sensitive and wants mending), and one
     # that fails again fails the stage.
