@@ -1,8 +1,8 @@
 #pragma once
 // Measures and draws the texts of one paint context with Pango: font, colours,
 // underline, strike-out and outline from the context, layout from an
-// LDrawTextFormat. Each paint context owns its own manager, so no text state is
-// shared between threads.
+// LDrawTextFormat. Each paint context owns its own manager, and the layouts it uses
+// are its own or lent to it alone, so no text state is used on two threads at once.
 // Documents measure a text and then draw it, and repeat the same cell texts row after
 // row and document after document; shaping is most of a page's cost, so the layouts
 // made are kept (by text, font and layout options) in the paint context's
