@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LFontConfigData.h"
+#include "framework/platform/LKeptLayouts.h"
 #include "framework/core/LLeakCheckPause.h"
 
 namespace {
@@ -33,35 +34,65 @@ FcConfig* Config() {
     return g_config;
 }
 
-// Font maps of threads that ended, kept for the next thread. A fresh map starts a thread
-// that sets up fontconfig for it and matches and loads every font again: for a server
-// that serves each connection on a new thread, that was most of a one-page PDF
-// download's time. A map is only ever used by one thread at a time: the thread that
-// took it from here, until it ends.
+// Font maps of threads that ended, kept for the next thread, each with the layouts
+// shaped on it. A fresh map starts a thread that sets up fontconfig for it and matches
+// and loads every font again: for a server that serves each connection on a new
+// thread, that was most of a one-page PDF download's time, and shaping a long
+// invoice's texts again most of the rest. A map is only ever used by one thread at a
+// time: the thread that took it from here, until it ends.
 constexpr size_t kKeptFontMaps = 8;
+// Of those, the most recently given back keep their layouts: a full set costs about
+// 3.5 MB.
+constexpr size_t kKeptLayoutSets = 2;
+struct KeptMap {
+    PangoFontMap* map;
+    LKeptLayouts* layouts;
+};
 std::mutex g_keptMapsLock;  // guards g_keptMaps
 // Never destroyed: threads may end after static destruction began.
-auto* const g_keptMaps = new std::vector<PangoFontMap*>;
+auto* const g_keptMaps = new std::vector<KeptMap>;
+
+// Set when the thread's font map has been given up: a paint context that outlives
+// it frees what it was lent.
+thread_local bool t_fontMapGone = false;
 
 // The calling thread's font map; given back for another thread when the thread ends.
 struct ThreadFontMap {
     PangoFontMap* map = nullptr;
+    LKeptLayouts* layouts = nullptr;  // the map's kept layouts, here or lent out
+    bool lent = false;
     ~ThreadFontMap() {
+        t_fontMapGone = true;
         if (!map) return;
+        if (lent) {
+            // The borrower frees the layouts; their context holds the map until then,
+            // so no other thread may take it.
+            g_object_unref(map);
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(g_keptMapsLock);
             if (g_keptMaps->size() < kKeptFontMaps) {
-                g_keptMaps->push_back(map);
+                // Threads take the last map given back; the oldest sets go first.
+                size_t sets = layouts ? 1 : 0;
+                for (auto kept = g_keptMaps->rbegin(); kept != g_keptMaps->rend(); ++kept)
+                    if (kept->layouts && ++sets > kKeptLayoutSets) {
+                        delete kept->layouts;
+                        kept->layouts = nullptr;
+                    }
+                g_keptMaps->push_back({map, layouts});
                 return;
             }
         }
+        delete layouts;
         g_object_unref(map);
     }
     PangoFontMap* Get() {
         if (!map) {
             std::lock_guard<std::mutex> lock(g_keptMapsLock);
             if (!g_keptMaps->empty()) {
-                map = g_keptMaps->back();
+                map = g_keptMaps->back().map;
+                layouts = g_keptMaps->back().layouts;
                 g_keptMaps->pop_back();
             }
         }
@@ -126,8 +157,8 @@ bool Resolve(const char* family, bool bold, bool italic) {
 
 }  // namespace
 
-PangoContext* LFontSystemCreateContext() {
-    PangoContext* context = pango_font_map_create_context(t_fontMap.Get());
+namespace {
+void SetUpContext(PangoContext* context) {
     pango_cairo_context_set_resolution(context, 72.0);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -136,7 +167,35 @@ PangoContext* LFontSystemCreateContext() {
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context, FALSE);
     pango_context_set_language(context, pango_language_from_string("ja"));
+}
+}  // namespace
+
+PangoContext* LFontSystemCreateContext() {
+    PangoContext* context = pango_font_map_create_context(t_fontMap.Get());
+    SetUpContext(context);
     return context;
+}
+
+LKeptLayouts* LFontSystemLendLayouts() {
+    if (t_fontMapGone) return nullptr;
+    ThreadFontMap& thread = t_fontMap;
+    if (thread.lent) return nullptr;
+    thread.Get();  // takes a map given back by an ended thread, with its layouts
+    if (!thread.layouts)
+        thread.layouts = new LKeptLayouts(LFontSystemCreateContext(), LKeptLayouts::kThreadSets);
+    else
+        SetUpContext(thread.layouts->Context());  // as a fresh one, whatever the last borrower set
+    thread.lent = true;
+    return thread.layouts;
+}
+
+void LFontSystemGiveBackLayouts(LKeptLayouts* layouts) {
+    if (!layouts) return;
+    if (!t_fontMapGone && t_fontMap.lent && t_fontMap.layouts == layouts) {
+        t_fontMap.lent = false;
+        return;
+    }
+    delete layouts;
 }
 
 bool LFontSystemHasFamily(const char* family, bool bold, bool italic) {

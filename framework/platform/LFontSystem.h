@@ -10,6 +10,15 @@
 // on a bitmap, a printer page and a PDF page. The caller unrefs it.
 PangoContext* LFontSystemCreateContext();
 
+// The calling thread's kept layouts and their context (made by LFontSystemCreateContext),
+// lent to one paint context at a time: null while lent. They stay with the thread's
+// font map, and go with it to the next thread when this one ends.
+class LKeptLayouts;
+LKeptLayouts* LFontSystemLendLayouts();
+// Gives lent layouts back to the calling thread, or frees them (and any set that
+// was not lent). Null does nothing.
+void LFontSystemGiveBackLayouts(LKeptLayouts* layouts);
+
 // True when fontconfig resolves the family (or one of the names the family map
 // gives it) to an installed font, false when only the generic fallback would draw
 // it. Results are cached per family, style and weight.

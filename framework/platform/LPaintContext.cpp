@@ -11,6 +11,7 @@
 #include "framework/platform/LGuiBrush.h"
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LGuiPath.h"
+#include "framework/platform/LKeptLayouts.h"
 #include "framework/platform/LPaintBatch.h"
 #include "framework/platform/LPixelImage.h"
 #include "framework/platform/LTextLayoutManager.h"
@@ -74,7 +75,7 @@ LPaintContext::~LPaintContext() {
     Flush();
     delete m_batch;
     delete m_text;
-    if (m_pango) g_object_unref(m_pango);
+    LFontSystemGiveBackLayouts(m_kept);
     while (m_transformStack) {
         LListableMatrix* next = m_transformStack->next;
         delete m_transformStack;
@@ -105,7 +106,7 @@ void LPaintContext::SetTarget(cairo_t* cr, float x, float y, float width, float 
     cairo_get_matrix(cr, &m);
     double base[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
     std::memcpy(m_base, base, sizeof base);
-    if (m_pango) pango_cairo_update_context(cr, m_pango);
+    if (m_kept) m_kept->Follow(cr);
 }
 
 cairo_t* LPaintContext::GetCairo() const {
@@ -128,8 +129,13 @@ void LPaintContext::Flush() const {
 
 PangoContext* LPaintContext::GetPangoContext() {
     if (!m_pango) {
-        m_pango = LFontSystemCreateContext();
-        if (m_cr) pango_cairo_update_context(m_cr, m_pango);
+        // With a target the context is set for it at once, as a fresh one would be, so
+        // the layouts its thread kept from earlier contexts can be used; without one
+        // it would still hold the last target's settings.
+        m_kept = m_cr ? LFontSystemLendLayouts() : nullptr;
+        if (!m_kept) m_kept = new LKeptLayouts(LFontSystemCreateContext(), LKeptLayouts::kOwnSets);
+        m_pango = m_kept->Context();
+        if (m_cr) m_kept->Follow(m_cr);
     }
     return m_pango;
 }

@@ -2,8 +2,8 @@
 // The drawing context handed to every paint operation: a cairo context with the
 // area being painted, the current font and colours and a stack of saved transforms.
 // Coordinates are the target's units with the origin at the top left and y growing
-// downwards. A context belongs to one thread; each has its own text layout state,
-// so pages can be drawn on several threads at once.
+// downwards. A context belongs to one thread; its text layout state is its own or
+// lent to it alone by its thread, so pages can be drawn on several threads at once.
 #include <cstdint>
 
 #include "framework/platform/LBoundingBox2T.h"
@@ -18,6 +18,7 @@ class LGuiBrush;
 class LGuiImage;
 class LPixelImage;
 class LGuiPath;
+class LKeptLayouts;
 class LPaintBatch;
 class LTextLayoutManager;
 
@@ -57,6 +58,8 @@ public:
     // or Flush is called; the page is the same. Off by default.
     void SetBatching(bool on);
     void Flush() const;
+    // For measuring and drawing only: the context may be the thread's, which later
+    // paint contexts use, so nothing on it is changed.
     PangoContext* GetPangoContext();
 
     // Text. Null or empty texts and boxes without area draw nothing.
@@ -173,7 +176,8 @@ private:
 
     cairo_t* m_cr = nullptr;
     LPaintBatch* m_batch = nullptr;
-    PangoContext* m_pango = nullptr;
+    PangoContext* m_pango = nullptr;  // m_kept's context
+    LKeptLayouts* m_kept = nullptr;   // lent by the font system, or the context's own
     LTextLayoutManager* m_text = nullptr;
     LGuiColorAlpha m_strokeColor;
     LGuiColorAlpha m_fillColor;

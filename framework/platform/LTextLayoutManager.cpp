@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/platform/LKeptLayouts.h"
 #include "framework/platform/LPaintBatch.h"
 #include "framework/platform/LPaintContext.h"
 
@@ -90,27 +91,10 @@ bool LayoutMatches(PangoLayout* layout, const char* text, const PangoFontDescrip
 
 LTextLayoutManager::LTextLayoutManager(LPaintContext* context) : m_context(context) {}
 
-LTextLayoutManager::~LTextLayoutManager() {
-    if (!m_kept) return;
-    for (int i = 0; i < kKeptLayouts; i++)
-        if (m_kept[i].layout) g_object_unref(m_kept[i].layout);
-    delete[] m_kept;
-}
-
 bool LTextLayoutManager::Prepare(const char* text, const LDrawTextFormat& format, double boxWidth, double boxHeight,
                                  bool bounded) {
     PangoContext* pango = m_context->GetPangoContext();
-    if (!m_kept) {
-        m_kept = new KeptLayout[kKeptLayouts];
-        m_keptSerial = pango_context_get_serial(pango);
-    }
-    // A changed context (the target's font options or transform, the font map) makes
-    // every kept layout stale.
-    unsigned serial = pango_context_get_serial(pango);
-    if (serial != m_keptSerial) {
-        for (int i = 0; i < kKeptLayouts; i++) m_kept[i].valid = false;
-        m_keptSerial = serial;
-    }
+    LKeptLayouts* kept = m_context->m_kept;
 
     const LGuiFont& font = m_context->font;
     const PangoFontDescription* description = font.GetDescription();
@@ -121,12 +105,19 @@ bool LTextLayoutManager::Prepare(const char* text, const LDrawTextFormat& format
     hash = Mix(hash, uint64_t(o.alignment) << 24 | uint64_t(o.wrap) << 16 | uint64_t(o.ellipsize) << 8 |
                          uint64_t(o.natural) << 2 | uint64_t(font.underline) << 1 | uint64_t(font.strikeOut));
     hash = Spread(hash);
-    KeptLayout& slot = m_kept[hash % kKeptLayouts];
-    m_layout = slot.layout;
-    if (slot.valid && slot.hash == hash && slot.underline == font.underline && slot.strikeOut == font.strikeOut &&
-        LayoutMatches(slot.layout, text, description, o))
-        return o.width >= 0;
+    LKeptLayouts::Slot* set = kept->SetFor(hash);
+    for (int i = 0; i < LKeptLayouts::kWays; i++) {
+        LKeptLayouts::Slot& s = set[i];
+        if (s.valid && s.hash == hash && s.underline == font.underline && s.strikeOut == font.strikeOut &&
+            LayoutMatches(s.layout, text, description, o)) {
+            kept->Touch(&s);
+            m_layout = s.layout;
+            return o.width >= 0;
+        }
+    }
 
+    LKeptLayouts::Slot& slot = *kept->Victim(set);
+    kept->Touch(&slot);
     if (!slot.layout) slot.layout = pango_layout_new(pango);
     m_layout = slot.layout;
     slot.valid = false;

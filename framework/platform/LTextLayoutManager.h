@@ -1,14 +1,12 @@
 #pragma once
 // Measures and draws the texts of one paint context with Pango: font, colours,
 // underline, strike-out and outline from the context, layout from an
-// LDrawTextFormat. Each paint context owns its own manager, so no text state is
-// shared between threads.
+// LDrawTextFormat. Each paint context owns its own manager, and the layouts it uses
+// are its own or lent to it alone, so no text state is used on two threads at once.
 // Documents measure a text and then draw it, and repeat the same cell texts row after
-// row; shaping is most of a page's cost, so the manager keeps the last layouts it made
-// (a fixed number, by text, font and layout options) and hands a kept one back while
-// the Pango context is unchanged.
-#include <cstdint>
-
+// row and document after document; shaping is most of a page's cost, so the layouts
+// made are kept (by text, font and layout options) in the paint context's
+// LKeptLayouts and a kept one is handed back while the Pango context is unchanged.
 #include "framework/platform/LBoundingBox2T.h"
 #include "framework/platform/LDrawTextFormat.h"
 
@@ -18,7 +16,6 @@ typedef struct _PangoLayout PangoLayout;
 class LTextLayoutManager {
 public:
     explicit LTextLayoutManager(LPaintContext* context);
-    ~LTextLayoutManager();
     LTextLayoutManager(const LTextLayoutManager&) = delete;
     LTextLayoutManager& operator=(const LTextLayoutManager&) = delete;
 
@@ -33,17 +30,6 @@ private:
     bool Prepare(const char* text, const LDrawTextFormat& format, double boxWidth, double boxHeight, bool bounded);
     void MeasurePrepared(double* width, double* height);
 
-    struct KeptLayout {
-        uint64_t hash = 0;
-        PangoLayout* layout = nullptr;
-        bool valid = false;
-        bool underline = false;
-        bool strikeOut = false;
-    };
-    static constexpr int kKeptLayouts = 256;
-
     LPaintContext* m_context;
-    PangoLayout* m_layout = nullptr;  // the prepared layout, one of m_kept
-    KeptLayout* m_kept = nullptr;
-    unsigned m_keptSerial = 0;
+    PangoLayout* m_layout = nullptr;  // the prepared layout, kept by the paint context's set
 };

@@ -1,7 +1,16 @@
+#include <pango/pangofc-fontmap.h>
+
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
 
 #include "CanvasFixture.h"
+#include "framework/platform/LFontSystem.h"
 #include "framework/platform/LGuiFont.h"
+#include "framework/platform/LKeptLayouts.h"
+#include "framework/platform/LPaperSizeTable.h"
+#include "framework/platform/LPdfPageCanvas.h"
 
 namespace {
 LBoundingBox2T<float> Unbounded() { return LBoundingBox2T<float>{}; }
@@ -195,4 +204,81 @@ TEST_F(TextLayoutTest, KeptLayoutsAnswerAsFreshOnes) {
             check(filler, fonts[i % 5], boxes[i % 6]);
         }
     }
+}
+
+// The layouts a thread keeps go from one document to the next: each answers as a fresh
+// context does, across fonts, boxes, another transform (PDF pages at 72 and 150 units
+// per inch), another kind of target, a font map that changed, a resolution changed
+// for one document, and more texts than are kept.
+TEST_F(TextLayoutTest, KeptLayoutsAnswerAsFreshOnesAcrossDocuments) {
+    const char* texts[] = {"1", "1,000", "商品その1", "Invoice total due on receipt", "御請求書 Invoice 2026"};
+    const LGuiFont fonts[] = {LGuiFont(12, 400, 0, false, false, "Helvetica", false),
+                              LGuiFont(24, 700, 0, false, false, "Helvetica", false),
+                              LGuiFont(12, 400, 0, true, false, "MS Gothic", false)};
+    const struct {
+        LBoundingBox2T<float> box;
+        LDrawTextFormat format;
+    } boxes[] = {{Unbounded(), Format(0, 0, 0, 0)},
+                 {LBoundingBox2T<float>{0, 0, 40, 1e7f}, Format(2, 0, 1, 2)},
+                 {LBoundingBox2T<float>{0, 0, 40, 20}, Format(0, 0, 1, 3)}};
+    // A document of the kind asked for: 0 and 1 PDF pages, 2 a bitmap.
+    std::deque<std::string> memories;
+    auto open = [&](int kind) -> std::unique_ptr<LPageCanvas> {
+        if (kind == 2) {
+            auto bitmap = std::make_unique<LBitmapPageCanvas>();
+            EXPECT_TRUE(bitmap->CreateBitmap(64, 64));
+            return bitmap;
+        }
+        return std::make_unique<LPdfPageCanvas>(memories.emplace_back(), kPaperKindA4, 0, kind == 0 ? 72.0f : 150.0f);
+    };
+    double resolution = 72;
+    auto expectSame = [&](LPaintContext& kept, LPaintContext& fresh, const char* text, const LGuiFont& font,
+                          const LBoundingBox2T<float>& box, const LDrawTextFormat& format) {
+        float w0, h0, w1, h1;
+        pango_cairo_context_set_resolution(fresh.GetPangoContext(), resolution);
+        fresh.font = font;
+        fresh.MeasureText(&w0, &h0, text, box, format);
+        kept.font = font;
+        kept.MeasureText(&w1, &h1, text, box, format);
+        EXPECT_EQ(w1, w0) << text;
+        EXPECT_EQ(h1, h0) << text;
+    };
+    const int fillers = LKeptLayouts::kThreadSets * LKeptLayouts::kWays + 300;
+    char filler[32];
+    for (int document = 0; document < 7; document++) {
+        int kind = document % 3;
+        if (document == 4) {
+            // Fonts installed or removed: the thread's font map forgets its fonts.
+            LBitmapPageCanvas probe;
+            ASSERT_TRUE(probe.CreateBitmap(8, 8));
+            PangoFontMap* map = pango_context_get_font_map(probe.paintContext.GetPangoContext());
+            ASSERT_TRUE(PANGO_IS_FC_FONT_MAP(map));
+            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+        }
+        std::unique_ptr<LPageCanvas> doc = open(kind);
+        LPaintContext& kept = *doc->GetPaintContext();
+        float w, h;
+        kept.MeasureText(&w, &h, "x", Unbounded(), Format(0, 0, 0, 0));
+        // The document holds the thread's layouts; any other context has its own.
+        ASSERT_EQ(LFontSystemLendLayouts(), nullptr);
+        // One document measures at another resolution; the next starts at its own.
+        resolution = document == 5 ? 96 : 72;
+        if (document == 5) pango_cairo_context_set_resolution(kept.GetPangoContext(), resolution);
+        for (const char* text : texts)
+            for (const LGuiFont& font : fonts)
+                for (const auto& b : boxes) {
+                    std::unique_ptr<LPageCanvas> fresh = open(kind);
+                    expectSame(kept, *fresh->GetPaintContext(), text, font, b.box, b.format);
+                }
+        // Every third document goes through more texts than the thread keeps.
+        if (document % 3 != 1) continue;
+        std::unique_ptr<LPageCanvas> fresh = open(kind);
+        for (int i = 0; i < fillers; i++) {
+            snprintf(filler, sizeof filler, "品目 %d", i);
+            expectSame(kept, *fresh->GetPaintContext(), filler, fonts[i % 3], boxes[i % 3].box, boxes[i % 3].format);
+        }
+    }
+    LKeptLayouts* layouts = LFontSystemLendLayouts();
+    EXPECT_NE(layouts, nullptr);
+    LFontSystemGiveBackLayouts(layouts);
 }

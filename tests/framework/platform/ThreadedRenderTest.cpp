@@ -37,20 +37,29 @@ bool Render(const std::string& path) {
 
 }  // namespace
 
+// Each thread writes two documents, the second with the layouts the first left; a
+// second round of threads takes the font maps and layouts the first round left.
 TEST(ThreadedRender, EightThreadsWriteWhatOneThreadWrites) {
     testsupport::TempDir dir;
     std::string reference = dir.Sub("reference.pdf");
     ASSERT_TRUE(Render(reference));
-    std::vector<std::thread> threads;
-    bool ok[kThreads] = {};
-    for (int t = 0; t < kThreads; t++)
-        threads.emplace_back([&, t] { ok[t] = Render(dir.Sub("thread" + std::to_string(t) + ".pdf")); });
-    for (std::thread& t : threads) t.join();
     std::string expected = testsupport::ReadFile(reference);
     ASSERT_FALSE(expected.empty());
-    for (int t = 0; t < kThreads; t++) {
-        EXPECT_TRUE(ok[t]);
-        EXPECT_TRUE(testsupport::ReadFile(dir.Sub("thread" + std::to_string(t) + ".pdf")) == expected) << t;
+    auto name = [&](int round, int t, int document) {
+        return dir.Sub("thread" + std::to_string(round) + "-" + std::to_string(t) + "-" + std::to_string(document) +
+                       ".pdf");
+    };
+    for (int round = 0; round < 2; round++) {
+        std::vector<std::thread> threads;
+        bool ok[kThreads] = {};
+        for (int t = 0; t < kThreads; t++)
+            threads.emplace_back([&, t] { ok[t] = Render(name(round, t, 0)) && Render(name(round, t, 1)); });
+        for (std::thread& t : threads) t.join();
+        for (int t = 0; t < kThreads; t++) {
+            EXPECT_TRUE(ok[t]);
+            for (int document = 0; document < 2; document++)
+                EXPECT_TRUE(testsupport::ReadFile(name(round, t, document)) == expected) << round << " " << t;
+        }
     }
 }
 
