@@ -2,6 +2,7 @@
 // recorded with the same rows: the stored total and tax rows are what the reply showed.
 // Then two browsers record new invoices for one customer at once.
 import { runBrowserTest, standardHome, check, kUser } from './kit.mjs';
+import { chooseCustomer } from './editorkit.mjs';
 
 const setup = [
   ...standardHome(),
@@ -105,4 +106,40 @@ runBrowserTest(async (kit) => {
   }
   // Invoices less payments and credit notes, of which there are none.
   check(Number(kit.record('', 'Customers', 'A社').Balance) === sum, `"Balance" is the sum of the invoices (${sum})`);
+
+  // Totals asked for one after another come back in the other order (the server answers
+  // each on its own thread): the total shown is the last edit's.
+  await page.addInitScript(() => {
+    window.totalsAnswered = 0;
+    const send = XMLHttpRequest.prototype.send;
+    XMLHttpRequest.prototype.send = function (...args) {
+      this.addEventListener('loadend', () => { window.totalsAnswered++; });
+      return send.apply(this, args);
+    };
+  });
+  await page.goto(`${kit.base}/invoiceprop`);
+  await chooseCustomer(page, 'A社');
+  await page.locator('button', { hasText: '品目を追加' }).click();
+  const total = (text) => page.waitForFunction((t) => document.getElementById('textt').innerText.trim() === t, text,
+                                               { timeout: 60000 });
+  const type = async (id, value) => { await page.locator(`[id="${id}"]`).fill(value); await page.locator(`[id="${id}"]`).blur(); };
+  await type(403, '1,000');
+  await type(400, '1');
+  await total('合計：¥1,100');
+  let held = null, heldSeen;
+  const seen = new Promise((resolve) => { heldSeen = resolve; });
+  await page.route('**/pdltaxselchange*', (route) => {
+    if (held) return route.continue();
+    held = route;
+    heldSeen();
+  });
+  await type(400, '2');
+  await seen;
+  await type(400, '3');
+  await total('合計：¥3,300');
+  const answered = await page.evaluate(() => window.totalsAnswered);
+  await held.continue();
+  await page.waitForFunction((n) => window.totalsAnswered > n, answered, { timeout: 60000 });
+  const shown = await page.evaluate(() => document.getElementById('textt').innerText.trim());
+  check(shown === '合計：¥3,300', `an older answer arriving last leaves the last edit's total (${shown})`);
 }, { setup });

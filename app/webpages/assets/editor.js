@@ -390,7 +390,10 @@ function getURLParam(name) {
 
 function getPartUrl(url) { return String(url).split('?')[0]; }
 
-// Posts the live rows for the totals under the table.
+// Posts the live rows for the totals under the table. Replies may come back in another
+// order than their requests (the server answers each on its own thread): only the
+// latest request's reply is shown.
+var totalsRequestSerial = 0;
 function cbTaxSelChange(url, customerControl) {
   var body = 'reservedpara=0';
   var count = 0, fixed = -2, deletedBefore = 0;
@@ -412,11 +415,12 @@ function cbTaxSelChange(url, customerControl) {
   var customer = byId(customerControl);
   var address = url + '&customer=' + encodeURIComponent(customer ? customer.value : '') + '&itemcount=' + count +
     '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') + '&iDiscountFixed=' + fixed;
-  var request = initAJAXRequest();
+  var request = initAJAXRequest(), serial = ++totalsRequestSerial;
   request.open('POST', address, true);
   request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
   request.onreadystatechange = function() {
-    if (request.readyState == 4 && request.status == 200) UpdateTotalInfo(request.responseText);
+    if (request.readyState == 4 && request.status == 200 && serial == totalsRequestSerial)
+      UpdateTotalInfo(request.responseText);
   };
   var token = typeof csrftoken != 'undefined' ? '&csrftoken=' + encodeURIComponent(csrftoken) : '';
   request.send(body + token);
