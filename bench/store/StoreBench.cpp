@@ -1,7 +1,7 @@
 // The record store beside SQLite on the same generated data, in one run, alternating
 // the two so that both see the same machine load. SQLite runs as an application would
 // use it for this data: WAL journal, synchronous=FULL, one transaction per save.
-//   store_bench [folder] [rounds] [large|bulk|small]   (only those figures)
+//   store_bench [folder] [rounds] [large|bulk|small|reads|reads-settled]   (only those figures)
 // Prints the time of each step for both and the ratio store / SQLite (lower is better),
 // then the large-table figures of the store alone.
 #include <fcntl.h>
@@ -322,6 +322,63 @@ int main(int argc, char** argv) {
             printf("create %.1f ms, update %.1f ms, read all by id %.1f ms\n", t.create, t.update, t.read);
             RemoveTree(folder);
         }
+        RemoveTree(root);
+        return 0;
+    }
+    // Profiling aid: only the first reads by id after writes, in turns with the floor's
+    // reads of the same files, rounds times. Before each round every record file is
+    // written anew (a temp file renamed over it, unflushed: the flushes are not what is
+    // measured), so the store reads files it has not kept, as after saves; with
+    // "reads-settled" the files are left to settle first, so the store also keeps them.
+    bool settledReads = argc > 3 && strcmp(argv[3], "reads-settled") == 0;
+    if (argc > 3 && (strcmp(argv[3], "reads") == 0 || settledReads)) {
+        std::string folder = root + "/reads";
+        mkdir(folder.c_str(), 0700);
+        LRecordTable table;
+        table.Open(folder.c_str(), "Bench", "ID");
+        std::vector<std::string> ids, texts;
+        LRecord r;
+        LStringLongTemplate<char> text;
+        for (int i = 1; i <= kRecords; i++) {
+            r.Reset();
+            for (int f = 0; f < kFields; f++) r.SetString(FieldName(f).c_str(), FieldText(i, f).c_str());
+            r.SetInt64("Counter", 1);
+            LRecordSerialise(r.GetValues(), text);
+            ids.push_back(std::to_string(i));
+            texts.push_back(text.GetText());
+        }
+        r.Reset();
+        auto writeAll = [&] {
+            std::string temp = folder + "/Bench/.~reads.tmp";
+            for (int i = 0; i < kRecords; i++) {
+                std::string path = folder + "/Bench/" + ids[size_t(i)] + ".dat";
+                int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                const std::string& t = texts[size_t(i)];
+                if (fd < 0 || write(fd, t.data(), t.size()) != ssize_t(t.size())) abort();
+                close(fd);
+                if (rename(temp.c_str(), path.c_str()) != 0) abort();
+            }
+        };
+        auto storeReads = [&] {
+            double start = NowMs();
+            for (const std::string& id : ids) {
+                LRecord record;
+                if (!table.OpenRecord(record, id.c_str())) abort();
+                for (int f = 0; f < kFields; f++) g_sink += record.HasValue(FieldName(f).c_str());
+            }
+            return NowMs() - start;
+        };
+        std::vector<double> reads, floorReads;
+        for (int round = 0; round < rounds; round++) {
+            writeAll();
+            RecordCacheSetBudget(256ull << 20);
+            if (settledReads) usleep(300000);
+            if (round % 2) floorReads.push_back(FloorReadAll(folder + "/Bench", kRecords));
+            reads.push_back(storeReads());
+            if (!(round % 2)) floorReads.push_back(FloorReadAll(folder + "/Bench", kRecords));
+        }
+        printf("first read all by id %.1f ms, floor %.1f ms: %.2fx\n", Median(reads), Median(floorReads),
+               Median(reads) / Median(floorReads));
         RemoveTree(root);
         return 0;
     }

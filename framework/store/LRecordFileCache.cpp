@@ -90,16 +90,27 @@ struct ShapeMemo {
     uint32_t length = 0;
     char name[kRecordValueNameSize];
 };
-constexpr size_t kShapeMemos = 64;
+constexpr unsigned kShapeMemoBits = 6;
+constexpr size_t kShapeMemos = size_t(2) << kShapeMemoBits;
 thread_local ShapeMemo t_shapeMemos[kShapeMemos];
 
+bool MemoHolds(const ShapeMemo& memo, const LRecordShape* shape, const char* name, size_t length) {
+    return memo.serial == shape->serial && memo.where == name && memo.length == length &&
+           memcmp(memo.name, name, length) == 0;
+}
+
 int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
-    ShapeMemo& memo = t_shapeMemos[((uintptr_t(name) >> 2) ^ (shape->serial * 7)) & (kShapeMemos - 1)];
-    if (memo.serial == shape->serial && memo.where == name && memo.length == length &&
-        memcmp(memo.name, name, length) == 0)
-        return memo.index;
+    // Spread by multiplying: names kept side by side (an array of names a few bytes
+    // apart) must not crowd into a few places. Two memos a place, the newer first, so
+    // two names meeting in one place both stay.
+    uint64_t spread = (uint64_t(uintptr_t(name)) ^ (shape->serial << 40)) * 0x9E3779B97F4A7C15ull;
+    ShapeMemo* memos = &t_shapeMemos[2 * (spread >> (64 - kShapeMemoBits))];
+    if (MemoHolds(memos[0], shape, name, length)) return memos[0].index;
+    if (MemoHolds(memos[1], shape, name, length)) return memos[1].index;
     int index = RecordShapeIndexProbe(shape, name, length);
     if (length < kRecordValueNameSize) {
+        memos[1] = memos[0];
+        ShapeMemo& memo = memos[0];
         memo.serial = shape->serial;
         memo.where = name;
         memo.index = index;
@@ -118,10 +129,12 @@ LRecordShape* RecordShapeOf(std::string&& names, uint32_t count) {
     std::lock_guard<std::mutex> guard(shapes.lock);
     auto range = shapes.byKey.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
-        if (it->second->count == count && it->second->names == names) {
-            it->second->refs++;
-            return it->second;
+        LRecordShape* found = it->second;
+        if (found->count != count || found->names != names) continue;
+        uint32_t refs = found->refs.load(std::memory_order_relaxed);
+        while (refs && !found->refs.compare_exchange_weak(refs, refs + 1, std::memory_order_relaxed)) {
         }
+        if (refs) return found;
     }
     auto* shape = new LRecordShape;
     static uint64_t serials = 0;  // under the shape lock
@@ -151,15 +164,14 @@ LRecordShape* RecordShapeOf(std::string&& names, uint32_t count) {
     return shape;
 }
 
-void RecordShapeRetain(LRecordShape* shape, uint32_t times) {
-    std::lock_guard<std::mutex> guard(TheShapes().lock);
-    shape->refs += times;
-}
+// Every record read takes and drops a reference: no lock for that, only for the last.
+void RecordShapeRetain(LRecordShape* shape, uint32_t times) { shape->refs.fetch_add(times, std::memory_order_relaxed); }
 
 void RecordShapeRelease(LRecordShape* shape) {
+    if (shape->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    // Nobody can take it again (a search skips a shape at 0), so it goes.
     Shapes& shapes = TheShapes();
     std::lock_guard<std::mutex> guard(shapes.lock);
-    if (--shape->refs) return;
     auto range = shapes.byKey.equal_range(shape->key);
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == shape) {
@@ -266,12 +278,15 @@ void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& he
 struct LRecordCacheFolder {
     // A deque never moves its entries, so growing it leaves no position stale.
     std::deque<Entry> entries;
-    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> byName;
+    using Names = std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>>;
+    Names byName;
     std::vector<uint32_t> freeSlots;
     uint32_t walkFirst = kNoEntry;
     // The last full check of a settled folder: its identity then and what it held.
     LRecordFileIdentity listedIdentity;
     std::shared_ptr<const LRecordFolderListing> listing;
+    // Whether listing is set, for a look without the lock (set and cleared under it).
+    std::atomic<bool> hasListing{false};
     uint32_t generation = 0;
     // Counts every change to the entries, so a published listing can tell that the
     // values it holds are still the entries' without looking at them.
@@ -316,7 +331,10 @@ Cache& TheCache() {
 // The entry of fileName, the one that followed the walk's last entry last time first;
 // null when there is none. A walk's cursor is moved on to the entry by the caller.
 // Under the lock.
-Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t* cursor, uint32_t& slot) {
+// With placed, a name not found is put in the names at once, with no slot yet: placed
+// gets where, so a new entry costs one search of the names, not two.
+Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t* cursor, uint32_t& slot,
+                 LRecordCacheFolder::Names::iterator* placed = nullptr) {
     uint32_t* link = nullptr;
     if (cursor) {
         link = *cursor == kRecordCacheStart ? &folder.walkFirst
@@ -328,8 +346,18 @@ Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t
             return &folder.entries[next];
         }
     }
-    auto found = folder.byName.find(fileName);
-    if (found == folder.byName.end()) return nullptr;
+    LRecordCacheFolder::Names::iterator found;
+    if (placed) {
+        auto [at, added] = folder.byName.try_emplace(std::string(fileName), kNoEntry);
+        if (added) {
+            *placed = at;
+            return nullptr;
+        }
+        found = at;
+    } else {
+        found = folder.byName.find(fileName);
+        if (found == folder.byName.end()) return nullptr;
+    }
     slot = found->second;
     if (link) *link = slot;
     return &folder.entries[slot];
@@ -409,14 +437,27 @@ LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileN
         return RecordCacheFolderOf("");
     }
     fileName = slash + 1;
-    Cache& cache = TheCache();
     std::string_view folder(path, size_t(slash - path));
+    // Reads by id mostly come one table after another: the folder found last by this
+    // thread is compared before the folders are searched. Folders live as long as the
+    // process, so the pointer kept stays good.
+    struct LastFolder {
+        std::string path;
+        LRecordCacheFolder* folder = nullptr;
+    };
+    thread_local LastFolder last;
+    if (last.folder && folder == last.path) return last.folder;
+    Cache& cache = TheCache();
+    LRecordCacheFolder* found = nullptr;
     {
         std::lock_guard<std::mutex> guard(cache.lock);
-        auto found = cache.folders.find(folder);
-        if (found != cache.folders.end()) return found->second.get();
+        auto at = cache.folders.find(folder);
+        if (at != cache.folders.end()) found = at->second.get();
     }
-    return RecordCacheFolderOf(std::string(folder).c_str());
+    if (!found) found = RecordCacheFolderOf(std::string(folder).c_str());
+    last.path.assign(folder);
+    last.folder = found;
+    return found;
 }
 
 const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
@@ -448,7 +489,8 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
               const LRecordFileIdentity& identity, LRecordCachedValues* made, uint32_t* cursor) {
     uint32_t slot = 0;
     uint64_t cost = nameLength + made->Bytes() + kEntryOverhead;
-    if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot)) {
+    auto placed = folder->byName.end();
+    if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot, &placed)) {
         cache.bytes -= CostOf(*existing);
         if (cache.bytes + cost > cache.budget) {
             cache.bytes += CostOf(*existing);
@@ -468,6 +510,7 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
     // A full cache keeps what it has: a table larger than the budget is then partly
     // served from memory instead of evicting itself on every walk.
     if (cache.bytes + cost > cache.budget) {
+        if (placed != folder->byName.end()) folder->byName.erase(placed);
         RecordCachedValuesRelease(made);
         return false;
     }
@@ -485,7 +528,8 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
     entry.used = true;
     entry.listed = 0;
     entry.walkNext = kNoEntry;
-    folder->byName.emplace(entry.name, slot);
+    // FindEntry put the name in the names when it found no entry.
+    placed->second = slot;
     folder->changes.fetch_add(1, std::memory_order_release);
     LinkWalk(*folder, cursor, slot);
     cache.bytes += cost;
@@ -513,6 +557,10 @@ void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
 }  // namespace
 
 const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
+    return RecordCachedValuesParse(text ? text : "", text ? strlen(text) : 0);
+}
+
+const LRecordCachedValues* RecordCachedValuesParse(const char* text, uint64_t textBytes) {
     // Staged per thread first: the block is made in one piece once its sizes are known.
     // Each pair is decoded straight into its place in the staging: names and texts are
     // never longer than their escaped forms.
@@ -522,9 +570,9 @@ const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
     };
     thread_local Staging staged;
     staged.at.clear();
-    const char* p = text ? text : "";
+    const char* p = text;
     // A named pair takes two bytes of the text at least ("a=", or "a" and its "&").
-    uint64_t total = strlen(p), pairs = total / 2 + 1;
+    uint64_t total = textBytes, pairs = total / 2 + 1;
     staged.names.Reserve(total + 2 * pairs + 1);
     staged.texts.Reserve(total + (sizeof(uint32_t) + 1) * pairs + 1);
     char* names = staged.names.data;
@@ -630,6 +678,7 @@ void RecordCacheSetBudget(uint64_t bytes) {
         folder->freeSlots.clear();
         folder->walkFirst = kNoEntry;
         folder->listing.reset();
+        folder->hasListing.store(false, std::memory_order_relaxed);
         folder->listedIdentity = LRecordFileIdentity();
         folder->changes.fetch_add(1, std::memory_order_release);
     }
@@ -665,6 +714,7 @@ void PublishLocked(LRecordCacheFolder* folder, const LRecordFileIdentity& folder
     listing->changes = folder->changes.load(std::memory_order_relaxed);
     folder->listedIdentity = folderIdentity;
     folder->listing = std::move(listing);
+    folder->hasListing.store(true, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -676,6 +726,7 @@ bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIden
     // same times: it is checked file by file until a check finds it settled.
     if (!cache.budget || !folderIdentity.SettledAt(checkNs)) {
         folder->listing.reset();
+        folder->hasListing.store(false, std::memory_order_relaxed);
         return false;
     }
     PublishLocked(folder, folderIdentity, std::move(listing));
@@ -718,9 +769,7 @@ const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, c
 }
 
 bool RecordCacheHasListing(LRecordCacheFolder* folder) {
-    Cache& cache = TheCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
-    return folder->listing != nullptr;
+    return folder->hasListing.load(std::memory_order_relaxed);
 }
 
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,

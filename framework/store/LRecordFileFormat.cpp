@@ -70,41 +70,54 @@ struct HexValues {
 };
 constexpr HexValues kHexValues;
 
+// The byte an escape's two digits give, by the two bytes taken as one 16-bit index
+// (the first digit in the low byte): one load per escape, and the text of a record
+// beyond ASCII is escapes from end to end.
+struct HexPairs {
+    uint8_t of[65536];
+    constexpr HexPairs() : of() {
+        for (int first = 0; first < 256; first++)
+            for (int second = 0; second < 256; second++)
+                of[first | (second << 8)] = uint8_t(kHexValues.of[first] * 16 + kHexValues.of[second]);
+    }
+};
+constexpr HexPairs kHexPairs;
+
 // Decodes as the URL decoding of the text does ('+' a blank, %XX a byte, an escape cut
 // off by the end dropped, a decoded NUL dropped) up to the NUL, an '&', or with
 // stopAtEquals an '='; the bytes go to out (written: how many). Returns where it stopped.
+// Every record read runs through here, so plain bytes go two at a time and an escape's
+// byte is written whatever it is, then kept unless it is a NUL, without a branch.
 const unsigned char* Decode(const unsigned char* p, bool stopAtEquals, char* out, uint64_t& written) {
     char* o = out;
     for (;;) {
-        while (kKinds.decode[*p] == kPlain) *o++ = char(*p++);
-        // Text beyond ASCII is all escapes, one after another.
+        // p[1] is still within the text while p[0] is not its end.
+        while (kKinds.decode[p[0]] == kPlain && kKinds.decode[p[1]] == kPlain) {
+            o[0] = char(p[0]);
+            o[1] = char(p[1]);
+            o += 2;
+            p += 2;
+        }
+        if (kKinds.decode[p[0]] == kPlain) *o++ = char(*p++);
         while (p[0] == '%' && p[1] && p[2]) {
-            int value = kHexValues.of[p[1]] * 16 + kHexValues.of[p[2]];
-            if (value) *o++ = char(value);
+            uint8_t value = kHexPairs.of[unsigned(p[1]) | (unsigned(p[2]) << 8)];
+            *o = char(value);
+            o += value != 0;
             p += 3;
         }
         uint8_t kind = kKinds.decode[*p];
         if (kind == kPlain) continue;
-        if (kind == kEnd || (kind == kEquals && stopAtEquals)) {
-            break;
-        } else if (kind == kEquals) {
+        if (kind == kEnd || (kind == kEquals && stopAtEquals)) break;
+        if (kind == kEquals) {
             *o++ = '=';
             p++;
         } else if (kind == kPlus) {
             *o++ = ' ';
             p++;
         } else {
-            if (!p[1]) {
-                p++;
-                break;
-            }
-            if (!p[2]) {
-                p += 2;
-                break;
-            }
-            int value = kHexValues.of[p[1]] * 16 + kHexValues.of[p[2]];
-            if (value) *o++ = char(value);
-            p += 3;
+            // A percent sign the escape loop left: one or two characters before the end.
+            p += p[1] ? 2 : 1;
+            break;
         }
     }
     written = uint64_t(o - out);
