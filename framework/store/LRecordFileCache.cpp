@@ -291,6 +291,21 @@ struct LRecordCacheFolder {
     // Counts every change to the entries, so a published listing can tell that the
     // values it holds are still the entries' without looking at them.
     std::atomic<uint64_t> changes{0};
+    // One bit per hash of the names that got an entry since the cache was last emptied:
+    // a read of a file never kept learns that without the lock. A bit is never cleared
+    // for a name let go, so it only ever says "maybe".
+    static constexpr uint32_t kMaybeWords = 1024;
+    std::atomic<uint64_t> maybeNames[kMaybeWords] = {};
+
+    static uint32_t MaybeBit(std::string_view name) { return NameHashOf(name.data(), name.size()) % (kMaybeWords * 64); }
+    void MarkName(std::string_view name) {
+        uint32_t bit = MaybeBit(name);
+        maybeNames[bit / 64].fetch_or(uint64_t(1) << (bit % 64), std::memory_order_relaxed);
+    }
+    bool MayHold(std::string_view name) const {
+        uint32_t bit = MaybeBit(name);
+        return (maybeNames[bit / 64].load(std::memory_order_relaxed) >> (bit % 64)) & 1;
+    }
 };
 
 namespace {
@@ -477,6 +492,8 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
 }
 
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName) {
+    // A name whose bit is clear has no entry: no entry is made without setting it first.
+    if (!folder->MayHold(fileName)) return false;
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     return folder->byName.find(std::string_view(fileName)) != folder->byName.end();
@@ -522,6 +539,7 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
         folder->entries.emplace_back();
     }
     Entry& entry = folder->entries[slot];
+    folder->MarkName(std::string_view(fileName, nameLength));
     entry.name.assign(fileName, nameLength);
     entry.identity = identity;
     entry.values = made;
@@ -677,6 +695,7 @@ void RecordCacheSetBudget(uint64_t bytes) {
         folder->byName.clear();
         folder->freeSlots.clear();
         folder->walkFirst = kNoEntry;
+        for (auto& word : folder->maybeNames) word.store(0, std::memory_order_relaxed);
         folder->listing.reset();
         folder->hasListing.store(false, std::memory_order_relaxed);
         folder->listedIdentity = LRecordFileIdentity();
