@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "framework/store/LRecordFileDecode.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordValue.h"
 
@@ -291,21 +292,21 @@ struct LRecordCacheFolder {
     // Counts every change to the entries, so a published listing can tell that the
     // values it holds are still the entries' without looking at them.
     std::atomic<uint64_t> changes{0};
-    // One bit per hash of the names that got an entry since the cache was last emptied:
-    // a read of a file never kept learns that without the lock. A bit is never cleared
-    // for a name let go, so it only ever says "maybe".
-    static constexpr uint32_t kMaybeWords = 1024;
-    std::atomic<uint64_t> maybeNames[kMaybeWords] = {};
+    // How many entries there are per hash of their names, so a read of a file that has
+    // none learns it without the lock. Counts change under the lock; one that reaches
+    // its top stays there (it then only ever says "maybe"). Saves make entries that go
+    // again when their files are let go, so a count must come down with its entry.
+    static constexpr uint32_t kNameCounts = 32768;
+    std::atomic<uint8_t> nameCounts[kNameCounts] = {};
 
-    static uint32_t MaybeBit(std::string_view name) { return NameHashOf(name.data(), name.size()) % (kMaybeWords * 64); }
-    void MarkName(std::string_view name) {
-        uint32_t bit = MaybeBit(name);
-        maybeNames[bit / 64].fetch_or(uint64_t(1) << (bit % 64), std::memory_order_relaxed);
+    static uint32_t CountOf(std::string_view name) { return NameHashOf(name.data(), name.size()) % kNameCounts; }
+    void CountName(std::string_view name, int change) {
+        std::atomic<uint8_t>& count = nameCounts[CountOf(name)];
+        uint8_t now = count.load(std::memory_order_relaxed);
+        if (now == 0xFF || (change < 0 && now == 0)) return;
+        count.store(uint8_t(now + change), std::memory_order_relaxed);
     }
-    bool MayHold(std::string_view name) const {
-        uint32_t bit = MaybeBit(name);
-        return (maybeNames[bit / 64].load(std::memory_order_relaxed) >> (bit % 64)) & 1;
-    }
+    bool MayHold(std::string_view name) const { return nameCounts[CountOf(name)].load(std::memory_order_relaxed) != 0; }
 };
 
 namespace {
@@ -403,6 +404,7 @@ void LinkWalk(LRecordCacheFolder& folder, const uint32_t* cursor, uint32_t slot)
 void DropEntry(Cache& cache, LRecordCacheFolder& folder, uint32_t slot) {
     Entry& entry = folder.entries[slot];
     cache.bytes -= CostOf(entry);
+    folder.CountName(entry.name, -1);
     folder.byName.erase(entry.name);
     entry.name.clear();
     RecordCachedValuesRelease(entry.values);
@@ -492,7 +494,7 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
 }
 
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName) {
-    // A name whose bit is clear has no entry: no entry is made without setting it first.
+    // A name whose count is 0 has no entry: no entry is made without counting it first.
     if (!folder->MayHold(fileName)) return false;
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
@@ -539,7 +541,7 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
         folder->entries.emplace_back();
     }
     Entry& entry = folder->entries[slot];
-    folder->MarkName(std::string_view(fileName, nameLength));
+    folder->CountName(std::string_view(fileName, nameLength), 1);
     entry.name.assign(fileName, nameLength);
     entry.identity = identity;
     entry.values = made;
@@ -695,7 +697,7 @@ void RecordCacheSetBudget(uint64_t bytes) {
         folder->byName.clear();
         folder->freeSlots.clear();
         folder->walkFirst = kNoEntry;
-        for (auto& word : folder->maybeNames) word.store(0, std::memory_order_relaxed);
+        for (auto& count : folder->nameCounts) count.store(0, std::memory_order_relaxed);
         folder->listing.reset();
         folder->hasListing.store(false, std::memory_order_relaxed);
         folder->listedIdentity = LRecordFileIdentity();

@@ -204,8 +204,12 @@ TEST(RecordFileFormat, KeptBlockAndParsedListAgree) {
         std::string fromList = ReadAsList(text);
         EXPECT_EQ(fromList, ReadAsBlock(text)) << text;
         EXPECT_EQ(fromList, ReadAsBlock(text, false)) << text;
-        if (text == texts[5]) EXPECT_EQ("a=[\x0B=2]", fromList);
-        if (text == texts[7]) EXPECT_EQ("Ab=[ABCplain]", fromList);
+        if (text == texts[5]) {
+            EXPECT_EQ("a=[\x0B=2]", fromList);
+        }
+        if (text == texts[7]) {
+            EXPECT_EQ("Ab=[ABCplain]", fromList);
+        }
     }
 }
 
