@@ -18,6 +18,7 @@
 
 #include "framework/store/LRecordFileDecode.h"
 #include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordNameIndex.h"
 #include "framework/store/LRecordValue.h"
 
 namespace {
@@ -25,7 +26,7 @@ namespace {
 // within this margin of the read could share its times with a successor.
 constexpr int64_t kSettleMarginNs = 200 * 1000 * 1000LL;
 constexpr uint64_t kDefaultBudget = 256ull * 1024 * 1024;
-// Per entry beyond its text: the entry, its name's map node and bucket.
+// Per entry beyond its text: the entry and its share of the name index.
 constexpr uint64_t kEntryOverhead = 160;
 
 constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
@@ -39,6 +40,8 @@ struct Entry {
     uint32_t walkNext = kNoEntry;
     // The folder listing that saw this very entry (its generation); 0 for none.
     uint32_t listed = 0;
+    // The hash of name, as the folder's index holds it.
+    uint32_t nameHash = 0;
     bool used = false;
 };
 
@@ -47,11 +50,7 @@ struct NameHash {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 
-uint32_t NameHashOf(const char* name, size_t length) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; i++) h = (h ^ uint8_t(name[i])) * 16777619u;
-    return h;
-}
+uint32_t NameHashOf(const char* name, size_t length) { return LRecordNameIndex::HashOf(std::string_view(name, length)); }
 
 uint64_t CostOf(const Entry& entry) {
     return entry.name.size() + (entry.values ? entry.values->Bytes() : 0) + kEntryOverhead;
@@ -279,8 +278,11 @@ void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& he
 struct LRecordCacheFolder {
     // A deque never moves its entries, so growing it leaves no position stale.
     std::deque<Entry> entries;
-    using Names = std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>>;
-    Names byName;
+    LRecordNameIndex byName;
+    // The slot of fileName (hashed as hash) in the index, or LRecordNameIndex::kNone.
+    uint32_t SlotOf(std::string_view fileName, uint32_t hash) const {
+        return byName.Find(fileName, hash, [this](uint32_t slot) { return std::string_view(entries[slot].name); });
+    }
     std::vector<uint32_t> freeSlots;
     uint32_t walkFirst = kNoEntry;
     // The last full check of a settled folder: its identity then and what it held.
@@ -299,14 +301,13 @@ struct LRecordCacheFolder {
     static constexpr uint32_t kNameCounts = 32768;
     std::atomic<uint8_t> nameCounts[kNameCounts] = {};
 
-    static uint32_t CountOf(std::string_view name) { return NameHashOf(name.data(), name.size()) % kNameCounts; }
-    void CountName(std::string_view name, int change) {
-        std::atomic<uint8_t>& count = nameCounts[CountOf(name)];
+    void CountName(uint32_t hash, int change) {
+        std::atomic<uint8_t>& count = nameCounts[hash % kNameCounts];
         uint8_t now = count.load(std::memory_order_relaxed);
         if (now == 0xFF || (change < 0 && now == 0)) return;
         count.store(uint8_t(now + change), std::memory_order_relaxed);
     }
-    bool MayHold(std::string_view name) const { return nameCounts[CountOf(name)].load(std::memory_order_relaxed) != 0; }
+    bool MayHold(uint32_t hash) const { return nameCounts[hash % kNameCounts].load(std::memory_order_relaxed) != 0; }
 };
 
 namespace {
@@ -347,10 +348,10 @@ Cache& TheCache() {
 // The entry of fileName, the one that followed the walk's last entry last time first;
 // null when there is none. A walk's cursor is moved on to the entry by the caller.
 // Under the lock.
-// With placed, a name not found is put in the names at once, with no slot yet: placed
-// gets where, so a new entry costs one search of the names, not two.
+// hashOut (may be null) gets the name's hash when the index was searched, so a new
+// entry is added without hashing its name again.
 Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t* cursor, uint32_t& slot,
-                 LRecordCacheFolder::Names::iterator* placed = nullptr) {
+                 uint32_t* hashOut = nullptr) {
     uint32_t* link = nullptr;
     if (cursor) {
         link = *cursor == kRecordCacheStart ? &folder.walkFirst
@@ -362,19 +363,11 @@ Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t
             return &folder.entries[next];
         }
     }
-    LRecordCacheFolder::Names::iterator found;
-    if (placed) {
-        auto [at, added] = folder.byName.try_emplace(std::string(fileName), kNoEntry);
-        if (added) {
-            *placed = at;
-            return nullptr;
-        }
-        found = at;
-    } else {
-        found = folder.byName.find(fileName);
-        if (found == folder.byName.end()) return nullptr;
-    }
-    slot = found->second;
+    uint32_t hash = LRecordNameIndex::HashOf(fileName);
+    if (hashOut) *hashOut = hash;
+    uint32_t found = folder.SlotOf(fileName, hash);
+    if (found == LRecordNameIndex::kNone) return nullptr;
+    slot = found;
     if (link) *link = slot;
     return &folder.entries[slot];
 }
@@ -386,8 +379,8 @@ Entry* FindListed(LRecordCacheFolder& folder, const LRecordListedFile& file) {
         folder.entries[file.slot].name == file.fileName) {
         entry = &folder.entries[file.slot];
     } else {
-        auto found = folder.byName.find(std::string_view(file.fileName));
-        if (found != folder.byName.end()) entry = &folder.entries[found->second];
+        uint32_t found = folder.SlotOf(file.fileName, LRecordNameIndex::HashOf(file.fileName));
+        if (found != LRecordNameIndex::kNone) entry = &folder.entries[found];
     }
     return entry && entry->identity == file.identity ? entry : nullptr;
 }
@@ -404,8 +397,8 @@ void LinkWalk(LRecordCacheFolder& folder, const uint32_t* cursor, uint32_t slot)
 void DropEntry(Cache& cache, LRecordCacheFolder& folder, uint32_t slot) {
     Entry& entry = folder.entries[slot];
     cache.bytes -= CostOf(entry);
-    folder.CountName(entry.name, -1);
-    folder.byName.erase(entry.name);
+    folder.CountName(entry.nameHash, -1);
+    folder.byName.Erase(entry.nameHash, slot);
     entry.name.clear();
     RecordCachedValuesRelease(entry.values);
     entry.values = nullptr;
@@ -495,10 +488,11 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
 
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName) {
     // A name whose count is 0 has no entry: no entry is made without counting it first.
-    if (!folder->MayHold(fileName)) return false;
+    uint32_t hash = LRecordNameIndex::HashOf(fileName);
+    if (!folder->MayHold(hash)) return false;
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
-    return folder->byName.find(std::string_view(fileName)) != folder->byName.end();
+    return folder->SlotOf(fileName, hash) != LRecordNameIndex::kNone;
 }
 
 namespace {
@@ -508,8 +502,8 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
               const LRecordFileIdentity& identity, LRecordCachedValues* made, uint32_t* cursor) {
     uint32_t slot = 0;
     uint64_t cost = nameLength + made->Bytes() + kEntryOverhead;
-    auto placed = folder->byName.end();
-    if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot, &placed)) {
+    uint32_t hash = 0;
+    if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot, &hash)) {
         cache.bytes -= CostOf(*existing);
         if (cache.bytes + cost > cache.budget) {
             cache.bytes += CostOf(*existing);
@@ -529,7 +523,6 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
     // A full cache keeps what it has: a table larger than the budget is then partly
     // served from memory instead of evicting itself on every walk.
     if (cache.bytes + cost > cache.budget) {
-        if (placed != folder->byName.end()) folder->byName.erase(placed);
         RecordCachedValuesRelease(made);
         return false;
     }
@@ -541,15 +534,15 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
         folder->entries.emplace_back();
     }
     Entry& entry = folder->entries[slot];
-    folder->CountName(std::string_view(fileName, nameLength), 1);
     entry.name.assign(fileName, nameLength);
     entry.identity = identity;
     entry.values = made;
     entry.used = true;
     entry.listed = 0;
     entry.walkNext = kNoEntry;
-    // FindEntry put the name in the names when it found no entry.
-    placed->second = slot;
+    entry.nameHash = hash;
+    folder->byName.Insert(hash, slot);
+    folder->CountName(hash, 1);
     folder->changes.fetch_add(1, std::memory_order_release);
     LinkWalk(*folder, cursor, slot);
     cache.bytes += cost;
@@ -566,9 +559,9 @@ void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
         bool settled = file.identity.SettledAt(nowNs);
         if (!settled && cache.held.size() <= keep) break;
         if (!settled) {
-            auto found = file.folder->byName.find(std::string_view(file.name));
-            if (found != file.folder->byName.end() && file.folder->entries[found->second].identity == file.identity)
-                DropEntry(cache, *file.folder, found->second);
+            uint32_t found = file.folder->SlotOf(file.name, LRecordNameIndex::HashOf(file.name));
+            if (found != LRecordNameIndex::kNone && file.folder->entries[found].identity == file.identity)
+                DropEntry(cache, *file.folder, found);
         }
         close(file.fd);
         cache.held.pop_front();
@@ -694,7 +687,7 @@ void RecordCacheSetBudget(uint64_t bytes) {
     for (auto& [path, folder] : cache.folders) {
         for (Entry& entry : folder->entries) RecordCachedValuesRelease(entry.values);
         folder->entries.clear();
-        folder->byName.clear();
+        folder->byName.Clear();
         folder->freeSlots.clear();
         folder->walkFirst = kNoEntry;
         for (auto& count : folder->nameCounts) count.store(0, std::memory_order_relaxed);
@@ -798,9 +791,9 @@ const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     if (!folder->listing || !(folder->listedIdentity == folderIdentity)) return nullptr;
-    auto found = folder->byName.find(std::string_view(fileName));
-    if (found == folder->byName.end()) return nullptr;
-    Entry& entry = folder->entries[found->second];
+    uint32_t found = folder->SlotOf(fileName, LRecordNameIndex::HashOf(fileName));
+    if (found == LRecordNameIndex::kNone) return nullptr;
+    Entry& entry = folder->entries[found];
     if (entry.listed != folder->generation) return nullptr;
     RecordCachedValuesRetain(entry.values);
     return entry.values;
