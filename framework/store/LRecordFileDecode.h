@@ -41,19 +41,13 @@ inline constexpr HexValues kHexValues;
 
 // The byte an escape's two digits give, by the two bytes taken as one 16-bit index
 // (the first digit in the low byte): one load per escape, and the text of a record
-// beyond ASCII is escapes from end to end. kHexPairRare is added where the escape is
-// not simply its byte (a digit place holds the text's end, or the byte is a NUL, which
-// is dropped), so the common case costs one test.
-constexpr uint16_t kHexPairRare = 0x100;
+// beyond ASCII is escapes from end to end.
 struct HexPairs {
-    uint16_t of[65536];
+    uint8_t of[65536];
     constexpr HexPairs() : of() {
         for (int first = 0; first < 256; first++)
-            for (int second = 0; second < 256; second++) {
-                int value = kHexValues.of[first] * 16 + kHexValues.of[second];
-                bool rare = !first || !second || !value;
-                of[first | (second << 8)] = uint16_t(value | (rare ? kHexPairRare : 0));
-            }
+            for (int second = 0; second < 256; second++)
+                of[first | (second << 8)] = uint8_t(kHexValues.of[first] * 16 + kHexValues.of[second]);
     }
 };
 inline constexpr HexPairs kHexPairs;
@@ -61,8 +55,8 @@ inline constexpr HexPairs kHexPairs;
 // Decodes as the URL decoding of the text does ('+' a blank, %XX a byte, an escape cut
 // off by the end dropped, a decoded NUL dropped) up to the NUL, an '&', or with
 // stopAtEquals an '='; the bytes go to out (written: how many). Returns where it stopped.
-// Every record read runs through here, so plain bytes go two at a time and an escape
-// costs one table load and one test.
+// Every record read runs through here, so plain bytes go two at a time and an escape's
+// byte is written whatever it is, then kept unless it is a NUL, without a branch.
 inline const unsigned char* Decode(const unsigned char* p, bool stopAtEquals, char* out, uint64_t& written) {
     char* o = out;
     for (;;) {
@@ -74,11 +68,10 @@ inline const unsigned char* Decode(const unsigned char* p, bool stopAtEquals, ch
             p += 2;
         }
         if (kKinds.decode[p[0]] == kPlain) *o++ = char(*p++);
-        // p[2] is looked at only when p[1] is not the end.
-        while (p[0] == '%' && p[1]) {
-            uint16_t value = kHexPairs.of[unsigned(p[1]) | (unsigned(p[2]) << 8)];
-            if (value & kHexPairRare) break;
-            *o++ = char(value);
+        while (p[0] == '%' && p[1] && p[2]) {
+            uint8_t value = kHexPairs.of[unsigned(p[1]) | (unsigned(p[2]) << 8)];
+            *o = char(value);
+            o += value != 0;
             p += 3;
         }
         uint8_t kind = kKinds.decode[*p];
@@ -91,13 +84,9 @@ inline const unsigned char* Decode(const unsigned char* p, bool stopAtEquals, ch
             *o++ = ' ';
             p++;
         } else {
-            // A percent sign the escape loop left: one or two characters before the end
-            // end the field; an escape of a NUL is dropped.
-            if (!p[1] || !p[2]) {
-                p += p[1] ? 2 : 1;
-                break;
-            }
-            p += 3;
+            // A percent sign the escape loop left: one or two characters before the end.
+            p += p[1] ? 2 : 1;
+            break;
         }
     }
     written = uint64_t(o - out);
