@@ -84,6 +84,11 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
         ids.push_back(r.GetId());
     }
     t.create = NowMs() - start;
+    // The floor reads copies of the same records at the same moment as the store's first
+    // reads, in turns: both are first reads of files after writes (which also write the
+    // files' access times), under one machine load. The copies are made before the
+    // updates, so that the system has written them out before the reads begin.
+    std::string floorFolder = CopyRecordFiles(folder + "/Bench", folder + "/Floor");
     start = NowMs();
     for (const std::string& id : ids)
         if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
@@ -97,12 +102,6 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
             for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
         }
     };
-    // The floor reads copies of the same records, written just now, at the same moment
-    // as the store's reads, in turns: both are first reads of files after writes (the
-    // first read of a file also writes its access time) under one machine load.
-    std::string floorFolder = CopyRecordFiles(folder + "/Bench", folder + "/Floor");
-    start = NowMs();
-    cpuStart = CpuMs();
     if (floorFirst) {
         t.floorRead = FloorReadAll(floorFolder, kRecords);
         start = NowMs();
