@@ -1,7 +1,7 @@
 // The record store beside SQLite on the same generated data, in one run, alternating
 // the two so that both see the same machine load. SQLite runs as an application would
 // use it for this data: WAL journal, synchronous=FULL, one transaction per save.
-//   store_bench [folder] [rounds] [large|bulk|small]   (only those figures)
+//   store_bench [folder] [rounds] [large|bulk|small|reads|reads-settled]   (only those figures)
 // Prints the time of each step for both and the ratio store / SQLite (lower is better),
 // then the large-table figures of the store alone.
 #include <fcntl.h>
@@ -37,13 +37,39 @@ void RemoveTree(const std::string& path) {
 
 struct Times {
     double create = 0, update = 0, read = 0, walkCold = 0, walkWarm = 0, readAgain = 0;
+    // The floor's reads of the very files the store read first, just before or after it.
+    double floorRead = 0;
     // Process time of the same steps.
     double cpu[6] = {};
 };
 
 long g_sink = 0;
 
-Times RunStore(const std::string& folder) {
+// Copies the record files "1.dat" to "<kRecords>.dat" of from into the new folder to as
+// a save puts them (a temp file renamed into place, not flushed); returns to.
+std::string CopyRecordFiles(const std::string& from, const std::string& to) {
+    mkdir(to.c_str(), 0700);
+    std::string temp = to + "/.~copy.tmp";
+    std::vector<char> text;
+    for (int i = 1; i <= kRecords; i++) {
+        std::string name = "/" + std::to_string(i) + ".dat";
+        // Without touching the access time: the store's own first read still writes it.
+        int in = open((from + name).c_str(), O_RDONLY | O_NOATIME);
+        struct stat st;
+        if (in < 0 || fstat(in, &st) != 0) abort();
+        text.resize(size_t(st.st_size));
+        if (read(in, text.data(), text.size()) != ssize_t(text.size())) abort();
+        close(in);
+        int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || write(out, text.data(), text.size()) != ssize_t(text.size())) abort();
+        close(out);
+        if (rename(temp.c_str(), (to + name).c_str()) != 0) abort();
+    }
+    return to;
+}
+
+// floorFirst: the floor reads the files before the store's first read, not after it.
+Times RunStore(const std::string& folder, bool floorFirst = false) {
     Times t;
     LRecordTable table;
     table.Open(folder.c_str(), "Bench", "ID");
@@ -58,6 +84,11 @@ Times RunStore(const std::string& folder) {
         ids.push_back(r.GetId());
     }
     t.create = NowMs() - start;
+    // The floor reads copies of the same records at the same moment as the store's first
+    // reads, in turns: both are first reads of files after writes (which also write the
+    // files' access times), under one machine load. The copies are made before the
+    // updates, so that the system has written them out before the reads begin.
+    std::string floorFolder = CopyRecordFiles(folder + "/Bench", folder + "/Floor");
     start = NowMs();
     for (const std::string& id : ids)
         if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
@@ -71,9 +102,15 @@ Times RunStore(const std::string& folder) {
             for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
         }
     };
+    if (floorFirst) {
+        t.floorRead = FloorReadAll(floorFolder, kRecords);
+        start = NowMs();
+        cpuStart = CpuMs();
+    }
     readAll();
     t.read = NowMs() - start;
     t.cpu[2] = CpuMs() - cpuStart;
+    if (!floorFirst) t.floorRead = FloorReadAll(floorFolder, kRecords);
     // A record is kept in memory only once its file time has passed the clock step.
     usleep(300000);
     for (int pass = 0; pass < 2; pass++) {
@@ -325,6 +362,63 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
+    // Profiling aid: only the first reads by id after writes, in turns with the floor's
+    // reads of the same files, rounds times. Before each round every record file is
+    // written anew (a temp file renamed over it, unflushed: the flushes are not what is
+    // measured), so the store reads files it has not kept, as after saves; with
+    // "reads-settled" the files are left to settle first, so the store also keeps them.
+    bool settledReads = argc > 3 && strcmp(argv[3], "reads-settled") == 0;
+    if (argc > 3 && (strcmp(argv[3], "reads") == 0 || settledReads)) {
+        std::string folder = root + "/reads";
+        mkdir(folder.c_str(), 0700);
+        LRecordTable table;
+        table.Open(folder.c_str(), "Bench", "ID");
+        std::vector<std::string> ids, texts;
+        LRecord r;
+        LStringLongTemplate<char> text;
+        for (int i = 1; i <= kRecords; i++) {
+            r.Reset();
+            for (int f = 0; f < kFields; f++) r.SetString(FieldName(f).c_str(), FieldText(i, f).c_str());
+            r.SetInt64("Counter", 1);
+            LRecordSerialise(r.GetValues(), text);
+            ids.push_back(std::to_string(i));
+            texts.push_back(text.GetText());
+        }
+        r.Reset();
+        auto writeAll = [&] {
+            std::string temp = folder + "/Bench/.~reads.tmp";
+            for (int i = 0; i < kRecords; i++) {
+                std::string path = folder + "/Bench/" + ids[size_t(i)] + ".dat";
+                int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                const std::string& t = texts[size_t(i)];
+                if (fd < 0 || write(fd, t.data(), t.size()) != ssize_t(t.size())) abort();
+                close(fd);
+                if (rename(temp.c_str(), path.c_str()) != 0) abort();
+            }
+        };
+        auto storeReads = [&] {
+            double start = NowMs();
+            for (const std::string& id : ids) {
+                LRecord record;
+                if (!table.OpenRecord(record, id.c_str())) abort();
+                for (int f = 0; f < kFields; f++) g_sink += record.HasValue(FieldName(f).c_str());
+            }
+            return NowMs() - start;
+        };
+        std::vector<double> reads, floorReads;
+        for (int round = 0; round < rounds; round++) {
+            writeAll();
+            RecordCacheSetBudget(256ull << 20);
+            if (settledReads) usleep(300000);
+            if (round % 2) floorReads.push_back(FloorReadAll(folder + "/Bench", kRecords));
+            reads.push_back(storeReads());
+            if (!(round % 2)) floorReads.push_back(FloorReadAll(folder + "/Bench", kRecords));
+        }
+        printf("first read all by id %.1f ms, floor %.1f ms: %.2fx\n", Median(reads), Median(floorReads),
+               Median(reads) / Median(floorReads));
+        RemoveTree(root);
+        return 0;
+    }
     // Profiling aid: only the bulk writers, rounds times.
     if (argc > 3 && strcmp(argv[3], "bulk") == 0) {
         for (int round = 0; round < rounds; round++) {
@@ -341,14 +435,15 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
-    std::vector<double> s[6], q[6], sc[6], qc[6], floors[3], bulkStore[2], bulkSqlite[2], bulkFloor[2];
+    std::vector<double> s[6], q[6], sc[6], qc[6], floors[3], floorReads, bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
             bool storeTurn = (round + which) % 2 == 0;
             std::string folder = root + "/" + (storeTurn ? "store" : "sqlite") + std::to_string(round);
             mkdir(folder.c_str(), 0700);
-            Times t = storeTurn ? RunStore(folder) : RunSqlite(folder);
+            Times t = storeTurn ? RunStore(folder, round % 2 == 1) : RunSqlite(folder);
+            if (storeTurn) floorReads.push_back(t.floorRead);
             std::vector<double>* out = storeTurn ? s : q;
             out[0].push_back(t.create);
             out[1].push_back(t.update);
@@ -395,8 +490,12 @@ int main(int argc, char** argv) {
     const int storeSteps[3] = {0, 1, 2};
     if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "floor", "ratio");
     for (int i = 0; i < 3 && !largeOnly; i++) {
-        double a = Median(s[storeSteps[i]]), b = Median(floors[i]);
-        printf("%-20s %10.1f %10.1f %7.2fx\n", floorNames[i], a, b, a / b);
+        double a = Median(s[storeSteps[i]]), b = Median(i == 2 ? floorReads : floors[i]);
+        printf("%-20s %10.1f %10.1f %7.2fx", floorNames[i], a, b, a / b);
+        // The reads of the floor program's own files, after its own saves: the same
+        // steps, at another moment of the round.
+        if (i == 2) printf("   (floor's own files: %.1f ms, %.2fx)", Median(floors[2]), a / Median(floors[2]));
+        printf("\n");
     }
     const char* bulkNames[2] = {"bulk import", "bulk rewrite"};
     if (!largeOnly)

@@ -187,19 +187,16 @@ bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const cha
     int fd = -1;
     struct stat st;
     if (RecordFileOpenLocked(path, LOCK_SH, fd, st) != LRecordOpenResult::kLocked) return false;
+    // Every caller looked in the cache before opening the file (or knew it held nothing
+    // of the name): a file that changed in between is only read anew, as it would be.
     LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
-    if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, identity, cursor)) {
-        close(fd);
-        Borrow(cached);
-        return true;
-    }
     LStringLongTemplate<char>& text = t_fileText;
     bool read = RecordFileReadAll(fd, text, uint64_t(st.st_size));
     close(fd);
     if (read) {
         // Made once as the cache keeps values, shared by the record and the cache: no
         // value of its own until the record changes.
-        if (const LRecordCachedValues* made = RecordCachedValuesParse(text.GetText())) {
+        if (const LRecordCachedValues* made = RecordCachedValuesParse(text.GetText(), text.GetLength())) {
             RecordCacheStoreValues(folder, fileName, identity, RecordWallClockNs(), made, cursor);
             Borrow(made);
         } else {

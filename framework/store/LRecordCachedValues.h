@@ -17,7 +17,10 @@
 // which stays in the processor's cache over a walk, and then reads one offset and the
 // text from the record's own block. Shapes are kept by their names while used.
 struct LRecordShape {
-    uint32_t refs = 1;  // under the shape lock
+    // Taken and dropped without the shape lock; only a search under the lock may take a
+    // shape found by its names, and never one whose count already fell to 0 (it is
+    // being freed).
+    std::atomic<uint32_t> refs{1};
     uint32_t count = 0;
     uint32_t mask = 0;
     uint64_t key = 0;

@@ -16,7 +16,9 @@
 
 #include <cstring>
 
+#include "framework/store/LRecordFileDecode.h"
 #include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordNameIndex.h"
 #include "framework/store/LRecordValue.h"
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 // within this margin of the read could share its times with a successor.
 constexpr int64_t kSettleMarginNs = 200 * 1000 * 1000LL;
 constexpr uint64_t kDefaultBudget = 256ull * 1024 * 1024;
-// Per entry beyond its text: the entry, its name's map node and bucket.
+// Per entry beyond its text: the entry and its share of the name index.
 constexpr uint64_t kEntryOverhead = 160;
 
 constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
@@ -38,6 +40,8 @@ struct Entry {
     uint32_t walkNext = kNoEntry;
     // The folder listing that saw this very entry (its generation); 0 for none.
     uint32_t listed = 0;
+    // The hash of name, as the folder's index holds it.
+    uint32_t nameHash = 0;
     bool used = false;
 };
 
@@ -46,11 +50,7 @@ struct NameHash {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 
-uint32_t NameHashOf(const char* name, size_t length) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; i++) h = (h ^ uint8_t(name[i])) * 16777619u;
-    return h;
-}
+uint32_t NameHashOf(const char* name, size_t length) { return LRecordNameIndex::HashOf(std::string_view(name, length)); }
 
 uint64_t CostOf(const Entry& entry) {
     return entry.name.size() + (entry.values ? entry.values->Bytes() : 0) + kEntryOverhead;
@@ -90,16 +90,40 @@ struct ShapeMemo {
     uint32_t length = 0;
     char name[kRecordValueNameSize];
 };
-constexpr size_t kShapeMemos = 64;
+constexpr unsigned kShapeMemoBits = 6;
+constexpr size_t kShapeMemos = size_t(2) << kShapeMemoBits;
 thread_local ShapeMemo t_shapeMemos[kShapeMemos];
 
+// Names are short: compared here, eight bytes at a time, without a call.
+bool SameBytes(const char* a, const char* b, size_t length) {
+    for (; length >= 8; length -= 8, a += 8, b += 8) {
+        uint64_t x, y;
+        memcpy(&x, a, 8);
+        memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; length; length--)
+        if (*a++ != *b++) return false;
+    return true;
+}
+
+bool MemoHolds(const ShapeMemo& memo, const LRecordShape* shape, const char* name, size_t length) {
+    return memo.serial == shape->serial && memo.where == name && memo.length == length &&
+           SameBytes(memo.name, name, length);
+}
+
 int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
-    ShapeMemo& memo = t_shapeMemos[((uintptr_t(name) >> 2) ^ (shape->serial * 7)) & (kShapeMemos - 1)];
-    if (memo.serial == shape->serial && memo.where == name && memo.length == length &&
-        memcmp(memo.name, name, length) == 0)
-        return memo.index;
+    // Spread by multiplying: names kept side by side (an array of names a few bytes
+    // apart) must not crowd into a few places. Two memos a place, the newer first, so
+    // two names meeting in one place both stay.
+    uint64_t spread = (uint64_t(uintptr_t(name)) ^ (shape->serial << 40)) * 0x9E3779B97F4A7C15ull;
+    ShapeMemo* memos = &t_shapeMemos[2 * (spread >> (64 - kShapeMemoBits))];
+    if (MemoHolds(memos[0], shape, name, length)) return memos[0].index;
+    if (MemoHolds(memos[1], shape, name, length)) return memos[1].index;
     int index = RecordShapeIndexProbe(shape, name, length);
     if (length < kRecordValueNameSize) {
+        memos[1] = memos[0];
+        ShapeMemo& memo = memos[0];
         memo.serial = shape->serial;
         memo.where = name;
         memo.index = index;
@@ -118,10 +142,12 @@ LRecordShape* RecordShapeOf(std::string&& names, uint32_t count) {
     std::lock_guard<std::mutex> guard(shapes.lock);
     auto range = shapes.byKey.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
-        if (it->second->count == count && it->second->names == names) {
-            it->second->refs++;
-            return it->second;
+        LRecordShape* found = it->second;
+        if (found->count != count || found->names != names) continue;
+        uint32_t refs = found->refs.load(std::memory_order_relaxed);
+        while (refs && !found->refs.compare_exchange_weak(refs, refs + 1, std::memory_order_relaxed)) {
         }
+        if (refs) return found;
     }
     auto* shape = new LRecordShape;
     static uint64_t serials = 0;  // under the shape lock
@@ -151,15 +177,14 @@ LRecordShape* RecordShapeOf(std::string&& names, uint32_t count) {
     return shape;
 }
 
-void RecordShapeRetain(LRecordShape* shape, uint32_t times) {
-    std::lock_guard<std::mutex> guard(TheShapes().lock);
-    shape->refs += times;
-}
+// Every record read takes and drops a reference: no lock for that, only for the last.
+void RecordShapeRetain(LRecordShape* shape, uint32_t times) { shape->refs.fetch_add(times, std::memory_order_relaxed); }
 
 void RecordShapeRelease(LRecordShape* shape) {
+    if (shape->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    // Nobody can take it again (a search skips a shape at 0), so it goes.
     Shapes& shapes = TheShapes();
     std::lock_guard<std::mutex> guard(shapes.lock);
-    if (--shape->refs) return;
     auto range = shapes.byKey.equal_range(shape->key);
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == shape) {
@@ -266,16 +291,36 @@ void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& he
 struct LRecordCacheFolder {
     // A deque never moves its entries, so growing it leaves no position stale.
     std::deque<Entry> entries;
-    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> byName;
+    LRecordNameIndex byName;
+    // The slot of fileName (hashed as hash) in the index, or LRecordNameIndex::kNone.
+    uint32_t SlotOf(std::string_view fileName, uint32_t hash) const {
+        return byName.Find(fileName, hash, [this](uint32_t slot) { return std::string_view(entries[slot].name); });
+    }
     std::vector<uint32_t> freeSlots;
     uint32_t walkFirst = kNoEntry;
     // The last full check of a settled folder: its identity then and what it held.
     LRecordFileIdentity listedIdentity;
     std::shared_ptr<const LRecordFolderListing> listing;
+    // Whether listing is set, for a look without the lock (set and cleared under it).
+    std::atomic<bool> hasListing{false};
     uint32_t generation = 0;
     // Counts every change to the entries, so a published listing can tell that the
     // values it holds are still the entries' without looking at them.
     std::atomic<uint64_t> changes{0};
+    // How many entries there are per hash of their names, so a read of a file that has
+    // none learns it without the lock. Counts change under the lock; one that reaches
+    // its top stays there (it then only ever says "maybe"). Saves make entries that go
+    // again when their files are let go, so a count must come down with its entry.
+    static constexpr uint32_t kNameCounts = 32768;
+    std::atomic<uint8_t> nameCounts[kNameCounts] = {};
+
+    void CountName(uint32_t hash, int change) {
+        std::atomic<uint8_t>& count = nameCounts[hash % kNameCounts];
+        uint8_t now = count.load(std::memory_order_relaxed);
+        if (now == 0xFF || (change < 0 && now == 0)) return;
+        count.store(uint8_t(now + change), std::memory_order_relaxed);
+    }
+    bool MayHold(uint32_t hash) const { return nameCounts[hash % kNameCounts].load(std::memory_order_relaxed) != 0; }
 };
 
 namespace {
@@ -316,7 +361,10 @@ Cache& TheCache() {
 // The entry of fileName, the one that followed the walk's last entry last time first;
 // null when there is none. A walk's cursor is moved on to the entry by the caller.
 // Under the lock.
-Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t* cursor, uint32_t& slot) {
+// hashOut (may be null) gets the name's hash when the index was searched, so a new
+// entry is added without hashing its name again.
+Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t* cursor, uint32_t& slot,
+                 uint32_t* hashOut = nullptr) {
     uint32_t* link = nullptr;
     if (cursor) {
         link = *cursor == kRecordCacheStart ? &folder.walkFirst
@@ -328,9 +376,11 @@ Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t
             return &folder.entries[next];
         }
     }
-    auto found = folder.byName.find(fileName);
-    if (found == folder.byName.end()) return nullptr;
-    slot = found->second;
+    uint32_t hash = LRecordNameIndex::HashOf(fileName);
+    if (hashOut) *hashOut = hash;
+    uint32_t found = folder.SlotOf(fileName, hash);
+    if (found == LRecordNameIndex::kNone) return nullptr;
+    slot = found;
     if (link) *link = slot;
     return &folder.entries[slot];
 }
@@ -342,8 +392,8 @@ Entry* FindListed(LRecordCacheFolder& folder, const LRecordListedFile& file) {
         folder.entries[file.slot].name == file.fileName) {
         entry = &folder.entries[file.slot];
     } else {
-        auto found = folder.byName.find(std::string_view(file.fileName));
-        if (found != folder.byName.end()) entry = &folder.entries[found->second];
+        uint32_t found = folder.SlotOf(file.fileName, LRecordNameIndex::HashOf(file.fileName));
+        if (found != LRecordNameIndex::kNone) entry = &folder.entries[found];
     }
     return entry && entry->identity == file.identity ? entry : nullptr;
 }
@@ -360,7 +410,8 @@ void LinkWalk(LRecordCacheFolder& folder, const uint32_t* cursor, uint32_t slot)
 void DropEntry(Cache& cache, LRecordCacheFolder& folder, uint32_t slot) {
     Entry& entry = folder.entries[slot];
     cache.bytes -= CostOf(entry);
-    folder.byName.erase(entry.name);
+    folder.CountName(entry.nameHash, -1);
+    folder.byName.Erase(entry.nameHash, slot);
     entry.name.clear();
     RecordCachedValuesRelease(entry.values);
     entry.values = nullptr;
@@ -409,14 +460,27 @@ LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileN
         return RecordCacheFolderOf("");
     }
     fileName = slash + 1;
-    Cache& cache = TheCache();
     std::string_view folder(path, size_t(slash - path));
+    // Reads by id mostly come one table after another: the folder found last by this
+    // thread is compared before the folders are searched. Folders live as long as the
+    // process, so the pointer kept stays good.
+    struct LastFolder {
+        std::string path;
+        LRecordCacheFolder* folder = nullptr;
+    };
+    thread_local LastFolder last;
+    if (last.folder && folder == last.path) return last.folder;
+    Cache& cache = TheCache();
+    LRecordCacheFolder* found = nullptr;
     {
         std::lock_guard<std::mutex> guard(cache.lock);
-        auto found = cache.folders.find(folder);
-        if (found != cache.folders.end()) return found->second.get();
+        auto at = cache.folders.find(folder);
+        if (at != cache.folders.end()) found = at->second.get();
     }
-    return RecordCacheFolderOf(std::string(folder).c_str());
+    if (!found) found = RecordCacheFolderOf(std::string(folder).c_str());
+    last.path.assign(folder);
+    last.folder = found;
+    return found;
 }
 
 const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
@@ -436,9 +500,12 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
 }
 
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName) {
+    // A name whose count is 0 has no entry: no entry is made without counting it first.
+    uint32_t hash = LRecordNameIndex::HashOf(fileName);
+    if (!folder->MayHold(hash)) return false;
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
-    return folder->byName.find(std::string_view(fileName)) != folder->byName.end();
+    return folder->SlotOf(fileName, hash) != LRecordNameIndex::kNone;
 }
 
 namespace {
@@ -448,7 +515,8 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
               const LRecordFileIdentity& identity, LRecordCachedValues* made, uint32_t* cursor) {
     uint32_t slot = 0;
     uint64_t cost = nameLength + made->Bytes() + kEntryOverhead;
-    if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot)) {
+    uint32_t hash = 0;
+    if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot, &hash)) {
         cache.bytes -= CostOf(*existing);
         if (cache.bytes + cost > cache.budget) {
             cache.bytes += CostOf(*existing);
@@ -485,7 +553,9 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
     entry.used = true;
     entry.listed = 0;
     entry.walkNext = kNoEntry;
-    folder->byName.emplace(entry.name, slot);
+    entry.nameHash = hash;
+    folder->byName.Insert(hash, slot);
+    folder->CountName(hash, 1);
     folder->changes.fetch_add(1, std::memory_order_release);
     LinkWalk(*folder, cursor, slot);
     cache.bytes += cost;
@@ -502,9 +572,9 @@ void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
         bool settled = file.identity.SettledAt(nowNs);
         if (!settled && cache.held.size() <= keep) break;
         if (!settled) {
-            auto found = file.folder->byName.find(std::string_view(file.name));
-            if (found != file.folder->byName.end() && file.folder->entries[found->second].identity == file.identity)
-                DropEntry(cache, *file.folder, found->second);
+            uint32_t found = file.folder->SlotOf(file.name, LRecordNameIndex::HashOf(file.name));
+            if (found != LRecordNameIndex::kNone && file.folder->entries[found].identity == file.identity)
+                DropEntry(cache, *file.folder, found);
         }
         close(file.fd);
         cache.held.pop_front();
@@ -513,6 +583,10 @@ void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
 }  // namespace
 
 const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
+    return RecordCachedValuesParse(text ? text : "", text ? strlen(text) : 0);
+}
+
+const LRecordCachedValues* RecordCachedValuesParse(const char* text, uint64_t textBytes) {
     // Staged per thread first: the block is made in one piece once its sizes are known.
     // Each pair is decoded straight into its place in the staging: names and texts are
     // never longer than their escaped forms.
@@ -522,9 +596,9 @@ const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
     };
     thread_local Staging staged;
     staged.at.clear();
-    const char* p = text ? text : "";
+    const char* p = text;
     // A named pair takes two bytes of the text at least ("a=", or "a" and its "&").
-    uint64_t total = strlen(p), pairs = total / 2 + 1;
+    uint64_t total = textBytes, pairs = total / 2 + 1;
     staged.names.Reserve(total + 2 * pairs + 1);
     staged.texts.Reserve(total + (sizeof(uint32_t) + 1) * pairs + 1);
     char* names = staged.names.data;
@@ -626,10 +700,12 @@ void RecordCacheSetBudget(uint64_t bytes) {
     for (auto& [path, folder] : cache.folders) {
         for (Entry& entry : folder->entries) RecordCachedValuesRelease(entry.values);
         folder->entries.clear();
-        folder->byName.clear();
+        folder->byName.Clear();
         folder->freeSlots.clear();
         folder->walkFirst = kNoEntry;
+        for (auto& count : folder->nameCounts) count.store(0, std::memory_order_relaxed);
         folder->listing.reset();
+        folder->hasListing.store(false, std::memory_order_relaxed);
         folder->listedIdentity = LRecordFileIdentity();
         folder->changes.fetch_add(1, std::memory_order_release);
     }
@@ -665,6 +741,7 @@ void PublishLocked(LRecordCacheFolder* folder, const LRecordFileIdentity& folder
     listing->changes = folder->changes.load(std::memory_order_relaxed);
     folder->listedIdentity = folderIdentity;
     folder->listing = std::move(listing);
+    folder->hasListing.store(true, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -676,6 +753,7 @@ bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIden
     // same times: it is checked file by file until a check finds it settled.
     if (!cache.budget || !folderIdentity.SettledAt(checkNs)) {
         folder->listing.reset();
+        folder->hasListing.store(false, std::memory_order_relaxed);
         return false;
     }
     PublishLocked(folder, folderIdentity, std::move(listing));
@@ -718,9 +796,7 @@ const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, c
 }
 
 bool RecordCacheHasListing(LRecordCacheFolder* folder) {
-    Cache& cache = TheCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
-    return folder->listing != nullptr;
+    return folder->hasListing.load(std::memory_order_relaxed);
 }
 
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
@@ -728,9 +804,9 @@ const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     if (!folder->listing || !(folder->listedIdentity == folderIdentity)) return nullptr;
-    auto found = folder->byName.find(std::string_view(fileName));
-    if (found == folder->byName.end()) return nullptr;
-    Entry& entry = folder->entries[found->second];
+    uint32_t found = folder->SlotOf(fileName, LRecordNameIndex::HashOf(fileName));
+    if (found == LRecordNameIndex::kNone) return nullptr;
+    Entry& entry = folder->entries[found];
     if (entry.listed != folder->generation) return nullptr;
     RecordCachedValuesRetain(entry.values);
     return entry.values;

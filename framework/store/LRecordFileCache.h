@@ -76,6 +76,9 @@ bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName);
 // The values of a record file's text made as the cache keeps them, retained once for
 // the caller; null when they cannot be kept so (the text is then parsed as a list).
 const LRecordCachedValues* RecordCachedValuesParse(const char* text);
+// The same for a text of length bytes (a text read from a file, which ends at its
+// first NUL all the same), without measuring it again.
+const LRecordCachedValues* RecordCachedValuesParse(const char* text, uint64_t length);
 // Keeps the values made from fileName's file with that identity (the cache takes a
 // reference of its own), when the file was settled at readNs (the time taken after the
 // file was read and closed) and the cache has room.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/store/LRecordFileDecode.h"
 #include "framework/store/LRecordValue.h"
 #include "framework/core/LBoundedTextBuffer.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -36,81 +37,8 @@ void LRecordUnescapeFileName(const char* name, char* out) {
     buffer.Terminate();
 }
 
-namespace {
-// What each byte is to the record format, looked up once per byte: the encoder and the
-// decoder walk every byte of every record read or saved.
-enum : uint8_t { kPlain = 0, kEscaped = 1, kEnd = 2, kEquals = 3, kPlus = 4, kPercent = 5 };
-
-struct ByteKinds {
-    uint8_t encode[256];  // kPlain: written as it is; kEscaped: as %XX
-    uint8_t decode[256];  // kPlain, or the byte's part in a pair
-    constexpr ByteKinds() : encode(), decode() {
-        for (int b = 0; b < 256; b++) {
-            bool unreserved = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '!' ||
-                              b == '-' || b == '.' || b == '_' || b == '~';
-            encode[b] = unreserved ? kPlain : kEscaped;
-            decode[b] = kPlain;
-        }
-        decode[0] = kEnd;
-        decode[uint8_t('&')] = kEnd;
-        decode[uint8_t('=')] = kEquals;
-        decode[uint8_t('+')] = kPlus;
-        decode[uint8_t('%')] = kPercent;
-    }
-};
-constexpr ByteKinds kKinds;
-
-// A hex digit's value; a non-digit counts as 0 (in the first place and the second).
-struct HexValues {
-    uint8_t of[256];
-    constexpr HexValues() : of() {
-        for (int c = 0; c < 10; c++) of['0' + c] = uint8_t(c);
-        for (int c = 0; c < 6; c++) of['A' + c] = of['a' + c] = uint8_t(10 + c);
-    }
-};
-constexpr HexValues kHexValues;
-
-// Decodes as the URL decoding of the text does ('+' a blank, %XX a byte, an escape cut
-// off by the end dropped, a decoded NUL dropped) up to the NUL, an '&', or with
-// stopAtEquals an '='; the bytes go to out (written: how many). Returns where it stopped.
-const unsigned char* Decode(const unsigned char* p, bool stopAtEquals, char* out, uint64_t& written) {
-    char* o = out;
-    for (;;) {
-        while (kKinds.decode[*p] == kPlain) *o++ = char(*p++);
-        // Text beyond ASCII is all escapes, one after another.
-        while (p[0] == '%' && p[1] && p[2]) {
-            int value = kHexValues.of[p[1]] * 16 + kHexValues.of[p[2]];
-            if (value) *o++ = char(value);
-            p += 3;
-        }
-        uint8_t kind = kKinds.decode[*p];
-        if (kind == kPlain) continue;
-        if (kind == kEnd || (kind == kEquals && stopAtEquals)) {
-            break;
-        } else if (kind == kEquals) {
-            *o++ = '=';
-            p++;
-        } else if (kind == kPlus) {
-            *o++ = ' ';
-            p++;
-        } else {
-            if (!p[1]) {
-                p++;
-                break;
-            }
-            if (!p[2]) {
-                p += 2;
-                break;
-            }
-            int value = kHexValues.of[p[1]] * 16 + kHexValues.of[p[2]];
-            if (value) *o++ = char(value);
-            p += 3;
-        }
-    }
-    written = uint64_t(o - out);
-    return p;
-}
-}  // namespace
+using recordfile::kKinds;
+using recordfile::kPlain;
 
 void LRecordAppendEncoded(LStringLongTemplate<char>& out, const char* text, uint64_t length) {
     uint64_t at = out.GetLength();
@@ -136,27 +64,6 @@ namespace {
 // One decoding buffer per thread, grown to the largest record text seen.
 thread_local LStringLongTemplate<char> t_scratch;
 }  // namespace
-
-bool LRecordDecodeNextPair(const char*& text, char* name, uint64_t& nameLength, char* value,
-                           uint64_t& valueLength) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    nameLength = valueLength = 0;
-    if (!*p) return false;
-    p = Decode(p, true, name, nameLength);
-    name[nameLength] = 0;
-    if (*p == '=') {
-        p++;
-        if (nameLength) {
-            p = Decode(p, false, value, valueLength);
-        } else {
-            // The value of a nameless pair is skipped unread.
-            while (*p && *p != '&') p++;
-        }
-    }
-    if (*p == '&') p++;
-    text = reinterpret_cast<const char*>(p);
-    return true;
-}
 
 void LRecordDecodePairs(const char* text, LRecordPairFunction pair, void* context) {
     const char* p = text ? text : "";

@@ -39,12 +39,6 @@ LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordVal
 using LRecordPairFunction = void (*)(void* context, const char* name, uint64_t nameLength, const char* text,
                                      uint64_t textLength);
 void LRecordDecodePairs(const char* text, LRecordPairFunction pair, void* context);
-// Decodes the pair at text and moves text past it; false at the text's end. name and
-// value need room for the rest of the text and a NUL; name comes back NUL-terminated.
-// A nameless pair comes back with nameLength 0 and its value unread.
-bool LRecordDecodeNextPair(const char*& text, char* name, uint64_t& nameLength, char* value,
-                           uint64_t& valueLength);
-
 // Writes the live values of a list as record text (replacing out's text). Marks are
 // left alone: the caller clears them once the text is safely on disk.
 void LRecordSerialise(const LRecordValue* head, LStringLongTemplate<char>& out);

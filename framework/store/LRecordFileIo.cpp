@@ -49,7 +49,8 @@ LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, in
     for (int attempt = 0; attempt < kReplacedRetries; attempt++) {
         int f = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (f < 0) return errno == ENOENT ? LRecordOpenResult::kMissing : LRecordOpenResult::kFailed;
-        if (LFileLockWithRetry(f, operation | LOCK_NB, timeoutMs) != 0) {
+        // A free lock is taken at once, without the waiting routine's clock.
+        if (flock(f, operation | LOCK_NB) != 0 && LFileLockWithRetry(f, operation | LOCK_NB, timeoutMs) != 0) {
             close(f);
             return LRecordOpenResult::kLockTimeout;
         }

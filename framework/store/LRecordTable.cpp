@@ -42,6 +42,38 @@ void DiscardTemp(const char* temp, int fd) {
 
 }  // namespace
 
+namespace {
+// Freed links kept by this thread for its next records; a link freed by another thread
+// than the one that made it joins that thread's store, as any block of the heap may.
+constexpr unsigned kKeptLinksMax = 16;
+struct KeptLinks {
+    void* kept[kKeptLinksMax];
+    unsigned count = 0;
+    // Records freed later in the thread's exit go straight back to the heap.
+    bool closed = false;
+    ~KeptLinks() {
+        while (count) ::operator delete(kept[--count]);
+        closed = true;
+    }
+};
+thread_local KeptLinks t_keptLinks;
+}  // namespace
+
+void* LRecordTableLink::operator new(size_t size) {
+    KeptLinks& links = t_keptLinks;
+    if (size == sizeof(LRecordTableLink) && links.count) return links.kept[--links.count];
+    return ::operator new(size);
+}
+
+void LRecordTableLink::operator delete(void* link, size_t size) {
+    KeptLinks& links = t_keptLinks;
+    if (size == sizeof(LRecordTableLink) && links.count < kKeptLinksMax && !links.closed) {
+        links.kept[links.count++] = link;
+        return;
+    }
+    ::operator delete(link);
+}
+
 void RecordClearMarks(LRecordValue* values) {
     for (LRecordValue* v = values; v; v = v->next) v->dirty = false;
 }

@@ -103,6 +103,87 @@ TEST(RecordFileFormat, LongNamesAreCutTo63Bytes) {
 
 }  // namespace
 
+namespace {
+// The reading rules spelt out one character at a time, as the reader must apply them
+// however it goes about it: '+' a blank; '%' and the next two characters a byte (a
+// character that is no hex digit counting 0), whatever those two are; a '%' with fewer
+// than two characters after it ends the text's field and is dropped; a decoded NUL is
+// dropped. A name ends at '=' or '&', a value at '&'; a nameless pair's value is passed
+// over up to the next '&' as it stands.
+int HexOf(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
+std::string DecodeField(const std::string& text, size_t& i, bool name) {
+    std::string out;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '&' || (name && c == '=')) break;
+        if (c == '%') {
+            if (i + 2 >= text.size()) {
+                i = text.size();
+                break;
+            }
+            int value = HexOf(text[i + 1]) * 16 + HexOf(text[i + 2]);
+            if (value) out += char(value);
+            i += 3;
+            continue;
+        }
+        out += c == '+' ? ' ' : c;
+        i++;
+    }
+    return out;
+}
+
+std::string ReadByTheRules(const std::string& text) {
+    std::string got;
+    size_t i = 0;
+    while (i < text.size()) {
+        std::string name = DecodeField(text, i, true), value;
+        if (i < text.size() && text[i] == '=') {
+            i++;
+            if (name.empty())
+                while (i < text.size() && text[i] != '&') i++;
+            else
+                value = DecodeField(text, i, false);
+        }
+        if (i < text.size() && text[i] == '&') i++;
+        if (!name.empty()) got += name.substr(0, 63) + "=[" + value + "]";
+    }
+    return got;
+}
+
+std::string ReadAsList(const std::string& text) {
+    LRecordValue* head = nullptr;
+    LRecordParseText(text.c_str(), head, nullptr);
+    std::string got;
+    for (LRecordValue* v = head; v; v = v->next)
+        got += std::string(v->name) + "=[" + std::string(v->text.GetText(), v->text.GetLength()) + "]";
+    LRecordValueListFree(head);
+    return got;
+}
+
+// measured: the text's length is given, as a read of a file gives it.
+std::string ReadAsBlock(const std::string& text, bool measured = true) {
+    const LRecordCachedValues* block =
+        measured ? RecordCachedValuesParse(text.c_str(), text.size()) : RecordCachedValuesParse(text.c_str());
+    if (!block) return "(none)";
+    std::string got;
+    const char* name = block->shape->names.data();
+    for (uint32_t i = 0; i < block->count; i++) {
+        const char* p = block->Texts() + block->At()[i];
+        got += std::string(name + 1, uint8_t(name[0])) + "=[" + std::string(p + sizeof(uint32_t), RecordCachedTextLength(p)) +
+               "]";
+        name += uint8_t(name[0]) + 2;
+    }
+    RecordCachedValuesRelease(block);
+    return got;
+}
+}  // namespace
+
 // The block a read keeps and the list a parse makes hold the same values, whatever the
 // text: runs of escapes, escapes cut off by the end or swallowing a separator, decoded
 // NULs, nameless and empty pairs, names beyond the kept length, long texts.
@@ -120,25 +201,40 @@ TEST(RecordFileFormat, KeptBlockAndParsedListAgree) {
                                  longName + "=cut&" + longName + "X=second",
                                  "Big=" + longText + "&Small=1"};
     for (const std::string& text : texts) {
-        LRecordValue* head = nullptr;
-        LRecordParseText(text.c_str(), head, nullptr);
-        std::string fromList;
-        for (LRecordValue* v = head; v; v = v->next)
-            fromList += std::string(v->name) + "=[" + std::string(v->text.GetText(), v->text.GetLength()) + "]";
-        LRecordValueListFree(head);
-        const LRecordCachedValues* block = RecordCachedValuesParse(text.c_str());
-        ASSERT_NE(block, nullptr) << text;
-        std::string fromBlock;
-        const char* name = block->shape->names.data();
-        for (uint32_t i = 0; i < block->count; i++) {
-            const char* p = block->Texts() + block->At()[i];
-            fromBlock += std::string(name + 1, uint8_t(name[0])) + "=[" +
-                         std::string(p + sizeof(uint32_t), RecordCachedTextLength(p)) + "]";
-            name += uint8_t(name[0]) + 2;
+        std::string fromList = ReadAsList(text);
+        EXPECT_EQ(fromList, ReadAsBlock(text)) << text;
+        EXPECT_EQ(fromList, ReadAsBlock(text, false)) << text;
+        if (text == texts[5]) {
+            EXPECT_EQ("a=[\x0B=2]", fromList);
         }
-        RecordCachedValuesRelease(block);
-        EXPECT_EQ(fromList, fromBlock) << text;
-        if (text == texts[5]) EXPECT_EQ("a=[\x0B=2]", fromList);
-        if (text == texts[7]) EXPECT_EQ("Ab=[ABCplain]", fromList);
+        if (text == texts[7]) {
+            EXPECT_EQ("Ab=[ABCplain]", fromList);
+        }
+    }
+}
+
+// Texts made of the characters that matter to the reader, in every mix: runs of
+// escapes of any length, escapes that swallow a separator or end early, plain runs
+// short and long (a reader may take plain text and escapes in wide steps).
+TEST(RecordFileFormat, ReadersFollowTheRulesOnMixedTexts) {
+    const char alphabet[] = "ab=&%%%+0F9e\xE6G~";
+    const std::string pieces[] = {"%E6%A0%AA", "%20", "value", "%3D", "%26", "%00", "Field12=", "&", "+"};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int n = 0; n < 3000; n++) {
+        std::string text;
+        size_t length = next() % (n < 2000 ? 24 : 300);
+        while (text.size() < length) {
+            if (next() % 3 == 0)
+                text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+            else
+                text += alphabet[next() % (sizeof alphabet - 1)];
+        }
+        std::string expected = ReadByTheRules(text);
+        ASSERT_EQ(expected, ReadAsList(text)) << text;
+        ASSERT_EQ(expected, ReadAsBlock(text)) << text;
     }
 }
