@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -52,9 +53,15 @@ size_t LWebResidentBytes() {
     return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-bool LWebHeapAfterRequest(size_t cap) {
+bool LWebHeapAfterRequest(size_t cap, unsigned spacingMs) {
     if (!t_largeWork) return false;
     t_largeWork = false;
+    // One thread at a time looks, once per spacing (a look costs a walk of the heaps too).
+    static std::atomic<int64_t> lastLookMs{INT64_MIN / 2};
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    int64_t last = lastLookMs.load();
+    if (now - last < int64_t(spacingMs) || !lastLookMs.compare_exchange_strong(last, now)) return false;
     if (LWebHeapFreeBytes() <= cap) return false;
     malloc_trim(0);
     return true;

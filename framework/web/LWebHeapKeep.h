@@ -19,9 +19,15 @@ void LWebHeapSetUp();
 // Marks that the current request took or freed a large amount of memory (a long list
 // page, a document): LWebHeapAfterRequest looks at the heap only after such requests.
 void LWebHeapNoteLargeWork();
-// After a request: when it was marked large and the process keeps more than cap bytes
-// of free heap, gives the free memory back. True when it gave memory back.
-bool LWebHeapAfterRequest(size_t cap = kWebKeptHeapBytes);
+// Giving memory back walks every heap under its lock, and the other threads' pages wait
+// for it: the process does it at most once in this time (eight clients of long lists:
+// p95 of 305-377 ms when every large page gave back, 257 ms at this spacing, the peak
+// still about 300 MiB).
+constexpr unsigned kWebHeapGiveBackSpacingMs = 100;
+// After a request: when it was marked large, no thread gave memory back in the last
+// spacingMs, and the process keeps more than cap bytes of free heap, gives the free
+// memory back. True when it gave memory back.
+bool LWebHeapAfterRequest(size_t cap = kWebKeptHeapBytes, unsigned spacingMs = kWebHeapGiveBackSpacingMs);
 // The free heap the process keeps now (in the allocator's free lists, given back or not).
 size_t LWebHeapFreeBytes();
 // Long list pages built at the same time: each holds its rows (tens of megabytes for

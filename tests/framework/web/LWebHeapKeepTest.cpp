@@ -67,7 +67,7 @@ void ServePagesOnThreads(int threads, int pagesEach, bool check) {
         for (int t = 0; t < threads; t++)
             running.emplace_back([check] {
                 ServeListPage();
-                if (check) LWebHeapAfterRequest();
+                if (check) LWebHeapAfterRequest(kWebKeptHeapBytes, 0);
             });
         for (std::thread& thread : running) thread.join();
     }
@@ -91,10 +91,22 @@ TEST(LWebHeapKeep, OnlyMarkedRequestsLookAtTheHeap) {
     SKIP_UNDER_SANITIZER();
     LWebHeapSetUp();
     // No large work on this thread: nothing to give back whatever the heap holds.
-    EXPECT_FALSE(LWebHeapAfterRequest(0));
+    EXPECT_FALSE(LWebHeapAfterRequest(0, 0));
     LWebHeapNoteLargeWork();
-    EXPECT_TRUE(LWebHeapAfterRequest(0));
-    EXPECT_FALSE(LWebHeapAfterRequest(0));
+    EXPECT_TRUE(LWebHeapAfterRequest(0, 0));
+    EXPECT_FALSE(LWebHeapAfterRequest(0, 0));
+}
+
+TEST(LWebHeapKeep, ALargePageRightAfterAnotherLeavesTheHeapAlone) {
+    SKIP_UNDER_SANITIZER();
+    LWebHeapSetUp();
+    LWebHeapNoteLargeWork();
+    EXPECT_TRUE(LWebHeapAfterRequest(0, 0));
+    // Within the spacing (an hour here) no other page walks the heaps again.
+    LWebHeapNoteLargeWork();
+    EXPECT_FALSE(LWebHeapAfterRequest(0, 3600u * 1000u));
+    LWebHeapNoteLargeWork();
+    EXPECT_TRUE(LWebHeapAfterRequest(0, 0));
 }
 
 }  // namespace
