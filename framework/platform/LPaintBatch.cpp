@@ -3,30 +3,20 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <cstdlib>
 #include <cstring>
+
+#include "framework/core/LVector.h"
 
 namespace {
 
-// A growable array of plain values.
+// Room for more entries past the count, growing by doubling; false when memory ran out.
 template <typename T>
-struct Buffer {
-    T* items = nullptr;
-    size_t count = 0;
-    size_t capacity = 0;
-
-    ~Buffer() { free(items); }
-    bool Reserve(size_t more) {
-        if (count + more <= capacity) return true;
-        size_t wanted = capacity ? capacity * 2 : 64;
-        while (wanted < count + more) wanted *= 2;
-        T* grown = static_cast<T*>(realloc(items, wanted * sizeof(T)));
-        if (!grown) return false;
-        items = grown;
-        capacity = wanted;
-        return true;
-    }
-};
+bool HasRoom(LVector<T>& v, size_t more) {
+    if (v.count + more <= v.capacity) return true;
+    size_t wanted = v.capacity ? v.capacity * 2 : 64;
+    while (wanted < v.count + more) wanted *= 2;
+    return v.SetCapacity(wanted);
+}
 
 // Consecutive glyphs in one font and colour: one cairo operation.
 struct TextRun {
@@ -40,10 +30,10 @@ bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) { return memcm
 }  // namespace
 
 struct LPaintBatch::Queue {
-    Buffer<TextRun> runs;
-    Buffer<cairo_glyph_t> glyphs;
-    Buffer<cairo_text_cluster_t> clusters;
-    Buffer<char> utf8;
+    LVector<TextRun> runs;
+    LVector<cairo_glyph_t> glyphs;
+    LVector<cairo_text_cluster_t> clusters;
+    LVector<char> utf8;
     cairo_matrix_t matrix;  // the transform everything queued was queued under
 
     bool IsEmpty() const { return runs.count == 0; }
@@ -97,8 +87,8 @@ bool LPaintBatch::AddLayoutLine(cairo_t* cr, PangoLayoutLine* line, double x, do
         runTotal++;
     }
     Queue& q = *m_queue;
-    if (!q.glyphs.Reserve(glyphTotal) || !q.clusters.Reserve(glyphTotal) || !q.utf8.Reserve(byteTotal) ||
-        !q.runs.Reserve(runTotal))
+    if (!HasRoom(q.glyphs, glyphTotal) || !HasRoom(q.clusters, glyphTotal) || !HasRoom(q.utf8, byteTotal) ||
+        !HasRoom(q.runs, runTotal))
         return false;
     q.Follow(*this, cr);
     // Pango starts from the current point, which cairo keeps in fixed point on the
