@@ -202,8 +202,6 @@ public:
     LStringLongTemplate<char> encodedType;
     // For a row's own links: reused, so building a row allocates only the row.
     LStringLongTemplate<char> link;
-    // Bytes the last row's cells took: the next row of the list reserves about as much.
-    uint64_t rowBytes = 0;
 
 private:
     LRecordTable customers;

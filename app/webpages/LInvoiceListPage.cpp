@@ -38,11 +38,6 @@ const LDocumentListColumn kPhoneRecurringColumns[] = {ListLeft("取引先", 45),
 
 constexpr long long kDatedKeyNumberScale = 10000000000LL;
 
-// Bytes a desktop row of the invoice list takes at first, about: its cells are reserved
-// at once, and later rows reserve what the row before took.
-constexpr uint64_t kDocumentRowBytes = 2048;
-constexpr uint64_t kRowSlackBytes = 256;
-
 // A whole number as decimal text (what "%lld" writes), ended by a NUL.
 void IntegerText(long long n, char* out32) { *std::to_chars(out32, out32 + 31, n).ptr = 0; }
 
@@ -65,7 +60,6 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     bool drafts = invoice.drafts, phone = asked.phone;
     char text[kShortTextSize], money[kShortTextSize], key[kShortTextSize];
     LWebNumericListRow* row = new LWebNumericListRow;
-    if (!phone) row->ReserveText(shared.rowBytes ? shared.rowBytes + kRowSlackBytes : kDocumentRowBytes);
     row->AddNumericColumn(0);
     row->AddNumericColumn(1);
     const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
@@ -134,7 +128,6 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         row->AddIconLinkCell(invoice.edit, "edit.gif", "請求書を編集");
         DocumentListAddDeleteCell(*row, "invoicedelete", type, id, "請求書を削除");
     }
-    if (!phone) shared.rowBytes = row->TextSize();
     return row;
 }
 

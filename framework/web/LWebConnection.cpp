@@ -16,7 +16,6 @@
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebBodyBudget.h"
 #include "framework/web/LWebConnectionCaps.h"
-#include "framework/web/LWebHeapKeep.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
@@ -291,7 +290,6 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
         // A body the handler does not read would be taken for the next request.
         if (!readBody && contentLength > 0) request.keepAlive = false;
         if (WebPassAccessGate(request, entry->access)) entry->handler(request);
-        LWebHeapAfterRequest();
         LThreadSetName("WEBC");
         return request.keepAlive;
     }

@@ -3,7 +3,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,8 +16,6 @@ namespace {
 constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
 // Free memory at the top of one heap beyond this goes back at once.
 constexpr int kTopKeptBytes = 4 * 1024 * 1024;
-
-thread_local bool t_largeWork = false;
 
 constexpr int kMostLargePages = 6;
 std::mutex g_slotLock;
@@ -37,13 +34,6 @@ void LWebHeapSetUp() {
     (void)done;
 }
 
-void LWebHeapNoteLargeWork() { t_largeWork = true; }
-
-size_t LWebHeapFreeBytes() {
-    struct mallinfo2 info = mallinfo2();
-    return info.fordblks;
-}
-
 size_t LWebResidentBytes() {
     FILE* file = fopen("/proc/self/statm", "r");
     if (!file) return 0;
@@ -51,20 +41,6 @@ size_t LWebResidentBytes() {
     int read = fscanf(file, "%lu %lu", &pages, &resident);
     fclose(file);
     return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-bool LWebHeapAfterRequest(size_t cap, unsigned spacingMs) {
-    if (!t_largeWork) return false;
-    t_largeWork = false;
-    // One thread at a time looks, once per spacing (a look costs a walk of the heaps too).
-    static std::atomic<int64_t> lastLookMs{INT64_MIN / 2};
-    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch()).count();
-    int64_t last = lastLookMs.load();
-    if (now - last < int64_t(spacingMs) || !lastLookMs.compare_exchange_strong(last, now)) return false;
-    if (LWebHeapFreeBytes() <= cap) return false;
-    malloc_trim(0);
-    return true;
 }
 
 int LWebLargePagesAtOnce() {

@@ -3,53 +3,110 @@
 #include <strings.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "framework/web/LWebListTableText.h"
 
 namespace {
-constexpr uint64_t kFirstText = 512;
+
+// The cell under construction on this thread (BeginCell to EndCell), kept between cells
+// so that building one allocates nothing.
+LStringLongTemplate<char>& CellUnderConstruction() {
+    thread_local LStringLongTemplate<char> cell;
+    return cell;
+}
+
 }  // namespace
 
+void* LWebListRow::operator new(size_t bytes) noexcept {
+    LWebRowArena& arena = LWebRowArena::OfThread();
+    void* row = arena.Take(bytes);
+    if (row) arena.Hold();
+    return row;
+}
+
+void LWebListRow::operator delete(void* row) noexcept {
+    if (row) LWebRowArena::OfThread().Let();
+}
+
 LWebListRow::~LWebListRow() {
-    if (spans != firstSpans) delete[] spans;
+    if (holdsArena) LWebRowArena::OfThread().Let();
+}
+
+LWebRowArena& LWebListRow::HeldArena() {
+    LWebRowArena& arena = LWebRowArena::OfThread();
+    if (!holdsArena) {
+        arena.Hold();
+        holdsArena = true;
+    }
+    return arena;
+}
+
+bool LWebListRow::TextRoom(uint64_t more) {
+    uint64_t need = uint64_t(textLength) + more;
+    if (need <= textCapacity) return true;
+    if (need > UINT32_MAX) return false;
+    LWebRowArena& arena = HeldArena();
+    // A row is built before the next one starts: its text is the arena's last piece and
+    // grows where it is, to the byte.
+    if (arena.Widen(text, need)) {
+        textCapacity = uint32_t(need);
+        return true;
+    }
+    uint64_t grown = text && 2 * uint64_t(textCapacity) > need ? 2 * uint64_t(textCapacity) : need;
+    if (grown > UINT32_MAX) grown = need;
+    char* moved = static_cast<char*>(arena.Take(grown));
+    if (!moved) return false;
+    if (textLength) memcpy(moved, text, textLength);
+    text = moved;
+    textCapacity = uint32_t(grown);
+    return true;
 }
 
 LStringLongTemplate<char>& LWebListRow::BeginCell() {
-    if (!text.data) text.Reserve(kFirstText);
-    cellStart = text.GetLength();
-    return text;
+    LStringLongTemplate<char>& cell = CellUnderConstruction();
+    cell.Empty();
+    return cell;
 }
 
 void LWebListRow::EndCell(const char* key) {
+    const LStringLongTemplate<char>& cell = CellUnderConstruction();
     if (cellCount == spanCapacity) {
         int grown = spanCapacity * 2;
-        LWebListCellSpan* more = new LWebListCellSpan[grown];
+        auto* more = static_cast<LWebListCellSpan*>(HeldArena().Take(sizeof(LWebListCellSpan) * size_t(grown)));
+        if (!more) return;
         for (int i = 0; i < cellCount; i++) more[i] = spans[i];
-        if (spans != firstSpans) delete[] spans;
         spans = more;
         spanCapacity = grown;
     }
-    LWebListCellSpan& span = spans[cellCount++];
-    span.text = uint32_t(cellStart);
-    span.textLength = uint32_t(text.GetLength() - cellStart);
+    uint64_t cellLength = cell.GetLength();
+    size_t keyLength = key ? strnlen(key, kWebListSortKeyLimit) : 0;
     // The NUL after each part lets the cell's text and key be read in place.
-    text.AppendChar(0);
+    if (!TextRoom(cellLength + 1 + (key ? keyLength + 1 : 0))) return;
+    LWebListCellSpan& span = spans[cellCount++];
+    span = LWebListCellSpan();
+    span.text = textLength;
+    span.textLength = uint32_t(cellLength);
+    memcpy(text + textLength, cell.GetText(), cellLength);
+    textLength += uint32_t(cellLength);
+    text[textLength++] = 0;
     span.key = span.text;
     if (key) {
-        span.key = uint32_t(text.GetLength());
-        text.Append(key, strnlen(key, kWebListSortKeyLimit));
-        text.AppendChar(0);
+        span.key = textLength;
+        memcpy(text + textLength, key, keyLength);
+        textLength += uint32_t(keyLength);
+        text[textLength++] = 0;
     }
 }
 
 const char* LWebListRow::CellText(int index) const {
-    return index >= 0 && index < cellCount ? text.GetText() + spans[index].text : nullptr;
+    return index >= 0 && index < cellCount ? text + spans[index].text : nullptr;
 }
 
 const char* LWebListRow::CellKey(int index) const {
-    return index >= 0 && index < cellCount ? text.GetText() + spans[index].key : nullptr;
+    return index >= 0 && index < cellCount ? text + spans[index].key : nullptr;
 }
 
 void LWebListRow::AddFormattedCell(const char* key, const char* format, va_list args) {
@@ -105,11 +162,14 @@ void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
 void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char* title) {
     LStringLongTemplate<char>& html = BeginCell();
     AppendLinkStart(html, url);
-    uint32_t linkLength = uint32_t(html.GetLength() - cellStart) - 9;
-    const char* link = html.GetText() + cellStart + 9;
+    // After "<a href=\"".
+    uint32_t linkLength = uint32_t(html.GetLength()) - 9;
+    const char* link = html.GetText() + 9;
     bool plain = !memchr(link, ' ', linkLength) && !memchr(link, '<', linkLength);
     WebListAppendIconLinkTail(html, icon, title);
+    int before = cellCount;
     EndCell(nullptr);
+    if (cellCount == before) return;
     spans[cellCount - 1].linkLength = linkLength;
     spans[cellCount - 1].iconLink = true;
     spans[cellCount - 1].linkPlain = plain;

@@ -1,13 +1,16 @@
 #pragma once
 // One row of a web list table: its cells in column order, the link parameters its link
 // cells carry, and the order rule that sorts it against another row. Built by a page for
-// one request and owned by the table it is added to. Connection thread only.
+// one request and owned by the table it is added to. Connection thread only: a row and
+// its cells live in the thread's row arena (LWebRowArena.h) and are freed on the thread
+// that made them.
 #include <cstdarg>
 #include <cstdint>
 #include <vector>
 
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/web/LWebRowArena.h"
 
 // Sort keys are cut here so that a long cell does not make sorting slow.
 constexpr int kWebListSortKeyLimit = 63;
@@ -31,6 +34,10 @@ public:
     virtual ~LWebListRow();
     LWebListRow(const LWebListRow&) = delete;
     LWebListRow& operator=(const LWebListRow&) = delete;
+    // Rows made with new take their memory from the thread's row arena; null when there
+    // is none.
+    static void* operator new(size_t bytes) noexcept;
+    static void operator delete(void* row) noexcept;
 
     // True when this row sorts before other by sortColumn and ascending. A strict weak
     // ordering: rank first; a row without the sort cell before one that has it (two such
@@ -53,12 +60,11 @@ public:
     // text is shown escaped; the row's query goes after "?".
     void AddLinkCell(const char* url, const char* text);
     void AddIconLinkCell(const char* url, const char* icon, const char* title);
-    // A cell whose HTML the caller appends to the returned text between the two calls;
+    // A cell whose HTML the caller appends to the returned text between the two calls
+    // (the thread's one cell under construction: no other cell is begun in between);
     // key null: the cell sorts by its own HTML.
     LStringLongTemplate<char>& BeginCell();
     void EndCell(const char* key);
-    // Room for this many bytes of cells, for pages that know their rows' size.
-    void ReserveText(uint64_t bytes) { text.Reserve(bytes); }
 
     int CellCount() const { return cellCount; }
     // The cell's HTML and sort key; null past the last cell.
@@ -67,7 +73,7 @@ public:
     const char* CellKey(int index) const;
     const LWebListCellSpan& CellSpan(int index) const { return spans[index]; }
     // The bytes the cells' HTML and keys take.
-    uint64_t TextSize() const { return text.GetLength(); }
+    uint64_t TextSize() const { return textLength; }
     // Asks the processor for the row's fields, or for the start of its cells' text (once
     // the fields are in), before they are read: a long list's rows lie apart in memory and
     // a sorted list visits them out of that order, so each visit would wait for memory.
@@ -78,7 +84,7 @@ public:
         for (size_t at = 0; at < sizeof(LWebListRow); at += 64) __builtin_prefetch(self + at);
     }
     [[gnu::always_inline]] void PrefetchText() const {
-        const char* start = text.data;
+        const char* start = text;
         if (!start) return;
         for (int line = 0; line < 8; line++) __builtin_prefetch(start + line * 64);
     }
@@ -96,19 +102,26 @@ protected:
 
 private:
     // Every cell's HTML and then, when it has one of its own, its key, each ended by a
-    // NUL, in one text: a row of twenty cells costs two allocations, not sixty.
-    LStringLongTemplate<char> text;
+    // NUL, in one text in the row arena, widened in place as cells are added.
+    char* text = nullptr;
+    uint32_t textLength = 0;
+    uint32_t textCapacity = 0;
+    // Whether the row holds the arena for its text or cells (a row made with new holds
+    // it for itself too).
+    bool holdsArena = false;
     // A row of a list rarely has more cells than this: they live in the row itself.
     static constexpr int kFirstSpans = 24;
     LWebListCellSpan firstSpans[kFirstSpans];
     LWebListCellSpan* spans;
     int cellCount = 0;
     int spanCapacity = kFirstSpans;
-    uint64_t cellStart = 0;
 
     void AddFormattedCell(const char* key, const char* format, va_list args);
     // "<a href=\"" and the address with the row's query, escaped; the quote left open.
     void AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const;
+    // Room in the text for more bytes; false when memory is out.
+    bool TextRoom(uint64_t more);
+    LWebRowArena& HeldArena();
 };
 
 // A row whose listed columns compare as numbers (amounts, counts, document numbers).

@@ -7,7 +7,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "framework/web/LWebHeapKeep.h"
 #include "framework/web/LWebListTableText.h"
 #include "framework/web/LWebParams.h"
 #include "framework/web/LWebRequest.h"
@@ -18,8 +17,6 @@ namespace {
 constexpr const char* kEmptyTableText = "まだ何も入力されていません";
 // Rows written while sending go out in parts of this size.
 constexpr uint64_t kSendPart = 128 * 1024;
-// A list this long leaves megabytes of freed rows on its thread.
-constexpr size_t kLargeListRows = 1000;
 // Bytes a cell's tag adds to its HTML, about, for reserving the page.
 constexpr uint64_t kCellMarkupGuess = 48;
 
@@ -279,7 +276,6 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
     if (sorting) SortRows();
     std::vector<const LWebListRow*> order;
     for (const LWebListRow* row = rows; row; row = row->next) order.push_back(row);
-    if (order.size() >= kLargeListRows) LWebHeapNoteLargeWork();
     FindLinkShapes(page, order);
     if (sendWhileWriting) {
         page.SendWritten();
