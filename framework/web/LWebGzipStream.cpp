@@ -7,7 +7,10 @@
 #include <strings.h>
 
 namespace {
-constexpr int kLevel = 6;
+// The fast end of the scale: a list page of ten thousand rows (6 MB) compresses to
+// 583 KB instead of level 6's 478 KB in less than half the processor time, which is the
+// larger cost of a long list on the server where a browser on the same network waits.
+constexpr int kLevel = 3;
 // Window bits for a gzip wrapper rather than a zlib one.
 constexpr int kGzipWindow = 15 + 16;
 constexpr size_t kChunk = 64 * 1024;
