@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ std::vector<Row> MakeRows(int n) {
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
+// The processor time of this process in ms (what a loaded machine distorts least).
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
 struct FrameWatch {
@@ -85,6 +93,7 @@ struct FrameWatch {
 };
 
 struct Figures {
+    double fillCpu = 0;  // ms of processor time of the fill
     double fill = 0, sortCustomer = 0, sortAmount = 0, scrollMedian = 0, scrollWorst = 0;
     // The same header sorts through an attached sorter (its natural Compare per pair).
     double sorterCustomer = 0, sorterAmount = 0;
@@ -115,7 +124,7 @@ void Scroll(GtkWidget* tree, FrameWatch& watch, Figures& out) {
     out.paintWorst = paints.empty() ? 0 : paints.back();
 }
 
-Figures MeasureListView(const std::vector<Row>& rows) {
+Figures MeasureListView(const std::vector<Row>& rows, bool fillOnly = false) {
     Figures out;
     ReadyDialog dialog;
     static const LVColDynamicGlobal columns[] = {{"番号", 10, 0, false}, {"日付", 10, 0, false},
@@ -133,13 +142,16 @@ Figures MeasureListView(const std::vector<Row>& rows) {
         watch.Attach(tree);
         size_t heap = HeapInUse();
         auto t = Clock::now();
+        double cpu = CpuMs();
         for (const Row& row : rows) {
             int r = d->AddListViewRow(kList, row.cells[0].c_str(), -1, 0);
             for (int c = 1; c < 6; c++) d->ListSetItemText(kList, r, c, row.cells[c].c_str());
         }
         watch.WaitForFrame(tree);
         out.fill = Ms(t);
+        out.fillCpu = CpuMs() - cpu;
         out.bytesPerRow = double(HeapInUse() - heap) / double(rows.size());
+        if (fillOnly) return;
         for (int column : {2, 3}) {
             t = Clock::now();
             gtk_tree_view_column_clicked(gtk_tree_view_get_column(view->TreeView(), column));
@@ -161,7 +173,7 @@ Figures MeasureListView(const std::vector<Row>& rows) {
     return out;
 }
 
-Figures MeasureListStore(const std::vector<Row>& rows) {
+Figures MeasureListStore(const std::vector<Row>& rows, bool fillOnly = false) {
     Figures out;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -186,6 +198,7 @@ Figures MeasureListStore(const std::vector<Row>& rows) {
     watch.WaitForFrame(tree);
     size_t heap = HeapInUse();
     auto t = Clock::now();
+    double cpu = CpuMs();
     GtkListStore* store = gtk_list_store_new(6, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
                                              G_TYPE_STRING, G_TYPE_STRING);
     // The usual fast fill: the store off the view and unsorted while it fills.
@@ -196,14 +209,16 @@ Figures MeasureListStore(const std::vector<Row>& rows) {
     gtk_tree_view_set_model(GTK_TREE_VIEW(tree), GTK_TREE_MODEL(store));
     watch.WaitForFrame(tree);
     out.fill = Ms(t);
+    out.fillCpu = CpuMs() - cpu;
     out.bytesPerRow = double(HeapInUse() - heap) / double(rows.size());
     for (int column : {2, 3}) {
+        if (fillOnly) break;
         t = Clock::now();
         gtk_tree_view_column_clicked(gtk_tree_view_get_column(GTK_TREE_VIEW(tree), column));
         watch.WaitForFrame(tree);
         (column == 2 ? out.sortCustomer : out.sortAmount) = Ms(t);
     }
-    Scroll(tree, watch, out);
+    if (!fillOnly) Scroll(tree, watch, out);
     gtk_widget_destroy(window);
     g_object_unref(store);
     return out;
@@ -217,10 +232,51 @@ void Print(const char* what, int n, const Figures& f) {
 }
 }  // namespace
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Only the fills, ours and the store's in turn for rounds rounds: the medians of their
+// processor and wall times, each round's ratio, and the figure line bench_ratios.sh
+// collects (processor time: a loaded machine distorts it least).
+void FillRounds(int n, int rounds) {
+    std::vector<Row> rows = MakeRows(n);
+    std::vector<double> ourCpu, theirCpu, ourWall, theirWall, ratios;
+    // A round of each first, not counted: the first window of a process loads its fonts
+    // and styles, whichever list it shows.
+    MeasureListView(rows, true);
+    MeasureListStore(rows, true);
+    for (int round = 0; round < rounds; round++) {
+        // Each goes first in every other round.
+        Figures ours, theirs;
+        if (round % 2) theirs = MeasureListStore(rows, true);
+        ours = MeasureListView(rows, true);
+        if (!(round % 2)) theirs = MeasureListStore(rows, true);
+        ourCpu.push_back(ours.fillCpu);
+        theirCpu.push_back(theirs.fillCpu);
+        ourWall.push_back(ours.fill);
+        theirWall.push_back(theirs.fill);
+        ratios.push_back(ours.fillCpu / theirs.fillCpu);
+    }
+    double a = Median(ourCpu), b = Median(theirCpu);
+    printf("list view fill %d rows, %d rounds: processor %.1f ms, GtkListStore %.1f ms, %.2fx (rounds:", n, rounds, a,
+           b, a / b);
+    for (double r : ratios) printf(" %.2fx", r);
+    printf("); wall %.1f ms against %.1f ms\n", Median(ourWall), Median(theirWall));
+    printf("FIGURE\tlist view fill, %d rows (processor time)\t%.1f ms\t%.1f ms\t%.2f\t<= 1.5\n", n, a, b, a / b);
+    fflush(stdout);
+}
+
 int main(int argc, char** argv) {
     if (!LCocoaInitialize()) {
         fprintf(stderr, "list_view_bench needs an X server (tools/with-xvfb.sh).\n");
         return 1;
+    }
+    if (argc > 1 && strcmp(argv[1], "--fill") == 0) {
+        int rounds = argc > 2 ? atoi(argv[2]) : 3;
+        for (int i = 3; i < argc; i++) FillRounds(atoi(argv[i]), rounds);
+        return 0;
     }
     std::vector<int> counts;
     for (int i = 1; i < argc; i++) counts.push_back(atoi(argv[i]));

@@ -85,7 +85,7 @@ void LCocoaListViewManager::FitColumnsToContent() {
             c.width -= take;
             over -= take;
         }
-    ColumnsChangedOnScreen();
+    if (outlineView->Display()) outlineView->Display()->ColumnWidthsChanged();
 }
 
 int LCocoaListViewManager::dataColumnForView(int viewColumn) const {

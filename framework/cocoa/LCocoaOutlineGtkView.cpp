@@ -71,6 +71,7 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
                      }),
                      this);
     g_signal_connect_after(tree, "draw", G_CALLBACK(OnDrawAfter), this);
+    g_signal_connect_after(tree, "size-allocate", G_CALLBACK(OnSizeAllocated), this);
     // Rows go out as the type of their kind of view; the model says which rows may go.
     static GtkTargetEntry targets[] = {
         {const_cast<char*>("com.solquen.LCocoaListViewRowModel"), GTK_TARGET_SAME_APP, 0},
@@ -572,8 +573,27 @@ double LCocoaOutlineGtkView::GetBackingScale() const { return std::max(1, gtk_wi
 
 void LCocoaOutlineGtkView::ColumnsChanged() {
     if (!m_model) return;
+    m_widthsPending = false;
     BuildColumns();
     gtk_widget_queue_draw(Widget());
+}
+
+void LCocoaOutlineGtkView::ColumnWidthsChanged() {
+    LCocoaListViewImpl* list = ListImpl();
+    if (!m_model || !list || !list->manager() || list->manager()->ViewColumns().size() != m_columns.size()) {
+        ColumnsChanged();
+        return;
+    }
+    const auto& columns = list->manager()->ViewColumns();
+    for (size_t i = 0; i < columns.size(); i++) {
+        gtk_tree_view_column_set_fixed_width(m_columns[i], std::max(1, int(columns[i].width + 0.5)));
+        gtk_tree_view_column_set_min_width(m_columns[i], std::max(0, int(columns[i].minWidth + 0.5)));
+    }
+    m_widthsPending = true;
+}
+
+void LCocoaOutlineGtkView::OnSizeAllocated(void*, void*, void* self) {
+    static_cast<LCocoaOutlineGtkView*>(self)->m_widthsPending = false;
 }
 
 void LCocoaOutlineGtkView::OnSelectionChanged(void*, void* selfPtr) {

@@ -57,6 +57,7 @@ public:
     bool GetRowRect(int row, int column, double* x, double* y, double* width, double* height) const override;
     double GetBackingScale() const override;
     void ColumnsChanged() override;
+    void ColumnWidthsChanged() override;
     double ViewWidth() const override;
     bool VisibleRect(double* x, double* y, double* width, double* height) const override;
     bool VisibleRowRange(int* first, int* last) const override;
@@ -127,6 +128,10 @@ private:
     std::vector<GtkTreeViewColumn*> m_columns;
     // After the list's columns: takes the width left over, so each column keeps its own.
     GtkTreeViewColumn* m_filler = nullptr;
+    // Widths given to the columns on screen that GTK has not laid out yet: until it has,
+    // a column's width on screen is its old one, not one the user dragged it to.
+    bool m_widthsPending = false;
+    static void OnSizeAllocated(void* widget, void* allocation, void* self);
     struct _GtkCssProvider* m_background = nullptr;
     // The cell being edited: its renderer's store while a pull-down or combo is open.
     struct _GtkListStore* m_openedStore = nullptr;

@@ -55,7 +55,7 @@ double LCocoaOutlineGtkView::TextWidth(const char* utf8) const {
 }
 
 double LCocoaOutlineGtkView::ColumnWidthOnScreen(int viewColumn) const {
-    if (viewColumn < 0 || size_t(viewColumn) >= m_columns.size()) return -1;
+    if (viewColumn < 0 || size_t(viewColumn) >= m_columns.size() || m_widthsPending) return -1;
     GtkTreeViewColumn* column = m_columns[size_t(viewColumn)];
     // A column made since the last layout has no width yet; one laid out has the width
     // the user may have dragged it to.

@@ -44,6 +44,9 @@ public:
     virtual double GetBackingScale() const = 0;
     // The columns changed (added, renamed, check-box column...).
     virtual void ColumnsChanged() = 0;
+    // Only the list columns' widths changed: the columns on screen take them where they
+    // are (a column made again makes GTK go over every row).
+    virtual void ColumnWidthsChanged() { ColumnsChanged(); }
 
     // --- list columns and look (lists only; the defaults answer "not on screen")
     // The list view's width in points (its visible width before it is laid out).

@@ -154,6 +154,16 @@ TEST(ListColumns, ColumnsWidenToTheirWidestTextUnlessTheUserSizedThem) {
         for (int c = 0; c < 4; c++) sum += shown(c);
         EXPECT_LE(sum, gtk_widget_get_allocated_width(GTK_WIDGET(tree)));
         const int fitted = shown(2);
+        // A longer total in a row added later widens its column where it stands: asked
+        // at once, before GTK has laid it out, the list answers the new width, which is
+        // not taken for one the user dragged the column to.
+        static const char* const kLongerTotal = "¥98,765,432,100";
+        int row = d->AddListViewRow(kList, "1004", -1, 0);
+        d->ListSetItemText(kList, row, 2, kLongerTotal);
+        d->GetListView(kList)->ReloadAndRestoreSelectionsNow(true);
+        EXPECT_GE(d->GetListViewColumnWidth(kList, 2), TextWidthIn(tree, kLongerTotal));
+        PumpUntilIdle();
+        EXPECT_GE(shown(2), TextWidthIn(tree, kLongerTotal));
         d->DestroyListView(kList, section);
         EXPECT_EQ(Stored(section, "ColumnFitted3"), "1");
 
