@@ -193,6 +193,11 @@ Figures MeasureListStore(const std::vector<Row>& rows, bool fillOnly = false) {
     }
     gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
     gtk_widget_show_all(window);
+    // As the list of a window the user works in, like ours in its dialog: GTK makes a
+    // view's accessible object when the view first has the focus, and from then on
+    // tells it of every cell a new model brings.
+    gtk_widget_grab_focus(tree);
+    gtk_widget_get_accessible(tree);
     FrameWatch watch;
     watch.Attach(tree);
     watch.WaitForFrame(tree);
