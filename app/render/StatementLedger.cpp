@@ -1,10 +1,15 @@
 #include "app/render/StatementLedger.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/CreditNotes.h"
@@ -14,6 +19,7 @@
 #include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -23,12 +29,6 @@ constexpr size_t kAppliedTextLimit = 99;
 // Customer names match ignoring ASCII case only: other bytes of a UTF-8 name stay as
 // they are, whatever the locale.
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameCustomer(const char* a, const char* b) {
-    for (; *a && *b; a++, b++)
-        if (FoldAscii(*a) != FoldAscii(*b)) return false;
-    return *a == *b;
-}
 
 std::string FoldedKey(const char* name) {
     std::string key(name);
@@ -47,18 +47,28 @@ std::string CutAtCharacter(const char* text, size_t limit) {
 
 enum class Table { kInvoices, kPayments, kCreditNotes };
 
-void ReadDates(const LRecord& record, StatementEntry& entry) {
+// The first and last second of the days of the date texts one pass has read: a
+// business's documents share a few hundred dates, and each day costs two conversions
+// to local time (each of which asks the system for the time zone again).
+using DayBounds = std::unordered_map<std::string, std::pair<time_t, time_t>>;
+
+void ReadDates(const LRecord& record, StatementEntry& entry, DayBounds& days) {
     char date[kShortTextSize];
     record.GetString("Date", "", date);
     entry.date = date;
-    LDateTimeFromText(entry.dayStart, date, "00:00:00");
-    LDateTimeFromText(entry.dayEnd, date, "23:59:59");
+    auto [known, added] = days.try_emplace(entry.date);
+    if (added) {
+        LDateTimeFromText(known->second.first, date, "00:00:00");
+        LDateTimeFromText(known->second.second, date, "23:59:59");
+    }
+    entry.dayStart = known->second.first;
+    entry.dayEnd = known->second.second;
 }
 
 // What the ledger needs of one record of table.
-void ReadEntry(Table table, LRecord& record, LProfile& business, StatementEntry& entry) {
+void ReadEntry(Table table, LRecord& record, LProfile& business, StatementEntry& entry, DayBounds& days) {
     char text[kShortTextSize];
-    ReadDates(record, entry);
+    ReadDates(record, entry, days);
     switch (table) {
         case Table::kInvoices: {
             entry.kind = StatementEntryKind::kInvoice;
@@ -96,6 +106,8 @@ void ReadEntry(Table table, LRecord& record, LProfile& business, StatementEntry&
     }
 }
 
+constexpr Table kTables[] = {Table::kInvoices, Table::kPayments, Table::kCreditNotes};
+
 LRecordTable OpenTable(const LProfile& business, Table table) {
     static const char* const kNames[] = {"Invoices", "Payments", "CreditNotes"};
     LRecordTable out;
@@ -103,10 +115,51 @@ LRecordTable OpenTable(const LProfile& business, Table table) {
     return out;
 }
 
+// The identities of the three tables' folders: every save, new record and delete of a
+// document changes its folder's.
+struct TableStamps {
+    LRecordFileIdentity folders[3];
+    // False when a folder cannot be looked at.
+    bool Read(const LProfile& business) {
+        for (Table table : kTables) {
+            struct stat st {};
+            if (stat(OpenTable(business, table).GetPath(), &st) != 0) return false;
+            folders[int(table)] = LRecordFileIdentity::Of(st);
+        }
+        return true;
+    }
+    bool SettledAt(int64_t nowNs) const {
+        for (const LRecordFileIdentity& folder : folders)
+            if (!folder.SettledAt(nowNs)) return false;
+        return true;
+    }
+    bool operator==(const TableStamps&) const = default;
+};
+
+// The index StatementLedgerIndex::Current keeps, with what it was built from.
+struct KeptIndex {
+    std::mutex lock;  // guards the fields below
+    std::string dataFolder;
+    std::string zone;
+    TableStamps stamps;
+    std::shared_ptr<const StatementLedgerIndex> index;
+};
+
+KeptIndex& TheKeptIndex() {
+    static KeptIndex* kept = new KeptIndex;
+    return *kept;
+}
+
+// The time zone the day bounds of an index were worked out in.
+std::string CurrentZone() {
+    const char* zone = getenv("TZ");
+    return zone ? zone : "";
+}
+
 // Calls visit(table, record) for every record of the three tables in ledger order.
 template <typename Visit>
 void WalkDocuments(LProfile& business, Visit visit) {
-    for (Table table : {Table::kInvoices, Table::kPayments, Table::kCreditNotes}) {
+    for (Table table : kTables) {
         LRecordTable store = OpenTable(business, table);
         LRecord record;
         LRecordEnumerator* walk = store.EnumerateRecords(record);
@@ -135,13 +188,47 @@ void StatementLedgerIndex::Build(LProfile& business) {
     m_map->byCustomer.clear();
     m_count = 0;
     char customer[kShortTextSize];
+    DayBounds days;
+    // A customer's documents often follow one another: the last one's list is at hand.
+    std::string lastKey;
+    std::vector<StatementEntry>* last = nullptr;
     WalkDocuments(business, [&](Table table, LRecord& record) {
         record.GetString("Customer", "", customer);
-        StatementEntry entry;
-        ReadEntry(table, record, business, entry);
-        m_map->byCustomer[FoldedKey(customer)].push_back(std::move(entry));
+        std::string key = FoldedKey(customer);
+        if (!last || key != lastKey) {
+            last = &m_map->byCustomer[key];
+            lastKey = std::move(key);
+        }
+        last->emplace_back();
+        ReadEntry(table, record, business, last->back(), days);
         m_count++;
     });
+}
+
+std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfile& business) {
+    TableStamps before;
+    const bool stamped = before.Read(business);
+    const int64_t stampedNs = RecordWallClockNs();
+    const std::string zone = CurrentZone();
+    KeptIndex& kept = TheKeptIndex();
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (stamped && kept.index && kept.dataFolder == business.dataFolder && kept.zone == zone &&
+            kept.stamps == before)
+            return kept.index;
+    }
+    auto fresh = std::make_shared<StatementLedgerIndex>();
+    fresh->Build(business);
+    // A folder changed within the file system's clock step of the stamp could change
+    // again without its identity showing it: such an index serves this statement only.
+    if (stamped && before.SettledAt(stampedNs)) {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        kept.dataFolder = business.dataFolder;
+        kept.zone = zone;
+        kept.stamps = before;
+        kept.index = fresh;
+    }
+    return fresh;
 }
 
 const std::vector<StatementEntry>* StatementLedgerIndex::Find(const char* customer) const {
@@ -185,19 +272,12 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
     StatementComputePeriod(ref, customer, now, out.start, out.end);
     out.opening = customer.GetInt64("OpeningBalance", 0);
     const char* name = ref.customer ? ref.customer : "";
-    const std::vector<StatementEntry>* entries = nullptr;
-    if (ref.index) {
-        entries = ref.index->Find(name);
-    } else if (ref.business) {
-        char owner[kShortTextSize];
-        WalkDocuments(*ref.business, [&](Table table, LRecord& record) {
-            record.GetString("Customer", "", owner);
-            if (!SameCustomer(owner, name)) return;
-            out.walked.emplace_back();
-            ReadEntry(table, record, *ref.business, out.walked.back());
-        });
-        entries = &out.walked;
+    const StatementLedgerIndex* index = ref.index;
+    if (!index && ref.business) {
+        out.index = StatementLedgerIndex::Current(*ref.business);
+        index = out.index.get();
     }
+    const std::vector<StatementEntry>* entries = index ? index->Find(name) : nullptr;
     if (entries) {
         for (const StatementEntry& e : *entries) {
             if (e.dayStart > out.end) continue;

@@ -42,6 +42,12 @@ public:
     StatementLedgerIndex& operator=(const StatementLedgerIndex&) = delete;
 
     void Build(LProfile& business);
+    // The index of the business's documents for statements made one by one (printed,
+    // mailed, shown, downloaded): one pass over the documents serves them all while the
+    // three tables stay as they were when it began. Kept for the next statement only
+    // when their folders were settled then (the record store's rule for trusting an
+    // unchanged folder), and never across a change of time zone. Any thread.
+    static std::shared_ptr<const StatementLedgerIndex> Current(LProfile& business);
     // The customer's documents; null when there are none.
     const std::vector<StatementEntry>* Find(const char* customer) const;
     size_t DocumentCount() const { return m_count; }
@@ -70,8 +76,8 @@ struct StatementLedger {
     int64_t paid = 0;
     int64_t credited = 0;
     int64_t closing = 0;
-    // Owned copies when the tables were walked; the index's entries otherwise.
-    std::vector<StatementEntry> walked;
+    // The business's index when the reference named none: the rows point into it.
+    std::shared_ptr<const StatementLedgerIndex> index;
     std::vector<StatementLedgerRow> rows;  // in printed order, balances filled
 };
 
@@ -81,8 +87,8 @@ struct StatementLedger {
 void StatementComputePeriod(const StatementRef& ref, const LRecord& customer, time_t now, time_t& start,
                             time_t& end);
 // Builds the ledger for the reference's customer (customer: its Customers record, empty
-// when there is none): from the reference's index when it has one, else by walking
-// "Invoices", "Payments" and "CreditNotes".
+// when there is none): from the reference's index when it has one, else from the
+// business's current one (StatementLedgerIndex::Current).
 void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time_t now, StatementLedger& out);
 // Appends one seven-cell row per ledger row (dates printed with options: Misc/Options).
 void StatementLedgerAppendRows(const StatementLedger& ledger, const LRecord& options, LProfile* business,

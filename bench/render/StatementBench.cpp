@@ -5,6 +5,9 @@
 // several threads. A plain program: the walking way is timed on a sample of customers,
 // since all 2,000 would read 64 million records.
 //   statement_bench [customers] [walkedSample] [keepFolder|-] [threads]
+//   statement_bench --ratio [customers] [rounds]: the statements beside the floor only
+//   (see RatioRounds); its children --floor, --ledgers and --statements <folder>
+//   <customers> run alone on a business that --generate <folder> <customers> made.
 // With keepFolder, each statement of the shared run is kept there as statementNNNN.pdf
 // and of the batch as threadedNNNN.pdf, both dated 2026-12-01 (to compare the PDFs
 // of two builds and of the two runs byte for byte). threads defaults to one per
@@ -17,9 +20,17 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "app/records/LProfile.h"
+#include "app/render/ReportTable.h"
 #include "app/render/StatementLedger.h"
 #include "app/render/StatementBatch.h"
 #include "app/render/StatementRef.h"
@@ -28,6 +39,7 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 #include "app/render/SampleBusiness.h"
@@ -46,24 +58,250 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-void Write(const LRecordTable& table, const char* id, const char* customer, int dayOfYear, const char* key,
-           int64_t amount, bool refund = false) {
-    LRecord r;
-    table.BindRecord(r, id);
+// One generated document, saved with its table's others in bulk.
+std::unique_ptr<LRecord> Document(const LRecordTable& table, const char* id, const char* customer, int dayOfYear,
+                                  const char* key, int64_t amount, bool refund = false) {
+    auto r = std::make_unique<LRecord>();
+    table.BindRecord(*r, id);
     time_t t = 0;
     LDateTimeFromFields(t, 2026, 1, 1 + dayOfYear, 12, 0, 0);
     char date[260];
     LDateToText(t, date);
-    r.SetString("Customer", customer);
-    r.SetString("Date", date);
-    r.SetInt64(key, amount);
-    if (refund) r.SetBool("IsRefund", true);
-    table.WriteRecord(r);
+    r->SetString("Customer", customer);
+    r->SetString("Date", date);
+    r->SetInt64(key, amount);
+    if (refund) r->SetBool("IsRefund", true);
+    return r;
+}
+
+// Records waiting for one bulk save of their table.
+struct Pending {
+    const LRecordTable* table;
+    std::vector<std::unique_ptr<LRecord>> records;
+    void Add(std::unique_ptr<LRecord> record) {
+        records.push_back(std::move(record));
+        if (records.size() >= 1000) Flush();
+    }
+    void Flush() {
+        std::vector<LRecord*> list;
+        for (auto& r : records) list.push_back(r.get());
+        table->WriteRecords(list.data(), list.size());
+        records.clear();
+    }
+};
+
+// A business of customers customers, each with ten invoices, four payments (the last a
+// refund) and a credit note over 2026.
+void Generate(LProfile& profile, int customers) {
+    LRecordTable invoices, payments, credits, names;
+    invoices.OpenFolder(profile.dataFolder, "Invoices");
+    payments.OpenFolder(profile.dataFolder, "Payments");
+    credits.OpenFolder(profile.dataFolder, "CreditNotes");
+    names.OpenFolder(profile.dataFolder, "Customers");
+    Pending invoiceSaves{&invoices, {}}, paymentSaves{&payments, {}}, creditSaves{&credits, {}}, nameSaves{&names, {}};
+    char id[64], customer[64];
+    for (int c = 0; c < customers; c++) {
+        snprintf(customer, sizeof customer, "顧客%04d", c);
+        auto r = std::make_unique<LRecord>();
+        names.BindRecord(*r, customer);
+        r->SetString("Address", "東京都千代田区丸の内1-1");
+        nameSaves.Add(std::move(r));
+        for (int i = 0; i < 10; i++) {
+            snprintf(id, sizeof id, "%d", c * 10 + i + 1);
+            invoiceSaves.Add(Document(invoices, id, customer, (c + i * 37) % 365, "Total", 10000 + i));
+        }
+        for (int i = 0; i < 4; i++) {
+            snprintf(id, sizeof id, "P%d", c * 4 + i + 1);
+            paymentSaves.Add(Document(payments, id, customer, (c + i * 91) % 365, "Amount", 5000, i == 3));
+        }
+        snprintf(id, sizeof id, "C%d", c + 1);
+        creditSaves.Add(Document(credits, id, customer, (c * 7) % 365, "Total", 1000));
+    }
+    for (Pending* p : {&invoiceSaves, &paymentSaves, &creditSaves, &nameSaves}) p->Flush();
+}
+
+StatementRef Reference(LProfile& profile, const char* customer, time_t periodStart, time_t periodEnd,
+                       const StatementLedgerIndex* index) {
+    StatementRef ref;
+    ref.business = &profile;
+    ref.customer = customer;
+    ref.periodMode = 1;
+    ref.periodStart = periodStart;
+    ref.periodEnd = periodEnd;
+    ref.sortByDate = true;
+    ref.ascending = true;
+    ref.index = index;
+    return ref;
+}
+
+// The floor: every document of the three tables read once, as the statements read it
+// (its customer, date and amount), and nothing written.
+size_t ReadEveryDocumentOnce(LProfile& profile) {
+    size_t count = 0;
+    int64_t sum = 0;
+    char text[kShortTextSize];
+    for (const char* name : {"Invoices", "Payments", "CreditNotes"}) {
+        LRecordTable table;
+        table.OpenFolder(profile.dataFolder, name);
+        LRecord record;
+        LRecordEnumerator* walk = table.EnumerateRecords(record);
+        for (; walk && record.IsBound(); walk->Next(record)) {
+            record.GetString("Customer", "", text);
+            record.GetString("Date", "", text);
+            sum += record.GetInt64(strcmp(name, "Payments") == 0 ? "Amount" : "Total", 0);
+            count++;
+        }
+        if (walk) walk->DeleteThis();
+    }
+    return sum == INT64_MIN ? 0 : count;
+}
+
+// The processor time (user and system, ms) of this program run again as a child with
+// arguments (a fresh process: nothing of this one's memory or record cache); -1 when
+// the child failed.
+double ChildCpuMs(const std::vector<std::string>& arguments) {
+    fflush(stdout);
+    std::vector<char*> argv;
+    static char self[] = "/proc/self/exe";
+    argv.push_back(self);
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, self, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The children of RatioRounds, on the business in folder: the floor, and the statements
+// of every customer (their PDFs written to one file in turn). 0 when all went well.
+int FloorChild(const char* folder, int customers) {
+    LProfile business;
+    testsupport::OpenBusinessFolder(business, folder);
+    return ReadEveryDocumentOnce(business) == size_t(customers) * 15 ? 0 : 1;
+}
+
+int StatementsChild(const char* folder, int customers) {
+    LProfile business;
+    testsupport::OpenBusinessFolder(business, folder);
+    time_t periodStart = 0, periodEnd = 0;
+    LDateTimeFromFields(periodStart, 2026, 7, 1, 0, 0, 0);
+    LDateTimeFromFields(periodEnd, 2026, 12, 31, 23, 59, 59);
+    std::string pdf = std::string(folder) + "/statement.pdf";
+    StatementLedgerIndex index;
+    index.Build(business);
+    char customer[64];
+    for (int c = 0; c < customers; c++) {
+        snprintf(customer, sizeof customer, "顧客%04d", c);
+        StatementRef ref = Reference(business, customer, periodStart, periodEnd, &index);
+        LPdfPageCanvas canvas(pdf.c_str(), 5, 0, 72);
+        StatementRenderPdf(&canvas, &ref);
+        if (!canvas.Close()) return 1;
+    }
+    return 0;
+}
+
+// The statements of every customer up to their drawing: the index's one pass, then for
+// each customer its record, its ledger and the table rows and totals its page prints.
+int LedgersChild(const char* folder, int customers) {
+    LProfile business;
+    testsupport::OpenBusinessFolder(business, folder);
+    time_t periodStart = 0, periodEnd = 0;
+    LDateTimeFromFields(periodStart, 2026, 7, 1, 0, 0, 0);
+    LDateTimeFromFields(periodEnd, 2026, 12, 31, 23, 59, 59);
+    StatementLedgerIndex index;
+    index.Build(business);
+    LRecordTable misc, names;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    names.OpenFolder(business.dataFolder, "Customers");
+    LRecord options;
+    misc.OpenOrCreateRecord(options, "Options");
+    char customer[64];
+    size_t rows = 0;
+    for (int c = 0; c < customers; c++) {
+        snprintf(customer, sizeof customer, "顧客%04d", c);
+        LRecord record;
+        if (!names.OpenRecord(record, customer)) return 1;
+        StatementRef ref = Reference(business, customer, periodStart, periodEnd, &index);
+        StatementLedger ledger;
+        StatementBuildLedger(ref, record, time(nullptr), ledger);
+        ReportTable table;
+        ReportTableReset(table, &business, nullptr);
+        StatementLedgerAppendRows(ledger, options, &business, table);
+        StatementLedgerAppendTotals(ledger, &business, table);
+        rows += size_t(ReportRowCount(table));
+        ReportFreeRows(table);
+    }
+    return rows > size_t(customers) ? 0 : 1;
+}
+
+// statement_bench --ratio [customers] [rounds]: each round, each in a process of its own
+// (so each reads the documents from their files, as a first run does) and each first in
+// every other round, the floor and the statements of every customer on one thread (the
+// index's one pass over the documents, then each statement's PDF written to a file).
+int RatioRounds(int customers, int rounds) {
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir folder;
+    LProfile profile;
+    testsupport::OpenBusinessFolder(profile, folder.Path());
+    Clock::time_point start = Clock::now();
+    Generate(profile, customers);
+    printf("generated %d customers, %d documents in %.1f s\n", customers, customers * 15, Seconds(start));
+    const std::string count = std::to_string(customers);
+    const std::vector<std::string> floor = {"--floor", folder.Path(), count};
+    const std::vector<std::string> ledgers = {"--ledgers", folder.Path(), count};
+    const std::vector<std::string> statements = {"--statements", folder.Path(), count};
+    // Per round, in turn first: the floor, the ledgers, the PDFs.
+    std::vector<double> floors, ledgerTimes, pdfTimes;
+    for (int round = 0; round < rounds; round++) {
+        double f = 0, l = 0, p = 0;
+        if (round % 2) f = ChildCpuMs(floor);
+        l = ChildCpuMs(ledgers);
+        p = ChildCpuMs(statements);
+        if (!(round % 2)) f = ChildCpuMs(floor);
+        if (f <= 0 || l <= 0 || p <= 0) {
+            printf("a round failed\n");
+            return 1;
+        }
+        floors.push_back(f);
+        ledgerTimes.push_back(l);
+        pdfTimes.push_back(p);
+    }
+    double f = Median(floors), l = Median(ledgerTimes), p = Median(pdfTimes);
+    printf("statements of %d customers, one thread, medians of %d rounds of processor time: floor %.0f ms, ledgers "
+           "%.0f ms (%.2fx), with their PDF files %.0f ms (%.2fx, %.2f ms a file)\n",
+           customers, rounds, f, l, l / f, p, p / f, (p - l) / customers);
+    printf("FIGURE\tstatements of %d customers up to their drawing (ledgers, rows, totals), one thread, vs reading "
+           "every document once (processor time)\t%.0f ms\t%.0f ms\t%.2f\t<= 2\n",
+           customers, l, f, l / f);
+    printf("FIGURE\tstatements of %d customers as PDF files, one thread, vs reading every document once (processor "
+           "time)\t%.0f ms\t%.0f ms\t%.2f\t<= 2\n",
+           customers, p, f, p / f);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && strcmp(argv[1], "--ratio") == 0)
+        return RatioRounds(argc > 2 ? atoi(argv[2]) : 2000, argc > 3 ? atoi(argv[3]) : 3);
+    if (argc == 4 && strcmp(argv[1], "--generate") == 0) {
+        LProfile business;
+        testsupport::OpenBusinessFolder(business, argv[2]);
+        Generate(business, atoi(argv[3]));
+        return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "--floor") == 0) return FloorChild(argv[2], atoi(argv[3]));
+    if (argc == 4 && strcmp(argv[1], "--statements") == 0) return StatementsChild(argv[2], atoi(argv[3]));
+    if (argc == 4 && strcmp(argv[1], "--ledgers") == 0) return LedgersChild(argv[2], atoi(argv[3]));
     int customers = argc > 1 ? atoi(argv[1]) : 2000;
     int sample = argc > 2 ? atoi(argv[2]) : 20;
     const char* keep = argc > 3 && strcmp(argv[3], "-") != 0 ? argv[3] : nullptr;
@@ -72,30 +310,9 @@ int main(int argc, char** argv) {
     testsupport::TempDir folder;
     LProfile profile;
     testsupport::OpenBusinessFolder(profile, folder.Path());
-    LRecordTable invoices, payments, credits, names;
-    invoices.OpenFolder(profile.dataFolder, "Invoices");
-    payments.OpenFolder(profile.dataFolder, "Payments");
-    credits.OpenFolder(profile.dataFolder, "CreditNotes");
-    names.OpenFolder(profile.dataFolder, "Customers");
     Clock::time_point start = Clock::now();
-    char id[64], customer[64];
-    for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
-        LRecord r;
-        names.BindRecord(r, customer);
-        r.SetString("Address", "東京都千代田区丸の内1-1");
-        names.WriteRecord(r);
-        for (int i = 0; i < 10; i++) {
-            snprintf(id, sizeof id, "%d", c * 10 + i + 1);
-            Write(invoices, id, customer, (c + i * 37) % 365, "Total", 10000 + i);
-        }
-        for (int i = 0; i < 4; i++) {
-            snprintf(id, sizeof id, "P%d", c * 4 + i + 1);
-            Write(payments, id, customer, (c + i * 91) % 365, "Amount", 5000, i == 3);
-        }
-        snprintf(id, sizeof id, "C%d", c + 1);
-        Write(credits, id, customer, (c * 7) % 365, "Total", 1000);
-    }
+    Generate(profile, customers);
+    char customer[64];
     printf("generated %d customers, %d documents in %.1f s\n", customers, customers * 15, Seconds(start));
 
     time_t periodStart = 0, periodEnd = 0;

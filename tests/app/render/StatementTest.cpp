@@ -2,7 +2,9 @@
 // totals), the automatic period under two time zones, and the pages on paper and PDF.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -160,6 +162,39 @@ TEST_F(Statement, SharedIndexGivesTheWalkedLedger) {
     StatementBuildLedger(unknown, empty, 0, none);
     EXPECT_TRUE(none.rows.empty());
     EXPECT_EQ(none.closing, 0);
+}
+
+TEST_F(Statement, StatementsWithoutAnIndexShareOnePassUntilADocumentChanges) {
+    LedgerBusiness();
+    LRecord customer;
+    Open("Yamada", customer);
+    auto closing = [&] {
+        StatementLedger ledger;
+        StatementBuildLedger(Ref("Yamada"), customer, 0, ledger);
+        return ledger.closing;
+    };
+    const int64_t before = closing();
+    // A payment recorded right after a statement is in the next one, however soon.
+    Write("Payments", "P3", "Yamada", "2026-11-20", {{"Amount", "100"}});
+    EXPECT_EQ(closing(), before - 100);
+    // Once the tables have settled, the statements share the index of one pass...
+    std::shared_ptr<const StatementLedgerIndex> kept;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < deadline;) {
+        kept = StatementLedgerIndex::Current(profile);
+        if (StatementLedgerIndex::Current(profile) == kept) break;
+    }
+    EXPECT_EQ(StatementLedgerIndex::Current(profile), kept);
+    {
+        // ... never in another time zone (its days begin at other times) ...
+        ZoneGuard zone("America/New_York");
+        EXPECT_NE(StatementLedgerIndex::Current(profile), kept);
+    }
+    // ... and not once a document of any of the three tables changed.
+    kept = StatementLedgerIndex::Current(profile);
+    Write("CreditNotes", "C2", "Yamada", "2026-11-21", {{"Total", "50"}});
+    EXPECT_NE(StatementLedgerIndex::Current(profile), kept);
+    EXPECT_EQ(closing(), before - 150);
 }
 
 TEST_F(Statement, LargeBalancesAndLongAppliedListsStayExact) {
