@@ -1,9 +1,8 @@
 // Statements of every customer of a generated business (2,000 customers, 20,000
-// invoices, 8,000 payments, 2,000 credit notes over one year) to PDF: each statement
-// walking the three tables on its own, then all of them from one shared index, beside
-// the floor of reading every document once, then the shared run again as a batch on
-// several threads. A plain program: the walking way is timed on a sample of customers,
-// since all 2,000 would read 64 million records.
+// invoices, 8,000 payments, 2,000 credit notes over one year) to PDF: a sample of
+// statements given no index (each finds the business's current one), then all of them
+// from one index of their own, beside the floor of reading every document once, then
+// the shared run again as a batch on several threads.
 //   statement_bench [customers] [walkedSample] [keepFolder|-] [threads]
 //   statement_bench --ratio [customers] [rounds]: the statements beside the floor only
 //   (see RatioRounds); its children --floor, --ledgers and --statements <folder>
@@ -327,15 +326,7 @@ int main(int argc, char** argv) {
             snprintf(name, sizeof name, "/statement%04d.pdf", c);
             path = std::string(keep) + name;
         }
-        StatementRef ref;
-        ref.business = &profile;
-        ref.customer = customer;
-        ref.periodMode = 1;
-        ref.periodStart = periodStart;
-        ref.periodEnd = periodEnd;
-        ref.sortByDate = true;
-        ref.ascending = true;
-        ref.index = index;
+        StatementRef ref = Reference(profile, customer, periodStart, periodEnd, index);
         LPdfPageCanvas canvas(path.c_str(), 5, 0, 72);
         if (keep) canvas.SetCreationDate("2026-12-01T00:00:00Z");
         StatementRenderPdf(&canvas, &ref);
@@ -375,15 +366,7 @@ int main(int argc, char** argv) {
     double batchIndex = Seconds(start);
     std::vector<StatementRef> refs(static_cast<size_t>(customers));
     for (int c = 0; c < customers; c++) {
-        StatementRef& ref = refs[size_t(c)];
-        ref.business = &profile;
-        ref.customer = customerNames[size_t(c)].c_str();
-        ref.periodMode = 1;
-        ref.periodStart = periodStart;
-        ref.periodEnd = periodEnd;
-        ref.sortByDate = true;
-        ref.ascending = true;
-        ref.index = &index;
+        refs[size_t(c)] = Reference(profile, customerNames[size_t(c)].c_str(), periodStart, periodEnd, &index);
     }
     int failed = 0;
     {
@@ -408,12 +391,13 @@ int main(int argc, char** argv) {
     double batched = Seconds(start) / customers;
     double cpuBatched = CpuSeconds() - cpuStart;
 
-    printf("each statement walking the tables: %.1f ms per statement (%d sampled)\n", walked * 1000, walkedCount);
+    printf("each statement without an index of its own: %.1f ms per statement (%d sampled)\n", walked * 1000,
+           walkedCount);
     printf("shared index (its one pass included): %.2f ms per statement over %d\n", shared * 1000, customers);
-    printf("walking / shared: %.0fx\n", walked / shared);
-    printf("all statements, walking (estimated): %.0f s; shared: %.1f s; floor: %.2f s\n", walked * customers,
+    printf("without / shared: %.1fx\n", walked / shared);
+    printf("all statements, without (estimated): %.0f s; shared: %.1f s; floor: %.2f s\n", walked * customers,
            shared * customers, floor);
-    printf("shared run / floor: %.1fx; walking run / floor: %.0fx\n", shared * customers / floor,
+    printf("shared run / floor: %.1fx; run without / floor: %.0fx\n", shared * customers / floor,
            walked * customers / floor);
     printf("processor time: shared run %.2f s (%.2f ms per statement), floor %.2f s, shared run / floor %.1fx\n",
            cpuShared, cpuShared * 1000 / customers, cpuFloor, cpuShared / cpuFloor);
