@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -30,11 +32,21 @@ constexpr size_t kAppliedTextLimit = 99;
 // they are, whatever the locale.
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-std::string FoldedKey(const char* name) {
-    std::string key(name);
-    for (char& c : key) c = FoldAscii(c);
-    return key;
+// The name folded into out (at most kShortTextSize bytes, as names are kept).
+std::string_view FoldedKey(const char* name, char* out) {
+    size_t n = 0;
+    for (; name[n] && n + 1 < kShortTextSize; n++) out[n] = FoldAscii(name[n]);
+    out[n] = 0;
+    return std::string_view(out, n);
 }
+
+// Maps keyed by text that are searched by a view of it, without a string made for it.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
 // At most limit bytes, never ending inside a UTF-8 character.
 std::string CutAtCharacter(const char* text, size_t limit) {
@@ -50,16 +62,18 @@ enum class Table { kInvoices, kPayments, kCreditNotes };
 // The first and last second of the days of the date texts one pass has read: a
 // business's documents share a few hundred dates, and each day costs two conversions
 // to local time (each of which asks the system for the time zone again).
-using DayBounds = std::unordered_map<std::string, std::pair<time_t, time_t>>;
+using DayBounds = TextMap<std::pair<time_t, time_t>>;
 
 void ReadDates(const LRecord& record, StatementEntry& entry, DayBounds& days) {
     char date[kShortTextSize];
     record.GetString("Date", "", date);
     entry.date = date;
-    auto [known, added] = days.try_emplace(entry.date);
-    if (added) {
-        LDateTimeFromText(known->second.first, date, "00:00:00");
-        LDateTimeFromText(known->second.second, date, "23:59:59");
+    auto known = days.find(std::string_view(entry.date));
+    if (known == days.end()) {
+        std::pair<time_t, time_t> bounds;
+        LDateTimeFromText(bounds.first, date, "00:00:00");
+        LDateTimeFromText(bounds.second, date, "23:59:59");
+        known = days.emplace(entry.date, bounds).first;
     }
     entry.dayStart = known->second.first;
     entry.dayEnd = known->second.second;
@@ -168,6 +182,31 @@ void WalkDocuments(LProfile& business, Visit visit) {
     }
 }
 
+// The printed dates of the rows: statements of one business print the same few hundred
+// days over and over, and each day's text cost a conversion to a time and back. Kept
+// per thread by the look they were printed in, up to kPrintedDatesKept.
+constexpr size_t kPrintedDatesKept = 4096;
+
+void PrintedDate(int format, int order, char separator, const std::string& date, char* out260) {
+    thread_local TextMap<std::string> printed;
+    thread_local std::string key;
+    char look[32];
+    char* end = std::to_chars(look, look + 12, format).ptr;
+    *end++ = '|';
+    end = std::to_chars(end, end + 12, order).ptr;
+    *end++ = '|';
+    *end++ = separator;
+    key.assign(look, size_t(end - look)).append(date);
+    auto found = printed.find(std::string_view(key));
+    if (found == printed.end()) {
+        FormatDateText(format, order, separator, date.c_str(), out260);
+        if (printed.size() >= kPrintedDatesKept) printed.clear();
+        printed.emplace(key, out260);
+        return;
+    }
+    memcpy(out260, found->second.c_str(), found->second.size() + 1);
+}
+
 void FormatMoney(LProfile* business, int64_t amount, char* out) {
     if (business)
         business->currencyFormat.FormatAmount(amount, out, "", false);
@@ -178,7 +217,7 @@ void FormatMoney(LProfile* business, int64_t amount, char* out) {
 }  // namespace
 
 struct StatementLedgerIndex::Map {
-    std::unordered_map<std::string, std::vector<StatementEntry>> byCustomer;
+    TextMap<std::vector<StatementEntry>> byCustomer;
 };
 
 StatementLedgerIndex::StatementLedgerIndex() : m_map(new Map) {}
@@ -187,20 +226,15 @@ StatementLedgerIndex::~StatementLedgerIndex() = default;
 void StatementLedgerIndex::Build(LProfile& business) {
     m_map->byCustomer.clear();
     m_count = 0;
-    char customer[kShortTextSize];
+    char customer[kShortTextSize], folded[kShortTextSize];
     DayBounds days;
-    // A customer's documents often follow one another: the last one's list is at hand.
-    std::string lastKey;
-    std::vector<StatementEntry>* last = nullptr;
     WalkDocuments(business, [&](Table table, LRecord& record) {
         record.GetString("Customer", "", customer);
-        std::string key = FoldedKey(customer);
-        if (!last || key != lastKey) {
-            last = &m_map->byCustomer[key];
-            lastKey = std::move(key);
-        }
-        last->emplace_back();
-        ReadEntry(table, record, business, last->back(), days);
+        std::string_view key = FoldedKey(customer, folded);
+        auto entries = m_map->byCustomer.find(key);
+        if (entries == m_map->byCustomer.end()) entries = m_map->byCustomer.emplace(std::string(key), std::vector<StatementEntry>()).first;
+        entries->second.emplace_back();
+        ReadEntry(table, record, business, entries->second.back(), days);
         m_count++;
     });
 }
@@ -232,7 +266,8 @@ std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfi
 }
 
 const std::vector<StatementEntry>* StatementLedgerIndex::Find(const char* customer) const {
-    auto found = m_map->byCustomer.find(FoldedKey(customer ? customer : ""));
+    char folded[kShortTextSize];
+    auto found = m_map->byCustomer.find(FoldedKey(customer ? customer : "", folded));
     return found == m_map->byCustomer.end() ? nullptr : &found->second;
 }
 
@@ -323,9 +358,11 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
 void StatementLedgerAppendRows(const StatementLedger& ledger, const LRecord& options, LProfile* business,
                                ReportTable& table) {
     char date[kShortTextSize], amount[kShortTextSize], balance[kShortTextSize];
+    const int format = options.GetInt("PrintedDateFormat", 2), order = GetPrintedDateOrder(options);
+    const char separator = GetPrintedDateSeparator(options);
     for (const StatementLedgerRow& row : ledger.rows) {
         const StatementEntry& e = *row.entry;
-        FormatPrintedDate(options, e.date.c_str(), date);
+        PrintedDate(format, order, separator, e.date, date);
         FormatMoney(business, e.amount, amount);
         FormatMoney(business, row.balance, balance);
         ReportRow* added = nullptr;

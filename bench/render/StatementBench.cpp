@@ -258,6 +258,10 @@ int RatioRounds(int customers, int rounds) {
     const std::vector<std::string> floor = {"--floor", folder.Path(), count};
     const std::vector<std::string> ledgers = {"--ledgers", folder.Path(), count};
     const std::vector<std::string> statements = {"--statements", folder.Path(), count};
+    // As a business is most of the time: its folders settled and their listings kept
+    // (a first walk of a settled folder keeps it; each child starts from it).
+    usleep(300000);
+    if (ChildCpuMs(floor) < 0) return 1;
     // Per round, in turn first: the floor, the ledgers, the PDFs.
     std::vector<double> floors, ledgerTimes, pdfTimes;
     for (int round = 0; round < rounds; round++) {
