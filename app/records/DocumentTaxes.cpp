@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/records/NumberedKey.h"
 #include "app/records/StoredDocument.h"
 #include "framework/store/LRecord.h"
 #include "app/records/TaxSettings.h"
-#include "framework/core/LFormat.h"
 #include "framework/core/LStringShortTemplate.h"
 
 namespace {
 
 constexpr const char* kPastDefaultLabel = "過去のデフォルト税率";
 
-void LineKey(char* key, const char* format, int line) { LFormatToChars(key, 64, format, line + 1); }
+void LineKey(char* key, const char* format, int line) { NumberedKey(key, format, line + 1); }
 
 void LineText(const LRecord& document, const char* format, int line, char* out260) {
     char key[64];

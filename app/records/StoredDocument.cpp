@@ -9,6 +9,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
+#include "app/records/NumberedKey.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordNumberText.h"
@@ -33,8 +34,10 @@ long RowNumberOf(const char* name) {
 bool RowHeld(const LRecord& document, int line) {
     static const char* const kSuffixes[] = {"Qty", "Code", "Description", "UnitValue"};
     char key[64];
+    NumberedKey(key, "Item%d", line + 1);
+    const size_t prefix = strlen(key);
     for (const char* suffix : kSuffixes) {
-        snprintf(key, sizeof key, "Item%d%s", line + 1, suffix);
+        snprintf(key + prefix, sizeof key - prefix, "%s", suffix);
         if (document.HasValue(key)) return true;
     }
     return false;
@@ -70,15 +73,20 @@ bool StoredAmountInRange(const LRecord& document, const char* name) {
 // The names of one row's values ("Item12Qty"): the row's prefix is written once.
 class RowKey {
 public:
-    explicit RowKey(int line) : m_prefix(size_t(snprintf(m_key, sizeof m_key, "Item%d", line + 1))) {}
+    explicit RowKey(int line) {
+        NumberedKey(m_key, "Item%d", line + 1);
+        m_prefix = strlen(m_key);
+    }
     const char* operator()(const char* suffix) {
-        snprintf(m_key + m_prefix, sizeof m_key - m_prefix, "%s", suffix);
+        size_t n = strnlen(suffix, sizeof m_key - 1 - m_prefix);
+        memcpy(m_key + m_prefix, suffix, n);
+        m_key[m_prefix + n] = 0;
         return m_key;
     }
 
 private:
     char m_key[64];
-    size_t m_prefix;
+    size_t m_prefix = 0;
 };
 
 // Each value of the row is read once: a list checks every row of every document.
@@ -133,7 +141,7 @@ bool DocumentIsDamaged(const LRecord& document, int currencyDigits) {
         if (!StoredNumber(document, rowsOf.count, rows) || rows < 0 || rows > kMaxItemRows) return true;
         for (int n = 1; n <= int(rows); n++) {
             char key[64];
-            snprintf(key, sizeof key, rowsOf.amount, n);
+            NumberedKey(key, rowsOf.amount, n);
             if (!StoredAmountInRange(document, key)) return true;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/NumberedKey.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-void EntryKey(char* key, const char* format, int entry) { LFormatToChars(key, 64, format, entry); }
+void EntryKey(char* key, const char* format, int entry) { NumberedKey(key, format, entry); }
 
 // Copies at most 259 bytes of the text between from and to.
 void CopyField(char* out, const char* from, const char* to) {

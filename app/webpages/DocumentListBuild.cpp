@@ -62,10 +62,5 @@ LWebNumericListRow* DocumentListStartRow(const char* date, const char* id, bool 
 
 void DocumentListAddDeleteCell(LWebListRow& row, const char* deletePath, const char* type, const char* id,
                                const char* title) {
-    // Every row of a list has one: the address is built in a text kept for the thread.
-    thread_local LStringLongTemplate<char> url;
-    url.Empty();
-    url.Append(deletePath);
-    DocumentListAppendUrl(url, {"?type=", type, "&id=", id});
-    row.AddIconLinkCell(url.GetText(), "trash.gif", title);
+    DocumentListAddLinkCell(row, {deletePath, "", "?type=", type, "&id=", id}, "trash.gif", title);
 }

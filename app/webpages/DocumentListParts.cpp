@@ -199,6 +199,21 @@ void DocumentListAppendUrl(LStringLongTemplate<char>& url, std::initializer_list
     }
 }
 
+void DocumentListAppendLinkHtml(LStringLongTemplate<char>& html, std::initializer_list<const char*> parts) {
+    bool encoded = false;
+    for (const char* part : parts) {
+        if (encoded) WebListAppendUrl(html, part);
+        else WebListAppendHtml(html, part);
+        encoded = !encoded;
+    }
+}
+
+void DocumentListAddLinkCell(LWebListRow& row, std::initializer_list<const char*> parts, const char* icon,
+                             const char* title) {
+    DocumentListAppendLinkHtml(row.BeginIconLinkCell(), parts);
+    row.EndIconLinkCell(icon, title);
+}
+
 LDocumentListRows::LDocumentListRows(LProfile& profile, const char* listType) : business(profile), type(listType) {
     misc.OpenFolder(business.dataFolder, "Misc");
     customers.OpenFolder(business.dataFolder, "Customers");
@@ -229,18 +244,19 @@ void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const
                                        const char* printPath, const char* id, const char* customer, bool withEmail) {
     char kindNumber[16];
     *std::to_chars(kindNumber, kindNumber + sizeof kindNumber - 1, documentKind).ptr = 0;
+    // The business's folder and the list type were URL-encoded once for the list: they
+    // hold nothing to escape.
     if (withEmail) {
         const char* email = CustomerEmail(customer);
-        url.Empty();
-        url.Append("recordemailfromlist?type=");
-        url.Append(kindNumber);
-        if (*email) DocumentListAppendUrl(url, {"&email=", email, "&customer=", customer});
-        else DocumentListAppendUrl(url, {"&customer=", customer});
-        DocumentListAppendUrl(url, {"&key=", id, "&profile=", ""});
-        url.AppendString(folder);
-        url.Append("&typelist=");
-        url.AppendString(encodedType);
-        row.AddIconLinkCell(url.GetText(), "email.gif", "電子メール");
+        LStringLongTemplate<char>& html = row.BeginIconLinkCell();
+        DocumentListAppendLinkHtml(html, {"recordemailfromlist?type=", kindNumber});
+        if (*email) DocumentListAppendLinkHtml(html, {"&email=", email, "&customer=", customer});
+        else DocumentListAppendLinkHtml(html, {"&customer=", customer});
+        DocumentListAppendLinkHtml(html, {"&key=", id, "&profile="});
+        html.AppendString(folder);
+        DocumentListAppendLinkHtml(html, {"&typelist="});
+        html.AppendString(encodedType);
+        row.EndIconLinkCell("email.gif", "電子メール");
     }
     name.Empty();
     name.Append(company);
@@ -248,21 +264,18 @@ void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const
     name.Append(kindName);
     name.Append(" ");
     name.Append(id);
-    url.Empty();
-    url.Append("generatepdf?type=");
-    url.Append(kindNumber);
-    url.Append("&profile=");
-    url.AppendString(folder);
-    DocumentListAppendUrl(url, {"&key=", id, "&name=", name.GetText()});
-    row.AddIconLinkCell(url.GetText(), "pdf.gif", "PDFで保存");
-    url.Empty();
-    url.Append(printPath);
-    url.Append("?type=");
-    url.AppendString(encodedType);
-    url.Append("&profile=");
-    url.AppendString(folder);
-    DocumentListAppendUrl(url, {"&key=", id, "&cfm=0"});
-    row.AddIconLinkCell(url.GetText(), "print.gif", "印刷");
+    LStringLongTemplate<char>& pdf = row.BeginIconLinkCell();
+    DocumentListAppendLinkHtml(pdf, {"generatepdf?type=", kindNumber, "&profile="});
+    pdf.AppendString(folder);
+    DocumentListAppendLinkHtml(pdf, {"&key=", id, "&name=", name.GetText()});
+    row.EndIconLinkCell("pdf.gif", "PDFで保存");
+    LStringLongTemplate<char>& print = row.BeginIconLinkCell();
+    DocumentListAppendLinkHtml(print, {printPath, "", "?type="});
+    print.AppendString(encodedType);
+    DocumentListAppendLinkHtml(print, {"&profile="});
+    print.AppendString(folder);
+    DocumentListAppendLinkHtml(print, {"&key=", id, "&cfm=0"});
+    row.EndIconLinkCell("print.gif", "印刷");
 }
 
 void LDocumentListRows::AddConversionCell(LWebListRow& row, bool offered, const char* path, const char* id,
@@ -271,10 +284,7 @@ void LDocumentListRows::AddConversionCell(LWebListRow& row, bool offered, const 
         row.AddCell("");
         return;
     }
-    link.Empty();
-    link.Append(path);
-    DocumentListAppendUrl(link, {"?type=", type, "&id=", id});
-    row.AddIconLinkCell(link.GetText(), icon, title);
+    DocumentListAddLinkCell(row, {path, "", "?type=", type, "&id=", id}, icon, title);
 }
 
 void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bool drafts, LDocumentRecord& document,

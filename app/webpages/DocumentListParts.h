@@ -89,6 +89,13 @@ void DocumentListDateKey(const char* date, char* key260);
 void DocumentListLowerKey(const char* text, char* out260);
 // Appends the texts in turn: the even ones as they are, the odd ones URL-encoded.
 void DocumentListAppendUrl(LStringLongTemplate<char>& url, std::initializer_list<const char*> parts);
+// The same address written as HTML at once (the even texts escaped, the odd ones
+// URL-encoded, which leaves nothing to escape): what an icon link cell makes of the
+// address DocumentListAppendUrl joins, without the address made and read again.
+void DocumentListAppendLinkHtml(LStringLongTemplate<char>& html, std::initializer_list<const char*> parts);
+// An icon link cell of that address.
+void DocumentListAddLinkCell(LWebListRow& row, std::initializer_list<const char*> parts, const char* icon,
+                             const char* title);
 
 // Who asks for a list and which of its tabs.
 struct LDocumentListRequest {
@@ -200,12 +207,10 @@ public:
     char company[260] = {};
     LStringLongTemplate<char> folder;  // URL-encoded
     LStringLongTemplate<char> encodedType;
-    // For a row's own links: reused, so building a row allocates only the row.
-    LStringLongTemplate<char> link;
 
 private:
     LRecordTable customers;
     // Looked up by the walk's own text: no string made per row.
     std::map<std::string, std::string, std::less<>> emails;
-    LStringLongTemplate<char> url, name;
+    LStringLongTemplate<char> name;
 };

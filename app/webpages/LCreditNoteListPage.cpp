@@ -45,11 +45,11 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     }
     LStringLongTemplate<char> name;
     name.AppendFormat("CreditNote-%s", id);
-    shared.link.Empty();
-    shared.link.Append("generatepdf?type=4&profile=");
-    shared.link.AppendString(shared.folder);
-    DocumentListAppendUrl(shared.link, {"&key=", id, "&name=", name.GetText()});
-    row->AddIconLinkCell(shared.link.GetText(), "pdf.gif", "PDFで保存");
+    LStringLongTemplate<char>& pdf = row->BeginIconLinkCell();
+    DocumentListAppendLinkHtml(pdf, {"generatepdf?type=4&profile="});
+    pdf.AppendString(shared.folder);  // URL-encoded: nothing to escape
+    DocumentListAppendLinkHtml(pdf, {"&key=", id, "&name=", name.GetText()});
+    row->EndIconLinkCell("pdf.gif", "PDFで保存");
     if (!asked.viewOnly) DocumentListAddDeleteCell(*row, "creditnotedelete", asked.type, id, "貸方票を削除");
     return row;
 }

@@ -42,16 +42,11 @@ constexpr long long kDatedKeyNumberScale = 10000000000LL;
 void IntegerText(long long n, char* out32) { *std::to_chars(out32, out32 + 31, n).ptr = 0; }
 
 // The packing slip, shipping label and history icons of an invoice or a recurring one.
-void AddShippingAndLogIcons(LWebListRow& row, LStringLongTemplate<char>& url, const char* id, const char* type) {
-    url.Empty();
-    DocumentListAppendUrl(url, {"packingslipsaveaspdf?id=", id});
-    row.AddIconLinkCell(url.GetText(), "packing-slip.gif", "梱包明細書を保存");
-    url.Empty();
-    DocumentListAppendUrl(url, {"shiplabelinstructions?id=", id, "&type=", type});
-    row.AddIconLinkCell(url.GetText(), "ship-label.gif", "出荷ラベルを保存");
-    url.Empty();
-    DocumentListAppendUrl(url, {"invoicelog?type=", type, "&id=", id});
-    row.AddIconLinkCell(url.GetText(), "log.gif", "履歴");
+void AddShippingAndLogIcons(LWebListRow& row, const char* id, const char* type) {
+    DocumentListAddLinkCell(row, {"packingslipsaveaspdf?id=", id}, "packing-slip.gif", "梱包明細書を保存");
+    DocumentListAddLinkCell(row, {"shiplabelinstructions?id=", id, "&type=", type}, "ship-label.gif",
+                            "出荷ラベルを保存");
+    DocumentListAddLinkCell(row, {"invoicelog?type=", type, "&id=", id}, "log.gif", "履歴");
 }
 
 LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared, const LDocumentListEntry& invoice) {
@@ -110,14 +105,13 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         row->AddTextCell(statusText, statusText);
 
         shared.AddOutputIcons(*row, 1, "請求書", "invoiceprintview", id, invoice.customer);
-        AddShippingAndLogIcons(*row, shared.link, id, type);
+        AddShippingAndLogIcons(*row, id, type);
         if (!asked.viewOnly) {
             // A damaged invoice takes no payment: its amounts cannot be read.
             if (!drafts && !damaged && (status == kPaymentUnpaid || status == kPaymentPartPaid)) {
-                shared.link.Empty();
-                DocumentListAppendUrl(shared.link, {"paymentprop?oncancel=invoicelist&onok=invoicelist&invid=", id,
-                                                    "&type=", type});
-                row->AddIconLinkCell(shared.link.GetText(), "sell.gif", "入金を請求書に適用");
+                DocumentListAddLinkCell(*row,
+                                        {"paymentprop?oncancel=invoicelist&onok=invoicelist&invid=", id, "&type=", type},
+                                        "sell.gif", "入金を請求書に適用");
             } else {
                 row->AddCell("");
             }
@@ -136,11 +130,9 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
     const char *id = invoice.id, *type = asked.type;
     LWebNumericListRow* row = DocumentListStartRecurringRow(asked.business, invoice, asked.phone, "");
     if (!asked.phone) {
-        AddShippingAndLogIcons(*row, shared.link, id, type);
+        AddShippingAndLogIcons(*row, id, type);
         if (!asked.viewOnly) {
-            shared.link.Empty();
-            DocumentListAppendUrl(shared.link, {"invoiceschedule?type=", type, "&id=", id});
-            row->AddIconLinkCell(shared.link.GetText(), "edit.gif", "スケジュールを編集");
+            DocumentListAddLinkCell(*row, {"invoiceschedule?type=", type, "&id=", id}, "edit.gif", "スケジュールを編集");
             row->AddIconLinkCell(invoice.edit, "edit.gif", "請求書を編集");
         }
     } else if (!asked.viewOnly) {

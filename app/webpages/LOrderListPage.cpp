@@ -57,9 +57,7 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
     LWebNumericListRow* row = DocumentListStartRecurringRow(asked.business, order, asked.phone, " ");
     if (asked.phone) return row;
     if (!asked.viewOnly) {
-        shared.link.Empty();
-        DocumentListAppendUrl(shared.link, {"orderschedule?type=", type, "&id=", id});
-        row->AddIconLinkCell(shared.link.GetText(), "edit.gif", "スケジュールを編集");
+        DocumentListAddLinkCell(*row, {"orderschedule?type=", type, "&id=", id}, "edit.gif", "スケジュールを編集");
         row->AddIconLinkCell(order.edit, "edit.gif", "注文書を編集");
     }
     shared.AddOutputIcons(*row, 2, "注文書", "orderprintview", id, order.customer, false);

@@ -55,7 +55,6 @@ void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool
     LRecord payment;
     LRecordEnumerator* walk = payments.EnumerateRecords(payment);
     char date[kShortTextSize], customer[kShortTextSize], key[kShortTextSize];
-    LStringLongTemplate<char> url;
     for (; walk && payment.IsBound(); walk->Next(payment)) {
         if (!PaymentListRowPasses(payment, false, filter.customer, filter)) continue;
         payment.GetString("Customer", "", customer);
@@ -81,20 +80,12 @@ void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool
             DocumentListAddValueCell(*row, payment, "PaymentMethod");
             DocumentListAddAmountCell(*row, business, payment, "Amount", " ");
             AddInvoicesCell(business, *row, payment);
-            url.Empty();
-            DocumentListAppendUrl(url, {"receiptsaveaspdf?id=", id});
-            row->AddIconLinkCell(url.GetText(), "pdf.gif", "領収書を保存");
-            if (!viewOnly) {
-                url.Empty();
-                DocumentListAppendUrl(url, {"paymentprop?oncancel=paymentlist&onok=paymentlist&id=", id});
-                row->AddIconLinkCell(url.GetText(), "edit.gif", "編集");
-            }
+            DocumentListAddLinkCell(*row, {"receiptsaveaspdf?id=", id}, "pdf.gif", "領収書を保存");
+            if (!viewOnly)
+                DocumentListAddLinkCell(*row, {"paymentprop?oncancel=paymentlist&onok=paymentlist&id=", id}, "edit.gif",
+                                        "編集");
         }
-        if (!viewOnly) {
-            url.Empty();
-            DocumentListAppendUrl(url, {"paymentdelete?&id=", id});
-            row->AddIconLinkCell(url.GetText(), "trash.gif", "入金を削除");
-        }
+        if (!viewOnly) DocumentListAddLinkCell(*row, {"paymentdelete?&id=", id}, "trash.gif", "入金を削除");
         asked.table.AddRow(row);
     }
     if (walk) walk->DeleteThis();

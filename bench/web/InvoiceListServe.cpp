@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/webpages/WebUrlTable.h"
 #include "framework/core/LStandardFolders.h"
@@ -51,8 +52,11 @@ bool Seed(const std::string& folder, int invoices, int customers, int longLines)
         customer.SetString("Email", ("c" + std::to_string(c) + "@example.jp").c_str());
         if (!customerTable.WriteRecord(customer)) return false;
     }
+    // In bulk saves of a thousand: one flush each, not one a record.
+    std::vector<LRecord> batch(1000);
+    std::vector<LRecord*> pending;
     for (int i = 0; i < invoices; i++) {
-        LRecord invoice;
+        LRecord& invoice = batch[pending.size()];
         invoiceTable.BindRecord(invoice, std::to_string(10000 + i).c_str());
         char date[16];
         snprintf(date, sizeof date, "%.4d-%.2d-%.2d", 2023 + i % 3, 1 + i % 12, 1 + i % 28);
@@ -64,7 +68,11 @@ bool Seed(const std::string& folder, int invoices, int customers, int longLines)
         invoice.SetString("ItemCount", "1");
         invoice.SetString("Item1Code", "P1");
         invoice.SetString("Item1Qty", "1");
-        if (!invoiceTable.WriteRecord(invoice)) return false;
+        pending.push_back(&invoice);
+        if (pending.size() == batch.size() || i + 1 == invoices) {
+            if (invoiceTable.WriteRecords(pending.data(), pending.size()) != pending.size()) return false;
+            pending.clear();
+        }
     }
     if (longLines > 0) {
         LRecord invoice;

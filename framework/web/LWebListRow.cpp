@@ -144,10 +144,13 @@ void LWebListRow::AddNumberCell(int64_t n, const char* cellText) {
 void LWebListRow::AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const {
     html.Append("<a href=\"");
     WebListAppendHtml(html, url);
-    if (query[0]) {
-        html.Append("?");
-        WebListAppendHtml(html, query);
-    }
+    AppendLinkQuery(html);
+}
+
+void LWebListRow::AppendLinkQuery(LStringLongTemplate<char>& html) const {
+    if (!query[0]) return;
+    html.Append("?");
+    WebListAppendHtml(html, query);
 }
 
 void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
@@ -160,8 +163,19 @@ void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
 }
 
 void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char* title) {
+    WebListAppendHtml(BeginIconLinkCell(), url);
+    EndIconLinkCell(icon, title);
+}
+
+LStringLongTemplate<char>& LWebListRow::BeginIconLinkCell() {
     LStringLongTemplate<char>& html = BeginCell();
-    AppendLinkStart(html, url);
+    html.Append("<a href=\"", 9);
+    return html;
+}
+
+void LWebListRow::EndIconLinkCell(const char* icon, const char* title) {
+    LStringLongTemplate<char>& html = CellUnderConstruction();
+    AppendLinkQuery(html);
     // After "<a href=\"".
     uint32_t linkLength = uint32_t(html.GetLength()) - 9;
     const char* link = html.GetText() + 9;

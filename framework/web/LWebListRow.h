@@ -60,6 +60,12 @@ public:
     // text is shown escaped; the row's query goes after "?".
     void AddLinkCell(const char* url, const char* text);
     void AddIconLinkCell(const char* url, const char* icon, const char* title);
+    // An icon link cell whose address the caller appends to the returned text, already
+    // as HTML (what AddIconLinkCell would make of it), between the two calls; the row's
+    // query follows it as in AddIconLinkCell. For the links every row of a long list
+    // builds, so that they are not escaped again.
+    LStringLongTemplate<char>& BeginIconLinkCell();
+    void EndIconLinkCell(const char* icon, const char* title);
     // A cell whose HTML the caller appends to the returned text between the two calls
     // (the thread's one cell under construction: no other cell is begun in between);
     // key null: the cell sorts by its own HTML.
@@ -119,6 +125,8 @@ private:
     void AddFormattedCell(const char* key, const char* format, va_list args);
     // "<a href=\"" and the address with the row's query, escaped; the quote left open.
     void AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const;
+    // The row's query after an escaped address ("?" and the query, escaped).
+    void AppendLinkQuery(LStringLongTemplate<char>& html) const;
     // Room in the text for more bytes; false when memory is out.
     bool TextRoom(uint64_t more);
     LWebRowArena& HeldArena();
