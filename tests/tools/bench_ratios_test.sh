@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# tools/bench_ratios.sh reads each bench's output as the benches print it: stand-ins print
+# the lines of store_bench's tables, reports_bench's CSV medians and statement_bench's
+# figure lines, and the table must carry each figure with its ratio and whether its goal
+# holds; a line a bench no longer prints, and a bench that fails, are said, not skipped.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+fake=$(mktemp -d)
+trap 'rm -rf "$fake"' EXIT
+
+cat > "$fake/store_bench" <<'EOF'
+#!/bin/sh
+cat <<'OUT'
+5000 records of 20 fields, median of 3 alternating rounds (ms)
+step                      store     sqlite    ratio   cpu store/sqlite (ratio)
+create                    640.1      178.7    3.58x
+walk (warm)                 7.2       10.0    0.72x   1.5 / 5.9 (0.26x)
+step                      store      floor    ratio
+create vs floor           640.1      537.6    1.19x
+update vs floor           766.0      571.5    1.34x
+read by id vs floor        63.3      143.3    0.44x   (floor's own files: 129.5 ms, 0.49x)
+step                      store     sqlite    ratio      floor    ratio   (10,000 new customers; 2,000 balances rewritten)
+bulk import              3479.6       96.7   36.00x     2087.1    1.67x
+100000 rows: sqlite scan 419.5 ms, store warm walk 14.2 ms: 0.03x
+first walk (snapshot)            2748.3      333.8    8.23x   (a new process each; without a kept listing 8136 ms)
+OUT
+EOF
+cat > "$fake/reports_bench" <<'EOF'
+#!/bin/sh
+echo 'name,iterations,real_time,cpu_time,time_unit'
+echo '"BM_InvoicesReport/repeats:5_median",5,20.8,9.0,ms'
+echo '"BM_SqlInvoices/repeats:5_median",5,5.1,4.5,ms'
+echo '"BM_AgedReceivablesReport/repeats:5_median",5,90.0,80.0,ms'
+echo '"BM_SqlAgedReceivables/repeats:5_median",5,20.0,20.0,ms'
+EOF
+printf '#!/bin/sh\nprintf "FIGURE\\tstatements up to their drawing\\t460 ms\\t250 ms\\t1.84\\t<= 2\\n"\n' > "$fake/statement_bench"
+printf '#!/bin/sh\necho "no X server" >&2\nexit 1\n' > "$fake/list_view_bench"
+chmod +x "$fake"/*
+
+out=$(cd "$root" && BENCH_BIN="$fake" BENCH_ONLY="store reports statements lists" tools/bench_ratios.sh --quick 0 2>/dev/null)
+status=0
+expect() {  # figure pattern, the row's expected "ratio held" text
+  local row; row=$(echo "$out" | grep -F "$1" | grep -F " | ratio " | head -1)
+  if [[ "$row" != *"ratio $2 |"* || "$row" != *"held: $3 |"* ]]; then
+    echo "FAIL: $1: expected ratio $2 and held $3, got: ${row:-no line}"; status=1
+  fi
+}
+expect "store: create 5,000 records, beside their floor" "1.19" "yes"
+expect "store: update a counter" "1.34" "NO"
+expect "store: first read of 5,000 by id" "0.442" "yes"
+expect "store: bulk import of 10,000 customers, beside its floor" "1.67" "NO"
+expect "store: warm walk of 5,000 records" "0.72" "yes"
+expect "store: warm walk of 100,000 invoices" "0.0338" "yes"
+expect "store: first walk of 100,000 invoices" "8.23" "NO"
+expect "report InvoicesReport" "2" "yes"
+expect "report AgedReceivablesReport" "4" "NO"
+expect "statements up to their drawing" "1.84" "yes"
+# A line the bench does not print, and a bench that failed, are in the table as not run.
+for said in "bulk rewrite of 2,000 balances, beside its floor | ours - " "goal not run: no 'bulk rewrite' line" \
+            "goal not run: list_view_bench failed"; do
+  [[ "$out" == *"$said"* ]] || { echo "FAIL: nothing says: $said"; status=1; }
+done
+[[ "$out" == *"4 of 14 figures miss their goal"* ]] || { echo "FAIL: the closing count:"; echo "$out" | tail -1; status=1; }
+[ $status -eq 0 ] && echo "bench_ratios.sh: every figure read and judged" || echo "$out"
+exit $status

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Every bench of bench/ that has a reference, in one run: the record store beside
+# SQLite and its floor programs (store_bench), the reports beside SQLite
+# (reports_bench), the PDF download beside warm headless Chromium (one page and 250
+# lines, PdfDownloadBench.mjs), the list view fill beside a GtkListStore at 10,000 and
+# 100,000 rows (list_view_bench), the statements of 2,000 customers beside reading every
+# document once (statement_bench) and the web invoice list under eight clients with and
+# without gzip (tools/invoice_list_load.sh). Each bench alternates its rounds with its
+# reference's; each runs pinned to the processors given (the web server on the first
+# four of them, its clients on the rest when there are two more). Prints one line per
+# figure: the work, ours, the reference, the ratio (ours / reference: lower is better),
+# the goal, whether it holds, and the load average when its bench started; then all the
+# figures again as one table.
+# Usage: tools/bench_ratios.sh [--quick] [processors]
+#   processors: a taskset list ("2-7"); default all but the first two.
+#   --quick: fewer rounds and shorter load runs (about 5 minutes), for development; the
+#   figures are noisier. The full run takes about 15 minutes on 6 quiet processors.
+#   BENCH_ONLY="store reports pdf lists statements web": only those benches.
+#   BENCH_BIN=<folder>: the bench programs of another build, used as they are (nothing
+#   is built then; its tests hand it stand-ins).
+# Needs: the build's dependencies (tools/deps.sh), libsqlite3-dev, libbenchmark-dev,
+#   wrk, curl, Xvfb, node with npm (playwright-core, installed into the build folder as
+#   the browser tests do) and Debian's chromium.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+quick=""
+if [ "${1:-}" = "--quick" ]; then quick=1; shift; fi
+last=$(( $(nproc) - 1 ))
+cpus=${1:-$([ "$last" -ge 3 ] && echo "2-$last" || echo "0-$last")}
+only=${BENCH_ONLY:-store reports pdf lists statements web}
+bin=${BENCH_BIN:-build/bench}
+
+# The processors of a taskset list, one a line.
+expand() {
+  echo "$1" | tr ',' '\n' | while IFS=- read -r from to; do seq "$from" "${to:-$from}"; done
+}
+mapfile -t processors < <(expand "$cpus")
+[ "${#processors[@]}" -ge 1 ] || { echo "no processors in '$cpus'"; exit 2; }
+join() { local IFS=,; echo "$*"; }
+if [ "${#processors[@]}" -ge 6 ]; then
+  server_cpus=$(join "${processors[@]:0:4}"); client_cpus=$(join "${processors[@]:4}")
+else
+  server_cpus=$(join "${processors[@]:0:4}"); client_cpus=$cpus
+fi
+
+if [ -n "$quick" ]; then
+  store_rounds=1; list_rounds=3; statement_rounds=1; pdf_runs=5; web_seconds=15
+else
+  store_rounds=3; list_rounds=3; statement_rounds=3; pdf_runs=15; web_seconds=60
+fi
+
+work=$(mktemp -d /var/tmp/bench_ratios.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+figures=$work/figures
+: > "$figures"
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+wants() { [[ " $only " == *" $1 "* ]]; }
+
+# The ratio and whether the goal holds: a goal with a unit ("<= 300 ms") is about ours,
+# one without ("<= 1.5", "<= 0.025 (40x faster)") about the ratio. Prints
+# "<ratio>\t<yes|NO|->".
+judge() {  # ours reference ratio goal
+  awk -v ours="$1" -v ref="$2" -v ratio="$3" -v goal="$4" 'BEGIN {
+    n = split(goal, g, " ")
+    unit = n >= 3 && g[3] !~ /^\(/
+    if (ratio == "" || ratio == "-") ratio = (ref + 0 > 0 && ours + 0 > 0) ? sprintf("%.3g", ours / ref) : "-"
+    value = unit ? ours + 0 : ratio + 0
+    if (ratio == "-" && !unit) { print ratio "\t-"; exit }
+    held = (g[1] == "<=") ? value <= g[2] + 0 : (g[1] == ">=") ? value >= g[2] + 0 : -1
+    print ratio "\t" (held < 0 ? "-" : held ? "yes" : "NO")
+  }'
+}
+# One figure: printed at once and kept for the table.
+figure() {  # work ours reference ratio goal load
+  local verdict; verdict=$(judge "$2" "$3" "$4" "$5")
+  local line; line=$(printf '%s\t%s\t%s\t%s\t%s\t%s' "$1" "$2" "$3" "$verdict" "$5" "$6")
+  echo "$line" >> "$figures"
+  printf '%s | ours %s | reference %s | ratio %s | held: %s | goal %s | load %s\n' "$1" "$2" "$3" \
+    "$(echo "$verdict" | cut -f1)" "$(echo "$verdict" | cut -f2)" "$5" "$6"
+}
+# The FIGURE lines of a bench's output ("FIGURE<tab>work<tab>ours<tab>reference<tab>ratio<tab>goal").
+figures_of() {  # log load
+  grep -a $'^FIGURE\t' "$1" | while IFS=$'\t' read -r _ w o r q g; do figure "$w" "$o" "$r" "$q" "$g" "$2"; done
+}
+missing() {  # bench reason
+  figure "$1" "-" "-" "-" "not run: $2" "$(load)"
+}
+# Runs a bench pinned, its output in work/<name>.log; false when it failed.
+bench() {  # name command...
+  local name=$1; shift
+  echo "== $name ($(date +%H:%M:%S), load $(load), processors $cpus)" >&2
+  taskset -c "$cpus" "$@" > "$work/$name.log" 2>&1
+  local status=$?
+  [ $status -eq 0 ] || { echo "$name failed ($status):" >&2; tail -5 "$work/$name.log" >&2; }
+  return $status
+}
+
+# Build what is missing (the tree and options of CI, so the shared compiler cache serves).
+[ -n "${BENCH_BIN:-}" ] || [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DORVANTA_DEBUG_INFO=-g1 > "$work/cmake.log" 2>&1 ||
+  { cat "$work/cmake.log"; exit 1; }
+targets=()
+wants store && targets+=(store_bench)
+wants reports && targets+=(reports_bench)
+wants pdf && targets+=(invoice_list_serve orvanta)
+wants lists && targets+=(list_view_bench)
+wants statements && targets+=(statement_bench)
+wants web && targets+=(invoice_list_serve)
+if [ "${#targets[@]}" -gt 0 ] && [ -z "${BENCH_BIN:-}" ]; then
+  echo "building ${targets[*]}" >&2
+  cmake --build build -j4 --target "${targets[@]}" > "$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+fi
+echo "processors $cpus (web server $server_cpus, its clients $client_cpus); $( [ -n "$quick" ] && echo quick || echo full) run; load $(load)"
+
+if wants store; then
+  started=$(load)
+  if [ ! -x "$bin/store_bench" ]; then missing "record store" "no store_bench (libsqlite3-dev?)"
+  elif bench store "$bin/store_bench" "$work" "$store_rounds"; then
+    figures_of "$work/store.log" "$started"
+    # Its table rows: "<step> <store> <other> <ratio>x ..." (ms, medians of its alternating rounds).
+    row() {  # step pattern, column of the reference (3 SQLite or floor, 5 floor of the bulk rows)
+      grep -a -E "^$1 " "$work/store.log" | head -1 | sed -E "s/^$1 +//" | awk -v c="$2" '{ print $1 "\t" $c }'
+    }
+    emit() {  # work step column goal
+      local values; values=$(row "$2" "$3")
+      if [ -n "$values" ]; then figure "$1" "$(echo "$values" | cut -f1) ms" "$(echo "$values" | cut -f2) ms" "-" "$4" "$started"
+      else missing "$1" "no '$2' line in store_bench's output"; fi
+    }
+    emit "store: create 5,000 records, beside their floor" "create vs floor" 2 "<= 1.2"
+    emit "store: update a counter of each of 5,000, beside their floor" "update vs floor" 2 "<= 1.2"
+    emit "store: first read of 5,000 by id, beside their floor" "read by id vs floor" 2 "<= 1.3"
+    emit "store: bulk import of 10,000 customers, beside its floor" "bulk import" 4 "<= 1.5"
+    emit "store: bulk rewrite of 2,000 balances, beside its floor" "bulk rewrite" 4 "<= 1.5"
+    emit "store: bulk import of 10,000 customers, beside SQLite" "bulk import" 2 "-"
+    emit "store: bulk rewrite of 2,000 balances, beside SQLite" "bulk rewrite" 2 "-"
+    emit "store: warm walk of 5,000 records, beside SQLite" "walk \\(warm\\)" 2 "<= 1"
+    scan=$(grep -a -E "rows: sqlite scan" "$work/store.log" | head -1)
+    if [ -n "$scan" ]; then
+      figure "store: warm walk of 100,000 invoices, beside SQLite's scan" \
+        "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
+        "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
+    else missing "store: warm walk of 100,000 invoices, beside SQLite's scan" "no scan line"; fi
+    emit "store: first walk of 100,000 invoices in a new process, kept listing valid, beside SQLite's first scan" \
+      "first walk \\(snapshot\\)" 2 "<= 2"
+  else missing "record store" "store_bench failed (see above)"; fi
+fi
+
+if wants reports; then
+  started=$(load)
+  if [ ! -x "$bin/reports_bench" ]; then missing "reports" "no reports_bench (libsqlite3-dev, libbenchmark-dev?)"
+  elif bench reports "$bin/reports_bench" --benchmark_enable_random_interleaving=true --benchmark_format=csv; then
+    # The medians of each report's and its SQL's processor time, paired by name.
+    grep -a '_median"' "$work/reports.log" | tr -d '"' | awk -F, '{
+        name = $1; sub(/\/repeats:[0-9]+_median$/, "", name); sub(/^BM_/, "", name); cpu[name] = $4 }
+      END { for (n in cpu) if (n ~ /Report$/) { s = "Sql" n; sub(/Report$/, "", s)
+              if (s in cpu) printf "%s\t%s\t%s\n", n, cpu[n], cpu[s] } }' | sort > "$work/reports.pairs"
+    [ -s "$work/reports.pairs" ] || missing "reports" "no medians in reports_bench's output"
+    while IFS=$'\t' read -r name ours sql; do
+      figure "report $name over 10,000 invoices, beside SQLite (processor time)" "$ours ms" "$sql ms" "-" "<= 3" "$started"
+    done < "$work/reports.pairs"
+  else missing "reports" "reports_bench failed (see above)"; fi
+fi
+
+if wants pdf; then
+  started=$(load)
+  modules=build/tests/browser
+  if [ ! -d "$modules/node_modules/playwright-core" ] && command -v npm >/dev/null && [ -f "$modules/package.json" ]; then
+    (cd "$modules" && npm ci --no-audit --no-fund --prefer-offline) > "$work/npm.log" 2>&1
+  fi
+  if [ ! -d "$modules/node_modules/playwright-core" ] || ! command -v node >/dev/null; then
+    missing "PDF download beside warm headless Chromium" "no node or playwright-core in $modules"
+  elif bench pdf node bench/web/PdfDownloadBench.mjs "$bin/invoice_list_serve" "$modules" "$pdf_runs" 250; then
+    # "<label> invoice <id> (...), median of N alternating runs: engine X ms, Chromium goto + pdf Y ms, ..."
+    grep -a 'alternating runs: engine' "$work/pdf.log" | while read -r line; do
+      ours=$(echo "$line" | sed -E 's/.*engine ([0-9.]+) ms.*/\1/')
+      ref=$(echo "$line" | sed -E 's/.*pdf ([0-9.]+) ms.*/\1/')
+      if [ "${line%% invoice *}" = "one page" ]; then
+        figure "PDF download of a one-page invoice, beside warm headless Chromium" "$ours ms" "$ref ms" "-" \
+          "<= 0.025 (40x faster)" "$started"
+      else
+        figure "PDF download of an invoice of 250 lines, beside warm headless Chromium" "$ours ms" "$ref ms" "-" \
+          "<= 0.0667 (15x faster)" "$started"
+      fi
+    done
+  else missing "PDF download beside warm headless Chromium" "PdfDownloadBench.mjs failed (see above)"; fi
+fi
+
+if wants lists; then
+  started=$(load)
+  if bench lists tools/with-xvfb.sh "$bin/list_view_bench" --fill "$list_rounds" 10000 100000; then
+    figures_of "$work/lists.log" "$started"
+  else missing "list view fill" "list_view_bench failed (see above)"; fi
+fi
+
+if wants statements; then
+  started=$(load)
+  if bench statements "$bin/statement_bench" --ratio 2000 "$statement_rounds"; then
+    figures_of "$work/statements.log" "$started"
+    grep -a '^statements of' "$work/statements.log" >&2
+  else missing "statements" "statement_bench failed (see above)"; fi
+fi
+
+if wants web; then
+  started=$(load)
+  echo "== web ($(date +%H:%M:%S), load $started, server on $server_cpus, clients on $client_cpus)" >&2
+  if LIST_FIGURES=1 LIST_SERVER="$bin/invoice_list_serve" LIST_SERVER_CPUS="$server_cpus" \
+     LIST_CLIENT_CPUS="$client_cpus" tools/invoice_list_load.sh "$web_seconds" > "$work/web.log" 2>&1; then
+    figures_of "$work/web.log" "$started"
+    grep -a '^list' "$work/web.log" >&2
+  else tail -5 "$work/web.log" >&2; missing "web invoice list under 8 clients" "invoice_list_load.sh failed (see above)"; fi
+fi
+
+echo
+echo "All figures (ratio = ours / reference, lower is better; load = the load average when its bench started):"
+{
+  printf 'work\tours\treference\tratio\theld\tgoal\tload\n'
+  cat "$figures"
+} | awk -F'\t' '{ for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } n = NR }
+  END { for (r = 1; r <= n; r++) { line = ""; for (i = 1; i <= 7; i++) line = line sprintf("%-" w[i] "s", cell[r, i]) (i < 7 ? "  " : "")
+        print line } }'
+failed=$(awk -F'\t' '$5 == "NO"' "$figures" | wc -l)
+echo "$failed of $(wc -l < "$figures") figures miss their goal; load at the end $(load)"
