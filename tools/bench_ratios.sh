@@ -103,7 +103,7 @@ bench() {  # name command...
 targets=()
 wants store && targets+=(store_bench)
 wants reports && targets+=(reports_bench)
-wants pdf && targets+=(invoice_list_serve orvanta)
+wants pdf && targets+=(invoice_list_serve)
 wants lists && targets+=(list_view_bench)
 wants statements && targets+=(statement_bench)
 wants web && targets+=(invoice_list_serve)
