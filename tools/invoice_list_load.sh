@@ -70,9 +70,9 @@ singles() {  # [extra header]
   "${client_pin[@]}" curl -s -o /dev/null "${header[@]}" "$list_url"  # warm the record cache and the heap
   local before after times
   before=$(ticks)
-  times=$(for _ in $(seq 10); do "${client_pin[@]}" curl -s -o /dev/null -w '%{time_total}\n' "${header[@]}" "$list_url"; done | sort -n)
+  times=$(for _ in $(seq 20); do "${client_pin[@]}" curl -s -o /dev/null -w '%{time_total}\n' "${header[@]}" "$list_url"; done | sort -n)
   after=$(ticks)
-  echo "$(echo "$times" | sed -n 5p) $(awk -v a="$before" -v b="$after" -v m="$tick_ms" 'BEGIN { printf "%.1f", (b - a) * m / 10 }')"
+  echo "$(echo "$times" | sed -n 10p) $(awk -v a="$before" -v b="$after" -v m="$tick_ms" 'BEGIN { printf "%.1f", (b - a) * m / 20 }')"
 }
 
 start_nginx() {
