@@ -1,6 +1,7 @@
 #include "framework/web/LWebHeapKeep.h"
 
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,7 +46,12 @@ size_t LWebResidentBytes() {
 
 int LWebLargePagesAtOnce() {
     static const int count = [] {
-        int processors = int(std::thread::hardware_concurrency());
+        // The processors this process may run on (a server pinned to a few of the
+        // machine's gets that many), not all the machine has.
+        cpu_set_t allowed;
+        int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                             ? CPU_COUNT(&allowed)
+                             : int(std::thread::hardware_concurrency());
         return processors < 2 ? 2 : (processors > kMostLargePages ? kMostLargePages : processors);
     }();
     return count;

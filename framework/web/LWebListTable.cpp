@@ -190,17 +190,21 @@ void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
                 column->cellTail.AppendFormat(" style='%s%s'", topAlign ? "vertical-align:top; " : "",
                                               hidden ? "display:none" : "");
             if (column->tooltip[0]) column->cellTail.AppendFormat(" title=\"%H\"", column->tooltip);
+            column->openWithoutKey.SetText("<td");
+            column->openWithoutKey.AppendString(column->cellTail);
+            column->afterKey.SetText("\"");
+            column->afterKey.AppendString(column->cellTail);
             column->cellTailMade = true;
             column->cellTailTopAlign = topAlign;
         }
-        out.Append("<td", 3);
         // table.js sorts a cell without its own key by its text.
         if (column->sortable && !KeyIsText(row, index)) {
-            out.Append(" data-order=\"", 13);
+            out.Append("<td data-order=\"", 16);
             WebListAppendHtml(out, row.CellKey(index));
-            out.Append("\"", 1);
+            out.AppendString(column->afterKey);
+        } else {
+            out.AppendString(column->openWithoutKey);
         }
-        out.AppendString(column->cellTail);
         if (index == cellCount - 1 && cellCount < columnCount) {
             char colspan[32];
             int n = snprintf(colspan, sizeof colspan, " colspan=%d", columnCount - cellCount + 1);
@@ -215,9 +219,16 @@ void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
             }
             out.Resize(start);
         }
-        out.Append(">", 1);
-        out.Append(row.CellText(index), row.CellTextLength(index));
-        out.Append("</td>", 5);
+        // One check for room for the three pieces: a long list writes hundreds of
+        // thousands of cells.
+        uint32_t length = row.CellTextLength(index);
+        uint64_t need = out.GetLength() + length + 7;
+        if (need > out.GetCapacity()) out.Reserve(need > 2 * out.GetCapacity() ? need : 2 * out.GetCapacity());
+        char* at = out.data + out.length;
+        *at++ = '>';
+        memcpy(at, row.CellText(index), length);
+        memcpy(at + length, "</td>", 6);
+        out.length += length + 6;
     }
 }
 

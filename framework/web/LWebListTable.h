@@ -27,8 +27,10 @@ struct LWebListColumn {
     unsigned char align = kWebAlignLeft;
     bool sortable = false;
     char tooltip[kShortTextSize] = {};
-    // What every cell of the column writes after its key, made once per table write.
+    // What every cell of the column writes after its key, made once per table write;
+    // and the same after "<td" (a cell without a key) and after a key's closing quote.
     LStringLongTemplate<char> cellTail;
+    LStringLongTemplate<char> openWithoutKey, afterKey;
     bool cellTailMade = false;
     bool cellTailTopAlign = false;
     // Set by WriteBody when the column's icon links go out short.
