@@ -404,18 +404,19 @@ void LPaymentDialog::ApplyPresetInvoices(const char* list) {
     RefreshInvoiceList();
 }
 
-void LPaymentDialog::SyncAmountField() {
+bool LPaymentDialog::SyncAmountField() {
     char text[260];
     GetControlTextTrimmed(kAmountId, text);
-    if (strcmp(text, lastAmountText) == 0) return;
+    if (strcmp(text, lastAmountText) == 0) return true;
     // An amount that does not read is refused at the field and stays as typed: the
     // shares keep the last amount that read.
     LTypedValue value;
-    if (m_typed.Leave(kAmountId, AmountRule(), value) != LTypedLeft::kRead) return;
+    if (m_typed.Leave(kAmountId, AmountRule(), value) != LTypedLeft::kRead) return false;
     business->currencyFormat.FormatAmount(value.amount, text, "", false);
     m_typed.Show(kAmountId, text);
     Reallocate(presetInvoices.empty());
     LTextCopyUtf8(lastAmountText, text, sizeof lastAmountText);
+    return true;
 }
 
 void LPaymentDialog::Reallocate(bool spread) {

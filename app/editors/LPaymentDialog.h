@@ -71,7 +71,8 @@ public:
     void FillCustomerList();
     void LoadCustomer();
     void ApplyPresetInvoices(const char* list);
-    void SyncAmountField();
+    // Takes a changed amount: false when it does not read (refused at the field).
+    bool SyncAmountField();
     void Reallocate(bool spread);
     void RefreshInvoiceList();
     bool ValidateInput(PaymentEntry& entry);

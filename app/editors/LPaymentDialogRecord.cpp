@@ -34,7 +34,9 @@ bool LPaymentDialog::OnOK() {
     char typed[260];
     GetControlTextTrimmed(kAmountId, typed);
     bool amountTyped = HasFocus(kAmountId) && strcmp(typed, lastAmountText) != 0;
-    SyncAmountField();
+    LTypedValue amount;
+    // An amount that does not read is told again at OK, however often the field was left.
+    if (!SyncAmountField() && !m_typed.Take(kAmountId, AmountRule(), amount)) return false;
     if (amountTyped) {
         SetDefaultButton(kCommandOK);
         return false;
