@@ -125,7 +125,9 @@ TEST(TypedFields, ACurrencyWithDecimalsTakesThemAndAPriceKeepsItsOwn) {
         char message[260];
         EXPECT_EQ(TypedFieldRead(dollars, c.rule, c.typed, value, message), c.read) << c.typed;
         EXPECT_EQ(value.amount, c.amount) << c.typed;
-        if (c.read && c.rule.kind != LTypedKind::kPercent) EXPECT_EQ(value.digits, c.digits) << c.typed;
+        if (c.read && c.rule.kind != LTypedKind::kPercent) {
+            EXPECT_EQ(value.digits, c.digits) << c.typed;
+        }
     }
     LTypedValue percent;
     char message[260];
