@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 
 #include <atomic>
-#include <cctype>
 #include <map>
 #include <random>
 #include <set>
@@ -30,7 +29,6 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
-#include "framework/web/LWebAccounts.h"
 #include "support/TempDir.h"
 #include "tests/app/shell/ServiceProcessSupport.h"
 
@@ -43,29 +41,6 @@ constexpr int kClients = 4;
 constexpr const char* kEmail = "user@example.jp";
 constexpr const char* kPassword = "secret1";
 const char* const kCustomers[] = {"A社", "B社", "C社"};
-
-std::string Encoded(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (isalnum(c) || c == '-' || c == '.' || c == '_') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-// The text between after and the next end in reply; "" when after is not there.
-std::string Between(const std::string& reply, const std::string& after, char end) {
-    size_t at = reply.find(after);
-    if (at == std::string::npos) return "";
-    at += after.size();
-    return reply.substr(at, reply.find(end, at) - at);
-}
 
 // A running engine and the port its web server took.
 struct Engine {
@@ -101,12 +76,7 @@ struct Client {
 
     // The reply, or "" when the engine took no connection or closed it unanswered.
     std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
-        std::string request = method + " /" + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-        if (!cookie.empty()) request += "Cookie: orvanta_sess=" + cookie + "\r\n";
-        if (method == "POST")
-            request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\n";
-        std::string reply = HttpExchange(port, request + "\r\n" + body, address);
+        std::string reply = HttpExchange(port, HttpRequest(method, target, cookie, body), address);
         if (reply.rfind("HTTP/1.1 ", 0) != 0) return "";
         answered++;
         return reply;
@@ -195,33 +165,9 @@ void ExpectSettled(const std::string& shared, int round) {
 
 TEST(EngineKill, RecordingsKilledAtAnyPointLeaveEveryBalanceEqualToItsInvoices) {
     testsupport::ScopedUserHome home;
-    LSharedFolderPathCachedReset();
-    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
-    std::string shared = LSharedFolderPathCached();
-    auto put = [&](const char* table, const char* id, std::vector<std::pair<const char*, const char*>> values) {
-        LRecordTable records;
-        records.OpenFolder(shared.c_str(), table);
-        LRecord record;
-        records.OpenOrCreateRecord(record, id);
-        for (auto& [key, value] : values) record.SetString(key, value);
-        ASSERT_TRUE(record.Flush());
-    };
-    put("Misc", "Company", {{"Name", "既定の会社"}});
-    put("Misc", "Options", {{"Init", "1"}, {"CurrencyDigits", "0"}});
-    for (const char* name : kCustomers) put("Customers", name, {{"Active", "1"}, {"Balance", "0"}});
-    {
-        char id[260];
-        WebAccountIdOf(kEmail, id);
-        LRecordTable accounts;
-        WebAccountsOpenTable(accounts);
-        LRecord account;
-        accounts.BindRecord(account, id);
-        ASSERT_TRUE(WebAccountSetPassword(account, kPassword));
-        account.SetString("Enabled", "1");
-        account.SetString("Priviligies", "2");
-        account.SetString("Profiles", "\"既定の会社\",");
-        ASSERT_TRUE(accounts.WriteRecord(account));
-    }
+    std::string shared = MakeWebBusiness();
+    for (const char* name : kCustomers) ASSERT_TRUE(PutRecord(shared, "Customers", name, {{"Active", "1"}, {"Balance", "0"}}));
+    ASSERT_TRUE(AddWebAdministrator(kEmail, kPassword));
 
     Engine engine;
     ASSERT_TRUE(engine.Start());
