@@ -118,6 +118,31 @@ struct WorkInFront : ManagedMainWindow {
         return status;
     }
 
+    // 入金処理 in the preview: the pay-now dialog, with amount typed over what it offers
+    // (null: taken as offered), then 受領.
+    bool Pay(LWindow* preview, const char* amount) {
+        bool asked = false;
+        AnswerModalOver(preview, [&](LWindow* dialog) {
+            asked = LPayNowDialog::Current() == dialog;
+            if (amount) {
+                EXPECT_TRUE(PressControl(dialog, kPayNowAmountId));
+                EXPECT_TRUE(SendKey(dialog, GDK_KEY_a, GDK_CONTROL_MASK));
+                EXPECT_TRUE(TypeText(GtkWindowOf(dialog), amount));
+                EXPECT_TRUE(SendKey(dialog, GDK_KEY_Tab));
+            }
+            EXPECT_TRUE(PressControl(dialog, kCommandOK));
+        });
+        auto* w = static_cast<LDocumentPreviewWindow*>(preview);
+        if (!w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment) ||
+            !PressToolbarItemWherever(preview, "入金処理")) {
+            // The answer armed above holds this frame: it goes with it.
+            CancelPendingAnswers();
+            ADD_FAILURE() << "入金処理 cannot be pressed";
+            return false;
+        }
+        return PumpUntil([&] { return asked && !LPayNowDialog::Current(); }, kFlowMs);
+    }
+
     // In the preview of invoice id: 編集 opens the invoice in its editor, in front, which
     // its cancel button closes again; 入金処理 opens the pay-now dialog, whose 受領 records
     // the payment and leaves nothing more to pay.
@@ -145,19 +170,8 @@ struct WorkInFront : ManagedMainWindow {
         EXPECT_TRUE(editorInFront);
         EXPECT_TRUE(ComesToFront(preview)) << "the preview takes the user back";
 
-        bool asked = false;
-        AnswerModalOver(preview, [&](LWindow* dialog) {
-            asked = LPayNowDialog::Current() == dialog;
-            EXPECT_TRUE(PressControl(dialog, kCommandOK));
-        });
-        if (!w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment) ||
-            !PressToolbarItemWherever(preview, "入金処理")) {
-            CancelPendingAnswers();
-            ADD_FAILURE() << "入金処理 cannot be pressed";
-            return;
-        }
-        EXPECT_TRUE(PumpUntil([&] { return asked && !w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment); },
-                              kFlowMs));
+        EXPECT_TRUE(Pay(preview, nullptr));
+        EXPECT_TRUE(PumpUntil([&] { return !w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment); }, kFlowMs));
     }
 };
 
@@ -190,8 +204,8 @@ TEST_F(WorkInFront, ThePreviewFromTheMainWindowEditsAndTakesThePayment) {
     EXPECT_EQ(testsupport::GetValue(data, "Invoices", "10000", "AmountPaid"), "150000");
 }
 
-// The same from the invoice list's プレビュー: the list shows the invoice paid once the
-// preview is closed.
+// The same from the invoice list's プレビュー, a part paid first: the list shows the
+// invoice paid once the preview is closed.
 TEST_F(WorkInFront, ThePreviewFromTheInvoiceListEditsAndTakesThePayment) {
     RecordedInvoice("10001");
     std::string status;
@@ -199,6 +213,9 @@ TEST_F(WorkInFront, ThePreviewFromTheInvoiceListEditsAndTakesThePayment) {
         bool previewed = false;
         AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
             LWindow* preview = ShownModalTitled("プレビュー");
+            // A part paid first is recorded as typed, and leaves the rest to pay.
+            EXPECT_TRUE(Pay(preview, "500"));
+            EXPECT_EQ(testsupport::GetValue(data, "Invoices", "10001", "AmountPaid"), "50000");
             EditAndPay(preview, "10001");
             previewed = true;
             SendKey(preview, GDK_KEY_Escape);
