@@ -425,7 +425,7 @@ TEST_F(WiredWindowFixture, ARightClickOnTheStatusBarOpensTheStatusMenu) {
 }
 
 // Web access on with an account: the menu's Webアクセス counts the use, then opens the
-// start page (here the engine does not answer: the box that says so is put away).
+// start page (here the engine does not answer: each box that says so is put away).
 TEST_F(WiredWindowFixture, WebAccessCountsEachUse) {
     LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1");
     // The accounts live in this test's shared folder, not one an earlier test cached.
@@ -438,7 +438,7 @@ TEST_F(WiredWindowFixture, WebAccessCountsEachUse) {
     ASSERT_TRUE(accounts.WriteRecord(account));
     g_urls.clear();
     OpenURLSetHandler(RecordUrl);
-    AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { EXPECT_TRUE(PressResponse(box, 1)); });
+    PressResponseWhenShown(1, {}, true);
     for (const char* count : {"1", "2"}) {
         ASSERT_TRUE(ChooseMenuCommand(Bar(), 1413));
         EXPECT_TRUE(PumpUntil([&] { return Setting("UsageStats", "webused") == count; }, kUserWaitMs)) << count;

@@ -103,8 +103,10 @@ struct WorkInFront : ManagedMainWindow {
             ran = true;
             SendKey(list, GDK_KEY_Escape);
         });
+        // The menu bar takes clicks once no window runs over the main window.
+        ASSERT_TRUE(PumpUntil([] { return !LMacWindowManager::CurrentModal(); }, kFlowMs));
         ASSERT_TRUE(ChooseMenuBarCommand(Bar(), command));
-        EXPECT_TRUE(PumpUntil([&] { return ran; }, kFlowMs));
+        EXPECT_TRUE(PumpUntil([&] { return ran && !LMacWindowManager::CurrentModal(); }, kFlowMs));
     }
 
     // What the invoice list shows as the state of invoice id.
@@ -361,7 +363,8 @@ TEST_F(WorkInFront, EditorHelpButtonsOpenTheirTopics) {
         g_urls.clear();
         helped = false;
         c.open();
-        EXPECT_TRUE(PumpUntil([&] { return helped; }, kFlowMs));
+        // Done once the window has gone: the main window takes the next case's clicks.
+        EXPECT_TRUE(PumpUntil([&] { return helped && !LMacWindowManager::CurrentModal(); }, kFlowMs));
         ASSERT_EQ(g_urls.size(), 1u);
         EXPECT_NE(g_urls[0].find("/" + std::string(c.topic) + ".html"), std::string::npos) << g_urls[0];
     }
