@@ -132,8 +132,6 @@ void LCustomerPage::OnInit() {
     }
     SetCheck(kCustomerUseForShippingId, useForShipping ? 1 : 0);
     m_state.useBillingForShipping = useForShipping;
-    // The digest is taken after the address caches above were written.
-    customers.OpenRecord(customer, m_state.customerName);
     LRecordDigest(customer, kCustomerDigestSkip, m_loadedDigest);
     m_loaded = true;
 }

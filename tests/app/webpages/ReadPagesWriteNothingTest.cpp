@@ -1,0 +1,315 @@
+// Looking is not changing: every list, editor opened and left, print view, report form,
+// question and download, asked by a view-only account and by an administrator, leaves
+// every file of the data folder as it was (the same bytes, the same file, the same
+// modification time). The records are planted as raw bytes, among them a value that does
+// not read, NUL bytes and empty files, which any rewrite would change. What a page writes
+// on purpose is named below with its reason, and only for the account that may write.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "WebSiteFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace std::string_literals;
+using webpagetest::Site;
+
+struct Planted {
+    const char* table;
+    const char* id;
+    std::string bytes;
+};
+
+// Sound records without the customer's address caches, and in every table records with a
+// value that does not read ("1%E"), with NUL bytes and empty.
+const Planted kRecords[] = {
+    {"Customers", "Q",
+     "Contact=Q&Address=1-2-3%20Chiyoda&City=Tokyo&ZIPCode=100-0001&Country=Japan&ShipCity=Osaka&Balance=800"
+     "&OpeningBalance=0&Active=1&Email=q%40example.jp&SalesPerson=S1&Group=G1"},
+    {"Customers", "D", "Address=Kyoto&Balance=1%E"},
+    {"Customers", "N", "Address=Nara\0&Balance=500"s},
+    {"Customers", "E", ""},
+    {"Items", "PEN", "Description=Pen&Value=100&Quantity=5&TaxRate=10&ManageInventory=1"},
+    {"Items", "BAD", "Description=Bad&Value=1%E&Quantity=2"},
+    {"Items", "NUL", "Description=Nul\0&Value=3"s},
+    {"Items", "EMPTY", ""},
+    {"SalesPerson", "S1", "Commission=5"},
+    {"CustomerGroups", "G1", ""},
+    {"Invoices", "1001",
+     "Customer=Q&Date=2025-01-10&DueDate=2025-02-09&Total=1100&AmountPaid=300&ItemCount=1&Item1Code=PEN"
+     "&Item1Qty=11&Item1UnitValue=100&Item1Description=Pen&Notes=n"},
+    {"Invoices", "1002", "Customer=D&Date=2025-01-11&Total=1%E&ItemCount=0"},
+    {"Invoices", "1003", "Customer=N\0&Total=5&ItemCount=0"s},
+    {"Invoices", "1004", ""},
+    {"InvoicesDrafts", "DFT1", "Customer=Q&Date=2025-01-12&ItemCount=1&Item1Code=PEN&Item1Qty=1&Item1UnitValue=100"},
+    {"InvoicesRecurring", "RCR1",
+     "Customer=Q&Date=2025-01-01&RecurStart=2025-02-01&RecurInterval=2&ItemCount=1&Item1Code=PEN&Item1Qty=1"
+     "&Item1UnitValue=100&Total=100"},
+    {"OrdersRecurring", "RCR2",
+     "Customer=Q&Date=2025-01-01&RecurStart=2025-02-01&RecurInterval=2&ItemCount=1&Item1Code=PEN&Item1Qty=1"
+     "&Item1UnitValue=100&Total=100"},
+    {"Quotes", "Q1", "Customer=Q&Date=2025-01-05&Status=0&Total=200&ItemCount=1&Item1Code=PEN&Item1Qty=2&Item1UnitValue=100"},
+    {"Quotes", "Q2", "Customer=D&Total=1%E"},
+    {"Orders", "O1", "Customer=Q&Date=2025-01-06&Status=0&Total=300&ItemCount=1&Item1Code=PEN&Item1Qty=3&Item1UnitValue=100"},
+    {"Orders", "O2", ""},
+    {"CreditNotes", "C1",
+     "Customer=Q&Date=2025-01-07&IsDraft=0&Total=100&ItemCount=1&Item1Code=PEN&Item1Qty=1&Item1UnitValue=100"},
+    {"CreditNotes", "C2", "Customer=N\0&Total=1"s},
+    {"Payments", "P1", "Customer=Q&Date=2025-01-12&InvoiceNumber=1001&Invoices=1001&Amount=300"},
+    {"Payments", "P2", "Customer=D&Amount=1%E"},
+    {"Payments", "P3", ""},
+};
+
+// What an account that may write changes on purpose when it only opens an editor.
+const struct Intended {
+    const char* path;  // a pattern of the file's path in the data folder
+    const char* reason;
+} kIntendedWrites[] = {
+    {R"((Invoices|Orders|Quotes|CreditNotes)Drafts/DFT[0-9]+\.dat)",
+     "the web editor's working draft: made when a document editor opens, deleted by Cancel"},
+    {R"(Misc/(Invoice|Order|Quote|CreditNote)\.dat)",
+     "the kind's \"DraftNumber\": taken by the working draft, stepped back by Cancel"},
+};
+
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    long long modified = 0;
+    bool operator==(const FileState&) const = default;
+};
+using Snapshot = std::map<std::string, FileState>;
+
+void Walk(const std::string& root, const std::string& relative, Snapshot& out) {
+    DIR* dir = opendir((relative.empty() ? root : root + "/" + relative).c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string child = relative.empty() ? name : relative + "/" + name;
+        struct stat st {};
+        if (lstat((root + "/" + child).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            Walk(root, child, out);
+        else
+            out[child] = {testsupport::ReadFile(root + "/" + child), st.st_ino,
+                          st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    closedir(dir);
+}
+
+// Every file of the data folder by its path there.
+Snapshot Take(const std::string& folder) {
+    Snapshot out;
+    Walk(folder, "", out);
+    return out;
+}
+
+bool IsIntended(const std::string& path) {
+    for (const Intended& intended : kIntendedWrites)
+        if (std::regex_match(path, std::regex(intended.path))) return true;
+    return false;
+}
+
+// The files that changed, were added or removed: "<path> <how>".
+std::vector<std::string> Changes(const Snapshot& before, const Snapshot& after) {
+    std::vector<std::string> out;
+    auto note = [&](const std::string& path, const char* how) { out.push_back(path + " " + how); };
+    for (const auto& [path, state] : before) {
+        auto found = after.find(path);
+        if (found == after.end()) note(path, "removed");
+        else if (found->second.bytes != state.bytes) note(path, "changed");
+        else if (!(found->second == state)) note(path, "rewritten with the same bytes");
+    }
+    for (const auto& [path, state] : after)
+        if (!before.count(path)) note(path, "added");
+    return out;
+}
+
+struct Ask {
+    const char* method;
+    std::string target;
+    std::string body;  // "{draft}" stands for the working draft the editor's reply named
+};
+
+const std::string kOk = "%20%20OK%20%20";
+const std::string kCreate = "%E4%BD%9C%E6%88%90";                               // 作成
+const std::string kCancel = "%E3%82%AD%E3%83%A3%E3%83%B3%E3%82%BB%E3%83%AB";  // キャンセル
+
+// A document editor opened, then left with Cancel.
+void OpenAndCancel(std::vector<Ask>& asks, const std::string& editor, const std::string& query) {
+    asks.push_back({"GET", editor + (query.empty() ? "" : "?" + query), ""});
+    asks.push_back({"POST", editor, "id={draft}&submit=" + kCancel});
+}
+
+// Every page, form and download that shows records without being asked to store.
+std::vector<Ask> ReadingAsks() {
+    std::vector<Ask> asks = {
+        {"GET", "", ""}, {"GET", "main", ""}, {"GET", "chooseprofile", ""},
+        {"GET", "customerlist", ""}, {"GET", "itemlist", ""}, {"GET", "paymentlist", ""},
+        {"GET", "userlist", ""}, {"GET", "userprop?id=view%40example.jp", ""}, {"GET", "reports", ""},
+        {"GET", "customerprop", ""}, {"GET", "itemprop", ""}, {"GET", "paymentprop", ""},
+        {"GET", "paymentprop?invid=1001", ""}, {"GET", "recordemailinfo", ""},
+        {"GET", "invoiceschedule?id=RCR1", ""}, {"GET", "orderschedule?id=RCR2", ""},
+        // The questions the pages' scripts ask.
+        {"GET", "cbitemselchange?item=PEN", ""}, {"GET", "cbitemselchange?item=BAD", ""},
+        {"GET", "getallcustomers", ""}, {"GET", "getCustomerBalance?customer=D", ""},
+        {"GET", "getInvoiceInfo?invoice=1001%2C1002", ""}, {"GET", "getInvoiceDueInfo?invoice=1001%2C1003", ""},
+        {"GET", "prdselchange?rps=2", ""}, {"GET", "cbrpselchange?rps=2", ""}, {"GET", "getreportitemcount?rep=1", ""},
+        {"GET", "cbuseselchange?type=0&cust=Q", ""}, {"GET", "cbuseselchange?type=1&cust=Q", ""},
+        {"GET", "cbuseselchange?type=2&cust=Q", ""},
+        {"GET", "pdltaxselchange?itemcount=1&cbtax=0&sc=0&cbshtax=0&Item1Qty=1&Item1UnitValue=100", ""},
+        {"GET", "ratechanged?class=invoiceprop&id=1001", ""},
+    };
+    for (const char* customer : {"Q", "D", "N", "E"}) {
+        std::string id = customer;
+        for (const std::string& page : {"customerprop?id=", "cbcustselchange?cust=", "customstatement?id="})
+            asks.push_back({"GET", page + id, ""});
+        asks.push_back({"POST", "customstatement?id=" + id,
+                        "submit=" + kCreate + "&id=" + id + "&rbg3=302&1002=2025-01-01&1003=2025-01-31"});
+        asks.push_back({"GET", "generateStatement", ""});
+    }
+    for (const char* item : {"PEN", "BAD", "NUL", "EMPTY"}) asks.push_back({"GET", "itemprop?id="s + item, ""});
+    for (const char* payment : {"P1", "P2", "P3"}) {
+        asks.push_back({"GET", "paymentprop?id="s + payment, ""});
+        asks.push_back({"GET", "receiptsaveaspdf?id="s + payment, ""});
+    }
+
+    const struct Kind {
+        std::string list, editor, printView, period;
+        int type;
+        std::vector<const char*> ids;
+    } kinds[] = {
+        {"invoicelist", "invoiceprop", "invoiceprintview", "invoicelist", 1, {"1001", "1002", "1003", "1004", "DFT1"}},
+        {"orderlist", "orderprop", "orderprintview", "orderlist", 2, {"O1", "O2"}},
+        {"quotelist", "quoteprop", "quoteprintview", "quotelist", 3, {"Q1", "Q2"}},
+        {"creditnotelist", "creditnoteprop", "", "creditnotelist", 4, {"C1", "C2"}},
+        {"paymentlist", "", "", "paymentlist", 0, {}},
+    };
+    for (const Kind& kind : kinds) {
+        for (const char* type : {"", "?type=recorded", "?type=draft", "?type=all", "?type=recurring"})
+            asks.push_back({"GET", kind.list + type, ""});
+        // The filters keep their choice in the session only.
+        asks.push_back({"GET", kind.period + "period", ""});
+        asks.push_back({"GET", kind.period + "periodchange?rps=2", ""});
+        asks.push_back({"GET", kind.period + "datechange?start=2025-01-01&end=2025-01-31", ""});
+        asks.push_back({"GET", kind.period + "customerchange?customer=Q", ""});
+        if (kind.editor.empty()) continue;
+        OpenAndCancel(asks, kind.editor, "");
+        for (const char* idText : kind.ids) {
+            std::string id = idText, type = std::to_string(kind.type);
+            OpenAndCancel(asks, kind.editor, "id=" + id);
+            asks.push_back({"GET", "generatepdf?type=" + type + "&key=" + id, ""});
+            if (!kind.printView.empty()) asks.push_back({"GET", kind.printView + "?key=" + id, ""});
+            if (kind.type != 1) continue;
+            for (const std::string& page :
+                 {"invoicelog?id=", "invoicepay?id=", "packingslipsaveaspdf?id=", "shiplabelinstructions?id="})
+                asks.push_back({"GET", page + id, ""});
+            asks.push_back({"POST", "shiplabelinstructions?id=" + id, "submit=" + kOk + "&id=" + id + "&1001=x"});
+            asks.push_back({"GET", "shiplabelsaveaspdf", ""});
+        }
+    }
+    // The editors opened from another document: a conversion not yet recorded.
+    OpenAndCancel(asks, "invoiceprop", "orderid=O1");
+    OpenAndCancel(asks, "invoiceprop", "quoteid=Q1");
+    OpenAndCancel(asks, "orderprop", "quoteid=Q1");
+    OpenAndCancel(asks, "creditnoteprop", "invoiceid=1001");
+
+    for (const char* report : {"1", "8", "10"}) {
+        asks.push_back({"GET", "generatereport?report="s + report, ""});
+        asks.push_back({"GET", "generatereport?csv=1&report="s + report, ""});
+    }
+    for (const char* report : {"2", "3", "4", "5", "6", "7", "9", "11", "12", "13"}) {
+        std::string query = "report="s + report + "&withcustomerlist=1";
+        asks.push_back({"GET", "reportperiod?" + query, ""});
+        for (const char* csv : {"", "&3000=on"}) {
+            asks.push_back({"POST", "reportperiod?" + query,
+                            "submit=" + kCreate + "&" + query + "&rowscount=1&2001=Q&check2000=1&1004=0%24Q" +
+                                "&1002=2025-01-01&1003=2025-01-31" + csv});
+            asks.push_back({"GET", "generatereportperiod", ""});
+        }
+    }
+    return asks;
+}
+
+// The working draft an editor's reply names in its hidden "id" field.
+std::string DraftOf(const std::string& reply) {
+    static const std::regex field(R"(name='id' id='id' type=hidden value='(DFT[0-9]+)')");
+    std::smatch found;
+    return std::regex_search(reply, found, field) ? found[1].str() : "";
+}
+
+void PlantRecords(const Site& site) {
+    for (const Planted& record : kRecords) {
+        mkdir((site.folder + "/" + record.table).c_str(), 0700);
+        ASSERT_TRUE(testsupport::WriteFile(site.folder + "/" + record.table + "/" + record.id + ".dat", record.bytes));
+    }
+}
+
+struct Account {
+    const char* email;
+    const char* privileges;
+    bool administrator;
+    bool mayWrite;
+};
+
+void PrintTo(const Account& account, std::ostream* out) { *out << account.email; }
+
+class ReadPagesWriteNothing : public testing::TestWithParam<Account> {};
+
+TEST_P(ReadPagesWriteNothing, EveryFileOfTheDataFolderStaysAsItWas) {
+    const Account& account = GetParam();
+    Site site;
+    site.Set("Misc", "Options", "Init", "1");
+    webpagetest::WriteTestAccount(account.email, account.privileges);
+    if (account.administrator) site.Set("Accounts", account.email, "Administrator", "1");
+    PlantRecords(site);
+    std::string token;
+    std::string cookie = site.LogOn(account.email, token);
+    Snapshot start = Take(site.folder);
+    std::string draft;
+    int drafts = 0;
+    for (const Ask& ask : ReadingAsks()) {
+        std::string body = ask.body;
+        if (size_t at = body.find("{draft}"); at != std::string::npos) body.replace(at, 7, draft);
+        if (ask.method == "POST"s) body += "&csrftoken=" + token;
+        Snapshot before = Take(site.folder);
+        std::string reply = site.Send(ask.method, ask.target, body, cookie);
+        std::string label = ask.method + " "s + ask.target;
+        EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << label;
+        EXPECT_NE(reply.rfind("HTTP/1.1 5", 0), 0u) << label << "\n" << reply.substr(0, 300);
+        for (const std::string& change : Changes(before, Take(site.folder))) {
+            if (!account.mayWrite || !IsIntended(change.substr(0, change.find(' '))))
+                ADD_FAILURE() << account.email << " " << label << ": " << change;
+            drafts += change.find("Drafts/") != std::string::npos && change.ends_with(" added");
+        }
+        if (ask.method == "GET"s) draft = DraftOf(reply);
+    }
+    // A view-only account never gets a working draft; the other one gets one for every
+    // editor of a document that can be edited.
+    if (account.mayWrite) EXPECT_GT(drafts, 10);
+    else EXPECT_EQ(drafts, 0);
+
+    // Every planted record as it was; a working draft left by the editors is gone again.
+    for (const Planted& record : kRecords)
+        EXPECT_EQ(testsupport::ReadFile(site.folder + "/" + record.table + "/" + record.id + ".dat"), record.bytes)
+            << record.table << "/" << record.id;
+    for (const std::string& change : Changes(start, Take(site.folder)))
+        if (change.find("Drafts/") != std::string::npos) ADD_FAILURE() << change;
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, ReadPagesWriteNothing,
+                         testing::Values(Account{"view@example.jp", "3", false, false},
+                                         Account{"admin@example.jp", "1", true, true}),
+                         [](const testing::TestParamInfo<Account>& info) {
+                             return std::string(info.param.mayWrite ? "Administrator" : "ViewOnly");
+                         });
+
+}  // namespace
