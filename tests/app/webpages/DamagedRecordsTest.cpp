@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,14 @@ std::string RecordPath(const Site& site, const char* table, const char* id) {
     return site.folder + "/" + table + "/" + id + ".dat";
 }
 
+// Written as a restore or a sync peer writes a record: a new file renamed over the old
+// one, which changes the table's folder (a file rewritten in place would leave the folder
+// as a walk last trusted it).
 void Plant(const Site& site, const char* table, const char* id, const char* bytes) {
     mkdir((site.folder + "/" + table).c_str(), 0700);
-    ASSERT_TRUE(testsupport::WriteFile(RecordPath(site, table, id), bytes));
+    std::string path = RecordPath(site, table, id);
+    ASSERT_TRUE(testsupport::WriteFile(path + ".planted", bytes));
+    ASSERT_EQ(rename((path + ".planted").c_str(), path.c_str()), 0);
 }
 
 // The page as a phone asks for it (the lists' narrow layout, without amounts).

@@ -6,67 +6,21 @@
 // on purpose is named below with its reason, and only for the account that may write.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "WebSiteFixture.h"
+#include "support/DataFolderSnapshot.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using namespace std::string_literals;
+using testsupport::FolderChanges;
+using testsupport::FolderSnapshot;
+using testsupport::TakeFolderSnapshot;
 using webpagetest::Site;
-
-struct Planted {
-    const char* table;
-    const char* id;
-    std::string bytes;
-};
-
-// Sound records without the customer's address caches, and in every table records with a
-// value that does not read ("1%E"), with NUL bytes and empty.
-const Planted kRecords[] = {
-    {"Customers", "Q",
-     "Contact=Q&Address=1-2-3%20Chiyoda&City=Tokyo&ZIPCode=100-0001&Country=Japan&ShipCity=Osaka&Balance=800"
-     "&OpeningBalance=0&Active=1&Email=q%40example.jp&SalesPerson=S1&Group=G1"},
-    {"Customers", "D", "Address=Kyoto&Balance=1%E"},
-    {"Customers", "N", "Address=Nara\0&Balance=500"s},
-    {"Customers", "E", ""},
-    {"Items", "PEN", "Description=Pen&Value=100&Quantity=5&TaxRate=10&ManageInventory=1"},
-    {"Items", "BAD", "Description=Bad&Value=1%E&Quantity=2"},
-    {"Items", "NUL", "Description=Nul\0&Value=3"s},
-    {"Items", "EMPTY", ""},
-    {"SalesPerson", "S1", "Commission=5"},
-    {"CustomerGroups", "G1", ""},
-    {"Invoices", "1001",
-     "Customer=Q&Date=2025-01-10&DueDate=2025-02-09&Total=1100&AmountPaid=300&ItemCount=1&Item1Code=PEN"
-     "&Item1Qty=11&Item1UnitValue=100&Item1Description=Pen&Notes=n"},
-    {"Invoices", "1002", "Customer=D&Date=2025-01-11&Total=1%E&ItemCount=0"},
-    {"Invoices", "1003", "Customer=N\0&Total=5&ItemCount=0"s},
-    {"Invoices", "1004", ""},
-    {"InvoicesDrafts", "DFT1", "Customer=Q&Date=2025-01-12&ItemCount=1&Item1Code=PEN&Item1Qty=1&Item1UnitValue=100"},
-    {"InvoicesRecurring", "RCR1",
-     "Customer=Q&Date=2025-01-01&RecurStart=2025-02-01&RecurInterval=2&ItemCount=1&Item1Code=PEN&Item1Qty=1"
-     "&Item1UnitValue=100&Total=100"},
-    {"OrdersRecurring", "RCR2",
-     "Customer=Q&Date=2025-01-01&RecurStart=2025-02-01&RecurInterval=2&ItemCount=1&Item1Code=PEN&Item1Qty=1"
-     "&Item1UnitValue=100&Total=100"},
-    {"Quotes", "Q1", "Customer=Q&Date=2025-01-05&Status=0&Total=200&ItemCount=1&Item1Code=PEN&Item1Qty=2&Item1UnitValue=100"},
-    {"Quotes", "Q2", "Customer=D&Total=1%E"},
-    {"Orders", "O1", "Customer=Q&Date=2025-01-06&Status=0&Total=300&ItemCount=1&Item1Code=PEN&Item1Qty=3&Item1UnitValue=100"},
-    {"Orders", "O2", ""},
-    {"CreditNotes", "C1",
-     "Customer=Q&Date=2025-01-07&IsDraft=0&Total=100&ItemCount=1&Item1Code=PEN&Item1Qty=1&Item1UnitValue=100"},
-    {"CreditNotes", "C2", "Customer=N\0&Total=1"s},
-    {"Payments", "P1", "Customer=Q&Date=2025-01-12&InvoiceNumber=1001&Invoices=1001&Amount=300"},
-    {"Payments", "P2", "Customer=D&Amount=1%E"},
-    {"Payments", "P3", ""},
-};
 
 // What an account that may write changes on purpose when it only opens an editor.
 const struct Intended {
@@ -79,58 +33,10 @@ const struct Intended {
      "the kind's \"DraftNumber\": taken by the working draft, stepped back by Cancel"},
 };
 
-struct FileState {
-    std::string bytes;
-    ino_t inode = 0;
-    long long modified = 0;
-    bool operator==(const FileState&) const = default;
-};
-using Snapshot = std::map<std::string, FileState>;
-
-void Walk(const std::string& root, const std::string& relative, Snapshot& out) {
-    DIR* dir = opendir((relative.empty() ? root : root + "/" + relative).c_str());
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        std::string child = relative.empty() ? name : relative + "/" + name;
-        struct stat st {};
-        if (lstat((root + "/" + child).c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode))
-            Walk(root, child, out);
-        else
-            out[child] = {testsupport::ReadFile(root + "/" + child), st.st_ino,
-                          st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
-    }
-    closedir(dir);
-}
-
-// Every file of the data folder by its path there.
-Snapshot Take(const std::string& folder) {
-    Snapshot out;
-    Walk(folder, "", out);
-    return out;
-}
-
 bool IsIntended(const std::string& path) {
     for (const Intended& intended : kIntendedWrites)
         if (std::regex_match(path, std::regex(intended.path))) return true;
     return false;
-}
-
-// The files that changed, were added or removed: "<path> <how>".
-std::vector<std::string> Changes(const Snapshot& before, const Snapshot& after) {
-    std::vector<std::string> out;
-    auto note = [&](const std::string& path, const char* how) { out.push_back(path + " " + how); };
-    for (const auto& [path, state] : before) {
-        auto found = after.find(path);
-        if (found == after.end()) note(path, "removed");
-        else if (found->second.bytes != state.bytes) note(path, "changed");
-        else if (!(found->second == state)) note(path, "rewritten with the same bytes");
-    }
-    for (const auto& [path, state] : after)
-        if (!before.count(path)) note(path, "added");
-    return out;
 }
 
 struct Ask {
@@ -246,13 +152,6 @@ std::string DraftOf(const std::string& reply) {
     return std::regex_search(reply, found, field) ? found[1].str() : "";
 }
 
-void PlantRecords(const Site& site) {
-    for (const Planted& record : kRecords) {
-        mkdir((site.folder + "/" + record.table).c_str(), 0700);
-        ASSERT_TRUE(testsupport::WriteFile(site.folder + "/" + record.table + "/" + record.id + ".dat", record.bytes));
-    }
-}
-
 struct Account {
     const char* email;
     const char* privileges;
@@ -270,22 +169,22 @@ TEST_P(ReadPagesWriteNothing, EveryFileOfTheDataFolderStaysAsItWas) {
     site.Set("Misc", "Options", "Init", "1");
     webpagetest::WriteTestAccount(account.email, account.privileges);
     if (account.administrator) site.Set("Accounts", account.email, "Administrator", "1");
-    PlantRecords(site);
+    ASSERT_TRUE(testsupport::PlantRecords(site.folder, testsupport::ReadTestRecords()));
     std::string token;
     std::string cookie = site.LogOn(account.email, token);
-    Snapshot start = Take(site.folder);
+    FolderSnapshot start = TakeFolderSnapshot(site.folder);
     std::string draft;
     int drafts = 0;
     for (const Ask& ask : ReadingAsks()) {
         std::string body = ask.body;
         if (size_t at = body.find("{draft}"); at != std::string::npos) body.replace(at, 7, draft);
         if (ask.method == "POST"s) body += "&csrftoken=" + token;
-        Snapshot before = Take(site.folder);
+        FolderSnapshot before = TakeFolderSnapshot(site.folder);
         std::string reply = site.Send(ask.method, ask.target, body, cookie);
         std::string label = ask.method + " "s + ask.target;
         EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << label;
         EXPECT_NE(reply.rfind("HTTP/1.1 5", 0), 0u) << label << "\n" << reply.substr(0, 300);
-        for (const std::string& change : Changes(before, Take(site.folder))) {
+        for (const std::string& change : FolderChanges(before, TakeFolderSnapshot(site.folder))) {
             if (!account.mayWrite || !IsIntended(change.substr(0, change.find(' '))))
                 ADD_FAILURE() << account.email << " " << label << ": " << change;
             drafts += change.find("Drafts/") != std::string::npos && change.ends_with(" added");
@@ -298,10 +197,10 @@ TEST_P(ReadPagesWriteNothing, EveryFileOfTheDataFolderStaysAsItWas) {
     else EXPECT_EQ(drafts, 0);
 
     // Every planted record as it was; a working draft left by the editors is gone again.
-    for (const Planted& record : kRecords)
+    for (const testsupport::PlantedRecord& record : testsupport::ReadTestRecords())
         EXPECT_EQ(testsupport::ReadFile(site.folder + "/" + record.table + "/" + record.id + ".dat"), record.bytes)
             << record.table << "/" << record.id;
-    for (const std::string& change : Changes(start, Take(site.folder)))
+    for (const std::string& change : FolderChanges(start, TakeFolderSnapshot(site.folder)))
         if (change.find("Drafts/") != std::string::npos) ADD_FAILURE() << change;
 }
 
