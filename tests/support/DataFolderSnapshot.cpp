@@ -35,10 +35,11 @@ const std::vector<PlantedRecord>& ReadTestRecords() {
          "Customer=Q&Date=2025-01-01&RecurStart=2025-02-01&RecurInterval=2&ItemCount=1&Item1Code=PEN&Item1Qty=1"
          "&Item1UnitValue=100&Total=100"},
         {"OrdersRecurring", "RCR2",
-         "Customer=Q&Date=2025-01-01&RecurStart=2025-02-01&RecurInterval=2&ItemCount=1&Item1Code=PEN&Item1Qty=1"
-         "&Item1UnitValue=100&Total=100"},
+         "Customer=Q&Date=2025-01-01&RecurStart=2025-02-01&RecurInterval=2&RecurUpdatePrices=1&ItemCount=1"
+         "&Item1Code=PEN&Item1Qty=1&Item1UnitValue=90&Total=90"},
         {"Quotes", "Q1",
-         "Customer=Q&Date=2025-01-05&Status=0&Total=200&ItemCount=1&Item1Code=PEN&Item1Qty=2&Item1UnitValue=100"},
+         "Customer=Q&Date=2025-01-05&Status=0&Total=180&ItemCount=1&Item1Code=PEN&Item1Qty=2&Item1UnitValue=100"
+         "&Item1Discount=10"},
         {"Quotes", "Q2", "Customer=D&Total=1%E"},
         {"Orders", "O1",
          "Customer=Q&Date=2025-01-06&Status=0&Total=300&ItemCount=1&Item1Code=PEN&Item1Qty=3&Item1UnitValue=100"},

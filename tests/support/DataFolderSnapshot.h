@@ -18,6 +18,8 @@ struct PlantedRecord {
 
 // Sound records without the customer's address caches, and in every table records with
 // a value that does not read ("1%E"), with NUL bytes and empty: any rewrite changes them.
+// The recurring order "RCR2" refreshes its prices from the items, and its price is not
+// the item's; the quote "Q1" has a line discount.
 const std::vector<PlantedRecord>& ReadTestRecords();
 // Writes them into folder's tables (made when missing); false when one could not be.
 bool PlantRecords(const std::string& folder, const std::vector<PlantedRecord>& records);

@@ -162,6 +162,10 @@ struct ListCase {
     const char* what;
     int listId;
     std::vector<RowAction> actions;
+    // The one file the list writes on purpose, as a Part asks: showing the recurring list
+    // refreshes the prices and totals of the profiles that take their prices from the
+    // items; opening a document with line discounts stores that the column is shown.
+    const char* intended = nullptr;
 };
 
 struct MenuCase {
@@ -231,7 +235,8 @@ struct ReadWindowsWriteNothing : WiredWindowFixture {
         Check(what, closer, intended);
     }
     // A list opened from the menu bar, used by inside and closed with Escape.
-    void ListFromMenu(int command, const std::string& what, const std::function<void(LWindow*)>& inside) {
+    void ListFromMenu(int command, const std::string& what, const std::function<void(LWindow*)>& inside,
+                      const char* intended) {
         bool shown = false;
         AnswerModalWhenShown([&](LWindow* list) {
             shown = true;
@@ -243,7 +248,7 @@ struct ReadWindowsWriteNothing : WiredWindowFixture {
         EXPECT_TRUE(PumpUntil([&] { return shown && !LMacWindowManager::CurrentModal(); }, kWaitMs)) << what;
         CancelPendingAnswers();
         PumpUntilIdle();
-        Check(what, Closer());
+        Check(what, Closer(), intended);
     }
 };
 
@@ -256,7 +261,8 @@ TEST_F(ReadWindowsWriteNothing, ListsEditorsAndPreviews) {
           // invoice (a form, not a view): left with Escape, it stores nothing.
           {RowAction::kToolbarMenu, "梱包明細書", "納品書をプレビュー", "納品書"},
           {RowAction::kToolbarMenu, "梱包明細書", "出荷ラベルをプレビュー", "出荷ラベル"}}},
-        {1302, "quotes", LQuoteListWindow::kListId, {open, preview}},
+        // The quote with line discounts shows the discount column for good once opened.
+        {1302, "quotes", LQuoteListWindow::kListId, {open, preview}, "Misc/Options.dat"},
         {1303, "orders", LOrderListWindow::kListId, {open, preview}},
         {1309, "credit notes", LCreditNoteListWindow::kListId, {open, preview}},
         {1304, "customers", LCustomerListWindow::kListId,
@@ -267,7 +273,7 @@ TEST_F(ReadWindowsWriteNothing, ListsEditorsAndPreviews) {
         {1313, "refunds", LPaymentListWindow::kListId, {open, preview}},
         {1306, "items", LItemListWindow::kListId, {open}},
         {1307, "recurring invoices", LRecurringListWindow::kListId, {open, preview}},
-        {1308, "recurring orders", LRecurringListWindow::kListId, {open, preview}},
+        {1308, "recurring orders", LRecurringListWindow::kListId, {open, preview}, "OrdersRecurring/RCR2.dat"},
         {1310, "sales persons", LSalesPersonListWindow::kListId, {open}},
     };
     for (const ListCase& c : lists) {
@@ -304,10 +310,10 @@ TEST_F(ReadWindowsWriteNothing, ListsEditorsAndPreviews) {
                         return false;
                     });
                     EXPECT_TRUE(done) << what;
-                    Check(what, closer);
+                    Check(what, closer, c.intended);
                 }
             }
-        });
+        }, c.intended);
         if (c.command != 1313) EXPECT_GT(rows, 0) << c.what;
     }
 }

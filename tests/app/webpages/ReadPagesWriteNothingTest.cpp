@@ -22,37 +22,46 @@ using testsupport::FolderSnapshot;
 using testsupport::TakeFolderSnapshot;
 using webpagetest::Site;
 
-// What an account that may write changes on purpose when it only opens an editor.
-const struct Intended {
-    const char* path;  // a pattern of the file's path in the data folder
+// What a request of an account that may change the business writes on purpose, by file
+// pattern; a view-only account writes nothing at all.
+struct Intended {
+    const char* path;
     const char* reason;
-} kIntendedWrites[] = {
-    {R"((Invoices|Orders|Quotes|CreditNotes)Drafts/DFT[0-9]+\.dat)",
-     "the web editor's working draft: made when a document editor opens, deleted by Cancel"},
-    {R"(Misc/(Invoice|Order|Quote|CreditNote)\.dat)",
-     "the kind's \"DraftNumber\": taken by the working draft, stepped back by Cancel"},
 };
-
-bool IsIntended(const std::string& path) {
-    for (const Intended& intended : kIntendedWrites)
-        if (std::regex_match(path, std::regex(intended.path))) return true;
-    return false;
-}
+const Intended kWorkingDraft = {
+    R"((Invoices|Orders|Quotes|CreditNotes)Drafts/DFT[0-9]+\.dat|Misc/(Invoice|Order|Quote|CreditNote)\.dat)",
+    "a document editor's working draft and the kind's \"DraftNumber\" it takes; Cancel deletes the draft and "
+    "steps the counter back"};
+const Intended kDiscountColumn = {
+    R"(Misc/Options\.dat)",
+    "a document with line discounts shows the discount column for good: \"DontShowDiscountColumn\" is stored "
+    "once"};
+const Intended kListFilter = {R"(Misc/Options\.dat)", "a list's filter choice, which the list keeps for the business"};
 
 struct Ask {
     const char* method;
     std::string target;
     std::string body;  // "{draft}" stands for the working draft the editor's reply named
+    std::vector<const Intended*> intended = {};
 };
+
+bool IsIntended(const Ask& ask, const std::string& path) {
+    for (const Intended* intended : ask.intended)
+        if (std::regex_match(path, std::regex(intended->path))) return true;
+    return false;
+}
 
 const std::string kOk = "%20%20OK%20%20";
 const std::string kCreate = "%E4%BD%9C%E6%88%90";                               // 作成
 const std::string kCancel = "%E3%82%AD%E3%83%A3%E3%83%B3%E3%82%BB%E3%83%AB";  // キャンセル
 
-// A document editor opened, then left with Cancel.
+// A document editor opened, then left with Cancel. The quote "Q1" has line discounts:
+// the first editor that shows it stores that the column is shown.
 void OpenAndCancel(std::vector<Ask>& asks, const std::string& editor, const std::string& query) {
-    asks.push_back({"GET", editor + (query.empty() ? "" : "?" + query), ""});
-    asks.push_back({"POST", editor, "id={draft}&submit=" + kCancel});
+    std::vector<const Intended*> opening = {&kWorkingDraft};
+    if (editor == "quoteprop" && query == "id=Q1") opening.push_back(&kDiscountColumn);
+    asks.push_back({"GET", editor + (query.empty() ? "" : "?" + query), "", opening});
+    asks.push_back({"POST", editor, "id={draft}&submit=" + kCancel, {&kWorkingDraft}});
 }
 
 // Every page, form and download that shows records without being asked to store.
@@ -102,11 +111,11 @@ std::vector<Ask> ReadingAsks() {
     for (const Kind& kind : kinds) {
         for (const char* type : {"", "?type=recorded", "?type=draft", "?type=all", "?type=recurring"})
             asks.push_back({"GET", kind.list + type, ""});
-        // The filters keep their choice in the session only.
+        // A filter's choice, as the list's script posts it, is kept for the business.
         asks.push_back({"GET", kind.period + "period", ""});
-        asks.push_back({"GET", kind.period + "periodchange?rps=2", ""});
-        asks.push_back({"GET", kind.period + "datechange?start=2025-01-01&end=2025-01-31", ""});
-        asks.push_back({"GET", kind.period + "customerchange?customer=Q", ""});
+        asks.push_back({"POST", kind.period + "periodchange", "rps=2", {&kListFilter}});
+        asks.push_back({"POST", kind.period + "datechange", "start=2025-01-01&end=2025-01-31", {&kListFilter}});
+        asks.push_back({"POST", kind.period + "customerchange", "customer=Q", {&kListFilter}});
         if (kind.editor.empty()) continue;
         OpenAndCancel(asks, kind.editor, "");
         for (const char* idText : kind.ids) {
@@ -185,7 +194,7 @@ TEST_P(ReadPagesWriteNothing, EveryFileOfTheDataFolderStaysAsItWas) {
         EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << label;
         EXPECT_NE(reply.rfind("HTTP/1.1 5", 0), 0u) << label << "\n" << reply.substr(0, 300);
         for (const std::string& change : FolderChanges(before, TakeFolderSnapshot(site.folder))) {
-            if (!account.mayWrite || !IsIntended(change.substr(0, change.find(' '))))
+            if (!account.mayWrite || !IsIntended(ask, change.substr(0, change.find(' '))))
                 ADD_FAILURE() << account.email << " " << label << ": " << change;
             drafts += change.find("Drafts/") != std::string::npos && change.ends_with(" added");
         }
