@@ -349,5 +349,32 @@ TEST_F(ReadWindowsWriteNothing, NewEditorsCancelledAndReports) {
     }
 }
 
+// What the customer window shows of a customer without address caches is what it stores
+// when the user presses OK: the readers that take "FullAddress" and "FullShipAddress" as
+// stored find the text the windows composed.
+TEST_F(ReadWindowsWriteNothing, TheCustomerWindowStoresTheAddressItShowedWhenSaved) {
+    bool saved = false;
+    ListFromMenu(1304, "customer Q saved", [&](LWindow* list) {
+        PumpUntil([&] { return list->GetListViewRowCount(LCustomerListWindow::kListId) > 0; }, 5000);
+        int row = list->FindListViewRow(LCustomerListWindow::kListId, 0, "Q", 0);
+        AnswerModalOver(list, [&](LWindow* sheet) {
+            ClickControl(sheet, kCommandOK);
+            saved = PumpUntil([&] { return !sheet->IsAlive() || sheet->IsDestroying(); }, kWaitMs);
+        });
+        EXPECT_TRUE(listtest::DoubleClickRow(list, LCustomerListWindow::kListId, row));
+        PumpUntil([&] { return saved; }, kWaitMs);
+    }, "Customers/Q.dat");
+    EXPECT_TRUE(saved);
+    LRecordTable customers;
+    customers.OpenFolder(folder.c_str(), "Customers");
+    LRecord q;
+    ASSERT_TRUE(customers.OpenRecord(q, "Q"));
+    LStringLongTemplate<char> address, shipping;
+    q.GetLongString("FullAddress", "(none)", address);
+    q.GetLongString("FullShipAddress", "(none)", shipping);
+    EXPECT_STREQ(address.GetText(), "1-2-3 Chiyoda\r\nTokyo、100-0001\r\nJapan");
+    EXPECT_STREQ(shipping.GetText(), "Osaka\r\n");
+}
+
 }  // namespace
 }  // namespace windowtest

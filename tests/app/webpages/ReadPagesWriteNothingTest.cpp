@@ -6,6 +6,8 @@
 // on purpose is named below with its reason, and only for the account that may write.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -211,6 +213,44 @@ TEST_P(ReadPagesWriteNothing, EveryFileOfTheDataFolderStaysAsItWas) {
             << record.table << "/" << record.id;
     for (const std::string& change : FolderChanges(start, TakeFolderSnapshot(site.folder)))
         if (change.find("Drafts/") != std::string::npos) ADD_FAILURE() << change;
+}
+
+// What the editor shows of a customer without address caches is what it stores when the
+// customer is saved: the readers that take "FullAddress" and "FullShipAddress" as stored
+// find the text the pages composed.
+TEST(CustomerAddressCaches, TheCustomerEditorStoresTheAddressItShowedWhenSaved) {
+    Site site;
+    site.Set("Misc", "Options", "Init", "1");
+    ASSERT_TRUE(testsupport::PlantRecords(site.folder, testsupport::ReadTestRecords()));
+    std::string page = site.GetPage("customerprop?id=Q");
+    auto field = [&](const std::string& pattern) {
+        std::smatch found;
+        EXPECT_TRUE(std::regex_search(page, found, std::regex(pattern))) << pattern;
+        return webpagetest::HtmlText(found[1].str());
+    };
+    std::string address = field(R"(<textarea name=2004 [^>]*>([^<]*)</textarea>)");
+    std::string shipping = field(R"(<textarea name=4000 [^>]*>([^<]*)</textarea>)");
+    std::string digest = field(R"(name='recorddigest' id='recorddigest' type=hidden value='([^']*)')");
+    EXPECT_EQ(address, "1-2-3 Chiyoda\r\nTokyo、100-0001\r\nJapan");
+    EXPECT_EQ(shipping, "Osaka\r\n");
+    EXPECT_EQ(site.Get("Customers", "Q", "FullAddress"), "") << "showing stores nothing";
+
+    auto encoded = [](const std::string& text) {
+        std::string out;
+        for (unsigned char c : text) {
+            char hex[4];
+            snprintf(hex, sizeof hex, "%%%02X", c);
+            out += isalnum(c) ? std::string(1, char(c)) : hex;
+        }
+        return out;
+    };
+    // The browser posts a text area's lines ended by CR LF.
+    std::string reply = site.Post("customerprop?id=Q", "submit=" + encoded("変更を保存") + "&id=Q&2001=Q&2004=" +
+                                                           encoded(address) + "&4000=" + encoded(shipping) +
+                                                           "&2014=1&4003=1&4004=30&recorddigest=" + digest);
+    EXPECT_EQ(reply.find("invalidTag"), std::string::npos) << reply.substr(0, 600);
+    EXPECT_EQ(site.Get("Customers", "Q", "FullAddress"), address);
+    EXPECT_EQ(site.Get("Customers", "Q", "FullShipAddress"), shipping);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, ReadPagesWriteNothing,
