@@ -166,6 +166,9 @@ struct ListCase {
     // refreshes the prices and totals of the profiles that take their prices from the
     // items; opening a document with line discounts stores that the column is shown.
     const char* intended = nullptr;
+    // The kind of documents chosen first ("全て" shows the drafts too); the list keeps the
+    // choice in the business's options.
+    const char* kind = nullptr;
 };
 
 struct MenuCase {
@@ -262,6 +265,7 @@ TEST_F(ReadWindowsWriteNothing, ListsEditorsAndPreviews) {
           {RowAction::kToolbarMenu, "梱包明細書", "納品書をプレビュー", "納品書"},
           {RowAction::kToolbarMenu, "梱包明細書", "出荷ラベルをプレビュー", "出荷ラベル"}}},
         // The quote with line discounts shows the discount column for good once opened.
+        {1301, "invoices and drafts", LInvoiceListWindow::kListId, {open, preview}, nullptr, "全て"},
         {1302, "quotes", LQuoteListWindow::kListId, {open, preview}, "Misc/Options.dat"},
         {1303, "orders", LOrderListWindow::kListId, {open, preview}},
         {1309, "credit notes", LCreditNoteListWindow::kListId, {open, preview}},
@@ -282,6 +286,13 @@ TEST_F(ReadWindowsWriteNothing, ListsEditorsAndPreviews) {
         ListFromMenu(c.command, std::string(c.what) + " list opened and closed", [&](LWindow* list) {
             PumpUntil([&] { return list->GetListViewRowCount(c.listId) > 0; }, 5000);
             PumpUntilIdle();
+            if (c.kind) {
+                int shown = list->GetListViewRowCount(c.listId);
+                EXPECT_TRUE(ChooseInPullDown(list, LDocumentListWindow::kKindPullDown, c.kind));
+                EXPECT_TRUE(PumpUntil([&] { return list->GetListViewRowCount(c.listId) > shown; }, kWaitMs));
+                PumpUntilIdle();
+                Check(std::string(c.what) + ": " + c.kind + " chosen", Closer(), "Misc/Options.dat");
+            }
             rows = list->GetListViewRowCount(c.listId);
             for (int row = 0; row < rows; row++) {
                 for (const RowAction& a : c.actions) {

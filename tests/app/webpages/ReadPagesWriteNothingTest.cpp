@@ -25,7 +25,9 @@ using testsupport::TakeFolderSnapshot;
 using webpagetest::Site;
 
 // What a request of an account that may change the business writes on purpose, by file
-// pattern; a view-only account writes nothing at all.
+// pattern; a view-only account writes nothing at all. (The session files, written when a
+// session value changes, are kept in the home here; in use they lie in "SessionData" of
+// the shared folder.)
 struct Intended {
     const char* path;
     const char* reason;
@@ -55,6 +57,7 @@ bool IsIntended(const Ask& ask, const std::string& path) {
 
 const std::string kOk = "%20%20OK%20%20";
 const std::string kCreate = "%E4%BD%9C%E6%88%90";                               // 作成
+const std::string kSaveHistory = "%E5%B1%A5%E6%AD%B4%E3%82%92%E4%BF%9D%E5%AD%98";  // 履歴を保存
 const std::string kCancel = "%E3%82%AD%E3%83%A3%E3%83%B3%E3%82%BB%E3%83%AB";  // キャンセル
 
 // A document editor opened, then left with Cancel. The quote "Q1" has line discounts:
@@ -131,6 +134,8 @@ std::vector<Ask> ReadingAsks() {
                 asks.push_back({"GET", page + id, ""});
             asks.push_back({"POST", "shiplabelinstructions?id=" + id, "submit=" + kOk + "&id=" + id + "&1001=x"});
             asks.push_back({"GET", "shiplabelsaveaspdf", ""});
+            asks.push_back({"POST", "invoicelog?id=" + id, "submit=" + kSaveHistory + "&id=" + id});
+            asks.push_back({"GET", "generatelog", ""});
         }
     }
     // The editors opened from another document: a conversion not yet recorded.
