@@ -162,9 +162,9 @@ struct ListCase {
     const char* what;
     int listId;
     std::vector<RowAction> actions;
-    // The one file the list writes on purpose, as a Part asks: showing the recurring list
-    // refreshes the prices and totals of the profiles that take their prices from the
-    // items; opening a document with line discounts stores that the column is shown.
+    // The one file the list writes on purpose: showing the recurring list refreshes the
+    // prices and totals of the profiles that take their prices from the items; opening a
+    // document with line discounts stores that the column is shown.
     const char* intended = nullptr;
     // The kind of documents chosen first ("全て" shows the drafts too); the list keeps the
     // choice in the business's options.
@@ -177,7 +177,7 @@ struct MenuCase {
     const char* shows;  // the title of the window the command is for
     // The settings record whose "DraftNumber" a new document's working draft takes and
     // closing the editor steps back (where the record had no counter yet, the value is
-    // written): the one write a Part asks for here.
+    // written): the one write meant here.
     const char* intended = nullptr;
 };
 
