@@ -11,7 +11,7 @@ packages=(
   cups-daemon cups-client cups-filters-core-drivers cups-core-drivers
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   poppler-utils xvfb xauth libxtst-dev libxfixes-dev x11-xkb-utils
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   locales tzdata
   chromium
   python3-aiosmtpd msmtp
