@@ -121,7 +121,9 @@ budget_build_seconds() {
 budget_test_seconds() {
   local costs=$1 wall=$2 slowdown=$3 select=$4 drop=${5:-}
   [ -f "$costs" ] || { echo 0; return; }
-  awk -v wall="$wall" -v slowdown="$slowdown" -v select="$select" -v drop="$drop" '
+  # The expressions go through the environment: awk's -v would read their backslashes.
+  BUDGET_SELECT=$select BUDGET_DROP=$drop awk -v wall="$wall" -v slowdown="$slowdown" '
+    BEGIN { select = ENVIRON["BUDGET_SELECT"]; drop = ENVIRON["BUDGET_DROP"] }
     $0 == "---" { exit }
     NF == 3 { all += $3
               if ((select == "" || $1 ~ select) && (drop == "" || $1 !~ drop)) chosen += $3 }

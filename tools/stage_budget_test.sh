@@ -51,9 +51,10 @@ check "unknown object" 40 "$(budget_build_seconds "$work/plain" "$work/stage" "$
 check "no plain times" 20 "$(budget_build_seconds "$work/noplain" "$work/stage" "$work/sample" 2 2 "$work/pending")"
 
 # Test estimates: the stage's share of the plain tests' wall time, times the slowdown.
-printf '%s\n' "core_Case 1 10" "browser_logon 1 30" "window_Desktop 1 60" "---" "browser_logon" >"$work/costs"
+printf '%s\n' "core.Case 1 2" "core_Case 1 8" "browser_logon 1 30" "window_Desktop 1 60" "---" "browser_logon" >"$work/costs"
 check "every test but the browser runs" 70 "$(budget_test_seconds "$work/costs" 50 2 "" '^browser_')"
 check "a selection" 30 "$(budget_test_seconds "$work/costs" 50 1 '^(window_Desktop)$')"
+check "an escaped dot" 1 "$(budget_test_seconds "$work/costs" 50 1 '^core\.Case' 2>&1)"
 check "no plain costs" 0 "$(budget_test_seconds "$work/none" 50 2 "")"
 
 # Whole runs of tools/test.sh over stand-ins, in a folder of its own (test.sh works in
