@@ -38,6 +38,11 @@ LRecordEnumerator::~LRecordEnumerator() {
     if (folderFd >= 0) close(folderFd);
 }
 
+bool LRecordEnumerator::FolderEntries::Accept(const char* name) {
+    if (name[0] == '.' && RecordTempIsTempName(name)) sawTemp = true;
+    return LWildcardDirectoryIterator::Accept(name);
+}
+
 void LRecordEnumerator::Next(LRecord& record) {
     if (record.IsDirty() && record.IsBound()) {
         if (!record.GetLink()->Save(record))
@@ -66,6 +71,10 @@ void LRecordEnumerator::Next(LRecord& record) {
         }
         // A file that stayed locked or went away: this check does not know the folder.
         seen.reset();
+    }
+    if (folder.sawTemp) {
+        RecordTempsSeen(table.GetPath());
+        folder.sawTemp = false;
     }
     // Only a walk that saw the whole folder knows what it holds.
     if (seen) {

@@ -29,8 +29,16 @@ public:
     virtual void Next(LRecord& record);
 
 private:
+    // The folder's "*.dat" entries; it notes whether the folder holds temp files of
+    // saves, which the table's next write looks at (a walk removes nothing).
+    class FolderEntries : public LWildcardDirectoryIterator {
+    public:
+        bool Accept(const char* name) override;
+        bool sawTemp = false;
+    };
+
     LRecordTable table;
-    LWildcardDirectoryIterator folder;
+    FolderEntries folder;
     // Finds the id and file name of the current folder entry; false for an entry that
     // names no record the table could hold.
     bool TakeEntry(char* id, char* fileName) const;

@@ -43,6 +43,10 @@ struct Entry {
     // The hash of name, as the folder's index holds it.
     uint32_t nameHash = 0;
     bool used = false;
+    // The values came from a listing another process kept, not from the file: only
+    // walks take them (a read for a write, an editor's load or a save's merge reads the
+    // file, and the values read then replace these).
+    bool adopted = false;
 };
 
 struct NameHash {
@@ -484,7 +488,7 @@ LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileN
 }
 
 const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
-                                             const LRecordFileIdentity& identity, uint32_t* cursor) {
+                                             const LRecordFileIdentity& identity, uint32_t* cursor, bool walk) {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     uint32_t slot = 0;
@@ -495,6 +499,7 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
         DropEntry(cache, *folder, slot);
         return nullptr;
     }
+    if (entry->adopted && !walk) return nullptr;
     RecordCachedValuesRetain(entry->values);
     return entry->values;
 }
@@ -512,7 +517,8 @@ namespace {
 // Puts made under fileName (the cache takes it over either way); false when it was not
 // kept for want of room. Under the lock.
 bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, size_t nameLength,
-              const LRecordFileIdentity& identity, LRecordCachedValues* made, uint32_t* cursor) {
+              const LRecordFileIdentity& identity, LRecordCachedValues* made, uint32_t* cursor,
+              bool adopted = false) {
     uint32_t slot = 0;
     uint64_t cost = nameLength + made->Bytes() + kEntryOverhead;
     uint32_t hash = 0;
@@ -528,6 +534,7 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
         RecordCachedValuesRelease(existing->values);
         existing->values = made;
         existing->listed = 0;
+        existing->adopted = adopted;
         folder->changes.fetch_add(1, std::memory_order_release);
         cache.bytes += cost;
         if (cursor) *cursor = slot;
@@ -552,6 +559,7 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
     entry.values = made;
     entry.used = true;
     entry.listed = 0;
+    entry.adopted = adopted;
     entry.walkNext = kNoEntry;
     entry.nameHash = hash;
     folder->byName.Insert(hash, slot);
@@ -715,6 +723,12 @@ void RecordCacheSetBudget(uint64_t bytes) {
     cache.budget = bytes;
 }
 
+uint64_t RecordCacheBudget() {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    return cache.budget;
+}
+
 std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCacheFolder* folder,
                                                                       const LRecordFileIdentity& folderIdentity) {
     Cache& cache = TheCache();
@@ -772,7 +786,7 @@ bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdenti
         RecordCachedValuesRetain(values);
         // The entry takes its own reference; PublishLocked gives the listing the entry's.
         if (PutEntry(cache, folder, file.fileName.c_str(), file.fileName.size(), file.identity,
-                     const_cast<LRecordCachedValues*>(values), &cursor))
+                     const_cast<LRecordCachedValues*>(values), &cursor, true))
             file.slot = cursor;
     }
     PublishLocked(folder, folderIdentity, std::move(listing));
@@ -807,7 +821,7 @@ const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
     uint32_t found = folder->SlotOf(fileName, LRecordNameIndex::HashOf(fileName));
     if (found == LRecordNameIndex::kNone) return nullptr;
     Entry& entry = folder->entries[found];
-    if (entry.listed != folder->generation) return nullptr;
+    if (entry.listed != folder->generation || entry.adopted) return nullptr;
     RecordCachedValuesRetain(entry.values);
     return entry.values;
 }

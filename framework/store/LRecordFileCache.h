@@ -68,9 +68,11 @@ constexpr uint32_t kRecordCacheStart = 0xFFFFFFFFu;
 
 // The cached values of fileName (retained: the caller releases them) when the entry was
 // read from the file with that identity; null otherwise. cursor (may be null) is a
-// walk's position: looked at first, moved to the entry.
+// walk's position: looked at first, moved to the entry. Values a kept listing gave
+// (RecordCacheAdoptListing) serve walks only (walk true): any other read reads the file.
 const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
-                                             const LRecordFileIdentity& identity, uint32_t* cursor = nullptr);
+                                             const LRecordFileIdentity& identity, uint32_t* cursor = nullptr,
+                                             bool walk = false);
 // Whether the folder's cache holds an entry of fileName at all (from whatever file).
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName);
 // The values of a record file's text made as the cache keeps them, retained once for
@@ -97,6 +99,7 @@ LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileN
 // Bytes of text the cache keeps at most (0 turns it off); drops every entry and listing
 // and lets go of every file held open.
 void RecordCacheSetBudget(uint64_t bytes);
+uint64_t RecordCacheBudget();
 
 // A hold on cached values: copies retain them, the last one gone releases them.
 class LRecordCachedValuesHold {
@@ -154,7 +157,8 @@ bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIden
                                std::shared_ptr<LRecordFolderListing> listing);
 // Takes in the listing of a full check another process made (a kept listing, see
 // LRecordKeptListing.h): the values each file holds become the folder's entries, and the
-// listing its trusted one, as if this process had made the check at checkNs. The caller
+// listing its trusted one, as if this process had made the check at checkNs; entries
+// made so are for walks only (see RecordCacheBorrow). The caller
 // has checked that the folder's identity is still folderIdentity. False (nothing taken
 // in) when the cache is off or the folder was not settled at checkNs.
 bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
@@ -165,6 +169,7 @@ const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, c
 // Whether the folder has a listing of a full check to trust (a hint: it may change).
 bool RecordCacheHasListing(LRecordCacheFolder* folder);
 // The cached values (retained) of fileName when the folder's identity is the trusted one
-// and the entry is the one its listing saw; null otherwise (read the file).
+// and the entry is the one its listing saw, read from the file by this process; null
+// otherwise (read the file).
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
                                                     const LRecordFileIdentity& folderIdentity, const char* fileName);

@@ -30,6 +30,8 @@ constexpr uint32_t kVersion = 1;
 constexpr uint32_t kNoShape = 0xFFFFFFFFu;
 constexpr size_t kWriteChunk = 1 << 20;
 
+constexpr uint64_t Padded(uint64_t n) { return (n + 7) & ~uint64_t(7); }
+
 struct Header {
     char magic[8];
     uint32_t version;
@@ -60,7 +62,21 @@ struct FileHead {
     uint64_t textBytes;
 };
 
-uint64_t Padded(uint64_t n) { return (n + 7) & ~uint64_t(7); }
+// A listing of more files than this is not kept (a table of this many records is far
+// beyond what a business holds; its walks check the folder instead).
+constexpr uint64_t kFilesMax = uint64_t(1) << 22;
+// What one file takes beside its values: its head, its name (a file name's 255 bytes at
+// most) and its id (a short text's 259), each part padded.
+constexpr uint64_t kFileBytesMax = sizeof(FileHead) + Padded(255) + Padded(259);
+
+// The most a listing of fileCount files can take: the header, the table's path, each
+// file's part and the values, which are the values the cache held (never more than its
+// budget) with their shapes' names (counted within the same allowance again). A bigger
+// file is no listing this program wrote: it is never mapped or summed.
+uint64_t ListingBytesMax(uint64_t fileCount, uint64_t budget) {
+    if (fileCount > kFilesMax) return 0;
+    return sizeof(Header) + Padded(kRecordPathSize) + fileCount * kFileBytesMax + 2 * budget;
+}
 
 // Four independent lanes of multiply and rotate over 8-byte words: fast enough to check
 // a listing of 100,000 records in a few milliseconds, and any changed, cut or moved word
@@ -354,7 +370,9 @@ bool RecordKeptListingWrite(const char* tablePath, const LRecordFileIdentity& fo
     out.Flush();
     header.totalBytes = sizeof header + out.total;
     header.checksum = out.sum.Final();
-    bool ok = out.ok && pwrite(fd, &header, sizeof header, 0) == ssize_t(sizeof header);
+    // One that a reader would take for no listing of this program is not kept.
+    bool ok = out.ok && header.totalBytes <= ListingBytesMax(header.fileCount, RecordCacheBudget()) &&
+              pwrite(fd, &header, sizeof header, 0) == ssize_t(sizeof header);
     ok = close(fd) == 0 && ok;
     if (ok && rename(temp, path) != 0) ok = false;
     if (!ok) {
@@ -368,15 +386,20 @@ std::shared_ptr<const LRecordFolderListing> RecordKeptListingAdopt(LRecordCacheF
                                                                    const LRecordFileIdentity& folderIdentity) {
     char path[kRecordPathSize];
     if (!RecordKeptListingPath(tablePath, path, sizeof path)) return nullptr;
-    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    uint64_t budget = RecordCacheBudget();
+    if (!budget) return nullptr;
+    // Non-blocking: a pipe in the listing's place must not hold up the walk.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;
     Header header;
-    // The header alone tells a stale listing: most are never mapped.
+    // The kind and the size are looked at before anything is read, and the header alone
+    // tells a stale listing: most are never mapped.
     bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) >= sizeof header &&
                 pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
                 memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.version == kVersion &&
                 header.headerBytes == sizeof header && header.totalBytes == uint64_t(st.st_size) &&
+                header.totalBytes <= ListingBytesMax(header.fileCount, budget) &&
                 header.device == folderIdentity.device && header.inode == folderIdentity.inode &&
                 header.size == folderIdentity.size && header.modifiedNs == folderIdentity.modifiedNs &&
                 header.changedNs == folderIdentity.changedNs;
