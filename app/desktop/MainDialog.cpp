@@ -18,6 +18,7 @@
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/records/CorbelleExport.h"
+#include "app/records/RecordingIntentsWatch.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
@@ -277,6 +278,7 @@ void MainDialog::BeforeTeardown() {
 void MainDialog::AfterTeardown() {
     pushClient.Stop();
     StopDeviceSync();
+    RecordingIntentsWatchStop();
     if (m_links) EngineProgressSetOwner(0);
     ReleaseLinks();
     RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);

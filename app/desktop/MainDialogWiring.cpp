@@ -38,6 +38,7 @@
 #include "app/installwindows/LRelatedProgramsWindow.h"
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
+#include "app/records/RecordingIntentsWatch.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/LColorSwatch.h"
 #include "app/settings/LInvoiceContentOptionsPage.h"
@@ -564,6 +565,8 @@ bool MainDialog::RunStartUpInitialisation() {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
     });
     if (!RunMainStartup(*m_profile, *m_links)) return false;
+    // What a process killed from now on leaves is finished while the window stands.
+    RecordingIntentsWatchStart();
     UpdateCompanyTitle();
     UpdateCommandStates();
     return true;

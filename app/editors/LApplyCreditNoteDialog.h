@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/TypedFields.h"
 #include "app/records/LAllocationList.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LDialog.h"
@@ -33,6 +34,7 @@ enum : int {
     kApplyInvoiceListId = 119,
     kApplyShowPaidId = 120,
     kApplyNoteChosenCommand = 1001,
+    kApplyAmountLeftCommand = 1002,
 };
 
 // The allocation column of list 119.
@@ -77,8 +79,11 @@ public:
 
 private:
     void FillNoteChoice();
+    // The amount field as read (0 when it does not read).
     int64_t AmountTyped();
     void ShowRemaining();
+
+    LTypedFields m_typed;
 };
 
 // Runs the dialog over parent for a note ("" to choose one) or an invoice ("" unless

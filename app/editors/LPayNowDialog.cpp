@@ -33,7 +33,8 @@ void PayNowLayout(LWindow* w, int x, int y, int withButtons) {
 
 }  // namespace
 
-LPayNowDialog::LPayNowDialog(LProfile* b, const char* m, int64_t a, LRecord* c) : amount(a), business(b), customer(c) {
+LPayNowDialog::LPayNowDialog(LProfile* b, const char* m, int64_t a, LRecord* c)
+    : amount(a), business(b), customer(c), m_typed(*this, b->currencyFormat) {
     LTextCopyUtf8(method, m ? m : "", sizeof method);
 }
 
@@ -63,11 +64,13 @@ void LPayNowDialog::UpdateControls() { EnableControl(kPayNowCheckNumberId, GetCh
 
 void LPayNowDialog::OnCommand(int id, int extraDetail) {
     if (id == kPayNowAmountEditedCommand) {
+        // Only an amount that reads is taken and shown formatted; any other stays as typed.
+        LTypedValue value;
+        if (m_typed.Leave(kPayNowAmountId, kPayNowAmountRule, value) != LTypedLeft::kRead) return;
+        amount = value.amount;
         char text[260];
-        GetControlTextTrimmed(kPayNowAmountId, text);
-        amount = business->currencyFormat.ParseAmount(text);
         business->currencyFormat.FormatAmount(amount, text, "", false);
-        SetControlText(kPayNowAmountId, text);
+        m_typed.Show(kPayNowAmountId, text);
         return;
     }
     LDialog::OnCommand(id, extraDetail);
@@ -76,7 +79,9 @@ void LPayNowDialog::OnCommand(int id, int extraDetail) {
 
 bool LPayNowDialog::OnOK() {
     // The amount as typed, whether or not its editing ended.
-    OnCommand(kPayNowAmountEditedCommand, 0);
+    LTypedValue value;
+    if (!m_typed.Take(kPayNowAmountId, kPayNowAmountRule, value)) return false;
+    amount = value.amount;
     if (amount < 0) {
         ShowBubbleTip(kPayNowAmountId, "請求書を確認し正数を入力してください。");
         return false;

@@ -4,6 +4,7 @@
 // nothing. Main thread.
 #include <cstdint>
 
+#include "app/editors/TypedFields.h"
 #include "framework/gui/LDialog.h"
 
 class LProfile;
@@ -39,4 +40,7 @@ public:
     int64_t amount = 0;
     LProfile* business;
     LRecord* customer;
+
+private:
+    LTypedFields m_typed;
 };

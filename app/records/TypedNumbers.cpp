@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/MoneyRange.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LTextUtils.h"
 
@@ -200,5 +201,64 @@ bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long&
     LTypedRead read = TypedCountRead(format, text, 0, kPaymentTermsDaysMax, days);
     if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return true;
     snprintf(message260, kTextBytes, "日数には0から%ldまでの整数を入力してください。", kPaymentTermsDaysMax);
+    return false;
+}
+
+bool TypedFieldRead(const LCurrencyFormat& format, const LTypedRule& rule, const char* text, LTypedValue& value,
+                    char* message260) {
+    value = LTypedValue();
+    char plain[kTextBytes];
+    TypedTextToHalfWidth(text, plain);
+    if (rule.kind == LTypedKind::kPercent) {
+        // A discount field shows its percent sign ("10%"); typed back it is the number.
+        size_t n = strlen(plain);
+        while (n > 0 && IsBlank(plain[n - 1])) n--;
+        if (n > 0 && plain[n - 1] == '%') n--;
+        plain[n] = 0;
+    }
+    LTypedRead read = LTypedRead::kOk;
+    switch (rule.kind) {
+    case LTypedKind::kPrice:
+        read = TypedAmountRead(format, plain, value.amount, value.digits);
+        // A price finer than the currency is bounded in its own units too, as the item
+        // records keep it: the grid reads such a price back no larger.
+        if (read == LTypedRead::kOk && (value.amount > kTypedAmountLimit || value.amount < -kTypedAmountLimit))
+            read = LTypedRead::kOutOfRange;
+        break;
+    case LTypedKind::kMoney:
+        read = TypedMoneyRead(format, plain, value.amount);
+        value.digits = format.currencyDecimals < 0 ? 0 : format.currencyDecimals;
+        break;
+    default:
+        read = TypedNumberRead(format, plain, value.number);
+        if (read == LTypedRead::kOk && rule.kind == LTypedKind::kCount && value.number != std::floor(value.number))
+            read = LTypedRead::kNotANumber;
+        break;
+    }
+    if (rule.kind == LTypedKind::kPrice || rule.kind == LTypedKind::kMoney) {
+        double scale = 1;
+        for (int d = 0; d < value.digits; d++) scale *= 10;
+        value.number = static_cast<double>(value.amount) / scale;
+    }
+    value.empty = read == LTypedRead::kEmpty;
+    const char* refusal = nullptr;
+    if (read == LTypedRead::kNotANumber || (value.empty && !rule.emptyIsZero)) {
+        refusal = rule.notANumber;
+    } else if (read == LTypedRead::kOutOfRange) {
+        if (rule.subject) {
+            MoneyRangeMessage(rule.subject, message260);
+            value = LTypedValue();
+            return false;
+        }
+        refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
+    } else if (value.number < rule.low || value.number > rule.high) {
+        refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
+    }
+    if (!refusal) {
+        if (value.number == 0) value.number = 0;  // never a negative zero
+        return true;
+    }
+    snprintf(message260, kTextBytes, "%s", refusal);
+    value = LTypedValue();
     return false;
 }

@@ -52,3 +52,40 @@ constexpr long kPaymentTermsDaysMax = 9999;
 // The days of credit as typed: false with the message for the user unless a whole
 // number within 0..kPaymentTermsDaysMax; an empty text is 0. out260 holds 260 bytes.
 bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long& days, char* message260);
+
+// How one typed field of a window or page reads: its kind, its bounds and the messages
+// that refuse it, so that a field reads one way whether the focus leaves it or OK
+// takes it, and a slip ("12a0", "1e3") is told to the user instead of read as far as
+// it goes.
+enum class LTypedKind {
+    kNumber,   // a quantity or stock figure
+    kPercent,  // a number that may end in "%"
+    kPrice,    // an amount with up to five decimals beyond the currency's (unit prices)
+    kMoney,    // an amount in minor units of the currency
+    kCount,    // a whole number
+};
+struct LTypedRule {
+    LTypedKind kind;
+    // The text is no number of the kind, or empty where a number is needed.
+    const char* notANumber;
+    // A number beyond what the records keep: the range message for subject
+    // (MoneyRangeMessage); null: outOfBounds, else notANumber.
+    const char* subject = nullptr;
+    // The value as typed (an amount in units of the currency) must lie within
+    // low..high; outside: outOfBounds, or notANumber when null.
+    double low = -kTypedNumberLimit;
+    double high = kTypedNumberLimit;
+    const char* outOfBounds = nullptr;
+    // Nothing typed reads as 0 (else it is refused with notANumber).
+    bool emptyIsZero = true;
+};
+struct LTypedValue {
+    double number = 0;    // the value as typed (an amount in units of the currency)
+    int64_t amount = 0;   // price and money: in units of 10^-digits
+    int digits = 0;       // price and money: the decimals of amount
+    bool empty = false;   // nothing was typed (the value is 0)
+};
+// Reads text by rule: true with value, or false with the message for the user in
+// message260 (value then 0).
+bool TypedFieldRead(const LCurrencyFormat& format, const LTypedRule& rule, const char* text, LTypedValue& value,
+                    char* message260);

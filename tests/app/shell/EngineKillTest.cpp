@@ -2,10 +2,13 @@
 // loopback, ten rounds, each killed once a seeded random number of answers has come
 // back; each time a fresh engine starts on the same folder. After every start each
 // customer's stored balance equals its recorded invoices, no recorded invoice is empty,
-// and no working draft still holds what was recorded from it.
+// and no working draft still holds what was recorded from it. And an import killed
+// beside a running engine: the engine itself finishes what it left.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <map>
@@ -15,6 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/records/LProfile.h"
+#include "app/records/RecordingIntents.h"
+#include "app/reports/CsvImportRun.h"
+#include "app/reports/ImportFieldTables.h"
+#include "app/reports/LDocumentImporter.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -195,6 +206,94 @@ TEST(EngineKill, RecordingsKilledAtAnyPointLeaveEveryBalanceEqualToItsInvoices) 
     engine.End(SIGTERM);
     // The rounds recorded something at all: the checks were not made on an empty folder.
     EXPECT_GT(recordedBefore, kRounds);
+}
+
+// The engine's watch at a short interval: a CSV import in another process killed after
+// its batch of invoices was saved and before their customers moved leaves balances
+// wrong; the running engine, never restarted, puts them right.
+void KillAfterDocuments(const char* step) {
+    if (strcmp(step, "documents") == 0) kill(getpid(), SIGKILL);
+}
+
+TEST(EngineKill, AnImportKilledBesideARunningEngineIsFinishedByItWithoutARestart) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "Service", "IntentWatchMs", "100"));
+    std::string shared = LSharedFolderPathCached();
+    {
+        LRecordTable misc, customers;
+        misc.OpenFolder(shared.c_str(), "Misc");
+        customers.OpenFolder(shared.c_str(), "Customers");
+        LRecord options, company;
+        misc.OpenOrCreateRecord(company, "Company");
+        company.SetString("Name", "既定の会社");
+        ASSERT_TRUE(company.Flush());
+        misc.OpenOrCreateRecord(options, "Options");
+        options.SetString("Init", "1");
+        options.SetString("CurrencyDigits", "0");
+        ASSERT_TRUE(options.Flush());
+        for (const char* name : kCustomers) {
+            LRecord customer;
+            customers.OpenOrCreateRecord(customer, name);
+            customer.SetString("Balance", "0");
+            ASSERT_TRUE(customer.Flush());
+        }
+    }
+    Engine engine;
+    ASSERT_TRUE(engine.Start());
+
+    std::string csv;
+    for (int line = 0; line < 12; line++)
+        csv += "INV-" + std::to_string(line) + "," + kCustomers[line % 3] + ",2,x," + std::to_string(100 * (line + 1)) + "\n";
+    std::string path = home.Home() + "/import.csv";
+    testsupport::WriteFile(path, csv);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LProfile profile;
+        SelectBusiness(profile, shared.c_str());
+        LInvoiceImporter importer(profile, nullptr, nullptr, nullptr, "InvoicesCSVImport", kInvoiceImportFields);
+        snprintf(importer.path, sizeof importer.path, "%s", path.c_str());
+        importer.firstLine = 1;
+        int column = 0;
+        for (int field : {0, 2, 15, 17, 18}) importer.Assign(field, column++);
+        RecordingIntentSetStepHook(KillAfterDocuments);
+        LPlainTaskMonitor monitor;
+        CsvImportRun(monitor, importer);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(12u, RecordIds(shared, "Invoices").size()) << "the invoices stand, their balances not moved";
+
+    // What the invoices give each customer; the engine gets there by itself.
+    std::map<std::string, int64_t> owed;
+    LRecordTable invoices, customers;
+    invoices.OpenFolder(shared.c_str(), "Invoices");
+    customers.OpenFolder(shared.c_str(), "Customers");
+    for (const std::string& id : RecordIds(shared, "Invoices")) {
+        LRecord invoice;
+        ASSERT_TRUE(invoices.OpenRecord(invoice, id.c_str()));
+        char customer[260];
+        invoice.GetString("Customer", "", customer);
+        owed[customer] += invoice.GetInt64("Total", 0);
+    }
+    ASSERT_EQ(3u, owed.size());
+    auto settled = [&] {
+        for (const auto& [name, total] : owed) {
+            LRecord customer;
+            if (!customers.OpenRecord(customer, name.c_str()) || customer.GetInt64("Balance", -1) != total) return false;
+        }
+        return !RecordingIntentsLeft(shared.c_str());
+    };
+    // A condition, with room for a loaded machine; the watch's interval is 100 ms.
+    for (int waited = 0; waited < 60000 && !settled(); waited += 50) usleep(50000);
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(0, kill(engine.pid, 0)) << "the same engine, never restarted";
+    engine.End(SIGTERM);
 }
 
 }  // namespace
