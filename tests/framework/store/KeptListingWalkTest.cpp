@@ -100,7 +100,7 @@ TEST_F(KeptListingWalk, AListingOfManyBuffersAndARecordBiggerThanOneComeOutWhole
             wrong += Difference(files, walked);
         }
         // The listing is read a buffer at a time: only the big record takes more.
-        if (growth.Kb() > 24 * 1024) wrong += " grew by " + std::to_string(growth.Kb()) + " kB";
+        if (growth.Kb() > 24 * 1024 + kSanitizerSlackKb) wrong += " grew by " + std::to_string(growth.Kb()) + " kB";
         return wrong;
     }));
 }

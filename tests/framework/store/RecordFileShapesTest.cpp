@@ -307,9 +307,9 @@ TEST_F(RecordFileShapes, TempFilesOfWritersThatAreGoneGoAtTheNextWriteNeverWhile
 
     LRecordTable customers;
     customers.Open(data.Path().c_str(), "Customers", "ID");
-    LRecord r;
+    LRecord r, row;
     ASSERT_TRUE(customers.OpenRecord(r, "keep"));
-    for (LRecordEnumerator walk(customers, r); r.IsBound(); walk.Next(r)) {
+    for (LRecordEnumerator walk(customers, row); row.IsBound(); walk.Next(row)) {
     }
     EXPECT_TRUE(Exists(gone)) << "reads remove nothing";
 
@@ -371,10 +371,11 @@ TEST_F(RecordFileShapes, ABulkSaveCutOffLeavesTempFilesTheNextWriteAfterAWalkRem
     }
 
     // The walk meets them and leaves them; the next write removes them.
-    for (LRecordEnumerator walk(customers, r); r.IsBound(); walk.Next(r)) {
+    LRecord row;
+    for (LRecordEnumerator walk(customers, row); row.IsBound(); walk.Next(row)) {
         char name[260];
-        r.GetString("Name", "", name);
-        EXPECT_NE("", std::string(name)) << r.GetId() << " is whole";
+        row.GetString("Name", "", name);
+        EXPECT_NE("", std::string(name)) << row.GetId() << " is whole";
     }
     EXPECT_EQ(left.size(), temps().size());
     customers.BindRecord(r, "first");

@@ -22,9 +22,16 @@ namespace storetest {
 // How long a step may take before it counts as blocked. It tells a call that waits for
 // good from a slow one on a loaded machine, and measures nothing.
 constexpr int kBlockedMs = 120000;
+// What AddressSanitizer adds to a process's peak (its shadow and the freed blocks it
+// keeps in quarantine); nothing in an ordinary build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kSanitizerSlackKb = 192 * 1024;
+#else
+constexpr long kSanitizerSlackKb = 0;
+#endif
 // Memory a process may grow by over the steps, where reading any one of the planted
 // files whole would take 120 MB or more.
-constexpr long kGrowthMaxKb = 64 * 1024;
+constexpr long kGrowthMaxKb = 64 * 1024 + kSanitizerSlackKb;
 
 // Runs work on a thread of its own and waits for it at most boundMs. Work that blocks
 // (an open of a pipe, a read without end) fails the test and ends the program, which
