@@ -55,13 +55,10 @@ long StatusKb(pid_t pid, const char* name) {
     return -1;
 }
 
-// Every regular file of the data folder's listed tables with its bytes. The customer
-// editor's page adds its composed addresses to the record it shows, a write of its own
-// that its own tests follow: only what the store's reads could change is compared.
+// Every regular file of the data folder's listed tables with its bytes.
 std::map<std::string, std::string> RecordFiles(const std::string& shared) {
     std::map<std::string, std::string> files;
     for (const Table& table : kTables) {
-        if (strcmp(table.folder, "Customers") == 0) continue;
         std::string folder = shared + "/" + table.folder;
         DIR* dir = opendir(folder.c_str());
         while (dirent* entry = dir ? readdir(dir) : nullptr) {
