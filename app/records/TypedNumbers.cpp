@@ -14,7 +14,8 @@
 namespace {
 
 constexpr size_t kTextBytes = 260;
-// Decimals of a typed amount that records keep; more are dropped, as they always were.
+// Decimals of a typed amount that records keep; a digit beyond them is refused, never cut
+// off, so what is stored is what was typed.
 constexpr int kAmountDecimalsMax = 5;
 // Whole digits beyond which any number is out of range whatever its decimals.
 constexpr size_t kWholeDigitsMax = 16;
@@ -156,7 +157,11 @@ LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int6
     // a slip, not ¥1.5 (a fraction of zeros says nothing).
     if (currencyDigits == 0 && FractionIsNonZero(parts)) return LTypedRead::kNotANumber;
     if (currencyDigits == 0) parts.fractionCount = 0;
-    size_t typed = parts.fractionCount < kAmountDecimalsMax ? parts.fractionCount : kAmountDecimalsMax;
+    // Zeros at the end say nothing; anything else past the kept decimals is a slip.
+    while (parts.fractionCount > kAmountDecimalsMax && parts.fraction[parts.fractionCount - 1] == '0')
+        parts.fraction[--parts.fractionCount] = 0;
+    if (parts.fractionCount > kAmountDecimalsMax) return LTypedRead::kNotANumber;
+    size_t typed = parts.fractionCount;
     if (static_cast<int>(typed) > digits) digits = static_cast<int>(typed);
     __int128 read = 0, scale = 1;
     for (size_t i = 0; i < parts.wholeCount; i++) read = read * 10 + (parts.whole[i] - '0');

@@ -31,10 +31,10 @@ LTypedRead TypedNumberRead(const LCurrencyFormat& format, const char* text, doub
 
 // An amount: a plain number that may also carry the currency symbol once, before or
 // after it (the sign may stand before the symbol). value is in units of 10^-digits,
-// digits the larger of the typed decimals (at most 5; more is not a number) and the
-// currency's, as records keep unit prices; a currency without decimals takes no
-// fraction (kNotANumber). Beyond kTypedAmountLimit minor units of the currency:
-// kOutOfRange.
+// digits the larger of the typed decimals (at most 5: a further digit other than a
+// trailing zero is not a number) and the currency's, as records keep unit prices; a
+// currency without decimals takes no fraction (kNotANumber). Beyond kTypedAmountLimit
+// minor units of the currency: kOutOfRange.
 LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int64_t& value, int& digits);
 
 // An amount in minor units of the currency, as payments, shipping and balances keep

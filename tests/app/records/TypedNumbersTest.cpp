@@ -96,6 +96,10 @@ TEST(TypedNumbers, Amounts) {
         {&kYen, "1.1234567", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "１２．００", LTypedRead::kOk, 12, 0},
         {&kEuro, "1,2345", LTypedRead::kOk, 12345, 4},
+        // A unit price keeps five decimals: a sixth is a slip, never cut off; zeros say nothing.
+        {&kEuro, "1,123456", LTypedRead::kNotANumber, 0, 0},
+        {&kEuro, "1,000001", LTypedRead::kNotANumber, 0, 0},
+        {&kEuro, "1,1234500", LTypedRead::kOk, 112345, 5},
         {&kYen, "￥1￥", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "1 000", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "10000000000000", LTypedRead::kOk, 10000000000000LL, 0},
