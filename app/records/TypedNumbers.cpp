@@ -202,8 +202,15 @@ LTypedRead TypedCountRead(const LCurrencyFormat& format, const char* text, long 
     return LTypedRead::kOk;
 }
 
+LTypedRead TypedRuleBounds(const LTypedRule& rule, double value) {
+    if (value < rule.low || value > rule.high) return LTypedRead::kOutOfRange;
+    if (rule.kind == LTypedKind::kCount && value != std::floor(value)) return LTypedRead::kOutOfRange;
+    return LTypedRead::kOk;
+}
+
 bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long& days, char* message260) {
-    LTypedRead read = TypedCountRead(format, text, 0, kPaymentTermsDaysMax, days);
+    LTypedRead read = TypedCountRead(format, text, long(kPaymentTermsDaysBounds.low),
+                                     long(kPaymentTermsDaysBounds.high), days);
     if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return true;
     snprintf(message260, kTextBytes, "日数には0から%ldまでの整数を入力してください。", kPaymentTermsDaysMax);
     return false;
@@ -256,7 +263,7 @@ bool TypedFieldRead(const LCurrencyFormat& format, const LTypedRule& rule, const
             return false;
         }
         refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
-    } else if (value.number < rule.low || value.number > rule.high) {
+    } else if (TypedRuleBounds(rule, value.number) != LTypedRead::kOk) {
         refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
     }
     if (!refusal) {
