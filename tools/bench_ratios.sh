@@ -10,11 +10,16 @@
 # four of them, its clients on the rest when there are two more). Prints one line per
 # figure: the work, ours, the reference, the ratio (ours / reference: lower is better),
 # the goal, whether it holds, and the load average when its bench started; then all the
-# figures again as one table.
+# figures again as one table. A bench that fails or outruns its time limit is stopped
+# with its children; the lines it printed still count and each figure it did not print
+# is said as not run, with why, so the run always ends with every line.
 # Usage: tools/bench_ratios.sh [--quick] [processors]
 #   processors: a taskset list ("2-7"); default all but the first two.
-#   --quick: fewer rounds and shorter load runs (about 5 minutes), for development; the
-#   figures are noisier. The full run takes about 15 minutes on 6 quiet processors.
+#   --quick: fewer rounds and shorter load runs, for development; the figures are
+#   noisier. On 4 processors beside a load average of 12-17 it took 16 minutes, half
+#   of them store_bench's creates and updates (their disk writes wait on the others').
+#   The full run takes about 15 minutes on 6 quiet processors, longer beside a load.
+#   BENCH_TIME_SCALE=<n>: each bench's time limit (15 to 40 minutes) times n.
 #   BENCH_ONLY="store reports pdf lists statements web": only those benches.
 #   BENCH_BIN=<folder>: the bench programs of another build, used as they are (nothing
 #   is built then; its tests hand it stand-ins).
@@ -87,15 +92,32 @@ figures_of() {  # log load
 missing() {  # bench reason
   figure "$1" "-" "-" "-" "not run: $2" "$(load)"
 }
-# Runs a bench pinned, its output in work/<name>.log; false when it failed.
-bench() {  # name command...
-  local name=$1; shift
-  echo "== $name ($(date +%H:%M:%S), load $(load), processors $cpus)" >&2
-  taskset -c "$cpus" "$@" > "$work/$name.log" 2>&1
+# The works a bench must print a FIGURE line for (fixed texts, each part of one line's
+# work): each one it did not print is said as not run, with why.
+expect_figures() {  # log why pattern...
+  local log=$1 why=$2; shift 2
+  local pattern
+  for pattern in "$@"; do
+    grep -a $'^FIGURE\t' "$log" | cut -f2 | grep -qF -- "$pattern" || missing "$pattern" "$why"
+  done
+}
+# Runs a bench pinned, its output in work/<name>.log, for at most its time limit (a bench
+# stuck beside a loaded machine must not keep the others from running: it and its
+# children are stopped and the lines it printed so far still count); false when it failed
+# or ran out of time, with why in work/<name>.why.
+bench() {  # name limit-seconds command...
+  local name=$1 limit=$(( $2 * ${BENCH_TIME_SCALE:-1} )); shift 2
+  [ -z "${BENCH_TIMEOUT:-}" ] || limit=$BENCH_TIMEOUT
+  local pin=${BENCH_PIN:-$cpus}
+  echo "== $name ($(date +%H:%M:%S), load $(load), processors $pin, at most $limit s)" >&2
+  timeout -k 20 "$limit" taskset -c "$pin" "$@" > "$work/$name.log" 2>&1
   local status=$?
-  [ $status -eq 0 ] || { echo "$name failed ($status):" >&2; tail -5 "$work/$name.log" >&2; }
+  if [ $status -eq 124 ] || [ $status -eq 137 ]; then echo "timed out after $limit s" > "$work/$name.why"
+  elif [ $status -ne 0 ]; then echo "failed ($status)" > "$work/$name.why"; fi
+  [ $status -eq 0 ] || { echo "$name $(cat "$work/$name.why"):" >&2; tail -5 "$work/$name.log" >&2; }
   return $status
 }
+why() { cat "$work/$1.why" 2>/dev/null || echo "printed no line for it"; }
 
 # Build what is missing (the tree and options of CI, so the shared compiler cache serves).
 [ -n "${BENCH_BIN:-}" ] || [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DORVANTA_DEBUG_INFO=-g1 > "$work/cmake.log" 2>&1 ||
@@ -116,7 +138,8 @@ echo "processors $cpus (web server $server_cpus, its clients $client_cpus); $( [
 if wants store; then
   started=$(load)
   if [ ! -x "$bin/store_bench" ]; then missing "record store" "no store_bench (libsqlite3-dev?)"
-  elif bench store "$bin/store_bench" "$work" "$store_rounds"; then
+  else
+    bench store 2400 "$bin/store_bench" "$work" "$store_rounds" && failed_as="" || failed_as="store_bench $(why store)"
     figures_of "$work/store.log" "$started"
     # Its table rows: "<step> <store> <other> <ratio>x ..." (ms, medians of its alternating rounds).
     row() {  # step pattern, column of the reference (3 SQLite or floor, 5 floor of the bulk rows)
@@ -125,7 +148,7 @@ if wants store; then
     emit() {  # work step column goal
       local values; values=$(row "$2" "$3")
       if [ -n "$values" ]; then figure "$1" "$(echo "$values" | cut -f1) ms" "$(echo "$values" | cut -f2) ms" "-" "$4" "$started"
-      else missing "$1" "no '$2' line in store_bench's output"; fi
+      else missing "$1" "${failed_as:-no \"$2\" line in the output of store_bench}"; fi
     }
     emit "store: create 5,000 records, beside their floor" "create vs floor" 2 "<= 1.2"
     emit "store: update a counter of each of 5,000, beside their floor" "update vs floor" 2 "<= 1.2"
@@ -140,26 +163,29 @@ if wants store; then
       figure "store: warm walk of 100,000 invoices, beside SQLite's scan" \
         "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
         "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
-    else missing "store: warm walk of 100,000 invoices, beside SQLite's scan" "no scan line"; fi
+    else missing "store: warm walk of 100,000 invoices, beside SQLite's scan" "${failed_as:-no scan line}"; fi
     emit "store: first walk of 100,000 invoices in a new process, kept listing valid, beside SQLite's first scan" \
       "first walk \\(snapshot\\)" 2 "<= 2"
-  else missing "record store" "store_bench failed (see above)"; fi
+  fi
 fi
 
 if wants reports; then
   started=$(load)
   if [ ! -x "$bin/reports_bench" ]; then missing "reports" "no reports_bench (libsqlite3-dev, libbenchmark-dev?)"
-  elif bench reports "$bin/reports_bench" --benchmark_enable_random_interleaving=true --benchmark_format=csv; then
+  else
+    bench reports 900 "$bin/reports_bench" --benchmark_enable_random_interleaving=true --benchmark_format=csv &&
+      failed_as="" || failed_as="reports_bench $(why reports)"
     # The medians of each report's and its SQL's processor time, paired by name.
     grep -a '_median"' "$work/reports.log" | tr -d '"' | awk -F, '{
         name = $1; sub(/\/repeats:[0-9]+_median$/, "", name); sub(/^BM_/, "", name); cpu[name] = $4 }
       END { for (n in cpu) if (n ~ /Report$/) { s = "Sql" n; sub(/Report$/, "", s)
               if (s in cpu) printf "%s\t%s\t%s\n", n, cpu[n], cpu[s] } }' | sort > "$work/reports.pairs"
-    [ -s "$work/reports.pairs" ] || missing "reports" "no medians in reports_bench's output"
+    [ -s "$work/reports.pairs" ] || missing "reports" "${failed_as:-no medians in the output of reports_bench}"
+    [ -z "$failed_as" ] || [ ! -s "$work/reports.pairs" ] || missing "reports (only the medians above)" "$failed_as"
     while IFS=$'\t' read -r name ours sql; do
       figure "report $name over 10,000 invoices, beside SQLite (processor time)" "$ours ms" "$sql ms" "-" "<= 3" "$started"
     done < "$work/reports.pairs"
-  else missing "reports" "reports_bench failed (see above)"; fi
+  fi
 fi
 
 if wants pdf; then
@@ -170,7 +196,9 @@ if wants pdf; then
   fi
   if [ ! -d "$modules/node_modules/playwright-core" ] || ! command -v node >/dev/null; then
     missing "PDF download beside warm headless Chromium" "no node or playwright-core in $modules"
-  elif bench pdf node bench/web/PdfDownloadBench.mjs "$bin/invoice_list_serve" "$modules" "$pdf_runs" 250; then
+  else
+    bench pdf 900 node bench/web/PdfDownloadBench.mjs "$bin/invoice_list_serve" "$modules" "$pdf_runs" 250 &&
+      failed_as="" || failed_as="PdfDownloadBench.mjs $(why pdf)"
     # "<label> invoice <id> (...), median of N alternating runs: engine X ms, Chromium goto + pdf Y ms, ..."
     grep -a 'alternating runs: engine' "$work/pdf.log" | while read -r line; do
       ours=$(echo "$line" | sed -E 's/.*engine ([0-9.]+) ms.*/\1/')
@@ -183,32 +211,40 @@ if wants pdf; then
           "<= 0.0667 (15x faster)" "$started"
       fi
     done
-  else missing "PDF download beside warm headless Chromium" "PdfDownloadBench.mjs failed (see above)"; fi
+    for work_name in "PDF download of a one-page invoice" "PDF download of an invoice of 250 lines"; do
+      grep -qF "$work_name" "$figures" || missing "$work_name, beside warm headless Chromium" \
+        "${failed_as:-no line for it in the output of PdfDownloadBench.mjs}"
+    done
+  fi
 fi
 
 if wants lists; then
   started=$(load)
-  if bench lists tools/with-xvfb.sh "$bin/list_view_bench" --fill "$list_rounds" 10000 100000; then
-    figures_of "$work/lists.log" "$started"
-  else missing "list view fill" "list_view_bench failed (see above)"; fi
+  bench lists 900 tools/with-xvfb.sh "$bin/list_view_bench" --fill "$list_rounds" 10000 100000
+  figures_of "$work/lists.log" "$started"
+  expect_figures "$work/lists.log" "list_view_bench $(why lists)" "list view fill, 10000 rows" "list view fill, 100000 rows"
 fi
 
 if wants statements; then
   started=$(load)
-  if bench statements "$bin/statement_bench" --ratio 2000 "$statement_rounds"; then
-    figures_of "$work/statements.log" "$started"
-    grep -a '^statements of' "$work/statements.log" >&2
-  else missing "statements" "statement_bench failed (see above)"; fi
+  bench statements 1200 "$bin/statement_bench" --ratio 2000 "$statement_rounds"
+  figures_of "$work/statements.log" "$started"
+  grep -a '^statements of' "$work/statements.log" >&2
+  expect_figures "$work/statements.log" "statement_bench $(why statements)" \
+    "statements of 2000 customers up to their drawing" "statements of 2000 customers as PDF files"
 fi
 
 if wants web; then
   started=$(load)
-  echo "== web ($(date +%H:%M:%S), load $started, server on $server_cpus, clients on $client_cpus)" >&2
-  if LIST_FIGURES=1 LIST_SERVER="$bin/invoice_list_serve" LIST_SERVER_CPUS="$server_cpus" \
-     LIST_CLIENT_CPUS="$client_cpus" tools/invoice_list_load.sh "$web_seconds" > "$work/web.log" 2>&1; then
-    figures_of "$work/web.log" "$started"
-    grep -a '^list' "$work/web.log" >&2
-  else tail -5 "$work/web.log" >&2; missing "web invoice list under 8 clients" "invoice_list_load.sh failed (see above)"; fi
+  echo "== web: server on $server_cpus, clients on $client_cpus" >&2
+  # The script pins the server and its clients to their own processors.
+  BENCH_PIN="$server_cpus,$client_cpus" LIST_FIGURES=1 LIST_SERVER="$bin/invoice_list_serve" \
+    LIST_SERVER_CPUS="$server_cpus" LIST_CLIENT_CPUS="$client_cpus" bench web 900 tools/invoice_list_load.sh "$web_seconds"
+  figures_of "$work/web.log" "$started"
+  grep -a '^list' "$work/web.log" >&2
+  expect_figures "$work/web.log" "invoice_list_load.sh $(why web)" \
+    "clients for $web_seconds s: p95" "clients for $web_seconds s: server processor time" \
+    "clients for $web_seconds s: peak memory" "gzip: p95" "gzip: server processor time" "gzip: peak memory"
 fi
 
 echo

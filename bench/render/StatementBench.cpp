@@ -285,8 +285,10 @@ int RatioRounds(int customers, int rounds) {
     printf("FIGURE\tstatements of %d customers up to their drawing (ledgers, rows, totals), one thread, vs reading "
            "every document once (processor time)\t%.0f ms\t%.0f ms\t%.2f\t<= 2\n",
            customers, l, f, l / f);
+    // Without a goal of its own: drawing a page costs what no reading of documents can
+    // stand beside; it shows what the PDF files add to the ledgers.
     printf("FIGURE\tstatements of %d customers as PDF files, one thread, vs reading every document once (processor "
-           "time)\t%.0f ms\t%.0f ms\t%.2f\t<= 2\n",
+           "time)\t%.0f ms\t%.0f ms\t%.2f\t-\n",
            customers, p, f, p / f);
     return 0;
 }
