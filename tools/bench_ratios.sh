@@ -108,9 +108,8 @@ expect_figures() {  # log why pattern...
 bench() {  # name limit-seconds command...
   local name=$1 limit=$(( $2 * ${BENCH_TIME_SCALE:-1} )); shift 2
   [ -z "${BENCH_TIMEOUT:-}" ] || limit=$BENCH_TIMEOUT
-  local pin=${BENCH_PIN:-$cpus}
-  echo "== $name ($(date +%H:%M:%S), load $(load), processors $pin, at most $limit s)" >&2
-  timeout -k 20 "$limit" taskset -c "$pin" "$@" > "$work/$name.log" 2>&1
+  echo "== $name ($(date +%H:%M:%S), load $(load), processors $cpus, at most $limit s)" >&2
+  timeout -k 20 "$limit" taskset -c "$cpus" "$@" > "$work/$name.log" 2>&1
   local status=$?
   if [ $status -eq 124 ] || [ $status -eq 137 ]; then echo "timed out after $limit s" > "$work/$name.why"
   elif [ $status -ne 0 ]; then echo "failed ($status)" > "$work/$name.why"; fi
@@ -236,10 +235,10 @@ fi
 
 if wants web; then
   started=$(load)
+  # Within the processors given, the script pins the server and its clients apart.
   echo "== web: server on $server_cpus, clients on $client_cpus" >&2
-  # The script pins the server and its clients to their own processors.
-  BENCH_PIN="$server_cpus,$client_cpus" LIST_FIGURES=1 LIST_SERVER="$bin/invoice_list_serve" \
-    LIST_SERVER_CPUS="$server_cpus" LIST_CLIENT_CPUS="$client_cpus" bench web 900 tools/invoice_list_load.sh "$web_seconds"
+  LIST_FIGURES=1 LIST_SERVER="$bin/invoice_list_serve" LIST_SERVER_CPUS="$server_cpus" LIST_CLIENT_CPUS="$client_cpus" \
+    bench web 900 tools/invoice_list_load.sh "$web_seconds"
   figures_of "$work/web.log" "$started"
   grep -a '^list' "$work/web.log" >&2
   expect_figures "$work/web.log" "invoice_list_load.sh $(why web)" \
