@@ -49,6 +49,9 @@ int CurrencyDigits(LProfile& profile) { return profile.currencyFormat.currencyDe
 void ReadLines(LDocumentRecord& invoice, int currencyDigits, EdiInvoiceExport& record) {
     LRecord& doc = invoice.record;
     int n = DocumentRowCount(doc);
+    // The lines in the invoice's own order, as the partner books them against it.
+    EdiInvoiceLine** tail = &record.lines;
+    while (*tail) tail = &(*tail)->next;
     for (int i = 1; i <= n; i++) {
         char key[64];
         EdiInvoiceLine* line = new EdiInvoiceLine{};
@@ -63,9 +66,9 @@ void ReadLines(LDocumentRecord& invoice, int currencyDigits, EdiInvoiceExport& r
         snprintf(key, sizeof key, "Item%dUnitValueDigits", i);
         int digits = doc.GetInt(key, -1);
         line->unitDigits = digits < 0 ? currencyDigits : digits;
-        // The list holds the lines from the last to the first, as partners expect them.
-        line->next = record.lines;
-        record.lines = line;
+        line->next = nullptr;
+        *tail = line;
+        tail = &line->next;
         record.lineCount++;
     }
 }

@@ -63,7 +63,7 @@ protected:
     mode_t userMask = 022;
 };
 
-TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesLastFirst) {
+TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesInTheInvoicesOrder) {
     char path[kShortTextSize], message[kShortTextSize];
     EdiExportFilePath(path, profile, "INV-7", home.Home().c_str());
     EXPECT_EQ(std::string(path), home.Home() + "/Orvanta ShopJP_edi_INV-7.txt")
@@ -78,11 +78,11 @@ TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesLastFirst) {
         "N1*VN*Orvanta: Shop/JP~\r\n"
         "N1*BT*Acme~\r\n"
         "ITD*03*03****20240510*30~\r\n"
-        "IT1*C3*1.00*UN*1.50~\r\n"
-        "PID*F*08***Ink ~\r\n"
-        "IT1*B2*1.50*UN*12345.00~\r\n"
         "IT1*A1*2.00*UN*123.45~\r\n"
         "PID*F*08***Pen  blue ~\r\n"
+        "IT1*B2*1.50*UN*12345.00~\r\n"
+        "IT1*C3*1.00*UN*1.50~\r\n"
+        "PID*F*08***Ink ~\r\n"
         "TDS*1234567~\r\n"
         "SE*12*0001~\r\n"
         "GE*1*1~\r\n"
