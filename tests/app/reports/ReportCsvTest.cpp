@@ -23,7 +23,7 @@ const LFileLockClock kNoWait = {[](unsigned, void*) {}, nullptr};
 
 const char kGolden[] =
     "\"日付\",\"注文書\",\"取引先\",\"営業担当者\",\"状況\",\"金額\"\r\n"
-    "\"2024-01-10\",\"O1\",\"Acme\",\"Ann \"\"A\"\" B  C\",\"未処理\",\"$10.00\"\r\n"
+    "\"2024/01/10\",\"O1\",\"Acme\",\"Ann \"\"A\"\" B  C\",\"未処理\",\"$10.00\"\r\n"
     "\"合計\",\"\",\"\",\"\",\"\",\"$10.00\"\r\n";
 
 class ReportCsvTest : public reportstest::ReportTest {
@@ -91,7 +91,7 @@ TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
     ASSERT_EQ(pclose(pipe), 0);
     EXPECT_EQ(json,
               "[[\"日付\", \"注文書\", \"取引先\", \"営業担当者\", \"状況\", \"金額\"], "
-              "[\"2024-01-10\", \"O1\", \"Acme\", \"Ann \\\"A\\\" B  C\", \"未処理\", \"$10.00\"], "
+              "[\"2024/01/10\", \"O1\", \"Acme\", \"Ann \\\"A\\\" B  C\", \"未処理\", \"$10.00\"], "
               "[\"合計\", \"\", \"\", \"\", \"\", \"$10.00\"]]\n");
 }
 
