@@ -549,7 +549,8 @@ void LCustomerListWindow::ShowMenu() {
         {kCommandFindNext, "次の取引先を検索(&N)", rows && findText[0]},
         {0, nullptr, true},
         {kCommandManageGroups, "取引先グループを管理(&G)", openers.manageGroups != nullptr},
-        // The imports come with their own windows: shown, not yet enabled.
+        // The imports run windows of their own, which the program hands the list; the one
+        // from another business needs another business to take from.
         {4022, "CSVから取引先をインポート(&I)", openers.csvImport != nullptr},
         {4024, "Outlookから取引先をインポート", openers.importAddressBook != nullptr},
         {4023, "他の会社から取引先をインポート", openers.importFromBusiness != nullptr && CountOtherBusinesses()},
