@@ -11,7 +11,7 @@ packages=(
   cups-daemon cups-client cups-filters-core-drivers cups-core-drivers
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   poppler-utils xvfb xauth libxtst-dev libxfixes-dev x11-xkb-utils
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   locales tzdata
   chromium
   python3-aiosmtpd msmtp
@@ -27,8 +27,11 @@ missing=()
 # own npm and conflict with Debian's) is left as it is.
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
+# One query for all of them: the test and run commands start with this check.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { printf "%s ", $1 }' || true)"
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -41,8 +44,9 @@ fi
 # The date, number and tax-row tests run under these locales (a comma locale among them);
 # the quick start and the language choice of the installer also under a Canadian and a
 # Swedish one.
+locales=$(locale -a 2>/dev/null || true)
 for loc in ja_JP en_US de_DE zh_HK fr_CA sv_SE; do
-  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+  if ! grep -qi "^${loc}\.utf-\?8$" <<<"$locales"; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8" >/dev/null 2>&1 || echo "Could not generate $loc.UTF-8"

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (ASan + UBSan) and runs each for a bounded
 # time: tools/fuzz.sh [seconds per harness, default 60]. Fails on any crash or leak.
+# "tools/fuzz.sh --targets" names the harnesses and "--configure" only configures their
+# tree (tools/test.sh estimates the stage's cost between the two).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 fuzzers=(web_parse_fuzz web_connection_fuzz rtf_read_fuzz)
+if [ "$seconds" = --targets ]; then
+  echo "${fuzzers[*]}"
+  exit 0
+fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORVANTA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -DORVANTA_DEBUG_INFO=-g1 >/dev/null
+[ "$seconds" != --configure ] || exit 0
 cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]}"
 # The harnesses run side by side, each for the whole time: one is single-threaded.
 pids=()

@@ -5,11 +5,14 @@
 # server in the foreground ("orvanta -service -manual") on the user's own data folder
 # and WebServer/Port (1096 when unset), and says how to reach it; Ctrl-C (or SIGTERM)
 # stops it.
+# It builds only what the program runs with (the target orvanta_program), never the tests
+# or benches, in the tree and with the options tools/test.sh uses, so either command
+# finds the other's objects built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja -DORVANTA_DEBUG_INFO=-g1 >/dev/null
+cmake --build build -j "$(nproc)" --target orvanta_program
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/orvanta "$@"

@@ -18,6 +18,7 @@
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/records/CorbelleExport.h"
+#include "app/records/RecordingIntentsWatch.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
@@ -31,6 +32,7 @@
 #include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LMessageBox.h"
+#include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LLaunchAgent.h"
@@ -248,7 +250,18 @@ bool MainDialog::PushHost::RunProgram(const char* key, const char*) {
 }
 
 void BringApplicationToFront() {
-    if (LMainWindow* window = LMainWindow::GetCurrent()) window->BringToFront();
+    LMainWindow* main = LMainWindow::GetCurrent();
+    if (!main) return;
+    main->BringToFront();
+    // A window running over the main window (a list, an editor, a dialog) holds the
+    // user's work and blocks the main window: it and the windows it stands on come back
+    // too, and it ends in front.
+    LWindowBackend* backend = LWindowBackend::Get();
+    LWindow* modal = backend ? backend->GetModalWindow() : nullptr;
+    if (!modal || modal == main || !modal->IsAlive()) return;
+    for (LWindow* w = modal; w && w != main; w = w->GetParentWindow())
+        if (w->IsAlive() && w->GetWindowManager()->IsMiniaturized()) w->GetWindowManager()->Deminiaturize();
+    modal->GetWindowManager()->BringToFront();
 }
 
 void MainDialog::HideToBackground() {
@@ -268,6 +281,7 @@ void MainDialog::BeforeTeardown() {
 void MainDialog::AfterTeardown() {
     pushClient.Stop();
     StopDeviceSync();
+    RecordingIntentsWatchStop();
     if (m_links) EngineProgressSetOwner(0);
     ReleaseLinks();
     RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);

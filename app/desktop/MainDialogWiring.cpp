@@ -33,11 +33,13 @@
 #include "app/render/DocumentRef.h"
 #include "app/render/TemplatePreview.h"
 #include "app/install/AgentChecks.h"
+#include "app/install/LinkParameters.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/installwindows/LRelatedProgramsWindow.h"
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
+#include "app/records/RecordingIntentsWatch.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/LColorSwatch.h"
 #include "app/settings/LInvoiceContentOptionsPage.h"
@@ -111,6 +113,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::MultipleBusinesses:
     case MainAction::MultipleCurrencies:
     case MainAction::CsvImport:
+    case MainAction::ShowApplication:
         return true;
     default:
         return false;
@@ -178,7 +181,7 @@ struct MainDialog::Links : MainStartupHost,
         void SetTimer(int id, int ms) override { timers.SetTimer(id, unsigned(ms)); }
         void UpdateExplorerBarStates() override { d.UpdateExplorerBarStates(); }
         bool OpenOptionsDialog(int page) override { return d.ShowOptions(page); }
-        void CountUse(const char*) override {}
+        void CountUse(const char* name) override { UsageStatsIncrement(name); }
     };
 
     MainDialog& d;
@@ -350,6 +353,9 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::Restore:
             d.OnRestoreCommand();
+            break;
+        case MainAction::ShowApplication:
+            ::BringApplicationToFront();
             break;
         default:
             break;
@@ -564,6 +570,8 @@ bool MainDialog::RunStartUpInitialisation() {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
     });
     if (!RunMainStartup(*m_profile, *m_links)) return false;
+    // What a process killed from now on leaves is finished while the window stands.
+    RecordingIntentsWatchStart();
     UpdateCompanyTitle();
     UpdateCommandStates();
     return true;

@@ -4,8 +4,6 @@
 
 #include "app/records/CashSales.h"
 #include "app/records/LProfile.h"
-#include "app/records/MoneyText.h"
-#include "app/records/TypedNumbers.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
@@ -59,6 +57,9 @@ void ShowAmount(LWindow& w, const LProfile& business, int id, int64_t amount) {
 
 }  // namespace
 
+LPayByCashDialog::LPayByCashDialog(LProfile& business, int64_t total)
+    : business(&business), total(total), m_typed(*this, business.currencyFormat) {}
+
 void LPayByCashDialog::OnInit() {
     SetButtonText(kCommandOK, "受領");
     SetButtonText(kCommandCancel, "戻る");
@@ -74,16 +75,19 @@ void LPayByCashDialog::OnCommand(int id, int extraDetail) {
     switch (id) {
     case kCommandCashTyped: {
         GetControlTextTrimmed(kCashId, text);
-        int64_t cash = 0;
-        TypedMoneyRead(business->currencyFormat, text, cash);
-        // Negative while the cash is short of the total.
-        ShowAmount(*this, *business, kChangeId, cash - total);
+        LTypedValue cash;
+        char message[260];
+        // Negative while the cash is short of the total (or does not read yet).
+        TypedFieldRead(business->currencyFormat, kCashAmountRule, text, cash, message);
+        ShowAmount(*this, *business, kChangeId, cash.amount - total);
         return;
     }
     case kCommandCashEdited: {
-        GetControlTextTrimmed(kCashId, text);
-        int64_t cash = 0;
-        if (TypedMoneyRead(business->currencyFormat, text, cash) == LTypedRead::kOk) ShowAmount(*this, *business, kCashId, cash);
+        // Only cash that reads is shown formatted; any other is refused and stays as typed.
+        LTypedValue cash;
+        if (m_typed.Leave(kCashId, kCashAmountRule, cash) != LTypedLeft::kRead || cash.empty) return;
+        business->currencyFormat.FormatAmount(cash.amount, text, "", false);
+        m_typed.Show(kCashId, text);
         return;
     }
     default:
@@ -100,16 +104,13 @@ bool LPayByCashDialog::OnOK() {
         cashAmount = total;
         return true;
     }
-    int64_t cash = 0;
-    if (!IsValidMoneyText(*business, text) || TypedMoneyRead(business->currencyFormat, text, cash) != LTypedRead::kOk) {
-        ShowBubbleTip(kCashId, "金額を正しく入力してください。");
-        return false;
-    }
-    if (cash < total) {
+    LTypedValue cash;
+    if (!m_typed.Take(kCashId, kCashAmountRule, cash)) return false;
+    if (cash.amount < total) {
         ShowBubbleTip(kCashId, kCashShortText);
         return false;
     }
-    cashAmount = cash;
+    cashAmount = cash.amount;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // the receipt to be printed. Main thread.
 #include <cstdint>
 
+#include "app/editors/TypedFields.h"
 #include "framework/gui/LDialog.h"
 
 class LProfile;
@@ -13,7 +14,7 @@ public:
     enum : int { kTotalId = 101, kTotalLabelId = 102, kChangeId = 103, kChangeLabelId = 104, kCashId = 105,
                  kCashLabelId = 106, kPrintReceiptId = 107, kCommandCashTyped = 1001, kCommandCashEdited = 4001 };
 
-    LPayByCashDialog(LProfile& business, int64_t total) : business(&business), total(total) {}
+    LPayByCashDialog(LProfile& business, int64_t total);
     void OnInit() override;
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
@@ -23,6 +24,9 @@ public:
     int64_t cashAmount = 0;
     LProfile* business;
     int64_t total;
+
+private:
+    LTypedFields m_typed;
 };
 
 class LPayByCheckDialog : public LDialog {

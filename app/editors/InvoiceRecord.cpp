@@ -12,6 +12,7 @@
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/TotalsProgress.h"
+#include "app/editors/TypedFields.h"
 #include "app/install/LinkParameters.h"
 #include "app/records/InventoryQueue.h"
 #include "app/records/CustomerBalance.h"
@@ -186,12 +187,20 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
                            "未入力の請求書");
         return false;
     }
-    char shipping[260];
+    // Shipping and the days of credit, read as their fields read them when left.
+    char shipping[260], message[260];
     GetControlTextTrimmed(kInvoiceShippingId, shipping);
-    if (shipping[0] && b.currencyFormat.ParseAmount(shipping) < 0) {
+    LTypedValue typed;
+    if (!TypedFieldRead(b.currencyFormat, kShippingRule, shipping, typed, message)) {
         SelectTab(kInvoiceAddressTabsId, 1);
         ShowAddressPage(1);
-        ShowBubbleTip(kInvoiceShippingId, "負の数を送料に使用することはできません。", 2, "送料が間違っています。");
+        ShowBubbleTip(kInvoiceShippingId, message, 2, "送料が間違っています。");
+        SetDefaultControl(kInvoiceShippingId);
+        return false;
+    }
+    if (!TermsDaysTyped(typed, message)) {
+        ShowBubbleTip(kInvoiceTermsDaysId, message, 2);
+        SetDefaultControl(kInvoiceTermsDaysId);
         return false;
     }
     // The notes as they are stored.
@@ -280,7 +289,9 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
     snprintf(date, sizeof date, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     r.SetString("Date", date);
     int terms = GetPullDownSelection(kInvoiceTermsId) + 1;
-    int days = GetUpDownValue(kInvoiceTermsDaysId);
+    LTypedValue typed;
+    char message[260];
+    int days = TermsDaysTyped(typed, message) ? int(typed.number) : GetUpDownValue(kInvoiceTermsDaysId);
     r.SetInt("PaymentTerms", terms);
     r.SetInt("PaymentTermsDays", days);
     char text[260];
@@ -299,7 +310,9 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
     const char* shipText = ship.GetText() ? ship.GetText() : "";
     r.SetString("Address", billText);
     GetControlTextTrimmed(kInvoiceShippingId, text);
-    r.SetInt64("ShippingCosts", text[0] ? b.currencyFormat.ParseAmount(text) : 0);
+    // Checked before: a shipping text that does not read never gets here.
+    TypedFieldRead(b.currencyFormat, kShippingRule, text, typed, message);
+    r.SetInt64("ShippingCosts", typed.amount);
     LRecord tax, settings;
     ReadMisc(b, "Tax", tax);
     ReadMisc(b, "Invoice", settings);
@@ -404,7 +417,10 @@ void LInvoiceWindow::UpdateCustomerFromForm(const char* recordedId) {
     form.saveChanges = true;
     int terms = GetPullDownSelection(kInvoiceTermsId) + 1;
     form.paymentTerms = terms > 0 ? terms : -1;
-    if (terms >= 2) form.paymentTermsDays = GetUpDownValue(kInvoiceTermsDaysId);
+    LTypedValue typed;
+    char message[260];
+    if (terms >= 2)
+        form.paymentTermsDays = TermsDaysTyped(typed, message) ? int(typed.number) : GetUpDownValue(kInvoiceTermsDaysId);
     form.lastMethod = action == 1 ? 1 : action == 2 ? 2 : action == 4 ? 5 : action == 5 ? 4 : action == 10 ? 10 : -1;
     form.lastInvoice = recordedId;
     DocumentSaveCustomer(*business, kKindInvoice, form);
@@ -507,4 +523,14 @@ void LInvoiceWindow::OfferCustomerCredit() {
     snprintf(text, sizeof text, "取引先から%sを合計額とした過入金があります。この金額をこの請求書に対する入金として処理しますか？",
              amount);
     if (LMessageBoxYesNo(GetViewHandle(), text, "処理する", "入金処理", "処理しない")) PaymentApplyOverpayment(b, invoiceId);
+}
+
+bool LInvoiceWindow::TermsDaysTyped(LTypedValue& value, char* message260) {
+    char text[260];
+    GetControlTextTrimmed(kInvoiceTermsDaysId, text);
+    if (TypedFieldRead(business->currencyFormat, kInvoiceTermsDaysRule, text, value, message260)) return true;
+    if (IsControlEnabled(kInvoiceTermsDaysId)) return false;
+    value = LTypedValue();
+    value.number = GetUpDownValue(kInvoiceTermsDaysId);
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/TypedFields.h"
 #include "app/records/EditorTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -61,8 +62,11 @@ void LInvoiceWindow::RecomputeInvoiceTotals() {
 void LInvoiceWindow::AddKindTotals(LDocumentRecord& document) {
     char text[260];
     GetControlTextTrimmed(kInvoiceShippingId, text);
-    int64_t shipping = text[0] ? business->currencyFormat.ParseAmount(text) : 0;
-    document.record.SetInt64("ShippingCosts", shipping);
+    // A shipping text that does not read counts as none until it is corrected.
+    LTypedValue shipping;
+    char message[260];
+    TypedFieldRead(business->currencyFormat, kShippingRule, text, shipping, message);
+    document.record.SetInt64("ShippingCosts", shipping.amount);
     if (useOldRates) return;  // the stored shipping tax values stay (the grid keeps them)
     LRecord tax;
     ReadTax(*business, tax);
@@ -111,24 +115,16 @@ void LInvoiceWindow::CheckShippingAmount() {
         return;
     }
     // Read as every typed amount is: full-width digits count, a slip such as "12a0" or a
-    // fraction the currency does not have is refused instead of read as far as it goes.
-    const char* title = "送料が間違っています。";
-    int64_t value = 0;
-    LTypedRead read = TypedMoneyRead(business->currencyFormat, text, value);
-    if (read == LTypedRead::kNotANumber) {
-        ShowBubbleTip(kInvoiceShippingId, "正しい送料を入力してください。", 2, title);
+    // fraction the currency does not have is refused instead of read as far as it goes;
+    // the text stays as typed and the focus goes back to it.
+    LTypedValue typed;
+    char message[260];
+    if (!TypedFieldRead(business->currencyFormat, kShippingRule, text, typed, message)) {
+        ShowBubbleTip(kInvoiceShippingId, message, 2, "送料が間違っています。");
+        FocusControlLater(*this, kInvoiceShippingId);
         return;
     }
-    if (read == LTypedRead::kOutOfRange) {
-        char message[260];
-        MoneyRangeMessage("送料", message);
-        ShowBubbleTip(kInvoiceShippingId, message, 2, title);
-        return;
-    }
-    if (value < 0) {
-        ShowBubbleTip(kInvoiceShippingId, "負の数を送料に使用することはできません。", 2, title);
-        return;
-    }
+    int64_t value = typed.amount;
     business->currencyFormat.FormatAmount(value, text, "", false);
     SetControlText(kInvoiceShippingId, text);
     GetControlTextTrimmed(kInvoiceShippingId, shippingAtFocus);

@@ -22,7 +22,9 @@
 namespace {
 
 constexpr int kPriceLeftCommand = 1005;
+constexpr int kStockLeftCommand = 1006;
 constexpr int kManageToggled = kItemManageId;
+constexpr int kStockIds[3] = {kItemQuantityId, kItemIdealId, kItemWarnId};
 
 bool ReadItem(LProfile& business, const char* code, LRecord& item) {
     if (!code || !*code) return false;
@@ -44,6 +46,12 @@ void ReportSaveFailure(LWindow& page, LItemSaveResult result) {
 }
 
 }  // namespace
+
+LItemPage::LItemPage(LProfile* business, char* itemCode)
+    : business(business), itemCode(itemCode), m_typed(*this, business->currencyFormat) {}
+
+LItemInventoryPage::LItemInventoryPage(LProfile* business, char* itemCode)
+    : business(business), itemCode(itemCode), m_typed(*this, business->currencyFormat) {}
 
 void ItemPageLayout(LWindow* w, int x, int y, int) {
     LStaticTextStyle label;
@@ -133,12 +141,13 @@ void LItemPage::OnInit() {
 
 void LItemPage::OnCommand(int id, int extraDetail) {
     if (id == kPriceLeftCommand) {
-        char typed[260], text[260];
-        GetControlTextTrimmed(kItemPriceId, typed);
-        TypedTextToHalfWidth(typed, text);
-        int digits = 0;
-        int64_t value = ParseMoney(*business, text, digits);
-        ShowPrice(*this, *business, value, digits);
+        // Only a price that reads is shown again formatted; any other stays as typed.
+        LTypedValue value;
+        if (m_typed.Leave(kItemPriceId, kItemPriceRule, value) != LTypedLeft::kRead) return;
+        ShowPrice(*this, *business, value.amount, value.digits);
+        char shown[260];
+        GetControlText(kItemPriceId, shown);
+        m_typed.Show(kItemPriceId, shown);
         return;
     }
     LPropertyPage::OnCommand(id, extraDetail);
@@ -166,14 +175,10 @@ bool LItemPage::OnOK() {
         ShowBubbleTip(kItemDescriptionId, "品名を入力してください。");
         return false;
     }
-    char price[260], message[260];
-    GetControlText(kItemPriceId, price);
-    int64_t value = 0;
-    int digits = 0;
-    if (const char* refusal = ItemPriceRefusal(business->currencyFormat, price, value, digits, message)) {
-        ShowBubbleTip(kItemPriceId, refusal);
-        return false;
-    }
+    LTypedValue price;
+    if (!m_typed.Take(kItemPriceId, kItemPriceRule, price)) return false;
+    int64_t value = price.amount;
+    int digits = price.digits;
     LItemSave save;
     save.oldCode = oldCode;
     save.code = code;
@@ -201,6 +206,7 @@ bool LItemPage::OnOK() {
 void LItemInventoryPage::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "inventory"); }
 
 void LItemInventoryPage::OnInit() {
+    for (int i = 0; i < 3; i++) SetEndEditCommand(kStockIds[i], kStockLeftCommand + i);
     if (!itemCode[0]) return;
     LRecord item;
     if (!ReadItem(*business, itemCode, item)) return;
@@ -229,12 +235,18 @@ void LItemInventoryPage::OnCommand(int id, int extraDetail) {
         UpdateControls();
         return;
     }
+    if (id >= kStockLeftCommand && id < kStockLeftCommand + 3) {
+        // A figure that reads stays as typed; OK stores it.
+        LTypedValue value;
+        m_typed.Leave(kStockIds[id - kStockLeftCommand], kItemQuantityRule, value);
+        return;
+    }
     LPropertyPage::OnCommand(id, extraDetail);
 }
 
 bool LItemInventoryPage::OnOK() {
     LItemStock stock;
-    const int ids[3] = {kItemQuantityId, kItemIdealId, kItemWarnId};
+    const int* ids = kStockIds;
     for (int i = 0; i < 3; i++) {
         char text[260];
         GetControlTextTrimmed(ids[i], text);
@@ -246,6 +258,7 @@ bool LItemInventoryPage::OnOK() {
     int refused = ItemStockRefusal(business->currencyFormat, stock, &message);
     if (refused >= 0) {
         ShowBubbleTip(ids[refused], message);
+        SetDefaultControl(ids[refused]);
         return false;
     }
     LItemSave save;

@@ -2,6 +2,7 @@
 // The item sheet "品目": the item page (code, description, price, tax) and the stock page
 // ("在庫"), both over the caller's code buffer; checks and the save are the records'
 // item rules, which the web item page shares. Main thread.
+#include "app/editors/TypedFields.h"
 #include "framework/gui/LPropertyPage.h"
 
 class LProfile;
@@ -26,7 +27,7 @@ void ItemInventoryPageLayout(LWindow* window, int x, int y, int withButtons);
 
 class LItemPage : public LPropertyPage {
 public:
-    LItemPage(LProfile* business, char* itemCode) : business(business), itemCode(itemCode) {}
+    LItemPage(LProfile* business, char* itemCode);
     void OnInit() override;
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
@@ -37,11 +38,14 @@ public:
     // The item as loaded, so that OK stores nothing over another editor's change.
     char loadedDigest[33] = {};
     bool loaded = false;
+
+private:
+    LTypedFields m_typed;
 };
 
 class LItemInventoryPage : public LPropertyPage {
 public:
-    LItemInventoryPage(LProfile* business, char* itemCode) : business(business), itemCode(itemCode) {}
+    LItemInventoryPage(LProfile* business, char* itemCode);
     void OnInit() override;
     bool OnOK() override;
     void UpdateControls() override;
@@ -51,6 +55,9 @@ public:
     LProfile* business;
     char* itemCode;
     char quantityAtLoad[260] = {};
+
+private:
+    LTypedFields m_typed;
 };
 
 // Runs the sheet over parent; true for OK with code (260 bytes, in/out) holding the

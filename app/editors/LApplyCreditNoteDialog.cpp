@@ -100,7 +100,7 @@ private:
 }  // namespace
 
 LApplyCreditNoteDialog::LApplyCreditNoteDialog(LProfile& profile, const char* note, const char* invoice)
-    : business(profile), allocations(profile), timers(this) {
+    : business(profile), allocations(profile), timers(this), m_typed(*this, profile.currencyFormat) {
     LTextCopyUtf8(creditNoteId, note ? note : "", sizeof creditNoteId);
     LTextCopyUtf8(invoiceId, invoice ? invoice : "", sizeof invoiceId);
 }
@@ -125,6 +125,7 @@ void LApplyCreditNoteDialog::OnInit() {
     SetControlToolTip(kApplyPickNoteId, "貸方票一覧画面を開く");
     SetControlToolTip(kApplyEditNoteId, "貸方票を編集");
     SetPullDownSelectionCommand(kApplyNoteChoiceId, kApplyNoteChosenCommand);
+    SetEndEditCommand(kApplyAmountId, kApplyAmountLeftCommand);
     if (creditNoteId[0]) {
         ChooseCreditNote(creditNoteId, true);
     } else if (invoiceId[0]) {
@@ -228,10 +229,11 @@ void LApplyCreditNoteDialog::ChooseCreditNote(const char* id, bool spread) {
 }
 
 int64_t LApplyCreditNoteDialog::AmountTyped() {
-    char text[260];
+    char text[260], message[260];
     GetControlTextTrimmed(kApplyAmountId, text);
-    int count = 0;
-    return ParseMoney(business.currencyFormat, text, count);
+    LTypedValue value;
+    TypedFieldRead(business.currencyFormat, kCreditAmountRule, text, value, message);
+    return value.amount;
 }
 
 void LApplyCreditNoteDialog::ShowRemaining() {
@@ -284,8 +286,10 @@ bool LApplyCreditNoteDialog::EditAllocation(int row, const char* text) {
     LAllocationNode* node = nullptr;
     for (LAllocationNode* n : allocations.nodes)
         if (strcmp(n->invoiceId, id) == 0) node = n;
-    int count = 0;
-    int64_t c = ParseMoney(business.currencyFormat, text, count);
+    LTypedValue typed;
+    char message[260];
+    bool reads = TypedFieldRead(business.currencyFormat, kCreditAmountRule, text, typed, message);
+    int64_t c = typed.amount;
     const char* refusal = nullptr;
     const char* caption = nullptr;
     if (!node) {
@@ -293,7 +297,9 @@ bool LApplyCreditNoteDialog::EditAllocation(int row, const char* text) {
         return false;
     }
     int64_t room = node->total - node->paid + (node->stored > 0 ? node->stored : 0);
-    if (c > 0 && GetCheck(kApplyShowPaidId) && room <= 0) {
+    if (!reads) {
+        refusal = message, caption = "金額が正しくありません";
+    } else if (c > 0 && GetCheck(kApplyShowPaidId) && room <= 0) {
         refusal = "入金済みの請求書に入金処理を行うことはできません。", caption = "入金処理エラー";
     } else if (c < 0) {
         refusal = "マイナスの金額での入金処理はできません。", caption = "金額が正しくありません";
@@ -356,6 +362,15 @@ void LApplyCreditNoteDialog::OnCommand(int id, int extraDetail) {
     case kApplyShowPaidId:
         LimitAndShow();
         return;
+    case kApplyAmountLeftCommand: {
+        // An amount that does not read is refused at the field and stays as typed.
+        LTypedValue value;
+        if (m_typed.Leave(kApplyAmountId, kCreditAmountRule, value) != LTypedLeft::kRead) return;
+        char text[260];
+        business.currencyFormat.FormatAmount(value.amount, text, "", false);
+        m_typed.Show(kApplyAmountId, text);
+        return;
+    }
     default:
         LDialog::OnCommand(id, extraDetail);
     }
@@ -366,6 +381,8 @@ bool LApplyCreditNoteDialog::OnOK() {
         ShowBubbleTip(kApplyNoteChoiceId, "適用する貸方票を選択してください。");
         return false;
     }
+    LTypedValue amount;
+    if (!m_typed.Take(kApplyAmountId, kCreditAmountRule, amount)) return false;
     int64_t open = 0, added = 0;
     for (LAllocationNode* node : allocations.nodes) {
         if (node->total > node->paid) open += node->total - node->paid;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/TypedFields.h"
 #include "app/records/LAllocationList.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LDialog.h"
@@ -33,6 +34,7 @@ enum : int {
     kApplyInvoiceListId = 119,
     kApplyShowPaidId = 120,
     kApplyNoteChosenCommand = 1001,
+    kApplyAmountLeftCommand = 1002,
 };
 
 // The allocation column of list 119.
@@ -48,7 +50,7 @@ public:
     bool OnOK() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
-    void OnHelp() override {}
+    void OnHelp() override { LWindowOpenHelpTopic(GetViewHandle(), "applycreditnote"); }
     void OnTimer(int id) override;
     void OnEndEdit(int listId, int row, int column, const char* text, LWindow* window) override;
 
@@ -77,8 +79,11 @@ public:
 
 private:
     void FillNoteChoice();
+    // The amount field as read (0 when it does not read).
     int64_t AmountTyped();
     void ShowRemaining();
+
+    LTypedFields m_typed;
 };
 
 // Runs the dialog over parent for a note ("" to choose one) or an invoice ("" unless

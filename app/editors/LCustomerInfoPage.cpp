@@ -65,7 +65,8 @@ void Layout(LWindow* w, int, int, int) {
 
 }  // namespace
 
-LCustomerInfoPage::LCustomerInfoPage(LCustomerSheetState& s) : state(s), sorter(&s.business->currencyFormat) {}
+LCustomerInfoPage::LCustomerInfoPage(LCustomerSheetState& s)
+    : state(s), sorter(&s.business->currencyFormat), m_typed(*this, s.business->currencyFormat) {}
 
 void LCustomerInfoPage::Describe(LDialogGenData& description) {
     description.Init("追加情報", kCustomerPageWidth, kCustomerInfoPageHeight, Layout, false);
@@ -122,13 +123,12 @@ void LCustomerInfoPage::OnCommand(int id, int extraDetail) {
         char text[260];
         GetControlTextTrimmed(kCustomerOpeningId, text);
         if (openingEdited && strcmp(text, openingAtFocus) != 0) {
-            LCurrencyFormat& format = state.business->currencyFormat;
-            char shown[260];
-            // What does not read stays as typed, for OK to refuse with its message.
-            int64_t amount = 0;
-            if (TypedMoneyRead(format, text, amount) == LTypedRead::kOk) {
-                format.FormatAmount(amount, shown, " ", false);
-                SetControlText(kCustomerOpeningId, shown);
+            // What does not read is refused here and stays as typed; OK refuses it again.
+            LTypedValue amount;
+            if (m_typed.Leave(kCustomerOpeningId, kOpeningBalanceRule, amount) == LTypedLeft::kRead && !amount.empty) {
+                char shown[260];
+                state.business->currencyFormat.FormatAmount(amount.amount, shown, " ", false);
+                m_typed.Show(kCustomerOpeningId, shown);
             }
             openingEdited = false;
         } else {
@@ -206,13 +206,9 @@ bool LCustomerInfoPage::OnOK() {
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
     if (!customers.OpenRecord(customer, state.customerName)) return true;
-    char text[260], message[260];
-    GetControlTextTrimmed(kCustomerOpeningId, text);
-    int64_t opening = 0;
-    if (!TypedMoneyFieldRead(business.currencyFormat, text, "繰越金", opening, message)) {
-        ShowBubbleTip(kCustomerOpeningId, message);
-        return false;
-    }
+    LTypedValue typed;
+    if (!m_typed.Take(kCustomerOpeningId, kOpeningBalanceRule, typed)) return false;
+    int64_t opening = typed.amount;
     if (!CustomerBalanceNeedsUpdate(business, customer, opening, nullptr)) return true;
     if (LMessageBoxYesNo(GetViewHandle(),
                          "Orvanta 請求書作成ソフト この取引先の残高を再計算し、未払い残高を更新しました。新規残高を保存しますか？",

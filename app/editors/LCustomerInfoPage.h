@@ -2,6 +2,7 @@
 // The sheet's page "情報" of an existing customer: opening balance, balance, oldest due
 // date, last invoice, and the customer's invoices found on request. Its OK offers the
 // balance recomputed from the documents when the stored one is out of date. Main thread.
+#include "app/editors/TypedFields.h"
 #include "framework/gui/LListColumnSorter.h"
 #include "framework/gui/LProgressTask.h"
 #include "framework/gui/LPropertyPage.h"
@@ -37,6 +38,9 @@ public:
     LListColumnSorter sorter;
     bool openingEdited = false;
     char openingAtFocus[260] = {};
+
+private:
+    LTypedFields m_typed;
 };
 
 // The search of the customer's recorded and draft invoices into the page's list.

@@ -178,14 +178,24 @@ void LCustomerOtherPage::OnPageDeactivate() {
     GetControlTextLong(kCustomerShipAddressId, m_state.shippingAddress);
 }
 
-int LCustomerOtherPage::TermsDays() const {
-    char text[260], plain[260];
+LCustomerOtherPage::LCustomerOtherPage(LCustomerSheetState& state)
+    : m_state(state), m_typed(*this, state.business->currencyFormat) {}
+
+bool LCustomerOtherPage::TermsDays(int& days) {
+    LTypedValue typed;
+    if (IsControlEnabled(kCustomerTermsDaysId)) {
+        if (!m_typed.Take(kCustomerTermsDaysId, kCustomerTermsDaysRule, typed)) return false;
+        days = int(typed.number);
+        return true;
+    }
+    // Not in use: what the field holds is kept when it reads, else the stepper's value.
+    char text[260], message[260];
     GetControlText(kCustomerTermsDaysId, text);
-    TypedTextToHalfWidth(text, plain);
-    char* end = nullptr;
-    long days = strtol(plain, &end, 10);
-    if (end == plain) days = GetUpDownValue(kCustomerTermsDaysId);
-    return int(std::clamp<long>(days, kMinDays, kMaxDays));
+    long value = TypedFieldRead(m_state.business->currencyFormat, kCustomerTermsDaysRule, text, typed, message)
+                     ? long(typed.number)
+                     : GetUpDownValue(kCustomerTermsDaysId);
+    days = int(std::clamp<long>(value, kMinDays, kMaxDays));
+    return true;
 }
 
 bool LCustomerOtherPage::OnOK() {
@@ -194,6 +204,8 @@ bool LCustomerOtherPage::OnOK() {
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
     if (!customers.OpenRecord(customer, m_state.customerName)) return true;
+    int days = 0;
+    if (!TermsDays(days)) return false;
     if (!m_state.useBillingForShipping) {
         OnPageDeactivate();
         customer.SetString("FullShipAddress", m_state.shippingAddress.GetText());
@@ -201,7 +213,7 @@ bool LCustomerOtherPage::OnOK() {
     customer.SetInt("PreferredMethod", CustomerMethodCodeAt(GetPullDownSelection(kCustomerMethodId)));
     customer.SetInt("Tax", GetCheck(kCustomerTaxExemptId) ? 1 : 0);
     customer.SetInt("PaymentTerms", GetPullDownSelection(kCustomerTermsId) + 1);
-    customer.SetInt("PaymentTermsDays", TermsDays());
+    customer.SetInt("PaymentTermsDays", days);
     char text[260];
     GetComboText(kCustomerSalesPersonId, text);
     // The combo's own text; blanks at either end are no part of a name.

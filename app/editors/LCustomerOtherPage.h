@@ -2,6 +2,7 @@
 // The sheet's page "その他": shipping address, delivery method, tax exemption, payment
 // terms, sales person, notes and group. It saves only when it was shown, after the
 // customer page stored the record under its final name. Main thread.
+#include "app/editors/TypedFields.h"
 #include "framework/gui/LPropertyPage.h"
 
 struct LCustomerSheetState;
@@ -21,7 +22,7 @@ enum : int {
 
 class LCustomerOtherPage : public LPropertyPage {
 public:
-    explicit LCustomerOtherPage(LCustomerSheetState& state) : m_state(state) {}
+    explicit LCustomerOtherPage(LCustomerSheetState& state);
     static void Describe(LDialogGenData& description);
 
     void OnInit() override;
@@ -37,9 +38,12 @@ public:
     void RefillCustomerGroupCombo();
     // The group list in select mode; the chosen group shows in the combo.
     void ChooseCustomerGroup();
-    // The days typed (full-width digits too), within 1..365.
-    int TermsDays() const;
+    // The days typed (full-width digits too): false after refusing them at their field
+    // when they do not read or lie outside 1..365 while the field is in use; the stored
+    // or default days (within the range) while the field is not.
+    bool TermsDays(int& days);
 
 private:
     LCustomerSheetState& m_state;
+    LTypedFields m_typed;
 };

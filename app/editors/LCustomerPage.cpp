@@ -132,8 +132,6 @@ void LCustomerPage::OnInit() {
     }
     SetCheck(kCustomerUseForShippingId, useForShipping ? 1 : 0);
     m_state.useBillingForShipping = useForShipping;
-    // The digest is taken after the address caches above were written.
-    customers.OpenRecord(customer, m_state.customerName);
     LRecordDigest(customer, kCustomerDigestSkip, m_loadedDigest);
     m_loaded = true;
 }
@@ -293,7 +291,10 @@ bool LCustomerPage::WriteCustomer(const char* name) {
     customer.SetString("CustomerCountryCode", code);
     bool useForShipping = GetCheck(kCustomerUseForShippingId);
     customer.SetString("UseForShipping", useForShipping ? "1" : "0");
-    if (useForShipping) customer.SetString("FullShipAddress", address.GetText());
+    // Both address texts are stored whichever pages the user opened: the shipping text as
+    // the other page shows it (composed from the parts when the record had none).
+    const char* shipping = m_state.shippingAddress.GetText();
+    customer.SetString("FullShipAddress", useForShipping ? address.GetText() : shipping ? shipping : "");
     customer.SetString("Active", GetCheck(kCustomerActiveId) ? "1" : "0");
     return customers.WriteRecord(customer);
 }

@@ -6,7 +6,6 @@
 #include "app/editors/DocumentWords.h"
 #include "app/editors/LItemGrid.h"
 #include "app/records/LProfile.h"
-#include "app/records/MoneyText.h"
 #include "app/records/TaxSettings.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
@@ -18,6 +17,7 @@
 namespace {
 
 LDiscountDialog* g_current = nullptr;
+constexpr int kAmountLeftCommand = 2001;
 
 void DiscountLayout(LWindow* window, int x, int y, int withButtons) {
     window->CreateRadioButtonGroup();
@@ -39,6 +39,9 @@ void DiscountLayout(LWindow* window, int x, int y, int withButtons) {
 
 }  // namespace
 
+LDiscountDialog::LDiscountDialog(LProfile* business, const char* documentType)
+    : profile(business), documentType(documentType), m_typed(*this, business->currencyFormat) {}
+
 LDiscountDialog* LDiscountDialog::Current() { return g_current; }
 
 bool LDiscountDialog::Run(LViewHandle ownerView) {
@@ -59,6 +62,7 @@ void LDiscountDialog::OnInit() {
     int type = invoice.GetInt("DiscountType", 0);
     SetCheck(type == 2 ? kDiscountPerLineId : type == 1 ? kDiscountSameRateId : kDiscountFixedAmountId, 1);
     SetUpDownRange(kDiscountPercentId, 0, 100, 1);
+    SetEndEditCommand(kDiscountAmountId, kAmountLeftCommand);
     char text[260];
     DocumentWordFixedAmountText(documentType, text);
     SetButtonText(kDiscountFixedAmountId, text);
@@ -76,18 +80,27 @@ void LDiscountDialog::UpdateControls() {
     EnableControl(kDiscountPercentLabelId, rate);
 }
 
+void LDiscountDialog::OnCommand(int id, int extraDetail) {
+    if (id == kAmountLeftCommand) {
+        // Refused here already when it does not read; an amount that reads stays as typed.
+        LTypedValue value;
+        m_typed.Leave(kDiscountAmountId, kDiscountAmountRule, value);
+        return;
+    }
+    LDialog::OnCommand(id, extraDetail);
+}
+
 bool LDiscountDialog::OnOK() {
     if (GetCheck(kDiscountFixedAmountId)) {
-        char text[260];
-        GetControlText(kDiscountAmountId, text);
-        if (!IsValidMoneyText(*profile, text)) {
-            ShowBubbleTip(kDiscountAmountId, "有効な値を入力してください。");
-            return false;
-        }
-        amount = -profile->currencyFormat.ParseAmount(text);
+        LTypedValue value;
+        if (!m_typed.Take(kDiscountAmountId, kDiscountAmountRule, value)) return false;
+        amount = -value.amount;
         mode = 0;
     } else if (GetCheck(kDiscountSameRateId)) {
-        percent = GetUpDownValue(kDiscountPercentId);
+        // The rate as typed: a rate outside 0..100 is refused, never cut to the range.
+        LTypedValue value;
+        if (!m_typed.Take(kDiscountPercentId, kDiscountPercentRule, value)) return false;
+        percent = value.number;
         mode = 1;
     } else {
         mode = 2;

@@ -5,6 +5,7 @@
 // the choice out; the choice is remembered as Misc/Invoice "DiscountType". Main thread.
 #include <cstdint>
 
+#include "app/editors/TypedFields.h"
 #include "framework/gui/LDialog.h"
 
 class LProfile;
@@ -21,12 +22,13 @@ enum : int {
 
 class LDiscountDialog : public LDialog {
 public:
-    LDiscountDialog(LProfile* business, const char* documentType) : profile(business), documentType(documentType) {}
+    LDiscountDialog(LProfile* business, const char* documentType);
 
     bool Run(LViewHandle ownerView);
     void OnInit() override;
     bool OnOK() override;
     void UpdateControls() override;
+    void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
 
     static LDiscountDialog* Current();
@@ -36,4 +38,7 @@ public:
     double percent = 0;
     int mode = 0;
     const char* documentType;
+
+private:
+    LTypedFields m_typed;
 };

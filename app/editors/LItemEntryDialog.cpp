@@ -41,6 +41,7 @@ enum : int {
     kQuantityChangedCommand = 1002,
     kPriceEditEndCommand = 2001,
     kDiscountEditEndCommand = 2004,
+    kQuantityEditEndCommand = 2005,
     kPriceFocusCommand = 2006,
     kCodeTypedCommand = 2101,
 };
@@ -95,7 +96,10 @@ bool ReadCatalogueItem(LProfile& business, const char* code, LRecord& item) {
 }
 
 LItemEntryDialog::LItemEntryDialog(LProfile* business, bool hide)
-    : LTimerMap(static_cast<LTimerReceiver*>(this)), profile(business), hideDiscount(hide) {}
+    : LTimerMap(static_cast<LTimerReceiver*>(this)),
+      profile(business),
+      hideDiscount(hide),
+      m_typed(*this, business->currencyFormat) {}
 
 LItemEntryDialog::~LItemEntryDialog() {
     KillAllTimers();
@@ -181,6 +185,7 @@ void LItemEntryDialog::OnInit() {
     SetFocusCommand(kEntryPriceId, kPriceFocusCommand);
     SetPullDownSelectionCommand(kEntryTaxId, kTextChangedCommand);
     SetTextChangeCommand(kEntryQuantityId, kQuantityChangedCommand);
+    SetEndEditCommand(kEntryQuantityId, kQuantityEditEndCommand);
     SetEndEditCommand(kEntryDiscountId, kDiscountEditEndCommand);
 
     const struct {
@@ -272,10 +277,17 @@ void LItemEntryDialog::OnCommand(int id, int extraDetail) {
             SetTimer(kSaveCheckTimer, kSaveCheckDelayMs);
             return;
         case kDiscountEditEndCommand: {
+            LTypedValue value;
+            if (m_typed.Leave(kEntryDiscountId, kLineDiscountRule, value) != LTypedLeft::kRead) return;
             char text[260];
-            GetControlText(kEntryDiscountId, text);
-            snprintf(text, sizeof text, "%.2f%%", LNumberParseDouble(profile->currencyFormat.decimalSeparator, text));
-            SetControlText(kEntryDiscountId, text);
+            snprintf(text, sizeof text, "%.2f%%", value.number);
+            m_typed.Show(kEntryDiscountId, text);
+            return;
+        }
+        case kQuantityEditEndCommand: {
+            // Read as OK reads it; a quantity that reads stays as typed.
+            LTypedValue value;
+            m_typed.Leave(kEntryQuantityId, kLineQuantityRule, value);
             return;
         }
         case kPriceFocusCommand:
@@ -377,8 +389,12 @@ void LItemEntryDialog::SetStockLabels(const LRecord& item) {
     FormatQuantity(*profile, number, warn);
     snprintf(text, sizeof text, "発注点：%s", number);
     SetStaticText(kEntryReorderLabelId, text);
+    // A quantity that does not read (yet) counts as none.
     GetControlText(kEntryQuantityId, text);
-    stockLabelWarning = warn > stock - LNumberParseDouble(profile->currencyFormat.decimalSeparator, text);
+    LTypedValue typed;
+    char refusal[260];
+    TypedFieldRead(profile->currencyFormat, kLineQuantityRule, text, typed, refusal);
+    stockLabelWarning = warn > stock - typed.number;
     SetControlTextColor(kEntryStockLabelId, stockLabelWarning ? kStockLabelWarningColor : LRGBColor{});
     ShowControl(kEntryStockLabelId, true);
     ShowControl(kEntryReorderLabelId, true);
@@ -405,17 +421,21 @@ void LItemEntryDialog::UpdateSaveCheckBox() {
     LStringLongTemplate<char> typed, stored;
     GetControlTextLong(kEntryDescriptionId, typed);
     item.GetLongString("Description", "", stored);
-    char price[260];
+    char price[260], refusal[260];
     GetControlText(kEntryPriceId, price);
-    int digits = 0;
-    int64_t value = ParseMoney(*profile, price, digits);
+    LTypedValue typedPrice;
+    // A price that does not read is a change: OK then refuses it.
+    bool priceReads = TypedFieldRead(profile->currencyFormat, kLinePriceRule, price, typedPrice, refusal);
+    int digits = typedPrice.digits;
+    int64_t value = typedPrice.amount;
     int storedDigits = item.GetInt("ValueDigits", -1);
     if (storedDigits < 0) storedDigits = profile->currencyFormat.currencyDecimals;
     int64_t storedValue = item.GetInt64("Value", 0);
     // The same price at other decimals is no change.
     while (digits < storedDigits) value *= 10, digits++;
     while (storedDigits < digits) storedValue *= 10, storedDigits++;
-    bool changed = strcmp(typed.data ? typed.data : "", stored.data ? stored.data : "") != 0 || value != storedValue ||
+    bool changed = strcmp(typed.data ? typed.data : "", stored.data ? stored.data : "") != 0 || !priceReads ||
+                   value != storedValue ||
                    SelectedTaxData() != item.GetInt("TaxRate", 0);
     EnableControl(kEntrySaveItemId, changed);
 }
@@ -423,16 +443,16 @@ void LItemEntryDialog::UpdateSaveCheckBox() {
 void LItemEntryDialog::ReformatPrice() {
     char text[260];
     GetControlTextTrimmed(kEntryPriceId, text);
-    if (strcmp(text, priceTextAtFocus) != 0 && priceFocusArmed) {
-        // Read and shown with the decimals typed, so a finer price keeps them.
-        int digits = 0;
-        int64_t value = ParseMoney(*profile, text, digits);
-        FormatMoney(*profile, value, text, "", digits, false, true, true);
-        SetControlText(kEntryPriceId, text);
-        priceFocusArmed = false;
-    } else {
+    if (strcmp(text, priceTextAtFocus) == 0 || !priceFocusArmed) {
         priceFocusArmed = true;
+        return;
     }
+    LTypedValue value;
+    if (m_typed.Leave(kEntryPriceId, kLinePriceRule, value) != LTypedLeft::kRead) return;
+    // Shown with the decimals typed, so a finer price keeps them.
+    FormatMoney(*profile, value.amount, text, "", value.digits, false, true, true);
+    m_typed.Show(kEntryPriceId, text);
+    priceFocusArmed = false;
 }
 
 void LItemEntryDialog::PickItem() {
@@ -446,18 +466,9 @@ void LItemEntryDialog::PickItem() {
 
 bool LItemEntryDialog::OnOK() {
     const LCurrencyFormat& format = profile->currencyFormat;
-    char text[260], typed[260];
-    GetControlText(kEntryQuantityId, text);
-    // Full-width digits from an input method read as half-width; no number, a negative
-    // one or one beyond the records' range is refused.
-    TypedTextToHalfWidth(text, typed);
-    double number = 0;
-    LTypedRead read = TypedNumberRead(format, typed, number);
-    if ((read != LTypedRead::kOk && read != LTypedRead::kEmpty) || number < 0) {
-        ShowBubbleTip(kEntryQuantityId, "正数を入力してください。");
-        return false;
-    }
-    quantity = number;
+    LTypedValue typedQuantity, typedDiscount, typedPrice;
+    if (!m_typed.Take(kEntryQuantityId, kLineQuantityRule, typedQuantity)) return false;
+    quantity = typedQuantity.number;
     GetComboText(kEntryCodeId, itemCode);
     if (!itemCode[0]) {
         ShowBubbleTip(kEntryCodeId,
@@ -478,28 +489,24 @@ bool LItemEntryDialog::OnOK() {
         ShowBubbleTip(kEntryDescriptionId, "品名を入力してください。");
         return false;
     }
-    GetControlText(kEntryDiscountId, text);
-    TypedTextToHalfWidth(text, typed);
-    for (size_t n = strlen(typed); n > 0 && (typed[n - 1] == '%' || typed[n - 1] == ' ');) typed[--n] = 0;
-    read = hideDiscount ? LTypedRead::kEmpty : TypedNumberRead(format, typed, number);
-    discount = read == LTypedRead::kOk ? number : 0;
-    if ((read != LTypedRead::kOk && read != LTypedRead::kEmpty) || discount > 100 || discount < 0) {
-        ShowBubbleTip(kEntryDiscountId, "割引は100%以下の正数でなければなりません。");
-        return false;
-    }
+    if (!hideDiscount && !m_typed.Take(kEntryDiscountId, kLineDiscountRule, typedDiscount)) return false;
+    discount = typedDiscount.number;
     LRecordTable misc;
     misc.OpenFolder(profile->dataFolder, "Misc");
     LRecord tax;
     misc.OpenRecord(tax, "Tax");
     bool taxes = tax.GetInt("TaxSystem", 0) != 0;
     taxChoice = taxes ? SelectedTaxData() : 1;
-    GetControlText(kEntryPriceId, text);
-    TypedTextToHalfWidth(text, unitPriceText);
-    int digits = 0;
-    read = TypedAmountRead(format, unitPriceText, unitValue, digits);
-    if (read == LTypedRead::kEmpty) unitValue = 0, digits = format.currencyDecimals;
-    if (read == LTypedRead::kNotANumber || read == LTypedRead::kOutOfRange) {
-        ShowBubbleTip(kEntryPriceId, "有効な値を入力してください。");
+    if (!m_typed.Take(kEntryPriceId, kLinePriceRule, typedPrice)) return false;
+    unitValue = typedPrice.amount;
+    int digits = typedPrice.empty ? format.currencyDecimals : typedPrice.digits;
+    // The line takes the price as read, in the form the grid reads back exactly.
+    unitPriceText[0] = 0;
+    if (!typedPrice.empty) FormatMoney(*profile, unitValue, unitPriceText, "", digits, false, true, true);
+    char message[260];
+    if (lineInRange && !lineInRange(quantity, unitValue, digits, discount, message)) {
+        ShowBubbleTip(kEntryQuantityId, message);
+        SetDefaultControl(kEntryQuantityId);
         return false;
     }
 

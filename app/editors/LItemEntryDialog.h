@@ -5,7 +5,9 @@
 // stock and reorder point; 118 saves the changed description, tax and price back into
 // the catalogue, unless another editor changed the item meanwhile. Main thread.
 #include <cstdint>
+#include <functional>
 
+#include "app/editors/TypedFields.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LDialog.h"
@@ -78,6 +80,9 @@ public:
     bool codeListFilled = false;
     // The stock label shows the reorder point reached (it is red).
     bool stockLabelWarning = false;
+    // Set by the grid: whether its lines stay within range with this line as read
+    // (quantity, unit price in units of 10^-digits, discount); false with the message.
+    std::function<bool(double, int64_t, int, double, char*)> lineInRange;
 
     // The fields were last filled from an item because its code was typed (all
     // instances share it).
@@ -96,6 +101,7 @@ private:
     // another editor's change.
     char m_itemDigest[33] = {};
     bool m_itemLoaded = false;
+    LTypedFields m_typed;
 };
 
 // The catalogue's item of code (table "Items"); false when there is none.

@@ -85,6 +85,8 @@ public:
     // cell at (line, column) taking the typed number (quantity, discount) or amount in
     // units of 10^-digits (price; digits -1: the currency's).
     bool LinesInRangeWith(int line, int column, double number, int64_t amount, int digits);
+    // The same with the whole line taking a quantity, unit price and discount.
+    bool LinesInRangeWithLine(int line, double quantity, int64_t unit, int digits, double discount);
     void CommitCellEditIfChanged(int list, int line, int column, const char* text);
     void InitNewLine(int line);
     void RestoreLineCells(int line);

@@ -5,6 +5,7 @@
 
 #include "app/editors/LColumnOrderDialog.h"
 #include "app/editors/LItemGrid.h"
+#include "app/editors/TypedFields.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
@@ -143,9 +144,20 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
         return;
     }
     const LCurrencyFormat& format = profile->currencyFormat;
+    // Numbers are read the one way every numeric field reads them: full-width forms
+    // count, and what is no number, or beyond the range the records keep, is refused
+    // instead of being stored as 0 or as far as it reads.
+    char typed[260], message[260];
+    TypedTextToHalfWidth(text, typed);
+    const LTypedRule* rule = column == kGridQuantity                           ? &kGridQuantityRule
+                             : column == kGridUnitPrice                        ? &kGridPriceRule
+                             : column == kGridDiscount && !hideDiscountColumn ? &kGridDiscountRule
+                                                                               : nullptr;
+    LTypedValue value;
+    bool reads = !rule || TypedFieldRead(format, *rule, typed, value, message);
     if (IsDiscountCode(line)) {
         const char* refused = nullptr;
-        if (column == kGridUnitPrice && format.ParseAmount(text) > 0)
+        if (column == kGridUnitPrice && reads && value.amount > 0)
             refused = "適切な値を入力してください。割引は負の値にする必要があります";
         else if (column == kGridQuantity)
             refused = "割引数量は1でなければなりません";
@@ -157,38 +169,23 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
     }
     char code[260], cell[260];
     GetItemCode(line, code);
-    // Numbers typed full-width read as their half-width forms; what is no number, or
-    // beyond the range the records keep, is refused instead of being stored as 0.
-    char typed[260];
-    TypedTextToHalfWidth(text, typed);
-    if (column == kGridDiscount) {
-        size_t n = strlen(typed);
-        while (n > 0 && (typed[n - 1] == '%' || typed[n - 1] == ' ')) typed[--n] = 0;
-    }
-    double number = 0;
-    int64_t amount = 0;
-    int digits = 0;
-    LTypedRead read = LTypedRead::kOk;
-    if (column == kGridQuantity || (column == kGridDiscount && !hideDiscountColumn))
-        read = TypedNumberRead(format, typed, number);
-    else if (column == kGridUnitPrice)
-        read = TypedAmountRead(format, typed, amount, digits);
-    if (read == LTypedRead::kNotANumber || read == LTypedRead::kOutOfRange) {
+    if (!reads) {
         ListSetItemText(kGridListId, line, column, savedCells[column]);
-        ShowListViewCellTip(kGridListId, line, ViewColumnOf(column), "有効な値を入力してください。");
+        ShowListViewCellTip(kGridListId, line, ViewColumnOf(column), message);
         return;
     }
+    double number = value.number;
+    int64_t amount = value.amount;
+    int digits = value.digits;
     // A product or a sum beyond what the records keep is refused while typing, instead
     // of showing a wrapped total until recording refuses it.
     bool amountColumn = column == kGridQuantity || column == kGridUnitPrice || column == kGridDiscount;
-    if (amountColumn && !LinesInRangeWith(line, column, number, amount, read == LTypedRead::kEmpty ? -1 : digits)) {
+    if (amountColumn && !LinesInRangeWith(line, column, number, amount, value.empty ? -1 : digits)) {
         ListSetItemText(kGridListId, line, column, savedCells[column]);
-        char message[260];
         MoneyRangeMessage("金額", message);
         ShowListViewCellTip(kGridListId, line, ViewColumnOf(column), message);
         return;
     }
-    text = typed;
     switch (column) {
         case kGridQuantity: {
             double quantity = number;
@@ -198,13 +195,12 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
             break;
         }
         case kGridUnitPrice: {
-            if (code[0] && !IsValidMoneyText(*profile, text))
+            if (code[0] && !IsValidMoneyText(*profile, typed))
                 ShowListViewCellTip(kGridListId, line, ViewColumnOf(column),
                                     "通貨の変更は環境設定画面の「地域」のページで行います。");
-            int64_t value = amount;
-            if (read == LTypedRead::kEmpty) digits = format.currencyDecimals;
+            if (value.empty) digits = format.currencyDecimals;
             cell[0] = 0;
-            if (value != 0 || code[0]) FormatMoney(*profile, value, cell, " ", digits, false, true, true);
+            if (amount != 0 || code[0]) FormatMoney(*profile, amount, cell, " ", digits, false, true, true);
             ListSetItemText(kGridListId, line, column, cell);
             break;
         }
@@ -230,23 +226,29 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
 }
 
 bool LItemGrid::LinesInRangeWith(int line, int column, double number, int64_t amount, int digits) {
+    double quantity = GetItemQty(line);
+    int64_t unit = GetItemUnitValue(line);
+    int unitDigits = GetItemUnitValueDigits(line);
+    double discount = hideDiscountColumn ? 0 : GetItemDiscount(line);
+    if (column == kGridQuantity) quantity = number;
+    if (column == kGridDiscount && !hideDiscountColumn) discount = number;
+    if (column == kGridUnitPrice) {
+        unit = amount;
+        unitDigits = digits;
+    }
+    return LinesInRangeWithLine(line, quantity, unit, unitDigits, discount);
+}
+
+bool LItemGrid::LinesInRangeWithLine(int line, double quantity, int64_t unit, int digits, double discount) {
     const LCurrencyFormat& format = profile->currencyFormat;
     int64_t sum = 0;
     for (int n = 0; n < GetItemCount(); n++) {
-        double quantity = GetItemQty(n);
-        int64_t unit = GetItemUnitValue(n);
-        int unitDigits = GetItemUnitValueDigits(n);
-        double discount = hideDiscountColumn ? 0 : GetItemDiscount(n);
-        if (n == line && column == kGridQuantity) quantity = number;
-        if (n == line && column == kGridDiscount && !hideDiscountColumn) discount = number;
-        if (n == line && column == kGridUnitPrice) {
-            unit = amount;
-            unitDigits = digits < 0 ? format.currencyDecimals : digits;
-        }
+        double q = n == line ? quantity : GetItemQty(n);
+        int64_t u = n == line ? unit : GetItemUnitValue(n);
+        int d = n == line ? (digits < 0 ? format.currencyDecimals : digits) : GetItemUnitValueDigits(n);
+        double off = hideDiscountColumn ? 0 : n == line ? discount : GetItemDiscount(n);
         int64_t total = 0;
-        if (!MoneyLineTotal(unit, unitDigits, quantity, discount, format.currencyDecimals, total) ||
-            !MoneyAdd(sum, total, sum))
-            return false;
+        if (!MoneyLineTotal(u, d, q, off, format.currencyDecimals, total) || !MoneyAdd(sum, total, sum)) return false;
     }
     return true;
 }

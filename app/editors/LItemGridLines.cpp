@@ -15,6 +15,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/ItemRows.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LUtf.h"
@@ -101,6 +102,11 @@ bool LItemGrid::EditLine(int line, bool isNew) {
         if (found > 0) choice = found + 1;
     }
     dialog.taxChoice = choice;
+    dialog.lineInRange = [this, line](double quantity, int64_t unit, int digits, double discount, char* message) {
+        if (LinesInRangeWithLine(line, quantity, unit, digits, discount)) return true;
+        MoneyRangeMessage("金額", message);
+        return false;
+    };
     if (!dialog.Run(OwnerView())) {
         if (isNew) {
             DeleteListViewRow(kGridListId, line);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
@@ -33,7 +35,8 @@ void PayNowLayout(LWindow* w, int x, int y, int withButtons) {
 
 }  // namespace
 
-LPayNowDialog::LPayNowDialog(LProfile* b, const char* m, int64_t a, LRecord* c) : amount(a), business(b), customer(c) {
+LPayNowDialog::LPayNowDialog(LProfile* b, const char* m, int64_t a, LRecord* c)
+    : amount(a), business(b), customer(c), m_typed(*this, b->currencyFormat) {
     LTextCopyUtf8(method, m ? m : "", sizeof method);
 }
 
@@ -63,11 +66,13 @@ void LPayNowDialog::UpdateControls() { EnableControl(kPayNowCheckNumberId, GetCh
 
 void LPayNowDialog::OnCommand(int id, int extraDetail) {
     if (id == kPayNowAmountEditedCommand) {
+        // Only an amount that reads is taken and shown formatted; any other stays as typed.
+        LTypedValue value;
+        if (m_typed.Leave(kPayNowAmountId, kPayNowAmountRule, value) != LTypedLeft::kRead) return;
+        amount = value.amount;
         char text[260];
-        GetControlTextTrimmed(kPayNowAmountId, text);
-        amount = business->currencyFormat.ParseAmount(text);
         business->currencyFormat.FormatAmount(amount, text, "", false);
-        SetControlText(kPayNowAmountId, text);
+        m_typed.Show(kPayNowAmountId, text);
         return;
     }
     LDialog::OnCommand(id, extraDetail);
@@ -76,7 +81,9 @@ void LPayNowDialog::OnCommand(int id, int extraDetail) {
 
 bool LPayNowDialog::OnOK() {
     // The amount as typed, whether or not its editing ended.
-    OnCommand(kPayNowAmountEditedCommand, 0);
+    LTypedValue value;
+    if (!m_typed.Take(kPayNowAmountId, kPayNowAmountRule, value)) return false;
+    amount = value.amount;
     if (amount < 0) {
         ShowBubbleTip(kPayNowAmountId, "請求書を確認し正数を入力してください。");
         return false;
@@ -92,3 +99,17 @@ bool LPayNowDialog::OnOK() {
 }
 
 void LPayNowDialog::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "invoicepaynow"); }
+
+bool RunPayNowDialog(LViewHandle ownerView, LProfile& business, const char* customer, int64_t& amount, char* method260,
+                     char* checkNumber260) {
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord record;
+    customers.OpenRecord(record, customer ? customer : "");
+    LPayNowDialog dialog(&business, "", amount, &record);
+    if (!dialog.Run(ownerView)) return false;
+    amount = dialog.amount;
+    LTextCopyUtf8(method260, dialog.method, 260);
+    LTextCopyUtf8(checkNumber260, dialog.checkNumber, 260);
+    return true;
+}

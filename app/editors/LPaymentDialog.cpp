@@ -103,7 +103,8 @@ LPaymentDialog::LPaymentDialog(LProfile& business, char* paymentId, const char* 
       presetCustomer(presetCustomer ? presetCustomer : ""),
       presetInvoices(presetInvoices ? presetInvoices : ""),
       allocations(business),
-      refund(refund) {}
+      refund(refund),
+      m_typed(*this, business.currencyFormat) {}
 
 LPaymentDialog::~LPaymentDialog() {
     allocations.index.DeleteAll();
@@ -218,16 +219,13 @@ void LPaymentDialog::LoadExisting() {
     business->currencyFormat.FormatAmount(amount, lastAmountText, "", false);
     SetControlText(kAmountId, lastAmountText);
 
-    // Read on a copy: opening the dialog writes nothing.
-    LRecord copy;
-    copy.CopyValuesFrom(payment);
     if (refund) {
         LStringLongTemplate<char> ids;
-        PaymentGetInvoiceNumbers(copy, ids, *business);
+        PaymentGetInvoiceNumbers(payment, ids, *business);
         editedRefundInvoices = ids.GetText();
-        AllocationListLoadRefund(allocations, copy, amount);
+        AllocationListLoadRefund(allocations, payment, amount);
     } else {
-        AllocationListLoadPayment(allocations, copy);
+        AllocationListLoadPayment(allocations, payment);
         // The payment's own shares are room it may use again.
         for (LAllocationNode* node : allocations.nodes) node->paid -= node->stored;
     }
@@ -345,9 +343,11 @@ void LPaymentDialog::FillCustomerList() {
 }
 
 int64_t LPaymentDialog::AmountInField() const {
-    char text[260];
+    char text[260], message[260];
     GetControlTextTrimmed(kAmountId, text);
-    return business->currencyFormat.ParseAmount(text);
+    LTypedValue value;
+    TypedFieldRead(business->currencyFormat, AmountRule(), text, value, message);
+    return value.amount;
 }
 
 void LPaymentDialog::LoadCustomer() {
@@ -401,14 +401,19 @@ void LPaymentDialog::ApplyPresetInvoices(const char* list) {
     RefreshInvoiceList();
 }
 
-void LPaymentDialog::SyncAmountField() {
+bool LPaymentDialog::SyncAmountField() {
     char text[260];
     GetControlTextTrimmed(kAmountId, text);
-    if (strcmp(text, lastAmountText) == 0) return;
-    business->currencyFormat.FormatAmount(business->currencyFormat.ParseAmount(text), text, "", false);
-    SetControlText(kAmountId, text);
+    if (strcmp(text, lastAmountText) == 0) return true;
+    // An amount that does not read is refused at the field and stays as typed: the
+    // shares keep the last amount that read.
+    LTypedValue value;
+    if (m_typed.Leave(kAmountId, AmountRule(), value) != LTypedLeft::kRead) return false;
+    business->currencyFormat.FormatAmount(value.amount, text, "", false);
+    m_typed.Show(kAmountId, text);
     Reallocate(presetInvoices.empty());
     LTextCopyUtf8(lastAmountText, text, sizeof lastAmountText);
+    return true;
 }
 
 void LPaymentDialog::Reallocate(bool spread) {
@@ -492,7 +497,14 @@ void LPaymentDialog::RefreshInvoiceList() {
 bool LPaymentDialog::OnShareEdited(int listId, int row, int column, const char* text) {
     if (column != ShareColumn()) return true;
     amountEditCommitted = true;
-    int64_t share = business->currencyFormat.ParseAmount(text);
+    LTypedValue read;
+    char message[260];
+    if (!TypedFieldRead(business->currencyFormat, AmountRule(), text, read, message)) {
+        MessageBox(message, "金額が正しくありません");
+        RefreshInvoiceList();
+        return false;
+    }
+    int64_t share = read.amount;
     uint64_t index = GetListViewItemData(kInvoiceListId, row);
     LAllocationNode* node = nullptr;
     uint64_t n = 0;

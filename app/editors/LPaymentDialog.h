@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/editors/TypedFields.h"
 #include "app/records/LAllocationList.h"
 #include "framework/gui/LDialog.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
@@ -70,7 +71,8 @@ public:
     void FillCustomerList();
     void LoadCustomer();
     void ApplyPresetInvoices(const char* list);
-    void SyncAmountField();
+    // Takes a changed amount: false when it does not read (refused at the field).
+    bool SyncAmountField();
     void Reallocate(bool spread);
     void RefreshInvoiceList();
     bool ValidateInput(PaymentEntry& entry);
@@ -82,8 +84,10 @@ public:
     void EditCustomer();
 
     int ShareColumn() const { return refund ? 5 : 6; }
-    // What the amount field holds, parsed (0 for no amount).
+    // What the amount field holds, read (0 for no amount or one that does not read).
     int64_t AmountInField() const;
+    // How the amount field and the shares read: a payment's or a refund's.
+    const LTypedRule& AmountRule() const { return refund ? kRefundAmountRule : kPaymentAmountRule; }
 
     // The present day of a new payment; tests fix it.
     static time_t (*now)();
@@ -114,6 +118,8 @@ private:
     const char* RecordOnlyCaption() const;
     bool IsFirstTimeUse() const;
     void UpdateCorbelle(const PaymentEntry& entry);
+
+    LTypedFields m_typed;
 };
 
 // Places the controls at (x, y) in points; the buttons only with withButtons.

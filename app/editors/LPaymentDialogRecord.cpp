@@ -34,7 +34,9 @@ bool LPaymentDialog::OnOK() {
     char typed[260];
     GetControlTextTrimmed(kAmountId, typed);
     bool amountTyped = HasFocus(kAmountId) && strcmp(typed, lastAmountText) != 0;
-    SyncAmountField();
+    LTypedValue amount;
+    // An amount that does not read is told again at OK, however often the field was left.
+    if (!SyncAmountField() && !m_typed.Take(kAmountId, AmountRule(), amount)) return false;
     if (amountTyped) {
         SetDefaultButton(kCommandOK);
         return false;
@@ -87,14 +89,9 @@ bool LPaymentDialog::ValidateInput(PaymentEntry& entry) {
         ShowBubbleTip(kCustomerId, "この取引先が見つかりません。選択オプションを使用して、取引先を検索してください。");
         return false;
     }
-    char text[260];
-    GetControlTextTrimmed(kAmountId, text);
-    entry.amount = 0;
-    LTypedRead read = TypedMoneyRead(business->currencyFormat, text, entry.amount);
-    if (read == LTypedRead::kNotANumber || read == LTypedRead::kOutOfRange) {
-        ShowBubbleTip(kAmountId, "金額を正しく入力してください。");
-        return false;
-    }
+    LTypedValue amount;
+    if (!m_typed.Take(kAmountId, AmountRule(), amount)) return false;
+    entry.amount = amount.amount;
     if (entry.amount == 0) {
         ShowBubbleTip(kAmountId, refund ? "返金額を入力してください。" : "入金額を入力してください。");
         return false;

@@ -139,7 +139,7 @@ void LCreditNoteListWindow::AddRowsFromTable(const char* tableName, bool) {
         int64_t total = 0;
         bool damaged = ListedDocumentTotal(profile, note, "", amount, total);
         // Read without storing: a list never rewrites the notes it shows.
-        int64_t applied = damaged ? 0 : CreditNotePeekAppliedAmounts(note, profile);
+        int64_t applied = damaged ? 0 : CreditNoteSumAppliedAmounts(note, profile);
         if (onlyUnapplied && (damaged || applied >= total)) continue;
         note.GetString("Date", "", date);
         note.GetString("Customer", "", customer);

@@ -124,7 +124,7 @@ void LPaymentListWindow::AddRowsFromTable(const char* tableName, bool) {
         ListedAmount(profile, payment, "Amount", "", amount, value);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
         invoices.Empty();
-        PaymentListInvoiceNumbers(profile, payment, invoices);
+        PaymentGetInvoiceNumbers(payment, invoices, profile);
         const char* texts[] = {date, payment.GetId(), customer, method, amount, invoices.GetText(), reference};
         AddDocumentRow(texts, int(std::size(texts)), value);
     }

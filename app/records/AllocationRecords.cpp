@@ -29,7 +29,6 @@ void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLo
     AllocationCompute(record, keys, ids, amounts, profile);
     record.SetString("InvoiceAmounts", amounts.GetText());
     record.SetString(keys.idsKey, ids.GetText());
-    if (keys.saveRebuilt) record.Flush();
 }
 
 void AllocationPeekLists(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
@@ -42,32 +41,23 @@ void AllocationPeekLists(const LRecord& record, const LAllocationKeys& keys, LSt
     record.GetLongString("InvoiceAmounts", "", amounts);
 }
 
-void AllocationGetIds(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,
+void AllocationGetIds(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,
                       LProfile& profile) {
-    if (record.HasValue("InvoiceAmounts")) {
-        record.GetLongString(keys.idsKey, "", out);
-        return;
-    }
-    out.SetText("");
     LStringLongTemplate<char> amounts;
-    AllocationRecompute(record, keys, out, amounts, profile);
+    AllocationPeekLists(record, keys, out, amounts, profile);
 }
 
-void AllocationGetAmounts(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,
+void AllocationGetAmounts(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,
                           LProfile& profile) {
-    if (record.HasValue("InvoiceAmounts")) {
-        record.GetLongString("InvoiceAmounts", "", out);
-        return;
-    }
     LStringLongTemplate<char> ids;
-    AllocationRecompute(record, keys, ids, out, profile);
+    AllocationPeekLists(record, keys, ids, out, profile);
 }
 
-void AllocationReadPairs(LRecord& record, const LAllocationKeys& keys, LProfile& profile, LAllocationPairs& out) {
+void AllocationReadPairs(const LRecord& record, const LAllocationKeys& keys, LProfile& profile,
+                         LAllocationPairs& out) {
     LStringLongTemplate<char> ids;
     LStringLongTemplate<char> amounts;
-    AllocationGetIds(record, keys, ids, profile);
-    AllocationGetAmounts(record, keys, amounts, profile);
+    AllocationPeekLists(record, keys, ids, amounts, profile);
     AllocationListsRead(ids.GetText(), amounts.GetText(), out);
 }
 

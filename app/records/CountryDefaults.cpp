@@ -203,7 +203,9 @@ void CheckTaxRateUpdatesAt(const char* country, LRecord& tax, const char* subReg
         count = m;
         if (makeDefault) tax.SetInt("DefaultRate", m);
     }
-    tax.SetInt("TaxSystem", count);
+    // A check that added no entry leaves the record alone: it runs on every load of the
+    // options, for pages that only show records too.
+    if (count != oldCount) tax.SetInt("TaxSystem", count);
 
     for (int i = 0; i < combinedCount; i++) {
         int m = combinedEntries[i];

@@ -13,7 +13,7 @@
 
 namespace {
 
-void ReadPairs(LRecord& note, LProfile& profile, LAllocationPairs& out) {
+void ReadPairs(const LRecord& note, LProfile& profile, LAllocationPairs& out) {
     AllocationReadPairs(note, kCreditNoteAllocationKeys, profile, out);
 }
 
@@ -28,33 +28,23 @@ void CreditNoteRecomputeAllocations(LRecord& note, LStringLongTemplate<char>& id
     AllocationRecompute(note, kCreditNoteAllocationKeys, ids, amounts, profile);
 }
 
-void CreditNoteGetInvoiceNumbers(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
+void CreditNoteGetInvoiceNumbers(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
     AllocationGetIds(note, kCreditNoteAllocationKeys, out, profile);
 }
 
-void CreditNoteGetInvoiceAmounts(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
+void CreditNoteGetInvoiceAmounts(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
     AllocationGetAmounts(note, kCreditNoteAllocationKeys, out, profile);
 }
 
-int64_t CreditNoteGetAmountForInvoice(LRecord& note, const char* invoiceId, LProfile& profile) {
+int64_t CreditNoteGetAmountForInvoice(const LRecord& note, const char* invoiceId, LProfile& profile) {
     LAllocationPairs pairs;
     ReadPairs(note, profile, pairs);
     return AllocationPairsAmountFor(pairs, invoiceId);
 }
 
-int64_t CreditNoteSumAppliedAmounts(LRecord& note, LProfile& profile) {
+int64_t CreditNoteSumAppliedAmounts(const LRecord& note, LProfile& profile) {
     LAllocationPairs pairs;
     ReadPairs(note, profile, pairs);
-    int64_t sum = 0;
-    for (LAllocationPair* pair : pairs) sum += pair->amount < 0 ? -pair->amount : pair->amount;
-    return sum;
-}
-
-int64_t CreditNotePeekAppliedAmounts(const LRecord& note, LProfile& profile) {
-    LStringLongTemplate<char> ids, amounts;
-    AllocationPeekLists(note, kCreditNoteAllocationKeys, ids, amounts, profile);
-    LAllocationPairs pairs;
-    AllocationListsRead(ids.GetText(), amounts.GetText(), pairs);
     int64_t sum = 0;
     for (LAllocationPair* pair : pairs) sum += pair->amount < 0 ? -pair->amount : pair->amount;
     return sum;

@@ -11,19 +11,17 @@ class LProfile;
 class LRecord;
 struct LAllocationList;
 
-// Stored lists, or for an older note (no "InvoiceAmounts") the rebuilt ones.
-void CreditNoteGetInvoiceNumbers(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
-void CreditNoteGetInvoiceAmounts(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
-// Spreads "Total" over the listed invoices that exist (each at most its total), stores
-// both lists and flushes the note.
+// Stored lists, or for an older note (no "InvoiceAmounts") the rebuilt ones; reading
+// leaves the note as it is.
+void CreditNoteGetInvoiceNumbers(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
+void CreditNoteGetInvoiceAmounts(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
+// Spreads "Total" over the listed invoices that exist (each at most its total) and sets
+// both lists in the note (the caller saves).
 void CreditNoteRecomputeAllocations(LRecord& note, LStringLongTemplate<char>& ids,
                                     LStringLongTemplate<char>& amounts, LProfile& profile);
-int64_t CreditNoteGetAmountForInvoice(LRecord& note, const char* invoiceId, LProfile& profile);
+int64_t CreditNoteGetAmountForInvoice(const LRecord& note, const char* invoiceId, LProfile& profile);
 // The sum of the absolute values of the amounts.
-int64_t CreditNoteSumAppliedAmounts(LRecord& note, LProfile& profile);
-// The same sum for readers that must leave the note as it is (reports): an older note's
-// rebuilt lists are not stored.
-int64_t CreditNotePeekAppliedAmounts(const LRecord& note, LProfile& profile);
+int64_t CreditNoteSumAppliedAmounts(const LRecord& note, LProfile& profile);
 // Replaces the note's application to the invoice by amount; the note is flushed, the
 // invoice booked and any over-credit released. Returns amount.
 int64_t CreditNoteApplyToInvoice(LRecord& note, const char* invoiceId, int64_t amount, LProfile& profile);

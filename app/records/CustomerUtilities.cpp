@@ -28,9 +28,9 @@ void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, b
     walk->DeleteThis();
 }
 
-bool RecordReadFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
-                           const char* zipKey, const char* countryKey, const char* cacheKey,
-                           LStringLongTemplate<char>& out) {
+bool RecordGetFullAddress(const LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
+                          const char* zipKey, const char* countryKey, const char* cacheKey,
+                          LStringLongTemplate<char>& out) {
     if (record.HasValue(cacheKey)) {
         record.GetLongString(cacheKey, "", out);
         return true;
@@ -57,14 +57,6 @@ bool RecordReadFullAddress(LRecord& record, const char* streetKey, const char* c
     }
     out.AppendString(country);
     return false;
-}
-
-void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
-                          const char* zipKey, const char* countryKey, const char* cacheKey,
-                          LStringLongTemplate<char>& out) {
-    if (RecordReadFullAddress(record, streetKey, cityKey, stateKey, zipKey, countryKey, cacheKey, out)) return;
-    record.SetString(cacheKey, out.GetText());
-    record.Flush();
 }
 
 void StatementAttachmentPath(const char* baseName, char* out) {

@@ -16,16 +16,14 @@ class LStringListTemplate;
 void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, bool activeOnly);
 
 // The address joined as street, city with state and zip, country on lines ended by CR
-// LF (none after the last); cached under cacheKey in the record (flushed), and the
-// cached text returned as it is once there.
-void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
+// LF (none after the last), or the text cached under cacheKey as it is when the record
+// has one (true). Never stores the composed text: pages, windows and renderers that only
+// show a customer call this, and a stored record must stay as it was (a damaged value or
+// a cut file would be rewritten by any save). The editors store both caches when they
+// save the customer.
+bool RecordGetFullAddress(const LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
                           const char* zipKey, const char* countryKey, const char* cacheKey,
                           LStringLongTemplate<char>& out);
-// The same text for readers that must not write (reports): the cached text when there
-// is one (true), else the address composed and left uncached (false).
-bool RecordReadFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
-                           const char* zipKey, const char* countryKey, const char* cacheKey,
-                           LStringLongTemplate<char>& out);
 
 // What the statement e-mail hands to the mail transport.
 struct LStatementEmailMessage {

@@ -196,11 +196,14 @@ void StoreDerivedAmounts(LProfile& profile) {
     }
     walk->DeleteThis();
 
-    LStringLongTemplate<char> amounts;
+    LStringLongTemplate<char> ids, amounts;
     LRecord note;
     walk = profile.creditNotes->EnumerateRecords(note);
     while (note.IsBound()) {
-        if (!note.HasValue("InvoiceAmounts")) CreditNoteGetInvoiceAmounts(note, amounts, profile);
+        if (!note.HasValue("InvoiceAmounts")) {
+            CreditNoteRecomputeAllocations(note, ids, amounts, profile);
+            note.Flush();
+        }
         walk->Next(note);
     }
     walk->DeleteThis();
@@ -210,7 +213,10 @@ void StoreDerivedAmounts(LProfile& profile) {
     LRecord payment;
     walk = payments.EnumerateRecords(payment);
     while (payment.IsBound()) {
-        if (!payment.HasValue("InvoiceAmounts")) PaymentGetInvoiceAmounts(payment, amounts, profile);
+        if (!payment.HasValue("InvoiceAmounts")) {
+            PaymentRecomputeAllocations(payment, ids, amounts, profile);
+            payment.Flush();
+        }
         walk->Next(payment);
     }
     walk->DeleteThis();

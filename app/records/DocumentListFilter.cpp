@@ -5,7 +5,6 @@
 
 #include "app/records/FilterPeriods.h"
 #include "app/records/LProfile.h"
-#include "app/records/Payments.h"
 #include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -93,8 +92,3 @@ bool PaymentListRowPasses(LRecord& payment, bool refunds, const char* customer, 
     return DocumentListDateInPeriod(filter, text);
 }
 
-void PaymentListInvoiceNumbers(LProfile& profile, const LRecord& payment, LStringLongTemplate<char>& out) {
-    LRecord copy;
-    copy.CopyValuesFrom(payment);
-    PaymentGetInvoiceNumbers(copy, out, profile);
-}

@@ -52,6 +52,3 @@ class LStringLongTemplate;
 // Whether a "Payments" record belongs to a payment list: its refund flag is refunds, its
 // customer is exactly customer (empty: any) and its date passes the period.
 bool PaymentListRowPasses(LRecord& payment, bool refunds, const char* customer, const LDocumentListFilter& filter);
-// The invoices the payment is applied to, joined by ","; read from a copy, so an older
-// payment whose lists are rebuilt on reading is never written by a list.
-void PaymentListInvoiceNumbers(LProfile& profile, const LRecord& payment, LStringLongTemplate<char>& out);

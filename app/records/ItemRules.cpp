@@ -42,19 +42,18 @@ const char* ItemCodeRefusal(const LProfile& business, const char* oldCode, const
     return items.RecordExists(code) ? kCodeTaken : nullptr;
 }
 
+const LTypedRule kItemPriceRule = {LTypedKind::kPrice, "金額を正しく入力してください。無料の商品の場合は0を入力します。",
+                                   "品目価格", -kTypedNumberLimit, kTypedNumberLimit, nullptr, false};
+// A stock beyond what a document row may carry could never be sold down.
+const LTypedRule kItemQuantityRule = {LTypedKind::kNumber, "正数を入力してください。", "品目数量", 0,
+                                      kTypedNumberLimit};
+
 const char* ItemPriceRefusal(const LCurrencyFormat& format, const char* typed, int64_t& value, int& digits,
                              char* message260) {
-    // Full-width digits and signs are read as the half-width ones they stand for.
-    char text[260];
-    TypedTextToHalfWidth(typed, text);
-    if (!LTextHasDigit(text) || !IsValidMoneyText(format, text))
-        return "金額を正しく入力してください。無料の商品の場合は0を入力します。";
-    bool withinCap = true;
-    value = ParseMoneyWithinCap(format, text, digits, withinCap);
-    if (!withinCap || value > kItemPriceLimit || value < -kItemPriceLimit) {
-        MoneyRangeMessage("品目価格", message260);
-        return message260;
-    }
+    LTypedValue read;
+    if (!TypedFieldRead(format, kItemPriceRule, typed, read, message260)) return message260;
+    value = read.amount;
+    digits = read.digits;
     return nullptr;
 }
 
@@ -66,23 +65,19 @@ int ItemStockRefusal(const LCurrencyFormat& format, LItemStock& stock, const cha
         char normal[260];
         TypedTextToHalfWidth(stock.texts[i], normal);
         snprintf(stock.texts[i], sizeof stock.texts[i], "%s", normal);
-        double value = 0;
-        LTypedRead read = TypedNumberRead(format, normal, value);
-        if (read == LTypedRead::kOutOfRange) {
-            // A stock beyond what a document row may carry could never be sold down.
+        char refusal[260];
+        LTypedValue read;
+        if (!TypedFieldRead(format, kItemQuantityRule, normal, read, refusal)) {
+            // The message outlives this call: the rule's own text or the range, made once.
             static const char* const kRange = [] {
                 static char text[260];
-                MoneyRangeMessage("品目数量", text);
+                MoneyRangeMessage(kItemQuantityRule.subject, text);
                 return text;
             }();
-            *message = kRange;
+            *message = strcmp(refusal, kItemQuantityRule.notANumber) == 0 ? kItemQuantityRule.notANumber : kRange;
             return i;
         }
-        if (read != LTypedRead::kOk || value < 0) {
-            *message = "正数を入力してください。";
-            return i;
-        }
-        stock.values[i] = value;
+        stock.values[i] = read.number;
     }
     if (stock.values[2] > 0 && stock.values[2] > stock.values[1]) {
         *message = "最適数量以下でなければなりません。";

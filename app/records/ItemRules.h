@@ -5,6 +5,7 @@
 // moves the stock only when it was edited. Any thread.
 #include <cstdint>
 
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LStringLongTemplate.h"
 
 class LProfile;
@@ -21,13 +22,16 @@ extern const char* const kItemDigestSkip[];
 // a lone line feed made CR LF.
 void ItemCleanDescription(const char* typed, LStringLongTemplate<char>& out);
 
+// How the item sheets of the windows and the web read a price and a stock figure.
+extern const LTypedRule kItemPriceRule;
+extern const LTypedRule kItemQuantityRule;
+
 // Each answers null when the text passes, else the message to show at its field.
 // The code, blanks trimmed: too long for the store or taken by another item (oldCode ""
 // for a new item; a change of letter case alone needs no free code unless an item of
 // exactly the new code exists).
 const char* ItemCodeRefusal(const LProfile& business, const char* oldCode, const char* code);
-// The price: a digit, a well-formed money text, within the price limit; value and
-// digits get the amount.
+// The price (kItemPriceRule); value and digits get the amount.
 const char* ItemPriceRefusal(const LCurrencyFormat& format, const char* text, int64_t& value, int& digits,
                              char* message260);
 

@@ -41,7 +41,7 @@ void PaymentRecomputeAllocations(LRecord& payment, LStringLongTemplate<char>& id
     AllocationRecompute(payment, kPaymentAllocationKeys, ids, amounts, profile);
 }
 
-void PaymentGetInvoiceNumbers(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile) {
+void PaymentGetInvoiceNumbers(const LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile) {
     AllocationGetIds(payment, kPaymentAllocationKeys, out, profile);
 }
 
@@ -50,15 +50,15 @@ void PaymentPeekInvoiceLists(const LRecord& payment, LStringLongTemplate<char>& 
     AllocationPeekLists(payment, kPaymentAllocationKeys, ids, amounts, profile);
 }
 
-void PaymentGetInvoiceAmounts(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile) {
+void PaymentGetInvoiceAmounts(const LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile) {
     AllocationGetAmounts(payment, kPaymentAllocationKeys, out, profile);
 }
 
-void PaymentReadAllocations(LRecord& payment, LProfile& profile, LAllocationPairs& out) {
+void PaymentReadAllocations(const LRecord& payment, LProfile& profile, LAllocationPairs& out) {
     AllocationReadPairs(payment, kPaymentAllocationKeys, profile, out);
 }
 
-int64_t PaymentGetUnappliedAmount(LRecord& payment, LProfile& profile) {
+int64_t PaymentGetUnappliedAmount(const LRecord& payment, LProfile& profile) {
     LAllocationPairs pairs;
     PaymentReadAllocations(payment, profile, pairs);
     int64_t applied = 0;
@@ -66,7 +66,7 @@ int64_t PaymentGetUnappliedAmount(LRecord& payment, LProfile& profile) {
     return payment.GetInt64("Amount", 0) - applied;
 }
 
-int64_t PaymentGetAmountForInvoice(LRecord& payment, const char* invoiceId, LProfile& profile) {
+int64_t PaymentGetAmountForInvoice(const LRecord& payment, const char* invoiceId, LProfile& profile) {
     LAllocationPairs pairs;
     PaymentReadAllocations(payment, profile, pairs);
     return AllocationPairsAmountFor(pairs, invoiceId);

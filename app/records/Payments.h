@@ -12,19 +12,20 @@ class LProfile;
 class LRecord;
 struct LAllocationList;
 
-// The stored lists; an older payment (no "InvoiceAmounts" value at all) gets them
-// rebuilt and set in the record (not flushed).
-void PaymentGetInvoiceNumbers(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
-void PaymentGetInvoiceAmounts(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
-// Both lists for readers that must leave the payment as it is (reports).
+// The stored lists; for an older payment (no "InvoiceAmounts" value at all) the lists
+// rebuilt from its invoices. Reading leaves the payment as it is: the rebuilt lists are
+// stored by the next change of its applications.
+void PaymentGetInvoiceNumbers(const LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
+void PaymentGetInvoiceAmounts(const LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
+// Both lists at once.
 void PaymentPeekInvoiceLists(const LRecord& payment, LStringLongTemplate<char>& ids,
                              LStringLongTemplate<char>& amounts, LProfile& profile);
-// ids is appended to, so the caller passes it empty.
+// Rebuilds an older payment's lists and sets them in the record (the caller saves).
 void PaymentRecomputeAllocations(LRecord& payment, LStringLongTemplate<char>& ids,
                                  LStringLongTemplate<char>& amounts, LProfile& profile);
-void PaymentReadAllocations(LRecord& payment, LProfile& profile, LAllocationPairs& out);
-int64_t PaymentGetUnappliedAmount(LRecord& payment, LProfile& profile);
-int64_t PaymentGetAmountForInvoice(LRecord& payment, const char* invoiceId, LProfile& profile);
+void PaymentReadAllocations(const LRecord& payment, LProfile& profile, LAllocationPairs& out);
+int64_t PaymentGetUnappliedAmount(const LRecord& payment, LProfile& profile);
+int64_t PaymentGetAmountForInvoice(const LRecord& payment, const char* invoiceId, LProfile& profile);
 
 // Takes the invoice off the payment's lists (payment flushed) and its amount off the
 // invoice's paid (refund: refunded) amount; the amount removed.

@@ -1,5 +1,6 @@
 #include "app/records/RecordingIntents.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -42,6 +43,11 @@ constexpr time_t kClockSlack = 2;
 
 LRecordingStepHook g_stepHook = nullptr;
 std::atomic<unsigned> g_sequence{0};
+
+bool IsRecordName(const char* name) {
+    size_t length = strlen(name);
+    return name[0] != '.' && length > 4 && strcmp(name + length - 4, ".dat") == 0;
+}
 
 LRecordTable IntentTable(const char* dataFolder) {
     LRecordTable table;
@@ -446,11 +452,11 @@ void RecordingIntentDigest(const LRecord& document, char out[33]) {
     LRecordDigest(document, kSkipped, out);
 }
 
-int RecordingIntentsRecover(LProfile& profile, unsigned waitMs) {
+int RecordingIntentsRecover(LProfile& profile, unsigned waitMs, bool quiet) {
     LRecordTable intents = IntentTable(profile.dataFolder);
     int fd = TakeLock(profile.dataFolder, LOCK_EX, waitMs);
     if (fd < 0) {
-        LLogTextParam("記録の中断の確認を後に回します(記録中):", profile.dataFolder);
+        if (!quiet) LLogTextParam("記録の中断の確認を後に回します(記録中):", profile.dataFolder);
         return -1;
     }
     std::vector<std::string> ids;
@@ -470,6 +476,23 @@ int RecordingIntentsRecover(LProfile& profile, unsigned waitMs) {
     }
     close(fd);
     return handled;
+}
+
+bool RecordingIntentsLeft(const char* dataFolder) {
+    if (!dataFolder || !dataFolder[0]) return false;
+    // By hand: opening the table would make the folder and walk it for stale files.
+    std::string folder = std::string(dataFolder) + (dataFolder[strlen(dataFolder) - 1] == '/' ? "" : "/");
+    folder += kIntentFolder;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (struct dirent* entry = readdir(dir))
+        if (IsRecordName(entry->d_name)) {
+            found = true;
+            break;
+        }
+    closedir(dir);
+    return found;
 }
 
 int RecordingIntentsRecoverAll(unsigned waitMs) {

@@ -2,8 +2,9 @@
 // Intent records: what a recording that moves more than one file (the number taken with
 // the document, the customer's balance, the draft, stock) is about to do, written before
 // its first step and removed after its last, so that a process killed in between leaves
-// a note the next start finishes or undoes. Each file keeps its own guarantee (a record
-// is its old or its new self); the intent only ties the files of one recording together.
+// a note the next start, or a program running meanwhile (RecordingIntentsWatch.h),
+// finishes or undoes. Each file keeps its own guarantee (a record is its old or its new
+// self); the intent only ties the files of one recording together.
 //
 // An intent is a record of "<data folder>/.Intents" (a dot folder: sync and walks of the
 // data skip it), written through the record store. A recording in flight holds a shared
@@ -142,8 +143,11 @@ void RecordingIntentDigest(const LRecord& document, char out[33]);
 
 // Finishes or undoes every intent left in the business's data folder as the header
 // says. Waits up to waitMs for recordings in flight; returns the number of intents
-// handled, -1 when the lock could not be had (nothing done).
-int RecordingIntentsRecover(LProfile& profile, unsigned waitMs = 10000);
+// handled, -1 when the lock could not be had (nothing done; logged unless quiet).
+int RecordingIntentsRecover(LProfile& profile, unsigned waitMs = 10000, bool quiet = false);
+// Whether the business's intent folder holds an intent record (one folder read, nothing
+// made or cleaned).
+bool RecordingIntentsLeft(const char* dataFolder);
 // The same for every business of the installation (engine and desktop start).
 int RecordingIntentsRecoverAll(unsigned waitMs = 10000);
 

@@ -116,6 +116,8 @@ int DocumentRowCount(const LRecord& document) {
 }
 
 bool DocumentIsDamaged(const LRecord& document, int currencyDigits) {
+    // Its file is no record file at all (a pipe, a device, a file beyond a record's size).
+    if (document.IsDamaged()) return true;
     char count[kShortTextSize];
     document.GetString("ItemCount", "", count);
     size_t length = strlen(count);
@@ -150,5 +152,5 @@ bool DocumentFoundDamaged(LProfile& business, bool (*find)(LProfile&, LDocumentR
 
 bool StoredNumberWithin(const LRecord& record, const char* name, double limit) {
     double value;
-    return StoredNumber(record, name, value) && fabs(value) <= limit;
+    return !record.IsDamaged() && StoredNumber(record, name, value) && fabs(value) <= limit;
 }

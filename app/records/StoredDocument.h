@@ -15,7 +15,8 @@ constexpr const char* kDocumentDamagedMessage =
 // than kMaxItemRows nor than the rows the record holds (the highest "Item<n>…" value).
 int DocumentRowCount(const LRecord& document);
 
-// Whether the document cannot be read as stored: "ItemCount" is no whole number within
+// Whether the document cannot be read as stored: its file is no record file
+// (LRecord::IsDamaged), "ItemCount" is no whole number within
 // 0..kMaxItemRows, or a row's quantity, discount or unit price, or its line total, or the
 // document's total, shipping, payments or tax amounts is no plain number, not finite or
 // beyond the money range (currencyDigits: decimals of the business's currency).
@@ -26,6 +27,7 @@ class LProfile;
 
 // Whether name holds nothing or a stored number ("[-]digits[.digits]") of magnitude at
 // most limit: what a record from another business or program must hold to be taken.
+// Never for a record whose file is no record file (it is listed as damaged).
 bool StoredNumberWithin(const LRecord& record, const char* name, double limit);
 
 // Whether find names a stored document of id that reads as damaged (false when it names

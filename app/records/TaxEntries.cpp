@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/records/TaxSettings.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LNumberFormat.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
@@ -72,8 +73,9 @@ bool SplitCombinedTaxText(const char* text, TaxCombinedParts& parts) {
 
 TaxRateRead TaxReadRateText(const char* text, const char* decimalSymbol, double& rate) {
     rate = 0;
+    // A rate typed with an input method's full-width digits reads as its half-width form.
     char kept[kShortTextSize];
-    LTextCopyUtf8(kept, text ? text : "", sizeof kept);
+    TypedTextToHalfWidth(text, kept);
     if (char* percent = strchr(kept, '%')) {
         if (percent[1]) return TaxRateRead::kNotARate;
         *percent = 0;

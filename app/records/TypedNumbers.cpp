@@ -7,13 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/MoneyRange.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LTextUtils.h"
 
 namespace {
 
 constexpr size_t kTextBytes = 260;
-// Decimals of a typed amount that records keep; more are dropped, as they always were.
+// Decimals of a typed amount that records keep; a digit beyond them is refused, never cut
+// off, so what is stored is what was typed.
 constexpr int kAmountDecimalsMax = 5;
 // Whole digits beyond which any number is out of range whatever its decimals.
 constexpr size_t kWholeDigitsMax = 16;
@@ -155,7 +157,11 @@ LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int6
     // a slip, not ¥1.5 (a fraction of zeros says nothing).
     if (currencyDigits == 0 && FractionIsNonZero(parts)) return LTypedRead::kNotANumber;
     if (currencyDigits == 0) parts.fractionCount = 0;
-    size_t typed = parts.fractionCount < kAmountDecimalsMax ? parts.fractionCount : kAmountDecimalsMax;
+    // Zeros at the end say nothing; anything else past the kept decimals is a slip.
+    while (parts.fractionCount > kAmountDecimalsMax && parts.fraction[parts.fractionCount - 1] == '0')
+        parts.fraction[--parts.fractionCount] = 0;
+    if (parts.fractionCount > kAmountDecimalsMax) return LTypedRead::kNotANumber;
+    size_t typed = parts.fractionCount;
     if (static_cast<int>(typed) > digits) digits = static_cast<int>(typed);
     __int128 read = 0, scale = 1;
     for (size_t i = 0; i < parts.wholeCount; i++) read = read * 10 + (parts.whole[i] - '0');
@@ -196,9 +202,75 @@ LTypedRead TypedCountRead(const LCurrencyFormat& format, const char* text, long 
     return LTypedRead::kOk;
 }
 
+LTypedRead TypedRuleBounds(const LTypedRule& rule, double value) {
+    if (value < rule.low || value > rule.high) return LTypedRead::kOutOfRange;
+    if (rule.kind == LTypedKind::kCount && value != std::floor(value)) return LTypedRead::kOutOfRange;
+    return LTypedRead::kOk;
+}
+
 bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long& days, char* message260) {
-    LTypedRead read = TypedCountRead(format, text, 0, kPaymentTermsDaysMax, days);
+    LTypedRead read = TypedCountRead(format, text, long(kPaymentTermsDaysBounds.low),
+                                     long(kPaymentTermsDaysBounds.high), days);
     if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return true;
     snprintf(message260, kTextBytes, "日数には0から%ldまでの整数を入力してください。", kPaymentTermsDaysMax);
+    return false;
+}
+
+bool TypedFieldRead(const LCurrencyFormat& format, const LTypedRule& rule, const char* text, LTypedValue& value,
+                    char* message260) {
+    value = LTypedValue();
+    char plain[kTextBytes];
+    TypedTextToHalfWidth(text, plain);
+    if (rule.kind == LTypedKind::kPercent) {
+        // A discount field shows its percent sign ("10%"); typed back it is the number.
+        size_t n = strlen(plain);
+        while (n > 0 && IsBlank(plain[n - 1])) n--;
+        if (n > 0 && plain[n - 1] == '%') n--;
+        plain[n] = 0;
+    }
+    LTypedRead read = LTypedRead::kOk;
+    switch (rule.kind) {
+    case LTypedKind::kPrice:
+        read = TypedAmountRead(format, plain, value.amount, value.digits);
+        // A price finer than the currency is bounded in its own units too, as the item
+        // records keep it: the grid reads such a price back no larger.
+        if (read == LTypedRead::kOk && (value.amount > kTypedAmountLimit || value.amount < -kTypedAmountLimit))
+            read = LTypedRead::kOutOfRange;
+        break;
+    case LTypedKind::kMoney:
+        read = TypedMoneyRead(format, plain, value.amount);
+        value.digits = format.currencyDecimals < 0 ? 0 : format.currencyDecimals;
+        break;
+    default:
+        read = TypedNumberRead(format, plain, value.number);
+        if (read == LTypedRead::kOk && rule.kind == LTypedKind::kCount && value.number != std::floor(value.number))
+            read = LTypedRead::kNotANumber;
+        break;
+    }
+    if (rule.kind == LTypedKind::kPrice || rule.kind == LTypedKind::kMoney) {
+        double scale = 1;
+        for (int d = 0; d < value.digits; d++) scale *= 10;
+        value.number = static_cast<double>(value.amount) / scale;
+    }
+    value.empty = read == LTypedRead::kEmpty;
+    const char* refusal = nullptr;
+    if (read == LTypedRead::kNotANumber || (value.empty && !rule.emptyIsZero)) {
+        refusal = rule.notANumber;
+    } else if (read == LTypedRead::kOutOfRange) {
+        if (rule.subject) {
+            MoneyRangeMessage(rule.subject, message260);
+            value = LTypedValue();
+            return false;
+        }
+        refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
+    } else if (TypedRuleBounds(rule, value.number) != LTypedRead::kOk) {
+        refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
+    }
+    if (!refusal) {
+        if (value.number == 0) value.number = 0;  // never a negative zero
+        return true;
+    }
+    snprintf(message260, kTextBytes, "%s", refusal);
+    value = LTypedValue();
     return false;
 }

@@ -219,7 +219,7 @@ void ReceiptRenderHtml(LProfile& profile, const char* paymentId, const char* mes
         customers.OpenFolder(profile.dataFolder, "Customers");
         LRecord c;
         if (*customer && customers.OpenRecord(c, customer))
-            RecordReadFullAddress(c, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
+            RecordGetFullAddress(c, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
     }
     LHtmlCompany company;
     company.Read(profile);

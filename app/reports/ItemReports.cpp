@@ -294,7 +294,7 @@ void LCustomersReport::Build() {
     LRecord customer;
     ReportForEachRecord(Profile(), "Customers", customer, [&](LRecord& record) {
         LStringLongTemplate<char> address;
-        RecordReadFullAddress(record, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
+        RecordGetFullAddress(record, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
         address.ReplaceAll("\r\n", " ");
         char balance[kReportTextSize], oldestDue[kReportTextSize], lastInvoice[kReportTextSize],
             phone[kReportTextSize];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/records/DocumentTotals.h"
+#include "app/records/ImportedNumbers.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/Inventory.h"
 #include "app/records/ItemRows.h"
@@ -86,6 +87,7 @@ int LDocumentImporter::SetField(LTaskMonitor&, int field, const char* text) {
     if (field < 0 || field >= m_kind.fieldCount) return 0;
     if (!text) text = "";
     int role = m_kind.roles[field];
+    const LCurrencyFormat& format = m_profile.currencyFormat;
     switch (role) {
         case kRoleDate: {
             char date[kShortTextSize];
@@ -98,20 +100,20 @@ int LDocumentImporter::SetField(LTaskMonitor&, int field, const char* text) {
         }
         case kRoleTerms: {
             double terms = 0;
-            if (ReadNumber(m_profile.currencyFormat, field, text, terms)) return 2;
+            if (ReadBounded(format, LImportNumber::kPaymentTerms, field, text, terms)) return 2;
             m_terms = int(terms);
             return 0;
         }
-        case kRoleDueDays: return ReadNumber(m_profile.currencyFormat, field, text, m_dueDays);
-        case kRoleShipping: return ReadMoney(m_profile.currencyFormat, field, text, m_shipping);
-        case kRoleUnitPrice: return ReadMoney(m_profile.currencyFormat, field, text, m_unitPrice);
+        case kRoleDueDays: return ReadBounded(format, LImportNumber::kPaymentTermsDays, field, text, m_dueDays);
+        case kRoleShipping: return ReadMoney(format, field, text, m_shipping);
+        case kRoleUnitPrice: return ReadMoney(format, field, text, m_unitPrice);
         // The document's total is computed from its lines; a stated one is not taken.
         case kRoleTotal: return 0;
-        case kRoleShippingTax: return ReadNumber(m_profile.currencyFormat, field, text, m_shippingTax);
-        case kRoleTax: return ReadNumber(m_profile.currencyFormat, field, text, m_tax);
-        case kRoleQuantity: return ReadNumber(m_profile.currencyFormat, field, text, m_quantity);
-        case kRoleDiscount: return ReadNumber(m_profile.currencyFormat, field, text, m_discount);
-        case kRoleItemTax: return ReadNumber(m_profile.currencyFormat, field, text, m_itemTax);
+        case kRoleShippingTax: return ReadBounded(format, LImportNumber::kTaxRate, field, text, m_shippingTax);
+        case kRoleTax: return ReadBounded(format, LImportNumber::kTaxChoice, field, text, m_tax);
+        case kRoleQuantity: return ReadNumber(format, field, text, m_quantity);
+        case kRoleDiscount: return ReadBounded(format, LImportNumber::kDiscount, field, text, m_discount);
+        case kRoleItemTax: return ReadBounded(format, LImportNumber::kTaxRate, field, text, m_itemTax);
         case kRoleNotes:
         case kRoleInternalNotes: m_long[role].SetText(text); return 0;
         default: break;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/ImportedNumbers.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/TypedNumbers.h"
 #include "app/reports/LCsvImportTask.h"
@@ -155,4 +156,13 @@ int LRecordImporter::ReadMoney(const LCurrencyFormat& format, int field, const c
     LTypedRead read = TypedMoneyRead(format, text, value);
     if (read != LTypedRead::kOk) value = 0;
     return Refused(read, fields[field].name, errorText);
+}
+
+int LRecordImporter::ReadBounded(const LCurrencyFormat& format, LImportNumber kind, int field, const char* text,
+                                 double& value) {
+    value = 0;
+    LTypedRead read = ImportNumberRead(format, kind, text, value);
+    if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return 0;
+    ImportNumberRefusal(kind, read, fields[field].name, errorText);
+    return 2;
 }

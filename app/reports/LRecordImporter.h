@@ -11,6 +11,7 @@
 #include "framework/core/LStringShortTemplate.h"
 
 class LTaskMonitor;
+enum class LImportNumber;
 class LTaskRunner;
 struct LCurrencyFormat;
 
@@ -90,6 +91,10 @@ protected:
     // errorText, when the text is no number or beyond the money range; else 0.
     int ReadNumber(const LCurrencyFormat& format, int field, const char* text, double& value);
     int ReadMoney(const LCurrencyFormat& format, int field, const char* text, int64_t& value);
+    // A term, day count, tax choice, rate or discount read and bounded as the XML import
+    // and the forms read it (ImportedNumbers.h); empty reads as 0. 2, with the refusal
+    // naming the field in errorText, when it does not read or is out of its range.
+    int ReadBounded(const LCurrencyFormat& format, LImportNumber kind, int field, const char* text, double& value);
 };
 
 // Texts of the failures every importer reports.

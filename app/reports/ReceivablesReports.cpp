@@ -91,7 +91,7 @@ void LAgedReceivablesReport::Build() {
         ReportForEachRecord(Profile(), "CreditNotes", note, [&](LRecord& record) {
             char customer[kReportTextSize];
             ReportGetText(record, "Customer", customer);
-            credits[customer] += record.GetInt64("Total", 0) - CreditNotePeekAppliedAmounts(record, Profile());
+            credits[customer] += record.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(record, Profile());
         });
     }
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "app/records/LProfile.h"
-#include "app/records/MoneyText.h"
+#include "app/records/TypedNumbers.h"
 #include "app/settings/LOptionsDialog.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
@@ -94,17 +94,19 @@ void LStatementOptionsPage::UpdateControls() {
 
 bool LStatementOptionsPage::OnOK() {
     if (!business) return true;
-    char text[260];
+    char text[260], message[260];
     GetControlTextTrimmed(kStatementMinimumId, text);
-    if (!IsValidMoneyText(*business, text)) {
-        ShowBubbleTip(kStatementMinimumId, "有効な値を入力してください。");
+    // Read as every typed amount is: full-width digits count; letters, a fraction the
+    // currency does not have or an empty text are refused, never read as far as they go.
+    static const LTypedRule kMinimumRule = {LTypedKind::kMoney, "有効な値を入力してください。", nullptr, 0,
+                                            kTypedNumberLimit, "負の値になることはありません。", false};
+    LTypedValue typed;
+    if (!TypedFieldRead(business->currencyFormat, kMinimumRule, text, typed, message)) {
+        ShowBubbleTip(kStatementMinimumId, message);
+        SetDefaultControl(kStatementMinimumId);
         return false;
     }
-    int64_t minimum = business->currencyFormat.ParseAmount(text);
-    if (minimum < 0) {
-        ShowBubbleTip(kStatementMinimumId, "負の値になることはありません。");
-        return false;
-    }
+    int64_t minimum = typed.amount;
     // The stored amount is a 32-bit number: a larger one would be stored as another.
     if (minimum > INT32_MAX) {
         ShowBubbleTip(kStatementMinimumId, "有効な値を入力してください。");

@@ -20,6 +20,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/output/DocumentRecurringOutput.h"
 #include "app/output/DocumentSend.h"
+#include "app/records/RecordingIntentsWatch.h"
 #include "app/shell/EngineFolderLock.h"
 #include "app/shell/StartupSteps.h"
 #include "app/settings/EngineProgress.h"
@@ -154,6 +155,8 @@ int RunBackgroundService(bool manual, bool anyPort) {
     // Recordings a killed engine or desktop left half done are settled before the
     // first request reads a balance.
     RecoverInterruptedWork(false);
+    // And what a process killed from now on leaves, while the engine runs.
+    RecordingIntentsWatchStart();
     LWebRegisterFrameworkHandlers();
     // The engine has no desktop session: documents go out through the SMTP settings.
     DocumentSendSetSmtpOnly(true);
@@ -187,6 +190,7 @@ int RunBackgroundService(bool manual, bool anyPort) {
                 fprintf(stderr, "orvanta: the web server cannot listen on port %u: another program uses it\n",
                         unsigned(WebServerGetPort()));
                 StopServiceEngine(engine);
+                RecordingIntentsWatchStop();
                 WebServerStopAutoRouting();
                 LWebServerInstance().hooks.notify = nullptr;
                 LWebServerInstance().hooks.startAutoRouting = nullptr;
@@ -205,6 +209,7 @@ int RunBackgroundService(bool manual, bool anyPort) {
     RunServiceLoop(engine);
     LLogSetBroadcaster(nullptr);
     StopServiceEngine(engine);
+    RecordingIntentsWatchStop();
     WebServerStopAutoRouting();
     LWebServerInstance().hooks.startAutoRouting = nullptr;
     if (LWebServerInstance().listener.stuck) {

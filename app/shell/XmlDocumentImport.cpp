@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
+#include "app/records/ImportedNumbers.h"
 #include "app/records/Inventory.h"
 #include "app/records/ItemRows.h"
 #include "app/records/InvoiceRoutines.h"
@@ -38,6 +38,11 @@
 #include "framework/store/LRecordTable.h"
 
 namespace {
+
+// An item's own tax rate in a hand-over: a whole percent up to this.
+constexpr double kXmlItemTaxRateMax = 4;
+constexpr const char* kItemTaxNotDigits = "「品目別税率」は数字でなければなりません";
+constexpr const char* kItemTaxOutOfRange = "「品目別税率」は0～4の値でなければなりません";
 
 struct KindText {
     const char* element;
@@ -75,31 +80,22 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-// Digits only; large values saturate so that range checks still fail them.
-int DigitsValue(const std::string& text) {
-    long long value = 0;
-    for (char c : text) {
-        value = value * 10 + (c - '0');
-        if (value > INT_MAX) return INT_MAX;
-    }
-    return int(value);
-}
-
-// A number element that must be all digits and at most max; false with the message
-// for what is wrong.
-bool ReadSmallNumber(const LXmlNode& node, int max, const char* notDigits, const char* outOfRange, int& value,
-                     std::string& error) {
+// A number element written as digits only (notDigits otherwise), within the range both
+// imports give kind; false with the message for what is wrong. subject names it in the
+// range message.
+bool ReadImportedNumber(const LXmlNode& node, const LCurrencyFormat& numbers, LImportNumber kind,
+                        const char* notDigits, const char* subject, double& value, std::string& error) {
     std::string text = Trimmed(node.GetText());
     if (!AllDigits(text)) {
         error = notDigits;
         return false;
     }
-    value = DigitsValue(text);
-    if (value > max) {
-        error = outOfRange;
-        return false;
-    }
-    return true;
+    LTypedRead read = ImportNumberRead(numbers, kind, text.c_str(), value);
+    if (read == LTypedRead::kOk) return true;
+    char message[kShortTextSize];
+    ImportNumberRefusal(kind, read, subject, message);
+    error = message;
+    return false;
 }
 
 void LineKey(char* key, const char* format, int line) { LFormatToChars(key, 64, format, line); }
@@ -190,10 +186,15 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         LineKey(key, "Item%dQty", n);
         document.record.SetDouble(key, quantity);
         if (const LXmlNode* rate = Present(*item, "itemtaxrate")) {
-            int value = 0;
-            if (!ReadSmallNumber(*rate, 4, "「品目別税率」は数字でなければなりません",
-                                 "「品目別税率」は0～4の値でなければなりません", value, r.error))
+            // Within the rates both imports take, the hand-over's own rule is narrower:
+            // whatever digits lie beyond it are told its range.
+            double value = 0;
+            if (!ReadImportedNumber(*rate, r.numbers, LImportNumber::kTaxRate, kItemTaxNotDigits, "品目別税率", value,
+                                    r.error) ||
+                value > kXmlItemTaxRateMax) {
+                if (r.error != kItemTaxNotDigits) r.error = kItemTaxOutOfRange;
                 return Outcome::ItemFailed;
+            }
             DocumentSetItemTaxRate(document.record, n - 1, false, value, 0);
         }
         const LXmlNode* unitValue = Present(*item, "itemunitvalue");
@@ -267,31 +268,32 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     }
 
     if (const LXmlNode* terms = Present(element, "paymentterms")) {
-        int n = 0;
-        if (!ReadSmallNumber(*terms, 2, "「支払条件」は数字でなければなりません",
-                             "「支払条件」は 0、1、2 でなければなりません", n, r.error))
+        double n = 0;
+        if (!ReadImportedNumber(*terms, r.numbers, LImportNumber::kPaymentTerms,
+                                "「支払条件」は数字でなければなりません", "支払条件", n, r.error))
             return Outcome::Stop;
-        out.SetInt("PaymentTerms", n);
+        out.SetInt("PaymentTerms", int(n));
     } else {
         int n = customer.GetInt("PaymentTerms", r.settings.GetInt("PaymentTerms", 2));
         out.SetInt("PaymentTerms", n == 0 || n == 1 ? n : 2);
     }
 
     if (const LXmlNode* days = Present(element, "paymenttermsdays")) {
-        int n = 0;
-        if (!ReadSmallNumber(*days, INT_MAX, "「支払条件」は数字でなければなりません", "", n, r.error))
+        double n = 0;
+        if (!ReadImportedNumber(*days, r.numbers, LImportNumber::kPaymentTermsDays,
+                                "「支払条件」は数字でなければなりません", "支払期日", n, r.error))
             return Outcome::Stop;
-        out.SetInt("PaymentTermsDays", n);
+        out.SetInt("PaymentTermsDays", int(n));
     } else {
         out.SetInt("PaymentTermsDays", customer.GetInt("PaymentTermsDays", r.settings.GetInt("PaymentTermsDays", 30)));
     }
 
     if (const LXmlNode* rate = Present(element, "taxrate")) {
-        int n = 0;
-        if (!ReadSmallNumber(*rate, 1, "「税率」は数字でなければなりません", "「税率」は、0、1 のいずれかでなければなりません", n,
-                             r.error))
+        double n = 0;
+        if (!ReadImportedNumber(*rate, r.numbers, LImportNumber::kTaxChoice, "「税率」は数字でなければなりません", "税率",
+                                n, r.error))
             return Outcome::Stop;
-        out.SetInt("TaxRate", n);
+        out.SetInt("TaxRate", int(n));
     } else {
         bool exempt = customer.GetInt("Tax", 0) == 1 || r.tax.GetBool("DefaultExempt", 0);
         out.SetInt("TaxRate", exempt ? 1 : 0);

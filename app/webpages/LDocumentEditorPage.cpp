@@ -523,13 +523,15 @@ bool LDocumentEditorPage::LoadItemRowsFrom(LProfile& business, LDocumentRecord& 
         WebEditorWriteItemRow(*this, business, code, description.GetText(), taxName, unitText, document.GetItemQty(n),
                               discount, kWebItemRowBase + kWebItemRowIds * n, false);
     }
-    if (anyDiscount) {
-        // A document with line discounts shows the column for good.
+    // A document with line discounts shows the column for good: the setting is stored
+    // once, by an account that may change the business (a view-only account's page
+    // shows the column without storing it).
+    if (anyDiscount && !viewOnly) {
         LRecordTable misc;
         misc.OpenFolder(business.dataFolder, "Misc");
         misc.UpdateRecordWith("Options", [](LRecord& options) {
             options.SetString("DontShowDiscountColumn", "0");
-            return true;
+            return options.IsDirty();
         });
     }
     return anyDiscount;

@@ -29,7 +29,7 @@ const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("�
 // list names no invoice).
 void AddInvoicesCell(LProfile& business, LWebListRow& row, LRecord& payment) {
     LStringLongTemplate<char> ids;
-    PaymentListInvoiceNumbers(business, payment, ids);
+    PaymentGetInvoiceNumbers(payment, ids, business);
     if (ids.IsEmpty()) {
         row.AddCell("");
         return;

@@ -112,11 +112,8 @@ void LPaymentPropPage::Load() {
         SetSelectText(kPaymentCustomerId, text);
         payment.GetString("PayRefNumber", "", text);
         SetValue(kPaymentReferenceId, text);
-        // Read on a copy: opening the editor writes nothing.
-        LRecord copy;
-        copy.CopyValuesFrom(payment);
         LStringLongTemplate<char> invoices;
-        PaymentGetInvoiceNumbers(copy, invoices, business);
+        PaymentGetInvoiceNumbers(payment, invoices, business);
         SetValue(kPaymentInvoicesId, invoices.GetText());
         KeepRecordDigest(payment, kDigestSkips);
         return;

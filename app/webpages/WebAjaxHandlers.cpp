@@ -109,13 +109,9 @@ void WebHandleCbCustSelChange(LWebRequest& request) {
     bool taxed = customer.GetInt("Tax", 0) == 1;
     char salesPerson[kShortTextSize];
     customer.GetString("SalesPerson", "", salesPerson);
-    // A question stores nothing: the address cache is filled in an unbound copy.
-    LRecord copy;
-    copy.CopyValuesFrom(customer);
-    customer.Reset();
     LStringLongTemplate<char> address, shipping, body;
-    RecordGetFullAddress(copy, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
-    RecordGetFullAddress(copy, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
+    RecordGetFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
+    RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
                          "FullShipAddress", shipping);
     body.AppendFormat(" paymentterms=%d&paymenttermsdays=%d&salesperson=%U&tax=%s&address=%U&shippingaddress=%U",
                       terms == 0 || terms == 1 ? terms : 2, days, salesPerson, taxed ? "1" : "0", address.GetText(),

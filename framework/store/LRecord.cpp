@@ -1,5 +1,6 @@
 #include "framework/store/LRecord.h"
 
+#include <errno.h>
 #include <string.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -102,6 +103,7 @@ void LRecord::Reset() {
 }
 
 void LRecord::Clear() {
+    damaged = false;
     link = nullptr;
     index = nullptr;
     borrowed = nullptr;
@@ -157,10 +159,12 @@ bool LRecord::ReadFile(const char* path) {
     // never read before is not looked at twice.
     if (RecordCacheHolds(folder, fileName)) {
         struct stat st;
-        if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-        if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(st))) {
-            Borrow(cached);
-            return true;
+        if (lstat(path, &st) != 0) return false;
+        if (RecordFileIsSound(st)) {
+            if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(st))) {
+                Borrow(cached);
+                return true;
+            }
         }
     }
     return ReadLocked(path, folder, fileName, nullptr);
@@ -183,17 +187,32 @@ void LRecord::Materialize() const {
     lastValue = tail;
 }
 
+void LRecord::ReadDamaged() {
+    FreeValues();
+    damaged = true;
+}
+
 bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor) {
     int fd = -1;
     struct stat st;
-    if (RecordFileOpenLocked(path, LOCK_SH, fd, st) != LRecordOpenResult::kLocked) return false;
+    LRecordOpenResult opened = RecordFileOpenLocked(path, LOCK_SH, fd, st);
+    if (opened == LRecordOpenResult::kDamaged) {
+        ReadDamaged();
+        return true;
+    }
+    if (opened != LRecordOpenResult::kLocked) return false;
     // Every caller looked in the cache before opening the file (or knew it held nothing
     // of the name): a file that changed in between is only read anew, as it would be.
     LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
     LStringLongTemplate<char>& text = t_fileText;
     bool read = RecordFileReadAll(fd, text, uint64_t(st.st_size));
+    // Grown past a record's bound since it was opened: as damaged as if it had been then.
+    bool grown = !read && errno == EFBIG;
     close(fd);
-    if (read) {
+    if (grown) {
+        ReadDamaged();
+        read = true;
+    } else if (read) {
         // Made once as the cache keeps values, shared by the record and the cache: no
         // value of its own until the record changes.
         if (const LRecordCachedValues* made = RecordCachedValuesParse(text.GetText(), text.GetLength())) {
@@ -211,10 +230,15 @@ bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const cha
 bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileName, LRecordCacheFolder* folder,
                              uint32_t* cursor, LRecordFileIdentity* seen) {
     struct stat st;
-    if (fstatat(folderFd, fileName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstatat(folderFd, fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
     if (seen) *seen = identity;
-    if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, identity, cursor)) {
+    // Listed, as damaged, without being opened.
+    if (!RecordFileIsSound(st)) {
+        ReadDamaged();
+        return true;
+    }
+    if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, identity, cursor, true)) {
         Borrow(cached);
         return true;
     }
@@ -235,6 +259,7 @@ void LRecord::SetIds(const char* newId, const char* newLoadedId) {
 }
 
 void LRecord::FreeValues() {
+    damaged = false;
     RecordCachedValuesRelease(borrowed);
     borrowed = nullptr;
     LRecordValueListFree(values);

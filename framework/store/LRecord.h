@@ -53,7 +53,8 @@ public:
     // Reads any file of the record format under a shared lock; does not bind. A file of a
     // table folder that is still the settled folder of its last full check, or a file
     // that is still the very file this process read before, is taken from the process's
-    // record cache without opening it.
+    // record cache without opening it; never from a listing another process kept (that
+    // serves walks only). Something other than a record file reads as damaged.
     bool ReadFile(const char* path);
     // The same, but a file that is still the one this process read before is taken from
     // the process's record cache without opening it (a walk of a table). The file is
@@ -65,6 +66,11 @@ public:
 
     bool IsBound() const { return link != nullptr; }
     bool IsDirty() const { return dirty; }
+    // Whether the last read found something other than a record file under the
+    // record's name (a folder, pipe, device, symbolic link or socket, or a file larger
+    // than kRecordFileBytesMax): the read succeeds with no values, and a save of the
+    // record is refused, so that it is listed and shown as damaged, never merged with.
+    bool IsDamaged() const { return damaged; }
     const char* GetId() const { return id; }
     const char* GetLoadedId() const { return loadedId; }
     LRecordLink* GetLink() const { return link; }
@@ -118,6 +124,8 @@ private:
     void FreeValues();
     void AppendValue(LRecordValue* value);
     bool ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor);
+    // A read that found no record file: no values, and marked damaged.
+    void ReadDamaged();
     // Takes the cached values of a file a trusted folder listing holds; false when the
     // cache no longer has them.
     bool BorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing, const LRecordListedFile& file);
@@ -142,6 +150,7 @@ private:
     // Lookups answered by scanning since the values were loaded.
     mutable uint8_t scans = 0;
     bool dirty = false;
+    bool damaged = false;
 };
 
 // Reads three record files into temporary records and releases them; changes no file.

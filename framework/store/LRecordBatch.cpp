@@ -32,7 +32,10 @@ size_t BatchLimit() {
 }
 }  // namespace
 
-LRecordBatch::LRecordBatch(const LRecordTable& owner) : table(owner), limit(BatchLimit()) { pending.reserve(limit); }
+LRecordBatch::LRecordBatch(const LRecordTable& owner) : table(owner), limit(BatchLimit()) {
+    pending.reserve(limit);
+    RecordTempCleanBeforeWrite(table.GetPath());
+}
 
 LRecordBatch::~LRecordBatch() { Commit(); }
 
@@ -108,7 +111,7 @@ bool LRecordBatch::Update(const char* id, size_t index, LRecordTable::BatchUpdat
     p.index = index;
     struct stat locked;
     LRecordOpenResult opened = Lock(file, p.lockFd, locked);
-    if (opened == LRecordOpenResult::kLockTimeout || opened == LRecordOpenResult::kFailed) {
+    if (opened != LRecordOpenResult::kLocked && opened != LRecordOpenResult::kMissing) {
         RecordStoreLog(1, "Record %s could not be locked for an update", file);
         return false;
     }
@@ -163,6 +166,7 @@ void LRecordBatch::Commit() {
                 number++;
             }
         }
+        if (ok) RecordTempPlaced(p.tempFd);
         if (p.step != Step::kReplace || !ok) unlink(p.temp);
         if (p.lockFd >= 0) close(p.lockFd);
         if (ok) {

@@ -13,6 +13,7 @@
 #include "framework/core/LDirectoryIterator.h"
 
 class LRecord;
+class LRecordKeptWalk;
 struct LRecordCacheFolder;
 
 class LRecordEnumerator {
@@ -29,14 +30,24 @@ public:
     virtual void Next(LRecord& record);
 
 private:
+    // The folder's "*.dat" entries; it notes whether the folder holds temp files of
+    // saves, which the table's next write looks at (a walk removes nothing).
+    class FolderEntries : public LWildcardDirectoryIterator {
+    public:
+        bool Accept(const char* name) override;
+        bool sawTemp = false;
+    };
+
     LRecordTable table;
-    LWildcardDirectoryIterator folder;
+    FolderEntries folder;
     // Finds the id and file name of the current folder entry; false for an entry that
     // names no record the table could hold.
     bool TakeEntry(char* id, char* fileName) const;
 
     // Loads the next file of the trusted listing; false at its end.
     bool NextListed(LRecord& record);
+    // The same for a kept listing, read from its file as the walk goes.
+    bool NextKept(LRecord& record);
     void LoadPath(char* file, const char* fileName) const;
 
     // The table folder, so that each record file is looked at by its name alone.
@@ -49,6 +60,7 @@ private:
     int64_t checkNs = 0;
     // Walking a trusted listing, or making the listing of a full check.
     std::shared_ptr<const LRecordFolderListing> listing;
+    std::unique_ptr<LRecordKeptWalk> keptWalk;
     size_t listed = 0;
     std::shared_ptr<LRecordFolderListing> seen;
 };

@@ -23,6 +23,7 @@
 #include "framework/core/LStringLongTemplate.h"
 
 struct LRecordValue;
+struct LRecordKeptStream;
 
 struct LRecordFileIdentity {
     uint64_t device = 0;
@@ -68,9 +69,11 @@ constexpr uint32_t kRecordCacheStart = 0xFFFFFFFFu;
 
 // The cached values of fileName (retained: the caller releases them) when the entry was
 // read from the file with that identity; null otherwise. cursor (may be null) is a
-// walk's position: looked at first, moved to the entry.
+// walk's position: looked at first, moved to the entry. Values a kept listing gave
+// (RecordCacheAdoptListing) serve walks only (walk true): any other read reads the file.
 const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
-                                             const LRecordFileIdentity& identity, uint32_t* cursor = nullptr);
+                                             const LRecordFileIdentity& identity, uint32_t* cursor = nullptr,
+                                             bool walk = false);
 // Whether the folder's cache holds an entry of fileName at all (from whatever file).
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName);
 // The values of a record file's text made as the cache keeps them, retained once for
@@ -97,6 +100,7 @@ LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileN
 // Bytes of text the cache keeps at most (0 turns it off); drops every entry and listing
 // and lets go of every file held open.
 void RecordCacheSetBudget(uint64_t bytes);
+uint64_t RecordCacheBudget();
 
 // A hold on cached values: copies retain them, the last one gone releases them.
 class LRecordCachedValuesHold {
@@ -137,6 +141,9 @@ struct LRecordListedFile {
 struct LRecordFolderListing : std::vector<LRecordListedFile> {
     // The folder cache's change count when the listing was published.
     uint64_t changes = ~0ull;
+    // Taken in from a listing another process kept (LRecordKeptListing.h): it holds no
+    // files of its own; walks read them from the kept file, nothing else does.
+    std::shared_ptr<LRecordKeptStream> kept;
     // The first numeric record name the folder does not hold, worked out by the full
     // check that made the listing (0: not worked out).
     unsigned long firstFreeNumber = 0;
@@ -153,18 +160,27 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
 bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
                                std::shared_ptr<LRecordFolderListing> listing);
 // Takes in the listing of a full check another process made (a kept listing, see
-// LRecordKeptListing.h): the values each file holds become the folder's entries, and the
-// listing its trusted one, as if this process had made the check at checkNs. The caller
-// has checked that the folder's identity is still folderIdentity. False (nothing taken
-// in) when the cache is off or the folder was not settled at checkNs.
+// LRecordKeptListing.h) as the folder's trusted one, as if this process had made the
+// check at checkNs. Its files get no entries: walks read them from the kept file,
+// nothing else does. The caller has checked that the folder's identity is still
+// folderIdentity. False (nothing taken in) when the cache is off or the folder was not
+// settled at checkNs.
 bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
                              std::shared_ptr<LRecordFolderListing> listing);
+// Takes the folder's trusted listing away when it is a kept one, and gives it to the
+// caller (null otherwise).
+std::shared_ptr<const LRecordFolderListing> RecordCacheTakeKeptListing(LRecordCacheFolder* folder);
+// Keeps values a kept listing gave for fileName's file of that identity (taking the
+// reference over), for walks only, unless the folder holds an entry of the name already.
+void RecordCacheStoreKept(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                          const LRecordCachedValues* values, uint32_t* cursor);
 // The cached values (retained) of a file of listing, or null when they are not held.
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
                                                    const LRecordListedFile& file);
 // Whether the folder has a listing of a full check to trust (a hint: it may change).
 bool RecordCacheHasListing(LRecordCacheFolder* folder);
 // The cached values (retained) of fileName when the folder's identity is the trusted one
-// and the entry is the one its listing saw; null otherwise (read the file).
+// and the entry is the one its listing saw, read from the file by this process; null
+// otherwise (read the file).
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
                                                     const LRecordFileIdentity& folderIdentity, const char* fileName);

@@ -4,7 +4,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +14,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/store/LRecordStoreConfig.h"
@@ -22,13 +23,11 @@
 #include "framework/core/LFormat.h"
 #include "framework/core/LLockObject.h"
 #include "framework/core/LStringShortTemplate.h"
-#include "framework/core/LStringSetTree.h"
 
 namespace {
 constexpr const char* kTempPrefix = ".~orv.";
 constexpr const char* kTempSuffix = ".tmp";
 constexpr int kReplacedRetries = 1000;
-constexpr time_t kStaleTempAge = 3600;
 
 std::atomic<unsigned> g_tempCounter{0};
 
@@ -47,18 +46,36 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd,
 LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, int& fd, struct stat& locked,
                                              unsigned timeoutMs) {
     for (int attempt = 0; attempt < kReplacedRetries; attempt++) {
-        int f = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (f < 0) return errno == ENOENT ? LRecordOpenResult::kMissing : LRecordOpenResult::kFailed;
-        // A free lock is taken at once, without the waiting routine's clock.
-        if (flock(f, operation | LOCK_NB) != 0 && LFileLockWithRetry(f, operation | LOCK_NB, timeoutMs) != 0) {
-            close(f);
-            return LRecordOpenResult::kLockTimeout;
+        // Non-blocking: opening a pipe would otherwise wait for a writer that never comes.
+        int f = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (f < 0) {
+            if (errno == ENOENT) return LRecordOpenResult::kMissing;
+            // A symbolic link (O_NOFOLLOW refuses it) or a socket has the record's name.
+            return errno == ELOOP || errno == ENXIO ? LRecordOpenResult::kDamaged : LRecordOpenResult::kFailed;
         }
-        struct stat current;
+        // The kind is checked before any lock: a holder of a pipe's lock makes nobody wait.
         if (fstat(f, &locked) != 0) {
             close(f);
             return LRecordOpenResult::kFailed;
         }
+        if (!RecordFileIsSound(locked)) {
+            close(f);
+            return LRecordOpenResult::kDamaged;
+        }
+        // A free lock is taken at once, without the waiting routine's clock.
+        if (flock(f, operation | LOCK_NB) != 0) {
+            if (LFileLockWithRetry(f, operation | LOCK_NB, timeoutMs) != 0) {
+                close(f);
+                return LRecordOpenResult::kLockTimeout;
+            }
+            // The file may have grown while the lock was waited for.
+            bool statted = fstat(f, &locked) == 0;
+            if (!statted || !RecordFileIsSound(locked)) {
+                close(f);
+                return statted ? LRecordOpenResult::kDamaged : LRecordOpenResult::kFailed;
+            }
+        }
+        struct stat current;
         // A reader of a file replaced meanwhile reads that file's whole record: the one
         // at the path when its read began, as a read a moment earlier would have. A
         // writer must hold the lock of the file at the path.
@@ -73,21 +90,34 @@ LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, in
     return LRecordOpenResult::kFailed;
 }
 
+bool RecordFileIsSound(const struct stat& st) {
+    return S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kRecordFileBytesMax;
+}
+
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out) {
     struct stat st;
     if (fstat(fd, &st) != 0) return false;
+    if (uint64_t(st.st_size) > kRecordFileBytesMax) {
+        errno = EFBIG;
+        return false;
+    }
     return RecordFileReadAll(fd, out, uint64_t(st.st_size));
 }
 
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expectedSize) {
     out.Empty();
+    if (expectedSize > kRecordFileBytesMax) expectedSize = kRecordFileBytesMax;
     // Room beyond the expected size, so that reaching the end shows as a short read.
     out.Reserve(expectedSize + 64);
     uint64_t offset = 0;
     for (;;) {
         // Reserve keeps only the first length bytes: account for what was read first.
         out.length = offset;
-        if (out.GetCapacity() < offset + 2) out.Reserve((offset + 2) * 2);
+        if (out.GetCapacity() < offset + 2) {
+            uint64_t grown = (offset + 2) * 2;
+            // One byte past the bound tells a file that holds more than a record can.
+            out.Reserve(grown < kRecordFileBytesMax + 2 ? grown : kRecordFileBytesMax + 2);
+        }
         uint64_t room = out.GetCapacity() - offset - 1;
         ssize_t n = pread(fd, out.data + offset, room, off_t(offset));
         if (n < 0) {
@@ -96,6 +126,11 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
         }
         if (n == 0) break;
         offset += uint64_t(n);
+        if (offset > kRecordFileBytesMax) {
+            out.Empty();
+            errno = EFBIG;
+            return false;
+        }
         // A short read at or past the size the file had is its end; one before it may
         // be an interrupted read, so the end is then asked for once more.
         if (uint64_t(n) < room && offset >= expectedSize) break;
@@ -116,6 +151,9 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
     if (n >= size - 1) return false;
     int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
+    // Nobody else has the new file open yet: the lock is free, and it marks the file as
+    // being written for as long as this descriptor holds it.
+    flock(fd, LOCK_EX | LOCK_NB);
     const char* p = text.GetText();
     uint64_t left = text.GetLength();
     bool ok = true;
@@ -134,10 +172,15 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
         *keptFd = fd;
         return true;
     }
+    // Unlocked from here until the caller moves it into place: its time is made now, so
+    // a cleaner takes it for a file being written (the flush may have taken long).
+    if (ok) futimens(fd, nullptr);
     if (close(fd) != 0) ok = false;
     if (!ok) unlink(tempPath);
     return ok;
 }
+
+void RecordTempPlaced(int fd) { flock(fd, LOCK_UN); }
 
 bool RecordTempsFlush(const int* fds, size_t count) {
     if (!count) return true;
@@ -214,31 +257,67 @@ bool RecordRenameNoReplace(const char* from, const char* to) {
     return true;
 }
 
-void RecordTempCleanStale(const char* folder) {
-    static LLockObject cleanedLock;
-    static LStringSetTree cleaned;
-    {
-        LLockGuard guard(cleanedLock);
-        if (cleaned.Find(folder)) return;
-        cleaned.Insert(new LStringSetTreeNode(folder));
-    }
+unsigned RecordTempCleanStale(const char* folder) {
     DIR* dir = opendir(folder);
-    if (!dir) return;
-    size_t prefixLength = strlen(kTempPrefix), suffixLength = strlen(kTempSuffix);
+    if (!dir) return 0;
     time_t now = time(nullptr);
+    unsigned removed = 0;
     while (struct dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
-        size_t length = strlen(name);
-        if (length <= prefixLength + suffixLength || strncmp(name, kTempPrefix, prefixLength) != 0 ||
-            strcmp(name + length - suffixLength, kTempSuffix) != 0)
-            continue;
-        long pid = strtol(name + prefixLength, nullptr, 10);
+        if (!RecordTempIsTempName(name)) continue;
         char path[PATH_MAX];
         if (LFormatToChars(path, sizeof path, "%s/%s", folder, name) >= sizeof path - 1) continue;
-        struct stat st;
-        if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        bool ownerGone = pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-        if (ownerGone || now - st.st_mtime > kStaleTempAge) unlink(path);
+        int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st, current;
+        // The lock is held by a writer at work (in any process: flock belongs to the
+        // open file, so this process's own writers hold it against this descriptor too).
+        // The name is checked to still be this file before it goes: a writer may have
+        // moved it into place and another taken the name meanwhile.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kRecordTempSettledSeconds &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path, &current) == 0 && SameFile(st, current) &&
+            unlink(path) == 0)
+            removed++;
+        close(fd);
     }
     closedir(dir);
+    return removed;
+}
+
+bool RecordTempIsTempName(const char* name) {
+    size_t length = strlen(name), prefixLength = strlen(kTempPrefix), suffixLength = strlen(kTempSuffix);
+    return length > prefixLength + suffixLength && strncmp(name, kTempPrefix, prefixLength) == 0 &&
+           strcmp(name + length - suffixLength, kTempSuffix) == 0;
+}
+
+namespace {
+// Folders this process has looked for stale temp files in, and whether a walk has met
+// temp files in one since.
+struct TempLooks {
+    LLockObject lock;
+    std::unordered_map<std::string, bool> looked;
+};
+TempLooks& TheTempLooks() {
+    static TempLooks* looks = new TempLooks;  // outlives every thread that may still save at exit
+    return *looks;
+}
+}  // namespace
+
+void RecordTempCleanBeforeWrite(const char* folder) {
+    TempLooks& looks = TheTempLooks();
+    {
+        LLockGuard guard(looks.lock);
+        auto [at, added] = looks.looked.try_emplace(folder, false);
+        if (!added && !at->second) return;
+        at->second = false;
+    }
+    if (unsigned removed = RecordTempCleanStale(folder))
+        RecordStoreLog(2, "%u temp files of interrupted saves were removed from %s", removed, folder);
+}
+
+void RecordTempsSeen(const char* folder) {
+    TempLooks& looks = TheTempLooks();
+    LLockGuard guard(looks.lock);
+    auto at = looks.looked.find(folder);
+    if (at != looks.looked.end()) at->second = true;
 }

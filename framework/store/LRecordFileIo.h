@@ -12,11 +12,27 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecordFileFormat.h"
 
-enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed };
+// The most bytes a record file holds. The largest record the program writes is a
+// document of 1,000 lines (the most a document takes): with every short text of a line
+// (code, tax names) at its 259 bytes, a description of 1,000 Japanese characters and
+// every byte escaped as the file format does, about 12 MB; the web form that edits a
+// document takes at most 3,000,000 bytes, 9 MB once stored. A bigger file, or anything
+// but a regular file, is no record: it reads as damaged and is never read into memory.
+constexpr uint64_t kRecordFileBytesMax = 32ull << 20;
 
-// Opens the record file without following a symbolic link and takes flock operation
-// (LOCK_SH or LOCK_EX) within the store's lock budget; for LOCK_EX it reopens when the
-// locked file was replaced or removed meanwhile. fd is set only for kLocked.
+// Whether a file of this status can be a record file: a regular file of at most
+// kRecordFileBytesMax bytes.
+bool RecordFileIsSound(const struct stat& st);
+
+// kDamaged: something other than a record file has the record's name (a folder, a
+// pipe, a device, a symbolic link, a socket, or a file bigger than a record can be).
+enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed, kDamaged };
+
+// Opens the record file without following a symbolic link and without waiting for a
+// writer of a pipe, checks that it is a record file (kDamaged before any lock is
+// taken), and takes flock operation (LOCK_SH or LOCK_EX) within the store's lock
+// budget; for LOCK_EX it reopens when the locked file was replaced or removed
+// meanwhile. fd is set only for kLocked.
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd);
 // The same, also giving the locked file's status (as fstat sees it), so a caller that
 // needs the file's identity or size asks the system no more.
@@ -25,9 +41,11 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd,
 LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, int& fd, struct stat& locked,
                                              unsigned timeoutMs);
 
-// Reads the whole of an open file from its start.
+// Reads the whole of an open file from its start. False (errno EFBIG) for a file that
+// holds more than kRecordFileBytesMax bytes: no more than that is ever read.
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out);
-// The same when the file's size is known (a file that has grown since is still read whole).
+// The same when the file's size is known (a file that has grown since is still read
+// whole, within the same bound).
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expectedSize);
 
 // Writes text into a new temp file of folder and flushes it to disk; the temp name
@@ -36,6 +54,9 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
 // there on success (the caller closes it), so the finished record can be told by its
 // descriptor after it is moved into place. Without flush the text is only handed to
 // the system (a batch flushes its temp files together, see RecordTempsFlush).
+// The writer holds an exclusive flock on its temp file from its creation until the
+// descriptor is closed or RecordTempPlaced lets go: that is how a cleaner tells a temp
+// file somebody is still writing from one left by a writer that is gone.
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size,
                      int* keptFd = nullptr, bool flush = true);
 template <size_t N>
@@ -43,6 +64,10 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
                      int* keptFd = nullptr, bool flush = true) {
     return RecordTempWrite(folder, text, tempPath, N, keptFd, flush);
 }
+
+// The temp file open as fd (kept by RecordTempWrite) is in place under the record's
+// name: its writer's lock goes at once, so that readers of the record never wait on it.
+void RecordTempPlaced(int fd);
 
 // Flushes the written temp files open as fds to disk, all of them at one durability
 // point: the write-back of every file is started, then their file system (all fds are
@@ -67,6 +92,17 @@ unsigned long RecordFirstFreeNumber(const char* folder);
 // many names next gives at most (so nothing is collected first).
 unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), void* context, size_t names = 0);
 
-// Removes temp files of writers that are gone (their process no longer runs, or the
-// file is an hour old). Done once per folder and process.
-void RecordTempCleanStale(const char* folder);
+// Removes the temp files of writers that are gone: a temp file whose lock nobody holds
+// (see RecordTempWrite) and that was last written more than kRecordTempSettledSeconds
+// ago (a writer locks its file as it creates it, and callers that close it before it
+// takes the record's name touch it first). A file somebody still writes, in this
+// process or another, is never removed. Returns how many were removed.
+constexpr int kRecordTempSettledSeconds = 10;
+unsigned RecordTempCleanStale(const char* folder);
+// Whether a name of a table folder is a save's temp file.
+bool RecordTempIsTempName(const char* name);
+// What a write to the table folder does first: removes stale temp files when this
+// process has not looked for them in the folder yet, or a walk has met temp files in it
+// since (RecordTempsSeen). A walk only reads, so it leaves them to the next write.
+void RecordTempCleanBeforeWrite(const char* folder);
+void RecordTempsSeen(const char* folder);

@@ -40,6 +40,13 @@ void DiscardTemp(const char* temp, int fd) {
     close(fd);
 }
 
+// Something other than a record file has the record's name: a save never merges with
+// it, nor replaces it (the user may want it back, and removing it is a delete).
+void LogRefusedDamaged(const char* file) {
+    RecordStoreLog(1, "Record %s is not a record file (not a regular file, or larger than %llu bytes): not saved",
+                   file, (unsigned long long)kRecordFileBytesMax);
+}
+
 }  // namespace
 
 namespace {
@@ -127,8 +134,9 @@ unsigned long RecordNumberHint(const char* folder, struct stat& folderInfo) {
     // A folder unchanged since a walk listed it holds exactly the files listed: its
     // names are in memory, and a folder of 100,000 records is not read again: the full
     // check that listed it worked out the first free number then.
+    // Not one another process kept: a save takes nothing from those.
     auto listing = RecordCacheTrustedListing(RecordCacheFolderOf(folder), LRecordFileIdentity::Of(folderInfo));
-    if (listing && listing->firstFreeNumber) return listing->firstFreeNumber;
+    if (listing && !listing->kept && listing->firstFreeNumber) return listing->firstFreeNumber;
     return RecordFirstFreeNumber(folder);
 }
 
@@ -178,7 +186,6 @@ void LRecordTable::Open(const char* dataFolder, const char* tableName, const cha
     }
     LFormatToChars(path, sizeof path, "%s%s%s", folder, separator, table);
     mkdir(path, 0700);
-    RecordTempCleanStale(path);
 }
 
 bool LRecordTable::GetRecordPath(char* out, size_t size, const char* id) const {
@@ -246,6 +253,7 @@ bool LRecordTable::WriteRecord(LRecord& record) const {
 }
 
 bool LRecordTable::SaveNew(LRecord& record) const {
+    RecordTempCleanBeforeWrite(path);
     // Where to start is looked up before the temp file changes the folder: a folder
     // still as a walk listed it gives its names from memory.
     struct stat folderInfo = {};
@@ -268,7 +276,10 @@ bool LRecordTable::SaveNew(LRecord& record) const {
         }
         // A link never replaces a file, so two creators can never get the same number,
         // and the new name only ever shows a finished record.
-        if (link(temp, file) == 0) break;
+        if (link(temp, file) == 0) {
+            RecordTempPlaced(written);
+            break;
+        }
         if (errno != EEXIST) {
             RecordStoreLog(1, "Could not create a new record in %s: %s", path, strerror(errno));
             DiscardTemp(temp, written);
@@ -285,6 +296,7 @@ bool LRecordTable::SaveNew(LRecord& record) const {
 }
 
 bool LRecordTable::SaveNamed(LRecord& record) const {
+    RecordTempCleanBeforeWrite(path);
     const char* target = record.id;
     char file[kRecordPathSize];
     int fd = -1;
@@ -298,6 +310,10 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
             // The rename happens under the old file's lock, and the save goes on with
             // that lock: after a rename it is the same file under the new name.
             LRecordOpenResult opened = RecordFileOpenLocked(oldFile, LOCK_EX, fd);
+            if (opened == LRecordOpenResult::kDamaged) {
+                LogRefusedDamaged(oldFile);
+                return false;
+            }
             if (opened == LRecordOpenResult::kLockTimeout || opened == LRecordOpenResult::kFailed) {
                 RecordStoreLog(1, "Record %s could not be locked for saving", oldFile);
                 return false;
@@ -332,6 +348,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 RecordStoreCallSaveHook("temp-written", temp);
                 bool linked = link(temp, file) == 0;
                 int error = errno;
+                if (linked) RecordTempPlaced(written);
                 unlink(temp);
                 if (!linked) close(written);
                 if (linked) {
@@ -344,6 +361,10 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 // Another process created the record meanwhile: merge with it instead.
                 if (error == EEXIST) continue;
                 break;
+            }
+            if (opened == LRecordOpenResult::kDamaged) {
+                LogRefusedDamaged(file);
+                return false;
             }
             if (opened != LRecordOpenResult::kLocked) {
                 RecordStoreLog(1, "Record %s could not be locked for saving", file);
@@ -363,6 +384,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
         if (ok) {
             RecordStoreCallSaveHook("temp-written", temp);
             ok = rename(temp, file) == 0;
+            if (ok) RecordTempPlaced(written);
             if (!ok) DiscardTemp(temp, written);
         }
         close(fd);
@@ -402,6 +424,7 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         RecordStoreLog(1, "Record id refused: its file name would be too long or is empty: %s", id ? id : "");
         return false;
     }
+    RecordTempCleanBeforeWrite(path);
     LStringLongTemplate<char> text;
     char temp[kRecordPathSize];
     for (int attempt = 0; attempt < kSaveAttempts; attempt++) {
@@ -409,6 +432,10 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         // The status the lock check took gives the size: the file is not asked again.
         struct stat locked;
         LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd, locked);
+        if (opened == LRecordOpenResult::kDamaged) {
+            LogRefusedDamaged(file);
+            return false;
+        }
         if (opened == LRecordOpenResult::kLockTimeout || opened == LRecordOpenResult::kFailed) {
             RecordStoreLog(1, "Record %s could not be locked for an update", file);
             return false;
@@ -429,11 +456,13 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         if (ok) RecordStoreCallSaveHook("temp-written", temp);
         if (ok && fd >= 0) {
             ok = rename(temp, file) == 0;
+            if (ok) RecordTempPlaced(written);
             if (!ok) DiscardTemp(temp, written);
             close(fd);
         } else if (ok) {
             bool linked = link(temp, file) == 0;
             int error = errno;
+            if (linked) RecordTempPlaced(written);
             unlink(temp);
             if (!linked) close(written);
             // Created by someone else meanwhile: update what they wrote.

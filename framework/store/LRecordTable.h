@@ -28,7 +28,8 @@ public:
     LRecordTable& operator=(const LRecordTable& other);
 
     // Joins folder and table name and creates the table folder (errors ignored); the
-    // key field name is not used. Stale temp files of dead writers are removed.
+    // key field name is not used. Nothing in the folder is removed or changed: the
+    // temp files of writers that are gone are removed by the table's next write.
     void Open(const char* dataFolder, const char* tableName, const char* keyField);
     void OpenFolder(const char* dataFolder, const char* tableName) { Open(dataFolder, tableName, nullptr); }
 

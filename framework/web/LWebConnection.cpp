@@ -20,6 +20,7 @@
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
+#include "framework/web/LWebRefusedSessions.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/web/LWebRequestParse.h"
@@ -143,12 +144,19 @@ void LWebConnection::LoadSession(LWebRequest& request) {
         return;
     }
     if (!cookie) return;
-    if (request.session.Load(cookie)) {
+    bool unknown = false;
+    if (request.session.Load(cookie, &unknown)) {
         LWebMarkTrusted(LWebConnectionTable(), peerAddress);
         LWebMarkTrusted(sessions, peerAddress);
-    } else {
-        LWebRateCountAttempt(sessions, peerAddress);
+        return;
     }
+    // A session that exists but stayed locked past the wait is busy, not guessed: the
+    // browser keeps its cookie and nothing is counted.
+    if (!unknown) return;
+    request.sessionCookieRefused = true;
+    // Guessing presents new ids; one browser's stale cookie counts once, however often it
+    // comes back before the browser drops it.
+    if (LWebRefusedSessionIsNew(peerAddress, cookie)) LWebRateCountAttempt(sessions, peerAddress);
 }
 
 bool LWebReadContentLength(LWebConnection& connection, LWebRequest& request) {

@@ -272,7 +272,7 @@ void LWebDialog::Process() {
 
 void LWebDialog::SendSubmitReply() {
     LStringLongTemplate<char> reply;
-    LWebAppendPlainHeader(reply, extraHeaders);
+    LWebAppendPlainHeader(reply, request, extraHeaders);
     reply.AppendString(output);
     DiscardOutput();
     output.AppendString(reply);

@@ -63,7 +63,7 @@ bool CheckNewPassword(LWebDialog& dialog, const char* password, const char* rety
 
 void ExpireCookie(LWebResponse& page) {
     LStringLongTemplate<char> line;
-    line.AppendFormat("Set-Cookie: %s=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0\r\n", kWebSessionCookieName);
+    LWebSessionExpiredCookieHeader(line);
     page.AddHeaderLine(line.GetText());
 }
 

@@ -83,7 +83,7 @@ bool LWebPage::AnswerAjax() {
     if (!*id) return false;
     LStringShortTemplate<char> idText(id);
     LStringLongTemplate<char> header;
-    LWebAppendPlainHeader(header, extraHeaders);
+    LWebAppendPlainHeader(header, request, extraHeaders);
     Write(header.GetText());
     request.keepAlive = false;
     OnAjaxEvent(int(strtol(idText, nullptr, 10)), idText);

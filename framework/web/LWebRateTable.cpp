@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebRefusedSessions.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ void LWebRateTablesReset() {
     LWebConnectionTable().Reset();
     LWebSessionTable().Reset();
     LWebLogonTable().Reset();
+    LWebRefusedSessionsReset();
 }
 
 void LWebRateSetClock(LWebRateClock clock, void* context) {

@@ -65,10 +65,20 @@ void LWebHtmlEscapeText(LStringLongTemplate<char>& out, const char* text) { LHtm
 void LWebJsonEscape(LStringLongTemplate<char>& out, const char* text) { LJsonAppendEscapedLong(out, text); }
 void LWebAttrEscape(LStringLongTemplate<char>& out, const char* text) { LScriptAppendEscapedLong(out, text); }
 
+void LWebAppendSessionRefusal(const LWebRequest& request, LStringLongTemplate<char>& lines) {
+    if (!request.sessionCookieRefused || request.HasSession()) return;
+    LStringLongTemplate<char> cookie;
+    cookie.AppendFormat("Set-Cookie: %s=", kWebSessionCookieName);
+    if (lines.GetText() && strstr(lines.GetText(), cookie.GetText())) return;
+    LWebSessionExpiredCookieHeader(lines);
+}
+
 bool LWebRedirect(LWebRequest& request, const char* location) {
-    LStringLongTemplate<char> clean;
+    LStringLongTemplate<char> clean, cookie;
     AppendHeaderToken(clean, location);
-    return LWebPrintf(request, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n", clean.GetText());
+    LWebAppendSessionRefusal(request, cookie);
+    return LWebPrintf(request, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n%s\r\n", clean.GetText(),
+                      cookie.GetText() ? cookie.GetText() : "");
 }
 
 bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, const char* contentType,
@@ -86,11 +96,10 @@ bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, con
 
 bool LWebBeginAjaxReply(LWebRequest& request, bool utf8) {
     request.keepAlive = false;
-    static const char kPlain[] =
-        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain\r\n\r\n";
-    static const char kUtf8[] =
-        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
-        "charset=utf-8\r\n\r\n";
-    return utf8 ? LWebSendBytes(request, kUtf8, sizeof kUtf8 - 1, kWebHeaderSendTimeoutMs)
-                : LWebSendBytes(request, kPlain, sizeof kPlain - 1, kWebHeaderSendTimeoutMs);
+    LStringLongTemplate<char> header;
+    header.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain");
+    header.Append(utf8 ? "; charset=utf-8\r\n" : "\r\n");
+    LWebAppendSessionRefusal(request, header);
+    header.Append("\r\n");
+    return LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs);
 }

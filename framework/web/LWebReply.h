@@ -31,6 +31,11 @@ void LWebHtmlEscapeText(LStringLongTemplate<char>& out, const char* text);
 void LWebJsonEscape(LStringLongTemplate<char>& out, const char* text);
 void LWebAttrEscape(LStringLongTemplate<char>& out, const char* text);
 
+// The Set-Cookie line that makes the browser drop a session cookie which named no
+// session (request.sessionCookieRefused), unless the request has a session by now (a
+// logon made one) or lines already set the cookie; nothing otherwise.
+void LWebAppendSessionRefusal(const LWebRequest& request, LStringLongTemplate<char>& lines);
+
 // "302 Found" to location (line breaks in it are dropped: they would end the header).
 bool LWebRedirect(LWebRequest& request, const char* location);
 // A whole download with its length: inline or as an attachment named fileName.

@@ -39,6 +39,9 @@ struct LWebRequest {
     // The target as sent, with its query string.
     LStringLongTemplate<char> target;
     LWebSession session;
+    // The session cookie named no session: a reply that still has none tells the browser
+    // to drop the cookie (LWebAppendSessionRefusal).
+    bool sessionCookieRefused = false;
     // Cleared by every reply without a Content-Length, so the connection closes after it.
     bool keepAlive = false;
 

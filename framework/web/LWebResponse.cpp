@@ -88,6 +88,7 @@ void LWebResponse::WriteStatusHtml() {
            "charset=utf-8\r\n",
            status);
     Write(kWebFrameHeaders);
+    LWebAppendSessionRefusal(request, extraHeaders);
     Write(extraHeaders.GetText());
     Write("\r\n");
     request.keepAlive = false;
@@ -98,6 +99,7 @@ void LWebResponse::WriteRedirect(const char* location) {
     LStringLongTemplate<char> clean;
     for (const char* p = location ? location : ""; *p; p++)
         if ((unsigned char)*p >= 32 && *p != 127) clean.AppendChar(*p);
+    LWebAppendSessionRefusal(request, extraHeaders);
     Printf("HTTP/1.1 302 Found\r\nLocation: %s\r\nConnection: close\r\nContent-Length: 0\r\n%s\r\n", clean.GetText(),
            extraHeaders.GetText());
     request.keepAlive = false;
@@ -222,9 +224,11 @@ bool LWebResponse::SendWritten() {
     return true;
 }
 
-void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LStringLongTemplate<char>& extraHeaders) {
+void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LWebRequest& request,
+                           LStringLongTemplate<char>& extraHeaders) {
     out.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
                "charset=utf-8\r\n");
+    LWebAppendSessionRefusal(request, extraHeaders);
     out.Append(extraHeaders.GetText());
     out.Append("\r\n");
 }

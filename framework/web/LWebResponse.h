@@ -107,5 +107,7 @@ private:
     bool framedEnd = false;
 };
 
-// The header text of a text/plain reply with the extra header lines.
-void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LStringLongTemplate<char>& extraHeaders);
+// The header text of a text/plain reply with the extra header lines (to which the
+// request's session refusal is added).
+void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LWebRequest& request,
+                           LStringLongTemplate<char>& extraHeaders);

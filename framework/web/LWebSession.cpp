@@ -158,13 +158,14 @@ int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessi
     return ended;
 }
 
-bool LWebSession::Load(const char* cookieId) {
+bool LWebSession::Load(const char* cookieId, bool* unknown) {
     LStringShortTemplate<char> folder;
     LWebSessionFolder(folder);
     LWebSessionPurge(folder.GetText(), time(nullptr));
     Close();
     values.Clear();
     id[0] = path[0] = 0;
+    if (unknown) *unknown = true;
     // Only a plain id may become a file name: no path characters, nothing else either.
     if (!LWebSessionIdIsValid(cookieId)) return false;
     LStringShortTemplate<char> copy(cookieId);
@@ -173,6 +174,7 @@ bool LWebSession::Load(const char* cookieId) {
         return false;
     }
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (unknown) *unknown = fd < 0 && errno == ENOENT;
     if (fd < 0 || LFileLockWithRetry(fd, LOCK_SH, kWebSessionLockTimeoutMs) != 0) {
         if (fd >= 0) close(fd);
         path[0] = 0;
@@ -259,4 +261,10 @@ void LWebSession::Clear() {
 void LWebSessionCookieHeader(const char* id, bool remember, LStringLongTemplate<char>& out) {
     out.AppendFormat("Set-Cookie: %s=%U; Path=/; HttpOnly; SameSite=Lax%s\r\n", kWebSessionCookieName, id,
                      remember ? "; Expires=Sun, 17 Jan 2038 19:14:07 GMT" : "");
+}
+
+void LWebSessionExpiredCookieHeader(LStringLongTemplate<char>& out) {
+    out.AppendFormat("Set-Cookie: %s=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0; "
+                     "Expires=Thu, 01 Jan 1970 00:00:00 GMT\r\n",
+                     kWebSessionCookieName);
 }

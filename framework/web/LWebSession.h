@@ -35,8 +35,10 @@ struct LWebSession {
 
     bool HasSession() const { return path[0] != 0; }
     // Purges old session files, then reads the session named by the cookie value; true
-    // when it was read. An id that is not a plain session id is refused.
-    bool Load(const char* cookieId);
+    // when it was read. An id that is not a plain session id is refused. unknown (may be
+    // null) tells a refused id that names no session at all (not a plain id, or no such
+    // file) from a session that exists but could not be read within the lock's wait.
+    bool Load(const char* cookieId, bool* unknown = nullptr);
     // Opens the file for writing, locks it and empties it (nothing without a session
     // or when open already); false when it could not be had.
     bool Open();
@@ -84,3 +86,6 @@ void LWebSessionPurge(const char* folder, time_t now);
 // path "/", not readable by page scripts, not sent with cross-site posts; a remembered
 // session keeps it until 2038, otherwise until the browser closes.
 void LWebSessionCookieHeader(const char* id, bool remember, LStringLongTemplate<char>& out);
+// The Set-Cookie header line (with its CR LF) that makes the browser drop its session
+// cookie: the same name, path and attributes, already expired.
+void LWebSessionExpiredCookieHeader(LStringLongTemplate<char>& out);

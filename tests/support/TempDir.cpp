@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -68,6 +69,14 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+bool WriteSparseFile(const std::string& path, unsigned long long bytes, const std::string& head) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && write(fd, head.data(), head.size()) == ssize_t(head.size()) &&
+              ftruncate(fd, off_t(bytes)) == 0;
+    if (fd >= 0) close(fd);
+    return ok;
 }
 
 }  // namespace testsupport

@@ -36,5 +36,8 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; "" when it cannot be read.
 std::string ReadFile(const std::string& path);
+// Makes a file of bytes bytes that holds head and then a hole (no disk space taken);
+// false on failure.
+bool WriteSparseFile(const std::string& path, unsigned long long bytes, const std::string& head);
 
 }  // namespace testsupport

@@ -213,8 +213,8 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
     b.Put("Customers", "A社", "UseForShipping", "1");
     std::string name = "A社";
     int shownMethod = -1;
-    bool emptyAndEnabled = false, billingAndDisabled = false, daysOffForCash = false;
-    std::string note(2000, 'n');
+    bool emptyAndEnabled = false, billingAndDisabled = false, daysOffForCash = false, daysFocused = false;
+    std::string note(2000, 'n'), daysRefused;
     RunSheet(b, name, [&](LPropertySheet* s) {
         LWindow* first = Page(s, 0);
         LWindow* other = Page(s, 1);
@@ -233,19 +233,28 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
         daysOffForCash = !other->IsControlEnabled(kCustomerTermsDaysId);
         EXPECT_TRUE(ChoosePullDownItem(other, kCustomerTermsId, 1));
         other->SelectPullDownItem(kCustomerMethodId, 5);
-        Type(other, kCustomerTermsDaysId, "４００");
         other->SetComboText(kCustomerSalesPersonId, "佐藤");
         other->SetComboText(kCustomerGroupId, "デフォルト");
         Type(other, kCustomerNotesId, note.c_str());
+        // Days beyond the stepper's range are refused at the field, not cut to it;
+        // full-width digits read.
+        Type(other, kCustomerTermsDaysId, "４００");
+        ClickOk(s);
+        daysRefused = TipAt(other, kCustomerTermsDaysId);
+        // The stepper's text part (its id + 1) holds the focus.
+        daysFocused = PumpUntil([&] { return other->HasFocus(kCustomerTermsDaysId + 1); }, kWaitMs);
+        Type(other, kCustomerTermsDaysId, "４５");
         ClickOk(s);
     });
+    EXPECT_EQ(daysRefused, "1～365の間の数字を入力してください");
+    EXPECT_TRUE(daysFocused);
     EXPECT_EQ(shownMethod, 3) << "code 5 shows at position 3";
     EXPECT_TRUE(emptyAndEnabled);
     EXPECT_TRUE(billingAndDisabled);
     EXPECT_TRUE(daysOffForCash);
     EXPECT_EQ(Get("Customers", "A社", "PreferredMethod"), "1") << "position 5 stores 1";
     EXPECT_EQ(Get("Customers", "A社", "PaymentTerms"), "2");
-    EXPECT_EQ(Get("Customers", "A社", "PaymentTermsDays"), "365");
+    EXPECT_EQ(Get("Customers", "A社", "PaymentTermsDays"), "45");
     EXPECT_EQ(Get("Customers", "A社", "SalesPerson"), "佐藤");
     EXPECT_TRUE(Exists("SalesPerson", "佐藤"));
     EXPECT_EQ(Get("Customers", "A社", "Group"), "デフォルト");

@@ -124,6 +124,50 @@ TEST(DiscountAndColumns, DiscountsAddTheirLines) {
     });
 }
 
+// Typed with real keys: an amount that does not read, or a negative one, and a rate
+// beyond 100 are refused at their fields when OK is pressed; the rate is never cut to
+// 100 % and nothing is added.
+TEST(DiscountAndColumns, ADiscountThatDoesNotReadIsRefusedNotCut) {
+    Business b(0);
+    TestEditor editor(b);
+    editor.Run([&](TestEditor* e) {
+        e->grid.AddLine("A", "A", "無し", "1,000", 1, 0);
+        struct Case {
+            int radio, field;
+            const char* typed;
+            const char* tip;
+        } cases[] = {
+            {kDiscountFixedAmountId, kDiscountAmountId, "12a0", "有効な値を入力してください。"},
+            {kDiscountFixedAmountId, kDiscountAmountId, "-500", "有効な値を入力してください。"},
+            {kDiscountSameRateId, kDiscountPercentId, "150", "0～100の間の数字を入力してください"},
+        };
+        for (const Case& c : cases) {
+            std::string tip, shown;
+            AnswerWhenShown(DiscountWindow, [&](GtkWindow* window) {
+                LDiscountDialog* d = LDiscountDialog::Current();
+                PumpUntilIdle();
+                ClickControl(d, c.radio);
+                ClickControl(d, c.field);
+                SendKey(d, GDK_KEY_a, GDK_CONTROL_MASK);
+                TypeText(window, c.typed);
+                PumpUntil([&] { return d->HasFocus(c.field) || d->HasFocus(c.field + 1); }, kWaitMs);
+                d->HideToolTip();
+                ClickControl(d, kCommandOK);
+                if (PumpUntil([&] { return d->IsBubbleTipShown() && d->GetBubbleTipControl() == c.field; }, kWaitMs))
+                    tip = TipText(d);
+                char text[260];
+                d->GetControlText(c.field, text);
+                shown = text;
+                ClickControl(d, kCommandCancel);
+            });
+            e->grid.ApplyDiscount();
+            EXPECT_EQ(tip, c.tip) << c.typed;
+            EXPECT_EQ(shown, c.typed) << c.typed;
+            EXPECT_EQ(e->grid.GetItemCount(), 1) << c.typed << ": no discount line";
+        }
+    });
+}
+
 // The sum of the grid's row totals, read from their texts.
 int64_t RowTotals(LItemGrid& grid) {
     int64_t sum = 0;

@@ -58,6 +58,7 @@ TEST(GridTyping, TypedAmountsAreRefusedUnlessTheyRead) {
         e->HideToolTip();
         char range[260];
         MoneyRangeMessage("金額", range);
+        const char* kNotAPrice = "「品目単価」は数字でなければなりません";
         struct Case {
             int column;
             const char* typed;
@@ -65,9 +66,9 @@ TEST(GridTyping, TypedAmountsAreRefusedUnlessTheyRead) {
             const char* price;
             const char* total;
         } cases[] = {
-            {kGridUnitPrice, "abc", "有効な値を入力してください。", "1000", "¥1,000 "},
-            {kGridUnitPrice, "12a0", "有効な値を入力してください。", "1000", "¥1,000 "},
-            {kGridUnitPrice, "1.5", "有効な値を入力してください。", "1000", "¥1,000 "},  // yen has no decimals
+            {kGridUnitPrice, "abc", kNotAPrice, "1000", "¥1,000 "},
+            {kGridUnitPrice, "12a0", kNotAPrice, "1000", "¥1,000 "},
+            {kGridUnitPrice, "1.5", kNotAPrice, "1000", "¥1,000 "},  // yen has no decimals
             {kGridUnitPrice, "999999999999", nullptr, "¥999,999,999,999 ", "¥999,999,999,999 "},
             {kGridQuantity, "999999999999", range, "¥999,999,999,999 ", "¥999,999,999,999 "},
             {kGridQuantity, "11", range, "¥999,999,999,999 ", "¥999,999,999,999 "},  // just beyond 10^13

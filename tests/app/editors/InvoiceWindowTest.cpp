@@ -245,7 +245,13 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
                 return strcmp(typed, c.typed) == 0;
             }, kWaitMs)) << c.typed;
             SendKey(e, GDK_KEY_Tab);
-            ASSERT_TRUE(PumpUntil([&] { return !e->HasFocus(kInvoiceShippingId); }, kWaitMs)) << c.typed;
+            // A refused amount brings the focus back to the field; a taken one lets it go.
+            if (c.tip)
+                ASSERT_TRUE(PumpUntil([&] { return e->IsBubbleTipShown() && e->HasFocus(kInvoiceShippingId); },
+                                      kWaitMs))
+                    << c.typed;
+            else
+                ASSERT_TRUE(PumpUntil([&] { return !e->HasFocus(kInvoiceShippingId); }, kWaitMs)) << c.typed;
             PumpUntilIdle();
             char text[260];
             e->GetControlText(kInvoiceShippingId, text);

@@ -1,5 +1,5 @@
 // The item sheet: refused codes, descriptions and prices at their fields with nothing
-// written, a letters-only price that becomes zero once the field is left, renames, the
+// written, a letters-only price that stays as typed when the field is left, renames, the
 // stock page's numbers, and a stock move recorded meanwhile that survives OK.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,12 @@ struct ItemDialog : testing::Test {
 void Type(LWindow* page, int id, const char* text) {
     page->SetControlText(id, text);
     PumpUntilIdle();
+}
+
+std::string Text(LWindow* page, int id) {
+    char text[260];
+    page->GetControlText(id, text);
+    return text;
 }
 
 std::string TipAt(LWindow* page, int id) {
@@ -95,17 +101,23 @@ TEST_F(ItemDialog, TheItemPageRefusesAtItsFieldsAndStoresWhatPasses) {
     // Without taxes only "無し", disabled, storing 0.
     EXPECT_EQ(b.Get("Items", "P5", "TaxRate"), "0");
 
-    // Letters in the price become a formatted zero once the field is left.
-    std::string code;
-    EXPECT_TRUE(Run(code, [&](LPropertySheet* s) {
+    // Letters in the price stay as typed when the field is left, and OK refuses them:
+    // leaving the field never turns them into a price.
+    std::string code, shown, tip;
+    EXPECT_FALSE(Run(code, [&](LPropertySheet* s) {
         LWindow* p = s->GetPage(0);
         Type(p, kItemCodeId, "FREE");
         Type(p, kItemDescriptionId, "無料品");
         Type(p, kItemPriceId, "abc");
         p->SendCommandToSelf(1005);
+        PumpUntilIdle();
+        shown = Text(p, kItemPriceId);
         ClickControl(s, kCommandOK);
+        tip = TipAt(p, kItemPriceId);
     }));
-    EXPECT_EQ(b.Get("Items", "FREE", "Value"), "0");
+    EXPECT_EQ(shown, "abc");
+    EXPECT_EQ(tip, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
+    EXPECT_FALSE(Exists("FREE"));
 }
 
 TEST_F(ItemDialog, RenamesNeverReplaceAnotherItem) {

@@ -111,7 +111,7 @@ TEST(ItemGrid, CellEditsFollowTheRulesOfTheirLine) {
 
         // Full-width digits count as half-width; what is no number is refused.
         TypeIntoCell(grid, 0, kGridQuantity, "abc");
-        EXPECT_EQ(TipText(&grid), "有効な値を入力してください。");
+        EXPECT_EQ(TipText(&grid), "「品目数量」は数字でなければなりません");
         EXPECT_EQ(Cell(grid, 0, kGridQuantity), "1");
         EXPECT_TRUE(e->messages.empty());
         TypeIntoCell(grid, 0, kGridQuantity, "２");

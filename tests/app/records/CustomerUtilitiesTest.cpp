@@ -12,6 +12,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringListTemplate.h"
+#include "support/TempDir.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 namespace {
@@ -35,7 +36,9 @@ protected:
     LRecordTable customers;
 };
 
-TEST_F(CustomerUtilitiesTest, FullAddressJoinsThePartsAndIsCachedInTheRecord) {
+// Composing the address is a read: the record is never written, so a record that has no
+// cache keeps none (a damaged value elsewhere in it would be rewritten by a save).
+TEST_F(CustomerUtilitiesTest, FullAddressJoinsThePartsAndLeavesTheRecordAsItWas) {
     struct Case {
         const char *street, *city, *state, *zip, *country, *expected;
     } cases[] = {
@@ -47,27 +50,40 @@ TEST_F(CustomerUtilitiesTest, FullAddressJoinsThePartsAndIsCachedInTheRecord) {
     int n = 0;
     for (const Case& c : cases) {
         std::string id = "C" + std::to_string(n++);
-        LRecord customer;
-        customers.OpenOrCreateRecord(customer, id.c_str());
-        customer.SetString("ShippingAddress", c.street);
-        customer.SetString("ShipCity", c.city);
-        customer.SetString("ShipState", c.state);
-        customer.SetString("ShipZIPCode", c.zip);
-        customer.SetString("ShipCountry", c.country);
+        {
+            LRecord customer;
+            customers.OpenOrCreateRecord(customer, id.c_str());
+            customer.SetString("ShippingAddress", c.street);
+            customer.SetString("ShipCity", c.city);
+            customer.SetString("ShipState", c.state);
+            customer.SetString("ShipZIPCode", c.zip);
+            customer.SetString("ShipCountry", c.country);
+            customer.SetString("Balance", "1%E");
+            ASSERT_TRUE(customers.WriteRecord(customer));
+        }
+        std::string path = Folder() + "/Customers/" + id + ".dat";
+        std::string stored = testsupport::ReadFile(path);
         LStringLongTemplate<char> out;
-        RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
-                             "FullShipAddress", out);
+        {
+            LRecord customer;
+            ASSERT_TRUE(customers.OpenRecord(customer, id.c_str()));
+            RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
+                                 "FullShipAddress", out);
+            EXPECT_FALSE(customer.IsDirty()) << id;
+        }
         EXPECT_STREQ(out.GetText(), c.expected) << id;
-        EXPECT_EQ(Get(id.c_str(), "FullShipAddress"), c.expected) << "stored and flushed";
+        EXPECT_EQ(testsupport::ReadFile(path), stored) << id << ": the record file is left as it was";
+        EXPECT_EQ(Get(id.c_str(), "FullShipAddress"), "<none>") << id;
     }
 
     LRecord customer;
     customers.OpenRecord(customer, "C0");
+    customer.SetString("FullShipAddress", "Imported\r\nText");
     customer.SetString("ShipCity", "Osaka");
     LStringLongTemplate<char> out;
-    RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
-                         "FullShipAddress", out);
-    EXPECT_STREQ(out.GetText(), cases[0].expected) << "the cache wins over changed parts";
+    EXPECT_TRUE(RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode",
+                                     "ShipCountry", "FullShipAddress", out));
+    EXPECT_STREQ(out.GetText(), "Imported\r\nText") << "the cache wins over changed parts";
 }
 
 TEST_F(CustomerUtilitiesTest, NamesListLeavesOutInactiveCustomersWhenAsked) {

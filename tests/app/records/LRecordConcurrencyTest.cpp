@@ -1,6 +1,7 @@
 // Several processes on one data folder: merges, numbering, counters, crashes in the
 // middle of a save and locks held too long.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -244,15 +246,29 @@ TEST_F(RecordProcesses, AKillBetweenTempAndRenameKeepsTheOldRecordAndTheTempIsCl
     RunHelper(Args({"create", "1"}), &status, {"ORVANTA_RECORDS_KILL_AT=temp-written"});
     EXPECT_EQ(128 + SIGKILL, status);
     EXPECT_FALSE(table.RecordExists("1"));
-    // The next process to open the table removes what the dead writers left.
+    auto entries = [&] {
+        std::vector<std::string> names;
+        DIR* d = opendir((Folder() + "/Invoices").c_str());
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+        closedir(d);
+        return names;
+    };
+    // Left a while ago: a temp file written within the last seconds may still be about
+    // to take its record's name.
+    for (const std::string& name : entries()) {
+        if (name == "R.dat") continue;
+        timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, (Folder() + "/Invoices/" + name).c_str(), old, AT_SYMLINK_NOFOLLOW));
+    }
+    // A reader removes nothing; the next process to write to the table removes what the
+    // dead writers left.
     RunHelper(Args({"read", "R"}), &status);
     EXPECT_EQ(0, status);
-    size_t entries = 0;
-    DIR* d = opendir((Folder() + "/Invoices").c_str());
-    while (dirent* e = readdir(d))
-        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) entries++;
-    closedir(d);
-    EXPECT_EQ(1u, entries);
+    EXPECT_EQ(3u, entries().size());
+    RunHelper(Args({"set", "R", "v=newer"}), &status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(std::vector<std::string>{"R.dat"}, entries());
 }
 
 TEST_F(RecordProcesses, ALockHeldBeyondTheBudgetFailsTheSaveAndKeepsTheChanges) {

@@ -645,21 +645,6 @@ TEST_F(RecordTable, WhatThisProcessWritesIsReadBackFromMemory) {
     }
 }
 
-TEST_F(RecordTable, StaleTempFilesAreRemovedWhenATableIsFirstOpened) {
-    std::string folder = TablePath("Items");
-    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-    // A writer that is gone (pid far beyond any running process) and one still running.
-    ASSERT_TRUE(WriteFile(folder + "/.~orv.999999999.1.1.tmp", "half"));
-    std::string mine = folder + "/.~orv." + std::to_string(getpid()) + ".1.7.tmp";
-    ASSERT_TRUE(WriteFile(mine, "in flight"));
-    ASSERT_TRUE(WriteFile(folder + "/keep.dat", "a=1"));
-    LRecordTable items;
-    items.Open(Folder().c_str(), "Items", "ID");
-    EXPECT_EQ("", ReadFile(folder + "/.~orv.999999999.1.1.tmp"));
-    EXPECT_EQ("in flight", ReadFile(mine));
-    EXPECT_EQ("a=1", ReadFile(folder + "/keep.dat"));
-}
-
 TEST_F(RecordTable, UpdateUnderLockCreatesAndAdds) {
     int64_t value = 0;
     EXPECT_TRUE(table.AddInt64("Counter", "Number", 5, &value));

@@ -69,7 +69,9 @@ protected:
     LRecordTable customers;
 };
 
-TEST_F(PaymentsTest, AnOlderPaymentIsSpreadOverItsInvoicesOnFirstRead) {
+// Reading an older payment never stores the rebuilt lists: reads come from lists,
+// previews and reports, and a save would rewrite the whole file.
+TEST_F(PaymentsTest, AnOlderPaymentIsSpreadOverItsInvoicesWhenReadAndStoredOnlyWhenAsked) {
     Invoice("A", 6000);
     Invoice("B", 7000);
     Invoice("C", 12000);
@@ -88,13 +90,21 @@ TEST_F(PaymentsTest, AnOlderPaymentIsSpreadOverItsInvoicesOnFirstRead) {
         payment.SetInt64("Amount", 10000);
         payment.SetString("InvoiceNumber", c.ids);
         payment.RemoveValue("InvoiceAmounts");
+        payment.Flush();
         LStringLongTemplate<char> ids, amounts;
         PaymentGetInvoiceNumbers(payment, ids, profile);
         PaymentGetInvoiceAmounts(payment, amounts, profile);
         EXPECT_STREQ(c.expectIds, ids.GetText()) << c.ids;
         EXPECT_STREQ(c.expectAmounts, amounts.GetText()) << c.ids;
+        EXPECT_FALSE(payment.IsDirty()) << c.ids;
+        LRecord stored;
+        ASSERT_TRUE(payments.OpenRecord(stored, "P"));
+        EXPECT_FALSE(stored.HasValue("InvoiceAmounts")) << c.ids;
+
+        PaymentRecomputeAllocations(payment, ids, amounts, profile);
         payment.Flush();
         EXPECT_EQ(c.expectAmounts, Text(payments, "P", "InvoiceAmounts"));
+        EXPECT_EQ(c.expectIds, Text(payments, "P", "InvoiceNumber"));
     }
     // An empty stored list is a list, not an older record.
     LRecord payment;

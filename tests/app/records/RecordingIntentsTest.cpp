@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <random>
@@ -17,6 +19,8 @@
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
 #include "app/records/RecordingIntents.h"
+#include "app/records/RecordingIntentsWatch.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -39,6 +43,10 @@ protected:
     std::string NewBusiness(const std::string& name) {
         std::string folder = Folder() + "/" + name;
         mkdir(folder.c_str(), 0700);
+        FillBusiness(folder);
+        return folder;
+    }
+    void FillBusiness(const std::string& folder) {
         SelectBusiness(profile, folder.c_str());
         LRecordTable customers, items;
         customers.OpenFolder(profile.dataFolder, "Customers");
@@ -52,7 +60,6 @@ protected:
         items.OpenOrCreateRecord(item, "A");
         item.SetString("ManageInventory", "1");
         item.SetString("Quantity", "10");
-        return folder;
     }
 
     static void Walk(const LRecordTable& table, std::vector<std::string>& ids) {
@@ -594,6 +601,50 @@ TEST_F(RecordingIntents, ACashSaleKilledAfterEachStepIsWholeOrAbsent) {
             EXPECT_EQ(c.paid ? total : "0", Value(*profile.recordedInvoices, ids[0].c_str(), "AmountPaid")) << label;
         }
     }
+}
+
+// A running program's watch finishes what a killed process left, without a start, and
+// never an intent whose owner still lives: the owner's lock tells them apart.
+TEST_F(RecordingIntents, ARunningProgramFinishesAnIntentOnlyOnceItsOwnerDied) {
+    // The watch looks at the businesses of the installation: this one is the default.
+    FillBusiness(LSharedFolderPathCached());
+    LRecord invoice;
+    profile.recordedInvoices->OpenOrCreateRecord(invoice, "I1");
+    invoice.SetString("Customer", "C1");
+    invoice.SetString("Total", "700");
+    ASSERT_TRUE(invoice.Flush());
+    invoice.Reset();
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    fflush(nullptr);
+    pid_t owner = fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        // Begun and never finished, as a recording between its steps.
+        LRecord planned;
+        planned.SetString(kIntentKind, kIntentKindBalance);
+        planned.SetString(kIntentCustomer, "C1");
+        LRecordingIntent intent;
+        char begun = intent.Begin(profile.dataFolder, planned) ? '1' : '0';
+        if (write(ready[1], &begun, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char begun = 0;
+    ASSERT_EQ(1, read(ready[0], &begun, 1));
+    close(ready[0]);
+    ASSERT_EQ('1', begun);
+    EXPECT_TRUE(RecordingIntentsLeft(profile.dataFolder));
+    EXPECT_EQ(0, RecordingIntentsRecoverLeftAll(50)) << "the owner lives";
+    EXPECT_TRUE(RecordingIntentsLeft(profile.dataFolder));
+    EXPECT_EQ(0, Balance("C1"));
+
+    kill(owner, SIGKILL);
+    ASSERT_EQ(owner, waitpid(owner, nullptr, 0));
+    EXPECT_EQ(1, RecordingIntentsRecoverLeftAll(1000));
+    EXPECT_FALSE(RecordingIntentsLeft(profile.dataFolder));
+    EXPECT_EQ(700, Balance("C1"));
+    ExpectConsistent("finished by the watch");
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST_F(TaxEntriesTest, TypedRatesReadAsTheFormAllows) {
         {"8%x", TaxRateRead::kNotARate, 0},  {"-5", TaxRateRead::kNotARate, 0},
         {"8.5.1", TaxRateRead::kNotARate, 0}, {"abc", TaxRateRead::kNotARate, 0},
         {"150", TaxRateRead::kOutOfRange, 0}, {"100", TaxRateRead::kOk, 100},
+        {"１０％", TaxRateRead::kOk, 10},      {"８．５", TaxRateRead::kOk, 8.5},
     };
     for (const auto& c : cases) {
         double rate = -1;

@@ -161,6 +161,14 @@ TEST_F(TaxPresetsTest, RateCheckDateRules) {
     g_settings["TaxUpdates/CheckDate"] = "2025-10-01";
     CheckTaxRateUpdatesAt("JP", tax, "", Noon(2025, 12, 1), table);
     EXPECT_EQ(tax.GetInt("TaxSystem", 0), 3);
+
+    // A check with nothing to apply moves only the date: a business without tax entries
+    // keeps its record as it was (the check runs for pages that only show records).
+    LRecord none;
+    CheckTaxRateUpdatesAt("US", none, "", Noon(2026, 6, 1), table);
+    EXPECT_EQ(CheckDate(), "2026-06-01");
+    EXPECT_FALSE(none.IsDirty());
+    EXPECT_FALSE(none.HasValue("TaxSystem"));
 }
 
 TEST_F(TaxPresetsTest, CountriesAndCurrencies) {

@@ -2,13 +2,15 @@
 // loopback, ten rounds, each killed once a seeded random number of answers has come
 // back; each time a fresh engine starts on the same folder. After every start each
 // customer's stored balance equals its recorded invoices, no recorded invoice is empty,
-// and no working draft still holds what was recorded from it.
+// and no working draft still holds what was recorded from it. And an import killed
+// beside a running engine: the engine itself finishes what it left.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
-#include <cctype>
 #include <map>
 #include <random>
 #include <set>
@@ -16,12 +18,17 @@
 #include <thread>
 #include <vector>
 
+#include "app/records/LProfile.h"
+#include "app/records/RecordingIntents.h"
+#include "app/reports/CsvImportRun.h"
+#include "app/reports/ImportFieldTables.h"
+#include "app/reports/LDocumentImporter.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
-#include "framework/web/LWebAccounts.h"
 #include "support/TempDir.h"
 #include "tests/app/shell/ServiceProcessSupport.h"
 
@@ -34,29 +41,6 @@ constexpr int kClients = 4;
 constexpr const char* kEmail = "user@example.jp";
 constexpr const char* kPassword = "secret1";
 const char* const kCustomers[] = {"A社", "B社", "C社"};
-
-std::string Encoded(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (isalnum(c) || c == '-' || c == '.' || c == '_') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-// The text between after and the next end in reply; "" when after is not there.
-std::string Between(const std::string& reply, const std::string& after, char end) {
-    size_t at = reply.find(after);
-    if (at == std::string::npos) return "";
-    at += after.size();
-    return reply.substr(at, reply.find(end, at) - at);
-}
 
 // A running engine and the port its web server took.
 struct Engine {
@@ -92,12 +76,7 @@ struct Client {
 
     // The reply, or "" when the engine took no connection or closed it unanswered.
     std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
-        std::string request = method + " /" + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-        if (!cookie.empty()) request += "Cookie: orvanta_sess=" + cookie + "\r\n";
-        if (method == "POST")
-            request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\n";
-        std::string reply = HttpExchange(port, request + "\r\n" + body, address);
+        std::string reply = HttpExchange(port, HttpRequest(method, target, cookie, body), address);
         if (reply.rfind("HTTP/1.1 ", 0) != 0) return "";
         answered++;
         return reply;
@@ -186,33 +165,9 @@ void ExpectSettled(const std::string& shared, int round) {
 
 TEST(EngineKill, RecordingsKilledAtAnyPointLeaveEveryBalanceEqualToItsInvoices) {
     testsupport::ScopedUserHome home;
-    LSharedFolderPathCachedReset();
-    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
-    std::string shared = LSharedFolderPathCached();
-    auto put = [&](const char* table, const char* id, std::vector<std::pair<const char*, const char*>> values) {
-        LRecordTable records;
-        records.OpenFolder(shared.c_str(), table);
-        LRecord record;
-        records.OpenOrCreateRecord(record, id);
-        for (auto& [key, value] : values) record.SetString(key, value);
-        ASSERT_TRUE(record.Flush());
-    };
-    put("Misc", "Company", {{"Name", "既定の会社"}});
-    put("Misc", "Options", {{"Init", "1"}, {"CurrencyDigits", "0"}});
-    for (const char* name : kCustomers) put("Customers", name, {{"Active", "1"}, {"Balance", "0"}});
-    {
-        char id[260];
-        WebAccountIdOf(kEmail, id);
-        LRecordTable accounts;
-        WebAccountsOpenTable(accounts);
-        LRecord account;
-        accounts.BindRecord(account, id);
-        ASSERT_TRUE(WebAccountSetPassword(account, kPassword));
-        account.SetString("Enabled", "1");
-        account.SetString("Priviligies", "2");
-        account.SetString("Profiles", "\"既定の会社\",");
-        ASSERT_TRUE(accounts.WriteRecord(account));
-    }
+    std::string shared = MakeWebBusiness();
+    for (const char* name : kCustomers) ASSERT_TRUE(PutRecord(shared, "Customers", name, {{"Active", "1"}, {"Balance", "0"}}));
+    ASSERT_TRUE(AddWebAdministrator(kEmail, kPassword));
 
     Engine engine;
     ASSERT_TRUE(engine.Start());
@@ -251,6 +206,94 @@ TEST(EngineKill, RecordingsKilledAtAnyPointLeaveEveryBalanceEqualToItsInvoices) 
     engine.End(SIGTERM);
     // The rounds recorded something at all: the checks were not made on an empty folder.
     EXPECT_GT(recordedBefore, kRounds);
+}
+
+// The engine's watch at a short interval: a CSV import in another process killed after
+// its batch of invoices was saved and before their customers moved leaves balances
+// wrong; the running engine, never restarted, puts them right.
+void KillAfterDocuments(const char* step) {
+    if (strcmp(step, "documents") == 0) kill(getpid(), SIGKILL);
+}
+
+TEST(EngineKill, AnImportKilledBesideARunningEngineIsFinishedByItWithoutARestart) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "Service", "IntentWatchMs", "100"));
+    std::string shared = LSharedFolderPathCached();
+    {
+        LRecordTable misc, customers;
+        misc.OpenFolder(shared.c_str(), "Misc");
+        customers.OpenFolder(shared.c_str(), "Customers");
+        LRecord options, company;
+        misc.OpenOrCreateRecord(company, "Company");
+        company.SetString("Name", "既定の会社");
+        ASSERT_TRUE(company.Flush());
+        misc.OpenOrCreateRecord(options, "Options");
+        options.SetString("Init", "1");
+        options.SetString("CurrencyDigits", "0");
+        ASSERT_TRUE(options.Flush());
+        for (const char* name : kCustomers) {
+            LRecord customer;
+            customers.OpenOrCreateRecord(customer, name);
+            customer.SetString("Balance", "0");
+            ASSERT_TRUE(customer.Flush());
+        }
+    }
+    Engine engine;
+    ASSERT_TRUE(engine.Start());
+
+    std::string csv;
+    for (int line = 0; line < 12; line++)
+        csv += "INV-" + std::to_string(line) + "," + kCustomers[line % 3] + ",2,x," + std::to_string(100 * (line + 1)) + "\n";
+    std::string path = home.Home() + "/import.csv";
+    testsupport::WriteFile(path, csv);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LProfile profile;
+        SelectBusiness(profile, shared.c_str());
+        LInvoiceImporter importer(profile, nullptr, nullptr, nullptr, "InvoicesCSVImport", kInvoiceImportFields);
+        snprintf(importer.path, sizeof importer.path, "%s", path.c_str());
+        importer.firstLine = 1;
+        int column = 0;
+        for (int field : {0, 2, 15, 17, 18}) importer.Assign(field, column++);
+        RecordingIntentSetStepHook(KillAfterDocuments);
+        LPlainTaskMonitor monitor;
+        CsvImportRun(monitor, importer);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(12u, RecordIds(shared, "Invoices").size()) << "the invoices stand, their balances not moved";
+
+    // What the invoices give each customer; the engine gets there by itself.
+    std::map<std::string, int64_t> owed;
+    LRecordTable invoices, customers;
+    invoices.OpenFolder(shared.c_str(), "Invoices");
+    customers.OpenFolder(shared.c_str(), "Customers");
+    for (const std::string& id : RecordIds(shared, "Invoices")) {
+        LRecord invoice;
+        ASSERT_TRUE(invoices.OpenRecord(invoice, id.c_str()));
+        char customer[260];
+        invoice.GetString("Customer", "", customer);
+        owed[customer] += invoice.GetInt64("Total", 0);
+    }
+    ASSERT_EQ(3u, owed.size());
+    auto settled = [&] {
+        for (const auto& [name, total] : owed) {
+            LRecord customer;
+            if (!customers.OpenRecord(customer, name.c_str()) || customer.GetInt64("Balance", -1) != total) return false;
+        }
+        return !RecordingIntentsLeft(shared.c_str());
+    };
+    // A condition, with room for a loaded machine; the watch's interval is 100 ms.
+    for (int waited = 0; waited < 60000 && !settled(); waited += 50) usleep(50000);
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(0, kill(engine.pid, 0)) << "the same engine, never restarted";
+    engine.End(SIGTERM);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The built program started as the background service by a test: spawned without a
 // display, its output read until a text shows, its end awaited, and plain HTTP/1.1
-// exchanges with its web server over loopback.
+// exchanges with its web server over loopback; and the records a business needs for it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,10 +12,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
 #include "support/SourceDir.h"
 
 extern char** environ;
@@ -106,6 +113,79 @@ inline std::string HttpExchange(int port, const std::string& request, uint32_t s
     while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, size_t(n));
     close(fd);
     return reply;
+}
+
+// text as a form value: letters, digits and "-._" as they are, every other byte %XX.
+inline std::string Encoded(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (isalnum(c) || c == '-' || c == '.' || c == '_') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The text between after and the next end in reply; "" when after is not there.
+inline std::string Between(const std::string& reply, const std::string& after, char end) {
+    size_t at = reply.find(after);
+    if (at == std::string::npos) return "";
+    at += after.size();
+    return reply.substr(at, reply.find(end, at) - at);
+}
+
+// Sets values of one record (created when missing) of table in the data folder.
+inline bool PutRecord(const std::string& folder, const char* table, const char* id,
+                      const std::vector<std::pair<const char*, const char*>>& values) {
+    LRecordTable records;
+    records.OpenFolder(folder.c_str(), table);
+    LRecord record;
+    records.OpenOrCreateRecord(record, id);
+    for (auto& [key, value] : values) record.SetString(key, value);
+    return record.Flush();
+}
+
+// The request line and headers of an HTTP/1.1 exchange on a connection of its own, with
+// the session cookie when given and a form body for a POST.
+inline std::string HttpRequest(const std::string& method, const std::string& target, const std::string& cookie,
+                               const std::string& body = "") {
+    std::string request = method + " /" + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (!cookie.empty()) request += "Cookie: orvanta_sess=" + cookie + "\r\n";
+    if (method == "POST")
+        request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                   std::to_string(body.size()) + "\r\n";
+    return request + "\r\n" + body;
+}
+
+// The business "既定の会社" in the Shared folder of the current user's home, served by the
+// web server (which the engine then starts); its data folder.
+inline std::string MakeWebBusiness() {
+    LSharedFolderPathCachedReset();
+    LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1");
+    std::string shared = LSharedFolderPathCached();
+    PutRecord(shared, "Misc", "Company", {{"Name", "既定の会社"}});
+    PutRecord(shared, "Misc", "Options", {{"Init", "1"}, {"CurrencyDigits", "0"}});
+    return shared;
+}
+
+// An enabled web account of the business "既定の会社" with administrator's rights.
+inline bool AddWebAdministrator(const char* email, const char* password) {
+    char id[260];
+    WebAccountIdOf(email, id);
+    LRecordTable accounts;
+    WebAccountsOpenTable(accounts);
+    LRecord account;
+    accounts.BindRecord(account, id);
+    if (!WebAccountSetPassword(account, password)) return false;
+    account.SetString("Enabled", "1");
+    account.SetString("Priviligies", "2");
+    account.SetString("Profiles", "\"既定の会社\",");
+    return accounts.WriteRecord(account);
 }
 
 }  // namespace servicetest

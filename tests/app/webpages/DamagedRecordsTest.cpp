@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,7 @@ const Kind kKinds[] = {
     {"CreditNotes", "C1", {"creditnoteprop?id=C1", "creditnotelist?type=all", "generatepdf?type=4&key=C1"}},
 };
 
-// Records that are no documents, damaged in the values they keep (a customer's address
-// cache is there already: a form fills it in when missing).
+// Records that are no documents, damaged in the values they keep.
 const struct {
     const char* table;
     const char* id;
@@ -73,9 +73,9 @@ const struct {
     {"Payments", "1", "Customer=Q&Amount=inf&Date=2025-01-02", true, {"paymentlist", "paymentprop?id=1"}},
     {"Payments", "2", "Customer=Q&Amount=99999999999999999999999&Invoices=668", true, {"paymentlist", "paymentprop?id=2"}},
     {"Payments", "3", "", false, {"paymentlist", "paymentprop?id=3"}},
-    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=nan&OldestDue=2025-13-45", true, {"customerlist", "customerprop?id=Q", "customstatement?id=Q"}},
-    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=9223372036854775807&Cred", true, {"customerlist", "customerprop?id=Q"}},
-    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=-1250", false, {"customerlist"}},
+    {"Customers", "Q", "Balance=nan&OldestDue=2025-13-45", true, {"customerlist", "customerprop?id=Q", "customstatement?id=Q"}},
+    {"Customers", "Q", "Balance=9223372036854775807&Cred", true, {"customerlist", "customerprop?id=Q"}},
+    {"Customers", "Q", "Balance=-1250", false, {"customerlist"}},
     {"Items", "P1", "Value=inf&ValueDigits=99999&Quantity=nan", true, {"itemlist", "itemprop?id=P1"}},
     {"Items", "P1", "Value=1e5&Quantity=2", true, {"itemlist"}},
     {"Items", "P1", "", false, {"itemlist", "itemprop?id=P1"}},
@@ -93,9 +93,14 @@ std::string RecordPath(const Site& site, const char* table, const char* id) {
     return site.folder + "/" + table + "/" + id + ".dat";
 }
 
+// Written as a restore or a sync peer writes a record: a new file renamed over the old
+// one, which changes the table's folder (a file rewritten in place would leave the folder
+// as a walk last trusted it).
 void Plant(const Site& site, const char* table, const char* id, const char* bytes) {
     mkdir((site.folder + "/" + table).c_str(), 0700);
-    ASSERT_TRUE(testsupport::WriteFile(RecordPath(site, table, id), bytes));
+    std::string path = RecordPath(site, table, id);
+    ASSERT_TRUE(testsupport::WriteFile(path + ".planted", bytes));
+    ASSERT_EQ(rename((path + ".planted").c_str(), path.c_str()), 0);
 }
 
 // The page as a phone asks for it (the lists' narrow layout, without amounts).

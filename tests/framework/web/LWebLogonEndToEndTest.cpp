@@ -118,6 +118,50 @@ TEST_F(LogonEndToEndTest, LogonChangePasswordAndLogoff) {
     EXPECT_EQ(after.rfind("HTTP/1.1 302 Found\r\nLocation: logon?onok=changepassword", 0), 0u) << after;
 }
 
+// A session file lost under a logged-on browser (a kill, a purge): that browser's next
+// page sends it to the logon page and makes it drop the cookie, and however often a
+// browser sends that one stale cookie, the other browser at the same address stays
+// logged on; guessing, which needs new ids, still blocks the address.
+TEST_F(LogonEndToEndTest, ALostSessionLogsOutItsBrowserAloneAndItsCookieGoes) {
+    uint16_t port = server->Port();
+    auto logOn = [&] {
+        std::string reply = Post(port, "logon", LogonBody("secret1"), "Origin: http://127.0.0.1\r\n");
+        return Between(reply, "Set-Cookie: orvanta_sess=", ";");
+    };
+    std::string lost = logOn(), kept = logOn();
+    ASSERT_FALSE(lost.empty());
+    ASSERT_FALSE(kept.empty());
+    ASSERT_EQ(0, unlink((server->Dir().Sub("SessionData") + "/" + lost + ".sess").c_str()));
+
+    std::string next = Get(port, "changepassword", "Cookie: orvanta_sess=" + lost + "\r\n");
+    EXPECT_EQ(next.rfind("HTTP/1.1 302 Found\r\nLocation: logon?onok=changepassword", 0), 0u) << next;
+    EXPECT_NE(next.find("\r\nSet-Cookie: orvanta_sess=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0; "
+                        "Expires=Thu, 01 Jan 1970 00:00:00 GMT\r\n"),
+              std::string::npos)
+        << next;
+    // The logon page it lands on says the same while the browser still sends the cookie.
+    std::string logon = Get(port, "logon", "Cookie: orvanta_sess=" + lost + "\r\n");
+    EXPECT_NE(logon.find("Set-Cookie: orvanta_sess=; "), std::string::npos);
+    // A browser that goes on sending it (pages already in flight) counts once, not as the
+    // 35 attempts in 30 s that block an address (the connections stay within their own
+    // limit of 75).
+    for (int i = 0; i < 40; i++) Get(port, "changepassword", "Cookie: orvanta_sess=" + lost + "\r\n");
+    std::string other = Get(port, "changepassword", "Cookie: orvanta_sess=" + kept + "\r\n");
+    EXPECT_NE(other.find("ログイン alice@example.jp"), std::string::npos) << other.substr(0, 300);
+    EXPECT_EQ(other.find("Set-Cookie"), std::string::npos);
+    EXPECT_FALSE(log.Contains("IPRateLimit"));
+
+    // New ids each time: the address is blocked, the other browser with it (the address
+    // is trusted by now, so five times 35 new ids).
+    for (int i = 0; i < 1000 && !log.Contains("IPRateLimit"); i++)
+        Get(port, "changepassword", "Cookie: orvanta_sess=sguess" + std::to_string(i) + "\r\n");
+    std::string blocked = Get(port, "changepassword", "Cookie: orvanta_sess=" + kept + "\r\n");
+    EXPECT_EQ(blocked.rfind("HTTP/1.1 302 Found", 0), 0u) << blocked.substr(0, 300);
+    // Refused by the block, not unknown: the browser keeps its cookie for later.
+    EXPECT_EQ(blocked.find("Set-Cookie"), std::string::npos);
+    EXPECT_TRUE(log.Contains("IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック 127.0.0.1"));
+}
+
 TEST_F(LogonEndToEndTest, AssetsAreServedFromTheWebFolder) {
     ASSERT_TRUE(LWebInstallAssets(server->Root().c_str()));
     for (const char* name : {"ajax.js", "datepicker.js", "s.css", "cal.gif"}) {

@@ -264,10 +264,17 @@ TEST_F(WebServerTest, SessionAttemptsOverTheLimitGoOnWithoutSession) {
     std::string reply = webtest::Exchange(server->Port(), "GET /login?user=u HTTP/1.0\r\n\r\n");
     size_t at = reply.find("orvanta_sess=") + 13;
     std::string id = reply.substr(at, reply.find(';', at) - at);
-    // Each unknown cookie counts one attempt; a trusted address may make five times 35.
+    // Each new unknown id counts one attempt (a trusted address may make five times 35);
+    // one stale id sent again and again counts once.
+    LWebRateTablesReset();
+    for (int i = 0; i < 40; i++)
+        webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=sstale\r\n\r\n");
+    std::string kept = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=" + id + "\r\n\r\n");
+    EXPECT_NE(kept.find("session=1"), std::string::npos) << kept;
     LWebRateTablesReset();
     for (int i = 0; i < 36; i++)
-        webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=sunknown\r\n\r\n");
+        webtest::Exchange(server->Port(),
+                          "GET / HTTP/1.0\r\nCookie: orvanta_sess=sunknown" + std::to_string(i) + "\r\n\r\n");
     log.Clear();
     std::string limited = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=" + id + "\r\n\r\n");
     EXPECT_NE(limited.find("session=0"), std::string::npos) << limited;

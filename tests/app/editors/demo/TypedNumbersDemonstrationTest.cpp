@@ -1,0 +1,313 @@
+// Numbers typed as a user types them, with real keys, into the windows reached from the
+// running main window of a yen business: the item sheet's price (新規品目を追加), the line
+// dialog's quantity, price and discount (請求書, 品目を追加) and the payment dialog's
+// amount (入金処理). Each slip ("abc", "12a0", "1.5", "1e3") is refused when the field is
+// left, stays as typed with the focus back in its field, is refused again at OK and
+// stores nothing; "１２３" reads as 123 and "−0" as 0, as an input method gives them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../EditorTestSupport.h"
+#include "app/editors/ItemSheet.h"
+#include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LPaymentDialog.h"
+#include "app/records/MoneyRange.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/gui/LPropertySheet.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "support/window/UserInputMore.h"
+#include "tests/app/desktop/MainWindowFixture.h"
+
+using namespace editortest;
+
+namespace windowtest {
+namespace {
+
+constexpr int kWaitMs = 30000;
+const char* const kNines = "9999999999999";  // thirteen nines
+
+struct TypedNumbersDemonstration : WiredWindowFixture {
+    void SetUp() override {
+        // A yen business: no decimals.
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+        LRecordTable misc;
+        misc.OpenFolder(shared.GetText(), "Misc");
+        misc.UpdateRecordWith("Options", [](LRecord& r) {
+            r.SetString("CurrencyDigits", "0");
+            r.SetString("CurrencySymbol", "¥");
+            r.SetString("DontShowDiscountColumn", "0");
+            return true;
+        });
+        WiredWindowFixture::SetUp();
+    }
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        t.UpdateRecordWith(id, [&](LRecord& r) { return r.SetString(key, value), true; });
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        LRecord r;
+        char text[260] = "";
+        if (t.OpenRecord(r, id)) r.GetString(key, "", text);
+        return text;
+    }
+    int Count(const char* table) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        LRecord r;
+        int count = 0;
+        LRecordEnumerator* walk = t.EnumerateRecords(r);
+        for (; walk && r.IsBound(); walk->Next(r)) count++;
+        if (walk) walk->DeleteThis();
+        return count;
+    }
+};
+
+std::string Text(LWindow* w, int id) {
+    char text[260];
+    w->GetControlText(id, text);
+    return text;
+}
+
+GtkWindow* TopOf(LWindow* w, int id) {
+    return GTK_WINDOW(gtk_widget_get_toplevel(LCocoaFindControlView(ContentViewOf(w), id)->Widget()));
+}
+
+// A click into field id, Ctrl+A and text typed with real keys; a full-width character
+// is committed at the cursor as an input method commits it (no key gives one). Then
+// Tab, as a user leaves a field.
+void TypeAndLeave(LWindow* w, int id, int focusId, const char* text) {
+    GtkWindow* top = TopOf(w, id);
+    ASSERT_TRUE(ClickControl(w, id)) << text;
+    ASSERT_TRUE(PumpUntil([&] { return w->HasFocus(focusId); }, kWaitMs)) << text;
+    SendKeyTo(top, GDK_KEY_a, GDK_CONTROL_MASK);
+    SendKeyTo(top, GDK_KEY_BackSpace);
+    for (const char* p = text; *p; p = g_utf8_next_char(p)) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            const char key[2] = {*p, 0};
+            ASSERT_TRUE(TypeText(top, key)) << text;
+            continue;
+        }
+        GtkWidget* field = gtk_window_get_focus(top);
+        ASSERT_TRUE(field && GTK_IS_EDITABLE(field)) << text;
+        int at = gtk_editable_get_position(GTK_EDITABLE(field));
+        gtk_editable_insert_text(GTK_EDITABLE(field), p, int(g_utf8_next_char(p) - p), &at);
+        gtk_editable_set_position(GTK_EDITABLE(field), at);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Text(w, id) == text; }, kWaitMs)) << text;
+    w->HideToolTip();
+    SendKeyTo(top, GDK_KEY_Tab);
+}
+
+// The bubble at field id of w with its text ("" when none comes).
+std::string TipAt(LWindow* w, int id) {
+    if (!PumpUntil([&] { return w->IsBubbleTipShown() && w->GetBubbleTipControl() == id; }, kWaitMs)) return "";
+    return TipText(w);
+}
+
+// After Tab: a refused text shows message at its field, stays as typed and has the
+// focus back; anything else lets the focus go.
+void ExpectLeft(LWindow* w, int id, int focusId, const char* typed, const std::string& message) {
+    if (message.empty()) {
+        EXPECT_TRUE(PumpUntil([&] { return !w->HasFocus(focusId); }, kWaitMs)) << typed;
+        PumpUntilIdle();
+        EXPECT_FALSE(w->IsBubbleTipShown() && w->GetBubbleTipControl() == id) << typed;
+        return;
+    }
+    EXPECT_EQ(TipAt(w, id), message) << typed;
+    EXPECT_TRUE(PumpUntil([&] { return w->HasFocus(focusId); }, kWaitMs)) << typed << ": the focus is back";
+    EXPECT_EQ(Text(w, id), typed) << typed << " stays as typed";
+}
+
+// OK pressed on a refused text: refused again at its field, the window stays.
+void ExpectRefusedAtOk(LWindow* okWindow, LWindow* w, int id, const char* typed, const std::string& message) {
+    w->HideToolTip();
+    ASSERT_TRUE(ClickControl(okWindow, kCommandOK)) << typed;
+    EXPECT_EQ(TipAt(w, id), message) << typed << " at OK";
+    EXPECT_TRUE(okWindow->IsAlive() && okWindow->IsVisible()) << typed;
+    EXPECT_EQ(Text(w, id), typed) << typed;
+}
+
+struct Typed {
+    const char* text;
+    std::string refusal;  // "" when the text reads
+    const char* shown;    // the field after leaving (null: as typed)
+};
+
+}  // namespace
+
+TEST_F(TypedNumbersDemonstration, TheItemSheetsPriceFromTheMenu) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    const std::string notAPrice = "金額を正しく入力してください。無料の商品の場合は0を入力します。";
+    const Typed cases[] = {
+        {"abc", notAPrice, nullptr},      {"12a0", notAPrice, nullptr},         {"1.5", notAPrice, nullptr},
+        {"1e3", notAPrice, nullptr},      {"−0", "", "¥0 "},                    {kNines, "", "¥9,999,999,999,999 "},
+        {"１２３", "", "¥123 "},
+    };
+    bool ran = false;
+    AnswerModalWhenShown([&](LWindow* w) {
+        auto* sheet = static_cast<LPropertySheet*>(w);
+        LWindow* page = sheet->GetPage(0);
+        PumpUntilIdle();
+        TypeAndLeave(page, kItemCodeId, kItemCodeId, "PEN");
+        page->SetControlText(kItemDescriptionId, "ボールペン");
+        for (const Typed& c : cases) {
+            TypeAndLeave(page, kItemPriceId, kItemPriceId, c.text);
+            ExpectLeft(page, kItemPriceId, kItemPriceId, c.text, c.refusal);
+            if (!c.refusal.empty()) {
+                ExpectRefusedAtOk(sheet, page, kItemPriceId, c.text, c.refusal);
+                EXPECT_EQ(Count("Items"), 0) << c.text << ": nothing stored";
+            } else {
+                EXPECT_EQ(Text(page, kItemPriceId), c.shown) << c.text;
+            }
+        }
+        ran = true;
+        ClickControl(sheet, kCommandOK);
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1011));
+    EXPECT_TRUE(PumpUntil([&] { return ran && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Get("Items", "PEN", "Value"), "123");
+    EXPECT_EQ(Get("Items", "PEN", "ValueDigits"), "0");
+}
+
+TEST_F(TypedNumbersDemonstration, TheLineDialogsQuantityPriceAndDiscountFromANewInvoice) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Items", "PEN", "Description", "ボールペン");
+    Put("Items", "PEN", "Value", "1500");
+    char range[260];
+    MoneyRangeMessage("金額", range);
+    const std::string notAQuantity = "正数を入力してください。";
+    const std::string notAPrice = "「品目単価」は数字でなければなりません";
+    const std::string notADiscount = "割引は100%以下の正数でなければなりません。";
+    struct Field {
+        int id;
+        std::vector<Typed> cases;
+        // 13 nines read but break a bound at OK (the line's total, the discount's 100 %).
+        std::string ninesAtOk;
+    } fields[] = {
+        {kEntryQuantityId,
+         {{"abc", notAQuantity, nullptr},
+          {"12a0", notAQuantity, nullptr},
+          {"1e3", notAQuantity, nullptr},
+          {"−0", "", nullptr},
+          {"1.5", "", nullptr},
+          {kNines, "", nullptr},
+          {"１２３", "", nullptr}},
+         range},
+        {kEntryPriceId,
+         {{"abc", notAPrice, nullptr},
+          {"12a0", notAPrice, nullptr},
+          {"1.5", notAPrice, nullptr},
+          {"1e3", notAPrice, nullptr},
+          {"−0", "", "¥0"},
+          {kNines, "", "¥9,999,999,999,999"},
+          {"１２３", "", "¥123"}},
+         range},
+        {kEntryDiscountId,
+         {{"abc", notADiscount, nullptr},
+          {"12a0", notADiscount, nullptr},
+          {"1e3", notADiscount, nullptr},
+          {kNines, notADiscount, nullptr},
+          {"１２３", notADiscount, nullptr},
+          {"1.5", "", "1.50%"},
+          {"−0", "", "0.00%"}},
+         ""},
+    };
+    std::vector<std::string> cells;
+    bool lineDone = false;
+    AnswerModalOver(dialog.get(), [&](LWindow* window) {
+        auto* e = static_cast<LInvoiceWindow*>(window);
+        PumpUntilIdle();
+        e->HideToolTip();
+        AnswerWhenShown(LItemEntryDialogWindow, [&](GtkWindow*) {
+            LItemEntryDialog* d = CurrentEntryDialog();
+            PumpUntil([d] { return d->codeListFilled; }, kWaitMs);
+            d->SetComboText(kEntryCodeId, "PEN");
+            d->OnCommand(kEntryCodeId, 0);
+            PumpUntilIdle();
+            for (const Field& f : fields) {
+                for (const Typed& c : f.cases) {
+                    TypeAndLeave(d, f.id, f.id, c.text);
+                    ExpectLeft(d, f.id, f.id, c.text, c.refusal);
+                    if (!c.refusal.empty()) {
+                        ExpectRefusedAtOk(d, d, f.id, c.text, c.refusal);
+                    } else if (c.shown) {
+                        EXPECT_EQ(Text(d, f.id), c.shown) << c.text;
+                    }
+                    if (std::string(c.text) == kNines && !f.ninesAtOk.empty()) {
+                        // With the item's price (or a quantity of 1,5) the line leaves the range.
+                        if (f.id == kEntryPriceId) TypeAndLeave(d, kEntryQuantityId, kEntryQuantityId, "2");
+                        d->HideToolTip();
+                        ASSERT_TRUE(ClickControl(d, kCommandOK));
+                        EXPECT_EQ(TipAt(d, kEntryQuantityId), f.ninesAtOk) << f.id;
+                        EXPECT_TRUE(d->IsAlive() && d->IsVisible());
+                    }
+                }
+            }
+            // Left: quantity １２３, price １２３ (¥123), discount −0.
+            TypeAndLeave(d, kEntryQuantityId, kEntryQuantityId, "１２３");
+            d->HideToolTip();
+            ClickControl(d, kCommandOK);
+            lineDone = true;
+        });
+        ClickControl(&e->grid, kGridAddId);
+        ASSERT_TRUE(PumpUntil([&] { return lineDone && e->grid.GetItemCount() == 1; }, kWaitMs));
+        PumpUntilIdle();
+        for (int column : {kGridQuantity, kGridUnitPrice, kGridDiscount, kGridTotal})
+            cells.push_back(Cell(e->grid, 0, column));
+        e->EndDialog(kCommandCancel);
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1001));
+    EXPECT_TRUE(PumpUntil([&] { return lineDone && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(cells, (std::vector<std::string>{"123", "¥123", "0%", "¥15,129 "}));
+    EXPECT_EQ(Count("Invoices"), 0);
+    EXPECT_EQ(Get("Items", "PEN", "Value"), "1500") << "the catalogue keeps its price";
+}
+
+TEST_F(TypedNumbersDemonstration, ThePaymentAmountFromTheMenu) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Misc", "Payment", "FirstTimeUse", "0");
+    Put("Customers", "山田商店", "Balance", "1100");
+    Put("Invoices", "INV-1", "Customer", "山田商店");
+    Put("Invoices", "INV-1", "Date", "2024-06-01");
+    Put("Invoices", "INV-1", "Total", "1100");
+    const std::string notAnAmount = "金額を正しく入力してください。";
+    const Typed cases[] = {
+        {"abc", notAnAmount, nullptr},  {"12a0", notAnAmount, nullptr}, {"1.5", notAnAmount, nullptr},
+        {"1e3", notAnAmount, nullptr},  {"−0", "", "¥0"},               {kNines, "", "¥9,999,999,999,999"},
+        {"１２３", "", "¥123"},
+    };
+    bool ran = false;
+    AnswerModalWhenShown([&](LWindow* d) {
+        ASSERT_TRUE(ChooseInPullDown(d, LPaymentDialog::kCustomerId, "山田商店"));
+        for (const Typed& c : cases) {
+            TypeAndLeave(d, LPaymentDialog::kAmountId, LPaymentDialog::kAmountId, c.text);
+            ExpectLeft(d, LPaymentDialog::kAmountId, LPaymentDialog::kAmountId, c.text, c.refusal);
+            if (!c.refusal.empty())
+                ExpectRefusedAtOk(d, d, LPaymentDialog::kAmountId, c.text, c.refusal);
+            else
+                EXPECT_EQ(Text(d, LPaymentDialog::kAmountId), c.shown) << c.text;
+            EXPECT_EQ(Count("Payments"), 0) << c.text;
+        }
+        ran = true;
+        d->HideToolTip();
+        ClickControl(d, kCommandOK);
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1003));
+    EXPECT_TRUE(PumpUntil([&] { return ran && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Count("Payments"), 1);
+    EXPECT_EQ(Get("Customers", "山田商店", "Balance"), "977") << "1,100 less the 123 received";
+}
+
+}  // namespace windowtest

@@ -1,0 +1,204 @@
+// The running engine with files of any shape planted in its data folder and in its
+// cache folder: a pipe, a 120 MB file, a symbolic link to a device and an empty file as
+// a record of every listed table; then a pipe, a sparse 2 GiB file and a listing forged
+// with a right checksum in place of its kept listings. Every list and editor page
+// answers, the engine's memory stays near where it started, it stops when told, the
+// editors show what the record files hold and no record file changes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/store/LRecordFileCache.h"
+#include "framework/store/LRecordKeptListing.h"
+#include "support/DataFolderSnapshot.h"
+#include "support/TempDir.h"
+#include "tests/app/shell/ServiceProcessSupport.h"
+
+namespace {
+
+using namespace servicetest;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+constexpr const char* kEmail = "owner@example.jp";
+constexpr const char* kPassword = "secret1";
+// How long the engine may take to start, answer or stop before it counts as stuck: it
+// tells a wait without end from a slow machine, and measures nothing.
+constexpr int kStuckMs = 60000;
+// What the engine may grow by over the pages, where reading one planted file whole
+// took it from 16 MB to 682 MB.
+constexpr long kGrowthMaxKb = 100 * 1024;
+
+struct Table {
+    const char* folder;
+    const char* page;  // "<page>list" and "<page>prop"
+};
+const Table kTables[] = {{"Invoices", "invoice"}, {"Orders", "order"},       {"Quotes", "quote"},
+                         {"CreditNotes", "creditnote"}, {"Payments", "payment"}, {"Customers", "customer"},
+                         {"Items", "item"}};
+const char* const kPlanted[] = {"Pipe", "Big", "Device", "Empty"};
+
+long StatusKb(pid_t pid, const char* name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0 && line[strlen(name)] == ':') return atol(line.c_str() + strlen(name) + 1);
+    return -1;
+}
+
+// Every file of the data folder's listed tables: bytes, inode and time.
+testsupport::FolderSnapshot RecordFiles(const std::string& shared) {
+    testsupport::FolderSnapshot files;
+    for (const Table& table : kTables)
+        for (auto& [path, state] : testsupport::TakeFolderSnapshot(shared + "/" + table.folder))
+            files[std::string(table.folder) + "/" + path] = state;
+    return files;
+}
+
+class Engine {
+public:
+    ~Engine() { Stop(); }
+    bool Start() {
+        pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+        std::string seen;
+        if (pid <= 0 || !ReadUntil(out, "/logon\n", seen, kStuckMs)) return false;
+        port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
+        std::string reply = Send("POST", "logon", "101=" + Encoded(kEmail) + "&102=" + kPassword +
+                                                      "&submit=" + Encoded("  ログイン  "));
+        cookie = Between(reply, "orvanta_sess=", ';');
+        return port > 0 && !cookie.empty();
+    }
+    // The exit status, -1 when it did not end within the bound.
+    int Stop() {
+        int status = -1;
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            status = WaitExit(pid, kStuckMs);
+        }
+        if (out >= 0) close(out);
+        if (err >= 0) close(err);
+        pid = -1, out = err = -1;
+        return status;
+    }
+    std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
+        return HttpExchange(port, HttpRequest(method, target, cookie, body));
+    }
+    // Every list page and the editor of every id given, each answered; the pages'
+    // replies joined.
+    std::string VisitAll(const std::vector<std::string>& ids) {
+        std::string all;
+        for (const Table& table : kTables) {
+            std::vector<std::string> targets = {std::string(table.page) + "list"};
+            for (const std::string& id : ids) targets.push_back(std::string(table.page) + "prop?id=" + Encoded(id));
+            for (const std::string& target : targets) {
+                std::string reply = Send("GET", target);
+                EXPECT_EQ(0u, reply.rfind("HTTP/1.1 ", 0)) << target << " was not answered";
+                all += reply;
+            }
+        }
+        return all;
+    }
+
+    pid_t pid = -1;
+    int out = -1, err = -1, port = 0;
+    std::string cookie;
+};
+
+TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARecord) {
+    testsupport::ScopedUserHome home;
+    std::string shared = MakeWebBusiness();
+    ASSERT_TRUE(PutRecord(shared, "Customers", "A社", {{"Active", "1"}, {"Balance", "4321"}}));
+    ASSERT_TRUE(PutRecord(shared, "Items", "1", {{"Description", "本物の品目"}, {"Value", "500"}}));
+    ASSERT_TRUE(AddWebAdministrator(kEmail, kPassword));
+    for (const Table& table : kTables) {
+        std::string folder = shared + "/" + table.folder + "/";
+        mkdir(folder.c_str(), 0700);
+        ASSERT_EQ(0, mkfifo((folder + "Pipe.dat").c_str(), 0600));
+        ASSERT_TRUE(testsupport::WriteSparseFile(folder + "Big.dat", 120ull << 20, "Description=big&Total=1&"));
+        ASSERT_EQ(0, symlink("/dev/zero", (folder + "Device.dat").c_str()));
+        ASSERT_TRUE(WriteFile(folder + "Empty.dat", ""));
+    }
+    testsupport::FolderSnapshot files = RecordFiles(shared);
+    std::vector<std::string> planted(std::begin(kPlanted), std::end(kPlanted));
+
+    // The record files of every shape.
+    {
+        Engine engine;
+        ASSERT_TRUE(engine.Start());
+        long start = StatusKb(engine.pid, "VmRSS");
+        engine.VisitAll(planted);
+        EXPECT_LT(StatusKb(engine.pid, "VmHWM") - start, kGrowthMaxKb);
+        // A full check of each settled folder keeps its listing: the lists are asked
+        // again until every listing is there.
+        auto kept = [&](const Table& table) {
+            char path[kRecordPathSize];
+            return RecordKeptListingPath((shared + "/" + table.folder).c_str(), path, sizeof path) &&
+                   !ReadFile(path).empty();
+        };
+        for (int round = 0; round < 600; round++) {
+            bool all = true;
+            for (const Table& table : kTables) all = all && kept(table);
+            if (all) break;
+            engine.VisitAll({});
+            usleep(50000);
+        }
+        for (const Table& table : kTables) EXPECT_TRUE(kept(table)) << table.folder;
+        EXPECT_EQ(0, engine.Stop());
+    }
+    EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
+
+    // Kept listings of every shape: a pipe, a sparse 2 GiB file with a listing's
+    // header, and one forged with a right checksum and the folder's own stamp.
+    for (size_t i = 0; i < std::size(kTables); i++) {
+        std::string folder = shared + "/" + kTables[i].folder;
+        char path[kRecordPathSize];
+        ASSERT_TRUE(RecordKeptListingPath(folder.c_str(), path, sizeof path));
+        if (strcmp(kTables[i].folder, "Items") == 0) {
+            struct stat table, item;
+            ASSERT_EQ(0, stat(folder.c_str(), &table));
+            ASSERT_EQ(0, stat((folder + "/1.dat").c_str(), &item));
+            LRecordFolderListing forged;
+            LRecordListedFile listed;
+            listed.fileName = "1.dat";
+            listed.id = "1";
+            listed.identity = LRecordFileIdentity::Of(item);
+            listed.values.Take(RecordCachedValuesParse("Description=%E5%81%BD%E7%89%A9&Value=999"));  // 偽物
+            forged.push_back(std::move(listed));
+            ASSERT_TRUE(RecordKeptListingWrite(folder.c_str(), LRecordFileIdentity::Of(table), RecordWallClockNs(),
+                                               forged));
+        } else if (i % 2) {
+            ASSERT_EQ(0, unlink(path));
+            ASSERT_EQ(0, mkfifo(path, 0600));
+        } else {
+            std::string head = ReadFile(path).substr(0, 128);
+            uint64_t total = 2ull << 30;
+            memcpy(&head[16], &total, sizeof total);  // the header's size of the whole listing
+            ASSERT_TRUE(testsupport::WriteSparseFile(path, total, head));
+        }
+    }
+    {
+        Engine engine;
+        ASSERT_TRUE(engine.Start());
+        long start = StatusKb(engine.pid, "VmRSS");
+        std::string pages = engine.VisitAll({"1", "A社"});
+        EXPECT_LT(StatusKb(engine.pid, "VmHWM") - start, kGrowthMaxKb);
+        // The customer list's walk had no listing to trust: it shows the file's balance.
+        EXPECT_NE(std::string::npos, engine.Send("GET", "customerlist").find("4,321"));
+        // The editor loads the file, not the forged listing the item list may show.
+        std::string item = engine.Send("GET", "itemprop?id=1");
+        EXPECT_NE(std::string::npos, item.find("本物の品目"));
+        EXPECT_EQ(std::string::npos, item.find("偽物"));
+        EXPECT_EQ(0, engine.Stop());
+    }
+    EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
+}
+
+}  // namespace
