@@ -13,15 +13,6 @@
 #include "app/installwindows/RelatedProgramsInstallWindows.h"
 #include "framework/cocoa/LCocoaApplication.h"
 #include "framework/core/LFrameworkInit.h"
-#include "framework/gui/LMessageBox.h"
-
-namespace {
-
-bool AskWithMessageBox(const char* heading, const char* detail, const char* first, const char* second) {
-    return LMessageBoxYesNo(0, detail, heading, first, second);
-}
-
-}  // namespace
 
 int OrvantaDesktopMain(int argc, char** argv) {
     LFrameworkInit(argc, argv);
@@ -34,7 +25,6 @@ int OrvantaDesktopMain(int argc, char** argv) {
             fprintf(stderr, "orvanta: the crash dialog needs a display\n");
             return 1;
         }
-        ShellSeamsCurrent().askYesNo = AskWithMessageBox;
         InstallCrashReportSeams();
         RunCrashHandler();
         return 0;

@@ -51,25 +51,23 @@ void LAboutBox::GetDistributorUrl(char (&out)[260]) {
 void LAboutBox::OnInit() {
     LDialog::OnInit();
     const double W = GetCharWidthPx(), H = GetCharHeightPx();
-    // 1. The tabs and their command.
     CreateTabViewDefault(kTabsId);
     const char* const labels[] = {"情報", "ライセンス条項", "クレジット", nullptr};
     InsertTabs(kTabsId, labels);
     SetTabSelectedCommand(kTabsId, kTabsId);
-    // 2.-3. The icon centred below the tab strip, at its own size: scaled up it would
-    // only blur.
+    // The icon centred below the tab strip, at its own size: scaled up it would only
+    // blur.
     const double D = 42.5 * W;
     const int S = Px(kIconPoints * GetBackingScale());
     const double T = 0.59 * H + TabStripHeight() + 0.59 * H;
     CreateResourceImageControl(kIconId, 300, 0, -300, kIconPoints, kIconPoints);
     MoveControl(kIconId, Px((D - S) / 2), Px(T), S, S);
     double y = T + S + 0.59 * H;
-    // 4. The product name.
     CreateStaticTextAtRect(kNameId, "Orvanta", LStaticTextStyle{0, 1}, 0, -300, 100, 20);
     ScaleFont(this, kNameId, 1.25f, true);
     MoveControl(kNameId, 0, Px(y), Px(D), Px(1.25 * H));
     y += 1.25 * H + 0.59 * H;
-    // 5. Version and distributor, each as tall as its text.
+    // Version and distributor, each as tall as its text.
     char distributorName[260];
     LSharedSettingsGetString("Distributor", "Name", "Solquen", distributorName);
     char distributor[300];
@@ -84,32 +82,30 @@ void LAboutBox::OnInit() {
     y += versionHeight;
     MoveControl(kDistributorId, 0, Px(y), Px(D), distributorHeight);
     y += distributorHeight;
-    // 6. The link to the distributor's page.
     char url[260];
     GetDistributorUrl(url);
     const char* linkTitle = "Orvanta ホームページ";
     CreateHyperLinkAtRect(kLinkId, linkTitle, url, 0, -300, 100, 20);
     int linkWidth = MeasureTextWidth(linkTitle) + Px(2 * W);
     MoveControl(kLinkId, Px((D - linkWidth) / 2 + 12), Px(y + 0.59 * H - 3), linkWidth, Px(1.23 * H));
-    // 7. The text of the text tabs, placed by the large layout.
+    // The text of the text tabs, placed by the large layout.
     LEditFlags flags;
     flags.bBorder = true;
     flags.bVScroll = true;
     flags.bReadOnly = true;
     CreateEditViewDefault(kTextId, &flags);
-    // 8. The screen's work area.
+    // The large layout is placed within the screen's work area.
     int left = 0, top = 0, right = 0, bottom = 0;
     GetScreenWorkArea(&left, &top, &right, &bottom);
     layoutNumbers[0] = right - left;
     layoutNumbers[1] = Px(((bottom - top) - 35.3 * H - top) / 2);
     layoutNumbers[2] = (right - left) / 2;
-    // 9. The texts; a tab without text goes, and a lone first tab goes too.
+    // A tab without text goes, and a lone first tab goes too.
     if (termsText.IsEmpty()) termsText = kTermsText;
     if (creditsText.IsEmpty()) RemoveTab(kTabsId, 2);
     if (termsText.IsEmpty()) RemoveTab(kTabsId, 1);
     if (GetTabCount(kTabsId) == 1) RemoveTab(kTabsId, 0);
     SetControlTextSafe(kTextId, &termsText);
-    // 10.
     SetTitle("Orvanta情報");
     ShowSelectedTab();
     CenterOnParent();

@@ -42,15 +42,6 @@
 
 namespace {
 
-// A command whose window or service comes in a later version of the program: the user
-// is told in the window, not on a terminal nobody watches.
-void NotAvailable(LViewHandle owner, const char* command) {
-    char text[600];
-    snprintf(text, sizeof text, "「%s」はこのバージョンではまだご利用いただけません。", command);
-    LLogProgram().WriteLine(text, kLogNormal);
-    LMessageBoxOK(owner, text, "Orvanta");
-}
-
 void OpenHelp(LViewHandle owner, const char* topic) { OpenHelpTopic(reinterpret_cast<void*>(owner), topic); }
 
 // A preferences file that could not be read was kept beside and the program starts on

@@ -22,8 +22,9 @@ class MainDialog;
 class LProfile;
 class LTemplatePreviewThread;
 
-// What the main window hands to parts of the program that are not built yet, and what
-// tests watch. Every default says what is missing and does nothing.
+// What the main window leaves to the rest of the program, each through a seam a test
+// may replace: the defaults are the program's own start-up, command line, Options
+// dialog, installation and update checks, question box and engine agent steps.
 struct MainDialogSeams {
     // The start-up initialisation of the window (menus, toolbar, business data).
     void (*startUpInitialisation)(MainDialog& dialog);

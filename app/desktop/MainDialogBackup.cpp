@@ -20,7 +20,6 @@
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
-#include "framework/core/LSystemFolders.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/web/LWebServer.h"
 #include "framework/web/LWebServerControl.h"
@@ -119,10 +118,11 @@ void MainDialog::OnBackupCommand() {
 void MainDialog::OnRestoreCommand() {
     BackupSetFolderChooserIfNone(ChooseFolderPanel);
     const char* shared = LSharedFolderPathCached();
-    LStringShortTemplate<char> documents;
-    LFileGetDocumentsFolder(documents);
+    // The folder choice starts where the backup dialog writes its dated copies.
+    char start[260];
+    BackupTargetFolder(start);
     MainRestoreHost host(*this);
-    RestoreDataFromBackup(host, shared, documents, IsDataFolder);
+    RestoreDataFromBackup(host, shared, start, IsDataFolder);
     // Every step below runs whether or not data was restored: each only brings what is
     // out of line into line. The restored folders are new, so the tables reopen on them.
     if (!m_profile) return;

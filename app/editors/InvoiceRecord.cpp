@@ -140,12 +140,10 @@ double LInvoiceWindow::SumGridQuantityOfItem(const char* itemCode) { return grid
 
 bool LInvoiceWindow::ValidateInvoiceForm() {
     LProfile& b = *business;
-    // 1. The date.
     if (GetDateTime(kInvoiceDateId) <= 0) {
         ShowBubbleTip(kInvoiceDateId, "有効な請求書の日付を入力してください。", 2, "日付が必要です");
         return false;
     }
-    // 2. The customer.
     char name[260];
     GetComboText(kInvoiceCustomerId, name);
     TrimBlanks(name);
@@ -156,7 +154,7 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
         return false;
     }
     if (!CheckCustomerNameLength()) return false;
-    // 3. The number of a new invoice.
+    // The number of a new invoice.
     typedNumber[0] = 0;
     if (isNew) {
         char text[260];
@@ -183,14 +181,13 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
             return false;
         }
     }
-    // 4. The lines.
     if (!ValidateGridRows(grid)) return false;
     if (grid.GetItemCount() == 0) {
         grid.ShowBubbleTip(kGridListId, "未入力の請求書を保存することはできません。最低限の入力をしてください。", 2,
                            "未入力の請求書");
         return false;
     }
-    // 5. Shipping and the days of credit, read as their fields read them when left.
+    // Shipping and the days of credit, read as their fields read them when left.
     char shipping[260], message[260];
     GetControlTextTrimmed(kInvoiceShippingId, shipping);
     LTypedValue typed;
@@ -206,7 +203,7 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
         SetDefaultControl(kInvoiceTermsDaysId);
         return false;
     }
-    // 6. The notes as they are stored.
+    // The notes as they are stored.
     LStringLongTemplate<char> notes;
     GetControlTextLong(kInvoiceNotesId, notes);
     if (notes.GetText() && strlen(notes.GetText()) > kNotesLimit) {
@@ -215,7 +212,7 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
         ShowBubbleTip(kInvoiceNotesId, "コメントが長すぎます。1024バイト以内にしてください。", 2, "コメントが長すぎます");
         return false;
     }
-    // 8. Stock below the reorder point (the items of new codes are made after every check).
+    // Stock below the reorder point (the items of new codes are made after every check).
     LRecord options;
     ReadMisc(b, "Options", options);
     if (options.GetBool("WarnAboutQty", 0)) {
@@ -242,7 +239,7 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
             break;
         }
     }
-    // 9. Somewhere to send the goods.
+    // Somewhere to send the goods.
     if (!GetCheck(kInvoiceSameAsBillingId)) {
         char ship[260];
         LStringLongTemplate<char> text;

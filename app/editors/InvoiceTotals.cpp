@@ -30,7 +30,7 @@ void ReadTax(LProfile& business, LRecord& tax) {
 void LInvoiceWindow::RecomputeInvoiceTotals() {
     LRecord tax;
     ReadTax(*business, tax);
-    // 2. Asked once, before anything is computed with today's rates.
+    // Asked once, before anything is computed with today's rates.
     if (!taxPromptAsked && ShouldAskOldRates()) {
         if (AskOldRates()) {
             UpdateControls();
@@ -39,7 +39,7 @@ void LInvoiceWindow::RecomputeInvoiceTotals() {
             for (int line = 0, n = grid.GetItemCount(); line < n; line++) grid.SetItemTaxRate(line, false, 0, 0);
         }
     }
-    // 3. A tax name the settings no longer hold becomes no tax.
+    // A tax name the settings no longer hold becomes no tax.
     if (!useOldRates) {
         for (int line = 0, n = grid.GetItemCount(); line < n; line++) {
             char name[260];

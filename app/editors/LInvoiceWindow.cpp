@@ -121,7 +121,7 @@ LInvoiceWindow::~LInvoiceWindow() {
 
 void LInvoiceWindow::CreateControls() {
     LProfile& b = *business;
-    // 1. The tab views first: every control lies above them.
+    // The tab views first: every control lies above them.
     CreateTabViewDefault(kInvoiceAddressTabsId);
     const char* const addressTabs[] = {"請求先", "送付先", nullptr};
     InsertTabs(kInvoiceAddressTabsId, addressTabs);
@@ -183,7 +183,7 @@ void LInvoiceWindow::CreateControls() {
     CreateTextInputAtRect(kInvoiceNumberId, LEditFlags(), 0, -300, 100);
     CreateCheckBoxUnplaced(kInvoiceSameAsBillingId, "請求用と同じ");
 
-    // 2. Ship-by: a list of the table's records when it has any.
+    // Ship-by: a list of the table's records when it has any.
     LRecordTable shipBy;
     shipBy.OpenFolder(b.dataFolder, "ShipBy");
     LRecord method;
@@ -216,12 +216,12 @@ void LInvoiceWindow::OnInit() {
     LProfile& b = *business;
     g_current = this;
     CreateControls();
-    // 3. The grid (its own OnInit runs) and the totals panel; the base arranges.
+    // The grid (its own OnInit runs) and the totals panel; the base arranges.
     grid.hideDiscountColumn = DiscountColumnHidden(b);
     LDocumentEditorWindow::OnInit();
     totals.AttachToWindow(this, kInvoiceTotalsId);
 
-    // 4. Looks, icons, prompts, the sales persons.
+    // Looks, icons, prompts, the sales persons.
     SetButtonIcon(kInvoiceCustomerListId, kCustomerListIcon);
     SetButtonIcon(kInvoiceCustomerEditId, kEditIcon);
     SetButtonIcon(kInvoiceCopyFromOpenId, kListIcon);
@@ -234,7 +234,7 @@ void LInvoiceWindow::OnInit() {
     SetPlaceholderText(kInvoiceNotesId, "[請求書メモを入力]");
     SetPlaceholderText(kInvoiceInternalNotesId, "[内部メモを入力]");
 
-    // 5. Commands, the first pages, the shipping tax.
+    // Commands, the first pages, the shipping tax.
     SetTabSelectedCommand(kInvoiceAddressTabsId, kInvoiceAddressTabCommand);
     SetTabSelectedCommand(kInvoiceDocumentTabsId, kInvoiceDocumentTabCommand);
     SetTabSelectedCommand(kInvoiceCommentTabsId, kInvoiceCommentTabCommand);
@@ -248,12 +248,12 @@ void LInvoiceWindow::OnInit() {
     ShowAddressPage(0);
     FillShippingTaxChoice("無し");
 
-    // 6. The remarks and footer a new invoice starts with.
+    // The remarks and footer a new invoice starts with.
     LRecord settings;
     ReadMisc(b, "Invoice", settings);
     ShowSettingsTexts(settings);
 
-    // 7. The form by case, then the user-defined fields it holds.
+    // The form by case, then the user-defined fields it holds.
     ReadCustomFieldSettings();
     if (invoiceId[0] && !fromOrders && !fromQuotes && !copyOfInvoice && !fromQuickSale) {
         FillExistingInvoice();
@@ -277,7 +277,7 @@ void LInvoiceWindow::OnInit() {
     BuildCustomFieldControls();
     ShowCustomFieldValues();
 
-    // 8. The ship-to text follows the bill-to text while they are alike.
+    // The ship-to text follows the bill-to text while they are alike.
     GetControlTextLong(kInvoiceShipToId, loadedShipAddress);
     LStringLongTemplate<char> bill;
     GetControlTextLong(kInvoiceBillToId, bill);
@@ -287,7 +287,7 @@ void LInvoiceWindow::OnInit() {
     sameAsBillingBefore = GetCheck(kInvoiceSameAsBillingId);
     if (strcmp(ship, billText) == 0 || (!ship[0] && billText[0])) replaceShipAddress = shipPromptAsked = true;
 
-    // 9. Totals, the caption, the customers, tips.
+    // Totals, the caption, the customers, tips.
     RecomputeInvoiceTotals();
     SetRecordCaption();
     timers.SetTimer(kTimerCustomers, 0);

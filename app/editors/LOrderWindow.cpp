@@ -244,7 +244,6 @@ void LOrderWindow::OnInit() {
     SetDateTimePickerToNow(kOrderDateId);
     FillSalesPersonBox(kOrderSalesPersonId);
 
-    // 1. Commands.
     SetComboSelectionChangeCommand(kOrderCustomerId, kind.customerPickedCommand);
     SetComboBoxDropdownCommand(kOrderCustomerId, kind.customerPickedCommand);
     SetComboBoxTextChangeCommand(kOrderCustomerId, kind.customerTypedCommand);
@@ -256,7 +255,7 @@ void LOrderWindow::OnInit() {
         SetPullDownSelectionCommand(kOrderQuoteId, kOrderQuoteChosenCommand);
     }
 
-    // 2. The invoice made from the document, recorded or still a draft.
+    // The invoice made from the document, recorded or still a draft.
     if (orderId[0] && !(kind.isQuote && fromQuotes)) {
         LRecordTable invoices;
         for (const char* table : {"Invoices", "InvoicesDrafts"}) {
@@ -273,10 +272,8 @@ void LOrderWindow::OnInit() {
             if (linkedInvoice[0]) break;
         }
     }
-    // 3. The open quotes.
     if (!kind.isQuote) FillQuoteList();
 
-    // 5. The document by mode.
     char title[400];
     if (fromQuotes) {
         char sources[260];
@@ -355,7 +352,7 @@ void LOrderWindow::OnInit() {
     }
     SetButtonText(kind.convertId, linkedInvoice[0] && !(kind.isQuote && isNew) ? "請求書を編集…" : "請求書に変換");
 
-    // 6. The ship-to rule of the stored addresses.
+    // The ship-to rule of the stored addresses.
     char flag[260];
     LUserSettingsGetString("Settings", "SameAsBillingAddress", "", flag);
     sameAsBillingBefore = flag[0] && flag[0] != '0';
@@ -364,7 +361,7 @@ void LOrderWindow::OnInit() {
     if (SameText(loadedShipAddress, bill) || (IsEmptyText(loadedShipAddress) && !IsEmptyText(bill)))
         replaceShipAddress = shipPromptAsked = true;
 
-    // 7. Caption, customers, tips. A recurring profile needs the schedule dialog; without
+    // Caption, customers, tips. A recurring profile needs the schedule dialog; without
     // it the opener's recurring action records plainly.
     if (action == kOrderActionRecurring && (kind.isQuote || !EditorPickers().showRecurringOrderSchedule))
         action = kOrderActionRecord;

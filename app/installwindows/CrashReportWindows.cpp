@@ -15,6 +15,9 @@
 namespace {
 
 constexpr const char* kCrashHeading = "異常終了が検出されました";
+// The questions come before any window of the program, or in place of one: the title
+// bar names the program they are about.
+constexpr const char* kCrashTitle = "Orvanta";
 constexpr const char* kUploadTitle = "クラッシュダンプファイルをアップロード中";
 
 class LCrashUploadTask : public LProgressTask {
@@ -42,6 +45,10 @@ bool FindForHandler(time_t* created) {
 
 bool UploadForHandler(bool fresh) { return UploadCrashReport(fresh, 0); }
 
+bool AskFreeStanding(const char* heading, const char* detail, const char* first, const char* second) {
+    return AskCrashQuestion(0, heading, detail, first, second);
+}
+
 }  // namespace
 
 void AskToReportCrash(LRunMarker& marker, LViewHandle owner) {
@@ -55,19 +62,28 @@ void AskToReportCrash(LRunMarker& marker, LViewHandle owner) {
         return;
     // Over the main window: a question behind it would hold up the hand-overs that
     // wait for the window, unseen.
-    if (!LMessageBoxYesNo(owner,
+    if (!AskCrashQuestion(owner, kCrashHeading,
                           "前回Orvantaを実行した際にクラッシュまたはハングが発生しましたか？\r\n\r\n"
                           "Orvantaにこうした問題が発生した場合は「クラッシュ」を選択してください。"
                           "その他のケース（強制終了を行った場合など）や、特に問題に気づかなかった場合、"
                           "または覚えていないという場合は、「その他」をクリックしてください。",
-                          kCrashHeading, "クラッシュ", "その他"))
+                          "クラッシュ", "その他"))
         return;
     PauseBetweenQuestions();
-    if (LMessageBoxYesNo(owner,
+    if (AskCrashQuestion(owner, kCrashHeading,
                          "Orvantaが異常終了しました。問題の修正を試みますので宜しければ「バグを報告」ボタンを"
                          "クリックして弊社までバグの報告を行ってください。\r\n\r\nご協力ありがとうございます。",
-                         kCrashHeading, "バグを報告", "いいえ"))
+                         "バグを報告", "いいえ"))
         UploadCrashReport(true, owner);
+}
+
+bool AskCrashQuestion(LViewHandle owner, const char* heading, const char* detail, const char* first,
+                      const char* second) {
+    LMessageBox box(owner, detail, heading);
+    LMessageBox::SetText(box.title, kCrashTitle);
+    LMessageBox::SetText(box.button1, first);
+    LMessageBox::SetText(box.button2, second);
+    return box.Run() == 1;
 }
 
 bool UploadCrashReport(bool withDump, LViewHandle owner) {
@@ -83,6 +99,7 @@ bool UploadCrashReport(bool withDump, LViewHandle owner) {
 
 void InstallCrashReportSeams() {
     ShellSeams& seams = ShellSeamsCurrent();
+    seams.askYesNo = AskFreeStanding;
     seams.findNewestCrashReport = FindForHandler;
     seams.uploadCrashReport = UploadForHandler;
 }

@@ -14,6 +14,7 @@
 #include "app/editors/CustomerSheet.h"
 #include "app/editors/EditorLook.h"
 #include "app/lists/LCustomerGroupListWindow.h"
+#include "app/records/BusinessFormat.h"
 #include "app/records/CustomerRules.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRecalcBalancesTask.h"
@@ -229,6 +230,9 @@ void LCustomerListWindow::FillListSelecting(const char* name) {
     bool allGroups = strcasecmp(filter, kAllGroups) == 0;
     bool showDormant = GetCheck(kShowDormantId);
     DeleteAllListViewRows(kListId);
+    // The oldest due days show in the business's look and sort as days in it.
+    LDateLook dayLook = ProfileGetDateFieldLook(profile);
+    sorter.ReadDaysIn(dayLook);
     LRecordTable customers;
     customers.OpenFolder(profile.dataFolder, "Customers");
     LRecord customer;
@@ -251,7 +255,13 @@ void LCustomerListWindow::FillListSelecting(const char* name) {
                          {kColumnPhone, "Phone"}};
             for (const auto& cell : cells) {
                 customer.GetString(cell.key, "", text);
-                ListSetItemText(kListId, row, cell.column, text);
+                if (cell.column == kColumnDue) {
+                    char day[260];
+                    FormatStoredDayInLook(dayLook, text, day);
+                    ListSetItemText(kListId, row, cell.column, day);
+                } else {
+                    ListSetItemText(kListId, row, cell.column, text);
+                }
             }
             ListSetItemText(kListId, row, kColumnGroup, group);
             if (!active) ListSetRowBackgroundColor(kListId, row, LRGBColor::FromBytes(255, 221, 238));
@@ -539,7 +549,8 @@ void LCustomerListWindow::ShowMenu() {
         {kCommandFindNext, "次の取引先を検索(&N)", rows && findText[0]},
         {0, nullptr, true},
         {kCommandManageGroups, "取引先グループを管理(&G)", openers.manageGroups != nullptr},
-        // The imports come with their own windows: shown, not yet enabled.
+        // The imports run windows of their own, which the program hands the list; the one
+        // from another business needs another business to take from.
         {4022, "CSVから取引先をインポート(&I)", openers.csvImport != nullptr},
         {4024, "Outlookから取引先をインポート", openers.importAddressBook != nullptr},
         {4023, "他の会社から取引先をインポート", openers.importFromBusiness != nullptr && CountOtherBusinesses()},

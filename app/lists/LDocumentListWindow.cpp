@@ -306,9 +306,8 @@ void LDocumentListWindow::ReadDateLook() {
     LRecordTable misc;
     misc.OpenFolder(profile.dataFolder, "Misc");
     LRecord options;
-    char chosen[260] = "";
-    if (misc.OpenRecord(options, "Options")) options.GetString("PrintedDateFormat", "", chosen);
-    if (!chosen[0]) return;
+    misc.OpenRecord(options, "Options");
+    // A business that never chose has the printed default too (2026/12/15 in Japan).
     m_dateLook.format = options.GetInt("PrintedDateFormat", 2);
     m_dateLook.order = GetPrintedDateOrder(options);
     m_dateLook.separator = GetPrintedDateSeparator(options);

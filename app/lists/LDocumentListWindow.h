@@ -176,8 +176,7 @@ private:
     };
     ControlsFilter ReadControlsFilter() const;
     const ControlsFilter* m_fillFilter = nullptr;  // set during FillList
-    // The date format the business chose (Misc/Options), read at each fill; format -1:
-    // none chosen, dates show as stored.
+    // The business's printed date format (Misc/Options), read at each fill.
     struct DateLook {
         int format = -1;
         int order = 0;

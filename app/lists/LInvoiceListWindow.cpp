@@ -104,9 +104,6 @@ constexpr int kColumnCustomer = 3;
 static_assert(W::kListId == kEdiInvoiceListId);
 constexpr int kColumnStatus = 7;
 
-// Commands whose windows come with the import wizard: shown, and disabled until it lands.
-bool IsWaitingCommand(int id) { return id == 1016; }
-
 class DeleteTask : public LProgressTask {
 public:
     DeleteTask(LInvoiceListWindow& window, const std::vector<std::string>& numbers)
@@ -170,8 +167,6 @@ void LInvoiceListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandEdit, hooks.openInvoice != nullptr && selected == 1);
     EnableItem(kCommandCopy, hooks.openInvoice != nullptr && selected == 1);
     EnableItem(kCommandRecordPayment, hooks.showPaymentDialog != nullptr && OneUnpaidSelected());
-    for (const LToolBarItem& item : kListTools)
-        if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kCommandAssignCreditNote, !IsSelectMode() && OneUnpaidSelected());
     EnableItem(kCommandExportEdi, !IsSelectMode() && selected == 1);
     EnableItem(kListCommandEmail, !IsSelectMode() && selected > 0);
@@ -231,7 +226,6 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
         ImportCsv(1503);
         return;
     }
-    if (IsWaitingCommand(id)) return;
     switch (id) {
     case kCommandNew:
         if (!IsSelectMode()) NewOrCopy(false);

@@ -142,6 +142,8 @@ void LItemListWindow::FillListSelecting(const char* code) {
     GetControlTextTrimmed(kSearchId, search);
     DeleteAllListViewRows(kListId);
     LItemListReader reader(profile);
+    // The last-used days show in the business's look and sort as days in it.
+    sorter.ReadDaysIn(reader.DayLook());
     LRecordTable items;
     items.OpenFolder(profile.dataFolder, "Items");
     LRecord item;

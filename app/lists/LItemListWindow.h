@@ -12,9 +12,9 @@ class LProfile;
 // The windows the list opens that live above the lists (imports, the inventory report);
 // an empty entry disables its command. The imports answer true when the list is to reload.
 struct LItemListOpeners {
-    bool (*csvImport)(LViewHandle owner, LProfile& business) = nullptr;           // 4022
-    bool (*importFromBusiness)(LViewHandle owner, LProfile& business) = nullptr;  // 4023
-    void (*inventoryReport)(LWindow* owner, LProfile* business) = nullptr;        // 4024
+    bool (*csvImport)(LViewHandle owner, LProfile& business) = nullptr;           // command 4022
+    bool (*importFromBusiness)(LViewHandle owner, LProfile& business) = nullptr;  // command 4023
+    void (*inventoryReport)(LWindow* owner, LProfile* business) = nullptr;        // command 4024
 };
 LItemListOpeners& ItemListOpeners();
 

@@ -79,10 +79,6 @@ constexpr int kColumnCustomer = 3;
 // A row's data: a recorded order not yet invoiced.
 constexpr uint64_t kRowConvertible = 1;
 
-// The outputs and the import wizard come with later work: shown, disabled.
-// The import wizard comes later: shown, disabled.
-bool IsWaitingCommand(int id) { return id == 1016; }
-
 }  // namespace
 
 LOrderListWindow::LOrderListWindow(LProfile& profile, const LDocumentListMode& mode, bool hide)
@@ -138,8 +134,6 @@ void LOrderListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandDelete, selected > 0);
     EnableItem(kCommandEdit, hooks.openOrder != nullptr && selected == 1);
     EnableItem(kCommandConvertToInvoice, hooks.openInvoiceFromOrders != nullptr && SelectionConvertible());
-    for (const LToolBarItem& item : kListTools)
-        if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kListCommandEmail, !IsSelectMode() && SelectedCount() > 0);
     EnableItem(kListCommandFax, !IsSelectMode() && SelectedCount() == 1);
     for (int command : {kListCommandPrint, kListCommandPreview, kListCommandSavePdf})
@@ -182,7 +176,6 @@ void LOrderListWindow::OnCommand(int id, int extraDetail) {
         ImportCsv(1505);
         return;
     }
-    if (IsWaitingCommand(id)) return;
     if (!IsSelectMode() && ListOutputCommand(*this, profile, id, SelectedIds(), kOrderListOutput)) return;
     if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
         if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kOrderListSend);

@@ -88,9 +88,6 @@ const LDocumentListKindTable kTrackedQuoteKind = QuoteKind(kTrackedColumns);
 
 constexpr int kColumnCustomer = 2;
 
-// The import wizard comes later: shown, disabled.
-bool IsWaitingCommand(int id) { return id == 1016; }
-
 }  // namespace
 
 LQuoteListWindow::LQuoteListWindow(LProfile& profile, const LDocumentListMode& mode, bool hideOrderedQuotes,
@@ -159,8 +156,6 @@ void LQuoteListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandDelete, selected > 0);
     EnableItem(kCommandConvertToOrder, hooks.openOrderFromQuotes != nullptr && toOrder);
     EnableItem(kCommandConvertToInvoice, hooks.openInvoiceFromQuotes != nullptr && toInvoice);
-    for (const LToolBarItem& item : kListTools)
-        if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kListCommandEmail, !IsSelectMode() && SelectedCount() > 0);
     EnableItem(kListCommandFax, !IsSelectMode() && SelectedCount() == 1);
     for (int command : {kListCommandPrint, kListCommandPreview, kListCommandSavePdf})
@@ -206,7 +201,6 @@ void LQuoteListWindow::OnCommand(int id, int extraDetail) {
         ImportCsv(1504);
         return;
     }
-    if (IsWaitingCommand(id)) return;
     if (!IsSelectMode() && ListOutputCommand(*this, profile, id, SelectedIds(), kQuoteListOutput)) return;
     if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
         if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kQuoteListSend);

@@ -10,6 +10,7 @@
 #include "app/editors/RecurringScheduleDialogs.h"
 #include "app/lists/RecurringListHooks.h"
 #include "app/lists/RecurringListRuns.h"
+#include "app/records/BusinessFormat.h"
 #include "app/records/DamagedListMark.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -232,6 +233,9 @@ void LRecurringListWindow::FillList() {
     int row = GetListViewFirstSelectedRow(kListId);
     if (row >= 0) GetListViewItemText(kListId, row, kColumnNumber, number);
     DeleteAllListViewRows(kListId);
+    // The schedule's days show in the business's look and sort as days in it.
+    LDateLook dayLook = ProfileGetDateFieldLook(profile);
+    sorter.ReadDaysIn(dayLook);
     LRecordTable* table = kind.invoice ? profile.recurringInvoices : profile.recurringOrders;
     if (table) {
         LInvoiceRecord invoice;
@@ -245,15 +249,18 @@ void LRecurringListWindow::FillList() {
                                                       : OrderRecurRefreshPrices(profile, document));
             if (repriced) table->WriteRecord(document.record);
             if (!Lists(document)) continue;
-            char start[260], last[260], customer[260], next[260], amount[260];
+            char start[260], last[260], customer[260], next[260], day[260], amount[260];
             document.record.GetString("Customer", "", customer);
-            document.record.GetString("RecurStart", "", start);
-            document.record.GetString("RecurLast", "", last);
+            document.record.GetString("RecurStart", "", day);
+            FormatStoredDayInLook(dayLook, day, start);
+            document.record.GetString("RecurLast", "", day);
+            FormatStoredDayInLook(dayLook, day, last);
             int64_t total = 0;
             ListedDocumentTotal(profile, document.record, "", amount, total);
             strncat(amount, " ", sizeof amount - strlen(amount) - 1);
             time_t nextRun = kind.invoice ? InvoiceGetNextRecurrence(document) : OrderGetNextRecurrence(document);
-            RecurringNextRunText(nextRun, next);
+            RecurringNextRunText(nextRun, day);
+            FormatStoredDayInLook(dayLook, day, next);
             const char* interval = RecurringIntervalName(document.record.GetInt("RecurInterval", kRecurIntervalDefault));
             FillPullDown(kListId, document.record.GetId(), customer, amount, interval, start, last, next, nullptr);
         }

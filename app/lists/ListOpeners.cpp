@@ -128,7 +128,7 @@ const ListOpener kListOpeners[] = {
     {1313, "返金",             "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
     {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, OpenItemList,              true},
     {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, OpenRecurringInvoiceList,  false},
-    {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, OpenRecurringOrderList,    false},
+    {1308, "定期注文書(&G)",   "RecurringOrderList", 120, 30, 119, 15, OpenRecurringOrderList,    false},
     {1309, "貸方票(&N)",       "CreditNoteList",     148, 30, 148, 15, OpenCreditNoteList,        false},
     {1310, "営業担当者 (&S)",  "SalesPersonList",    110, 30, 95,  15, OpenSalesPersonList,       false},
     {1401, nullptr,            "RecurringList",      120, 30, 119, 15, GenerateRecurringInvoices, false},

@@ -37,6 +37,7 @@
 #include "app/render/StatementRef.h"
 #include "app/render/StatementRender.h"
 #include "framework/core/LPath.h"
+#include "framework/core/LUserFileMode.h"
 #include "framework/platform/LPageSetup.h"
 #include "framework/platform/LPaperSizeTable.h"
 #include "framework/platform/LPdfPageCanvas.h"
@@ -206,6 +207,9 @@ bool DocumentWritePdfTo(const char* path, int paperSize, DocumentPdfRenderer ren
         return false;
     int fd = mkostemp(temp, O_CLOEXEC);
     if (fd < 0) return false;
+    // The user's document, saved where they chose: the mode of a new file by their own
+    // mask, or the mode of the file it replaces.
+    fchmod(fd, LUserFileModeFor(path));
     close(fd);
     bool made = false;
     {

@@ -12,6 +12,7 @@
 #include "app/records/InvoiceSendLog.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MailedDocumentNames.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/PaperGeometry.h"
 #include "framework/core/LPath.h"
@@ -51,13 +52,24 @@ bool FindCreditNote(LProfile& business, LDocumentRecord& document, const char* i
     return ProfileFindCreditNote(business, document, id);
 }
 
-const EmailKind kInvoiceEmail{ProfileFindInvoice, ComposeInvoiceEmail, InvoiceEmailSend, "%s-請求書-%s", true, true};
-const EmailKind kQuoteEmail{ProfileFindQuote, ComposeQuoteEmail, QuoteEmailSend, "%s-Quote-%s", false, false};
-const EmailKind kOrderEmail{ProfileFindOrder, ComposeOrderEmail, OrderEmailSend, "%s-Order-%s", false, false};
+// The four sales documents go out under the one name per kind the browser gives them
+// too, unless the user turned special file names off.
+template <LMailedKind kind>
+void MailedName(LProfile& business, const char* id, char* out260) {
+    out260[0] = 0;
+    if (UseSpecialPdfFileNames()) MailedDocumentAttachmentName(business.dataFolder, kind, id, out260);
+}
+
+const EmailKind kInvoiceEmail{ProfileFindInvoice, ComposeInvoiceEmail, InvoiceEmailSend, "", true, true, false,
+                              MailedName<LMailedKind::Invoice>};
+const EmailKind kQuoteEmail{ProfileFindQuote, ComposeQuoteEmail, QuoteEmailSend, "", false, false, false,
+                            MailedName<LMailedKind::Quote>};
+const EmailKind kOrderEmail{ProfileFindOrder, ComposeOrderEmail, OrderEmailSend, "", false, false, false,
+                            MailedName<LMailedKind::Order>};
 const EmailKind kPackingSlipEmail{ProfileFindInvoice, ComposePackingSlipEmail, PackingSlipEmailSend, "%s-梱包明細書-%s",
                                   false, false};
-const EmailKind kCreditNoteEmail{FindCreditNote, ComposeCreditNoteEmail, CreditNoteEmailSend, "%s-CreditNote-%s",
-                                 false, false};
+const EmailKind kCreditNoteEmail{FindCreditNote, ComposeCreditNoteEmail, CreditNoteEmailSend, "", false, false, false,
+                                 MailedName<LMailedKind::CreditNote>};
 const EmailKind kShippingLabelEmail{ProfileFindInvoice, ComposeShippingLabelEmail, ShippingLabelEmailSend,
                                     "%s-ShipLabel-%s", false, false};
 

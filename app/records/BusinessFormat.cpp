@@ -322,6 +322,18 @@ LDateLook GetDateFieldLook(const LRecord& settings) {
     return look;
 }
 
+void FormatStoredDayInLook(const LDateLook& look, const char* stored, char* out260) {
+    time_t t = 0;
+    if (stored && *stored) LDateFromText(t, stored);
+    if (t <= 0) {
+        LFormatTo260(out260, "%s", stored ? stored : "");
+        return;
+    }
+    char text[64];
+    LDateLookFormat(look, t, text);
+    LFormatTo260(out260, "%s", text);
+}
+
 void GetPrintedDatePattern(const LRecord& settings, char* out260) {
     int format = settings.GetInt("PrintedDateFormat", 2);
     int order = GetPrintedDateOrder(settings);

@@ -48,6 +48,9 @@ void FormatPrintedDate(const LRecord& settings, const char* dateText, char* out2
 // The look of the business's date fields: the printed date's order, separator and year
 // digits (digits only, so a month-name format shows its numbers parted by "/").
 LDateLook GetDateFieldLook(const LRecord& settings);
+// A stored day ("2026-12-15") in a date look, as lists show it; an empty day stays
+// empty and one that does not read is shown as it is stored.
+void FormatStoredDayInLook(const LDateLook& look, const char* stored, char* out260);
 // The pattern of the printed date, such as "yyyy/MM/dd".
 void GetPrintedDatePattern(const LRecord& settings, char* out260);
 

@@ -44,14 +44,16 @@ int64_t DocumentGetLineAmount(const LRecord& document, int line, bool noDiscount
 // currency's (0 when the digits are absent).
 int DocumentLinePower(const LRecord& document, int line, int currencyDigits);
 
-// Step 1. label (260 bytes or null) receives the name that lines without a tax of
-// their own stand under when old rates are used.
+// A document's taxes take these three calls in this order. First the list of taxes;
+// label (260 bytes or null) receives the name that lines without a tax of their own
+// stand under when old rates are used.
 void DocumentBuildTaxList(const LRecord& tax, const LRecord& document, LTaxTables& tables, int defaultEntry,
                           bool useOldRates, char* label);
-// Step 2: the amount of the lines whose tax is not listed, after the document discount.
+// Then the bases; returns the amount of the lines whose tax is not listed, after the
+// document discount.
 int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LRecord& document,
                                 LTaxTables& tables, int defaultEntry, bool discountsOff, const char* label);
-// Step 3: the taxes of every non-zero base go to amounts (separate: under the
+// Last the taxes of every non-zero base go to amounts (separate: under the
 // component names; else under the combined tax's name); exclusive taxes are added to
 // total.
 void DocumentComputeTaxAmounts(int64_t& total, LTaxTables& tables, bool inclusive, bool separate);

@@ -18,6 +18,7 @@ LItemListReader::LItemListReader(LProfile& profile) : profile(profile) {
     LRecord invoice;
     if (misc.OpenRecord(invoice, "Invoice")) invoice.GetString("ItemcodeColumnTitle", "品目コード", codeTitle);
     else snprintf(codeTitle, sizeof codeTitle, "品目コード");
+    dayLook = ProfileGetDateFieldLook(profile);
 }
 
 void LItemListReader::Texts(const LRecord& item, LItemRowTexts& out) const {
@@ -51,5 +52,7 @@ void LItemListReader::Texts(const LRecord& item, LItemRowTexts& out) const {
         out.quantity = text;
     }
     item.GetString("LastUsed", "", text);
+    out.lastUsedDay = text;
+    FormatStoredDayInLook(dayLook, out.lastUsedDay.c_str(), text);
     out.lastUsed = text;
 }

@@ -8,6 +8,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MailedDocumentNames.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/RecordsUserSettings.h"
@@ -15,7 +16,6 @@
 #include "app/records/RecurringOutput.h"
 #include "app/records/RecurringSchedule.h"
 #include "framework/core/LDate.h"
-#include "framework/core/LPath.h"
 
 namespace {
 // Runs made as one batch at most; a catch-up longer than this takes several.
@@ -43,23 +43,14 @@ int ReadPaperSize(LProfile& profile) {
     return GetPaperSize(options);
 }
 
-// The attachment name "<company><suffix>", a valid file name, unless the user turned
-// special PDF file names off.
-void AttachmentName(LProfile& profile, const char* format, const char* number, char* out) {
+// The attachment name of the document, as the windows and the browser name it, unless
+// the user turned special PDF file names off.
+void AttachmentName(LProfile& profile, LMailedKind kind, const char* number, char* out) {
     out[0] = 0;
     char setting[kShortTextSize];
     RecordsUserSettingGet("Settings", "UseSpecialPDFFileNames", "1", setting);
     if (setting[0] == '0') return;
-    LRecordTable misc;
-    misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord company;
-    misc.OpenRecord(company, "Company");
-    char name[kShortTextSize];
-    company.GetString("Name", "", name);
-    char text[kShortTextSize];
-    snprintf(text, sizeof text, format, name, number);
-    LStringShortTemplate<char> safe;
-    if (LFileNameFromText(text, safe)) snprintf(out, kShortTextSize, "%s", safe.GetText());
+    MailedDocumentAttachmentName(profile.dataFolder, kind, number, out);
 }
 
 void SetLastInvoice(LProfile& profile, const char* customerId, const char* number) {
@@ -90,7 +81,7 @@ int Send(LTaskMonitor& monitor, LProfile& profile, bool order, int action, const
     LStringLongTemplate<char> body;
     output.ComposeEmail(request, subject, body);
     char attachment[kShortTextSize];
-    AttachmentName(profile, order ? "%s-Order" : "%s-請求書-%s", number, attachment);
+    AttachmentName(profile, order ? LMailedKind::Order : LMailedKind::Invoice, number, attachment);
     request.subject = subject.GetText();
     request.body = body.GetText();
     request.attachmentName = attachment;

@@ -37,7 +37,6 @@ void DeliveryStatementRenderPrint(LPrinterPageCanvas* canvas, const DocumentRef*
 void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
-    // 1-4. Records, template, first page and box.
     InvoiceBasedPage start(canvas, ref, "DeliveryStatement", "納品書");
     const LRecord& options = start.options;
     const LRecord& deliverySettings = start.kindSettings;
@@ -48,7 +47,7 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     int y = start.headerTop;
     const int(&codes)[4][3] = start.codes;
     const char* title = start.title;
-    // 5-12. Header grid with the delivery address as its only address block.
+    // The header grid has the delivery address as its only address block.
     LInvoiceRecord invoice;
     if (business) ProfileFindInvoice(*business, invoice, id);
     const LRecord& record = invoice.record;
@@ -70,7 +69,7 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     if (options.GetBool("AddressPositioningEnabled", 0))
         rowTop = std::max(rowTop, InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25)) +
                                       InchToUnits(canvas, 0.1));
-    // 13-18. Item and summary tables and what they keep room for.
+    // The tables keep room below them for the notes, comments and footer line.
     int kinds[kMaxPrintedKinds];
     GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), false, true, false, false, false);
     ReportColumn columns[kMaxPrintedKinds] = {};
@@ -92,7 +91,6 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     int gap = InchToUnits(canvas, 0.09);
     int footerBorder = InchToUnits(canvas, HeaderFooterBorderSpace(templ.GetInt("FooterBorderStyle", 0)));
     int reserve = footerHeight + commentsHeight + notesHeight + footerBorder;
-    // 19-21.
     y = rowTop;
     uint64_t page = 1;
     PdfLayoutDrawItemTable(canvas, items, y, box, itemGeometry, page, summaryHeight, reserve, true, &templ, wide);
@@ -100,7 +98,7 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
                            false);
     InvoiceDrawNotesFooterPdf(business, canvas, items, y, box, deliverySettings, invoice, page, true, true, false,
                               &templ);
-    // 22. The footer line never sits above where the content ended.
+    // The footer line never sits above where the content ended.
     int limit = PdfLayoutMarginBottom(canvas, box) + gap - footerBorder;
     if (y > limit) {
         PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
@@ -109,7 +107,6 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
         y = box.top;
     }
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, limit, box.contentWidth, false, &templ);
-    // 23-24.
     PdfLayoutCloseLastPage(canvas, items, page, box, &templ, &templ);
     ReportFreeRows(items);
     ReportFreeRows(summary);

@@ -75,7 +75,6 @@ void InvoiceRenderSample(LayoutCanvas* canvas, const DocumentRef* ref, LDocument
 void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now, LDocumentRecord* preset) {
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
-    // 1-2. Page, settings and template.
     PdfLayoutBeginPage(canvas, true);
     LRecordTable misc;
     if (business) misc.OpenFolder(business->dataFolder, "Misc");
@@ -86,7 +85,6 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     if (business) TemplateOpenForDocument(business, ref->templateName, DocumentGetPaperSize(ref), templ);
     PdfLayoutDrawTemplateImages(&templ, 1, canvas);
     OpenMisc(misc, company, "Company");
-    // 3-5.
     PdfPageBox box;
     PdfLayoutGetMargins(box, &options, canvas, false, &templ);
     int codes[4][3];
@@ -95,21 +93,17 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     LDocumentRecord& invoice = preset ? *preset : found;
     if (!preset && business) ProfileFindInvoice(*business, found, id);
     if (DrawDamagedDocumentPage(canvas, box, business, invoice.record, &templ)) return;
-    // 6. Paddings.
     int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
-    // 7.
     DrawWatermark(canvas, box, y, business, invoice, id, settings, now);
-    // 8-9.
+    // The header grid is three columns; the last takes what the division leaves.
     int cw = box.contentWidth / 3 + (box.contentWidth % 3 != 0 ? 1 : 0);
     int x = box.side;
     LStringShortTemplate<char> title;
     char text[kShortTextSize];
     settings.GetString("Title", "請求書", text);
     PdfLayoutDrawBorder(canvas, box.side, box.top, box.contentWidth, box.contentHeight, &templ);
-    // 10. Header border.
     DrawHeaderLineBlock(canvas, box, &templ, codes, text, cw, y);
     int rowTop = y;
-    // 11-12. Draft flag and address texts.
     bool draft = InvoiceIdIsDraft(business, id);
     bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
     char billHeading[kShortTextSize] = {}, shipHeading[kShortTextSize] = {}, customer[kShortTextSize];
@@ -142,7 +136,6 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     int companyTop = InchToUnits(canvas, templ.GetDoubleOr("CompanyInfoTop", 0));
     bool withLogo = templ.GetBool("CompanyInfoIncludesLogo", 1);
     double logoHeight = settings.GetDoubleOr("LogoHeight", 0.75);
-    // 13. Header grid.
     int lowest = rowTop;
     for (int r = 0; r < 4; r++) {
         for (int c = 0; c < 3; c++) {
@@ -184,9 +177,8 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
         }
         rowTop = lowest + InchToUnits(canvas, 0.1);
     }
-    // 14. Company block at a fixed place.
+    // The company block and the addresses the options place themselves (for window envelopes).
     DrawPlacedCompanyBlock(canvas, &templ, options, company, cw, logoHeight, ref->smallFormat);
-    // 15. Addresses at fixed places.
     if (positionedAddress) {
         x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - LayoutOriginOffsetX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginTop", 2.25));
@@ -201,7 +193,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
         lowest = std::max(lowest, y);
         rowTop = lowest + InchToUnits(canvas, 0.1);
     }
-    // 16. Item table, summary and what they keep room for.
+    // The item table and summary keep room for the remittance slip below them.
     int tablePadding = InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
     int taxCount = settings.GetBool("DisplayCombinedTaxSeparately", 1)
                        ? invoice.record.GetInt("TaxAmountCount", 3)
@@ -243,7 +235,6 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
         reserved += slipHeight + gap;
     }
     int pageBottom = box.small ? int(canvas->PageHeight()) : box.bottom;
-    // 17-18. Tables and tail.
     y = rowTop;
     uint64_t page = 1;
     PdfLayoutDrawItemTable(canvas, items, y, box, itemGeometry, page, summaryHeight, reserved, true, &templ, small);
@@ -257,7 +248,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
         PdfLayoutBeginPage(canvas, false);
         y = box.small ? 0 : box.top;
     };
-    // 19. Remittance slip.
+    // The slip goes whole on the next page when it does not fit under the tables.
     if (remittance) {
         if (slipHeight > pageBottom - footerBorder - y)
             newPage();
@@ -265,7 +256,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
             y += gap;
         InvoiceDrawRemittanceSlipPdf(canvas, y, box, slip, page, &templ, false);
     }
-    // 20-23. Footer line, page footer, last-page images.
+    // The footer line never stands above where the content ended.
     int f = pageBottom - footerBorder + gap;
     if (y > f) newPage();
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, f, box.contentWidth, false, &templ);

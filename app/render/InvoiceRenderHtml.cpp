@@ -248,12 +248,17 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
     if (shippingCosts != 0) totals.Add(profile, t.shippingCosts, shippingCosts, false);
     totals.AddTaxRows(profile, doc, col.separate);
     totals.Add(profile, t.total, total, true);
-    int plainRows = totals.count;
-    totals.Add(profile, isPaid ? t.paid : t.balance, isPaid ? paid : total - paid, true);
+    // The payment lines of the PDF: what was paid, when anything was, and what is still
+    // owed, when anything is (a part-paid invoice shows both); one of them at least.
+    bool paidLine = paid > 0, balanceLine = total - paid != 0;
+    if (!paidLine && !balanceLine) (isPaid ? paidLine : balanceLine) = true;
+    if (paidLine) totals.Add(profile, t.paid, paid, true);
+    if (balanceLine) totals.Add(profile, t.balance, total - paid, true);
+    int last = totals.count - 1;
     HtmlDocumentWriteTotals(html, col, totals, cText);
     const auto& rows = totals.rows;
-    for (int r = 0; r < plainRows; r++) text.AppendFormat("%s: %s\r\n", rows[r].label.GetText(), rows[r].amount);
-    text.AppendFormat("%s: ", rows[plainRows].label.GetText());
+    for (int r = 0; r < last; r++) text.AppendFormat("%s: %s\r\n", rows[r].label.GetText(), rows[r].amount);
+    text.AppendFormat("%s: ", rows[last].label.GetText());
 
     html.AppendFormat("<p style=\"color: %s\">", cText);
     if (!notes.IsEmpty()) {
@@ -313,7 +318,7 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
             message.AppendChar(*m++);
         }
     }
-    text.Append(rows[plainRows].amount);
+    text.Append(rows[last].amount);
     text.Append("\r\n\r\n");
     text.Append(message.GetText());
 }

@@ -8,6 +8,7 @@
 #include "framework/core/LCsvWriter.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LUserFileMode.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -51,7 +52,9 @@ bool WriteCsvFile(const ReportTable& table, const char* path, const LFileLockClo
         AppendLine(text, line);
     }
 
-    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A file made now is the user's document and takes their own mask's mode; one that
+    // is there (a download's temp file, a file replaced) keeps its own.
+    int fd = LUserFileOpen(path);
     if (fd < 0) return false;
     int locked = clock ? LFileLockWithRetry(fd, LOCK_EX, kCsvLockTimeoutMs, *clock)
                        : LFileLockWithRetry(fd, LOCK_EX, kCsvLockTimeoutMs);

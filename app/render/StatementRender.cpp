@@ -153,7 +153,6 @@ void StatementRenderPrint(LPrinterPageCanvas* canvas, const StatementRef* ref) {
 void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t now) {
     LProfile* business = ref->business;
     const char* customerName = ref->customer ? ref->customer : "";
-    // 1. Records.
     LRecordTable misc, customers;
     misc.OpenFolder(business ? business->dataFolder : "", "Misc");
     LRecord settings, invoiceSettings, options, company, customer;
@@ -168,19 +167,17 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
     TemplateRecord templ;
     DocumentRef paper = ref->AsDocument();
     TemplateOpenForDocument(business, nullptr, DocumentGetPaperSize(&paper), templ);
-    // 2-3. First page, box and paddings.
     PdfLayoutBeginPage(canvas, true);
     PdfPageBox box;
     PdfLayoutGetMargins(box, &options, canvas, false, nullptr);
     PdfLayoutDrawTemplateImages(&templ, 1, canvas);
     int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
-    // 7. Address texts; the full address is built on a copy, since nothing is written.
+    // The full address is built on a copy: a statement writes nothing back.
     LRecord addressSource;
     addressSource.CopyValuesFrom(customer);
     LStringLongTemplate<char> address, additional;
     RecordGetFullAddress(addressSource, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
     customer.GetLongString("AdditionalInfo", "", additional);
-    // 8. The ledger.
     StatementLedger ledger;
     StatementBuildLedger(*ref, customer, now, ledger);
     ReportTable table;
@@ -189,7 +186,6 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
     table.shadeRows = true;
     table.sortColumn = 0;
     StatementLedgerAppendRows(ledger, options, business, table);
-    // 4-6, 9-12. Header grid and the blocks placed at fixed positions.
     char title[kShortTextSize];
     settings.GetString("Title", "明細書", title);
     int codes[4][3];
@@ -202,12 +198,11 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
     parts.additional = additional.GetText();
     parts.shipBlock = false;
     y = DrawDocumentHeader(canvas, box, parts, codes, y);
-    // 13-15.
     int commentsHeight = 0;
     StatementMeasureCommentsPdf(canvas, settings, box, commentsHeight, &templ);
     StatementLedgerAppendTotals(ledger, business, table);
     int footerBorder = InchToUnits(canvas, HeaderFooterBorderSpace(templ.GetInt("FooterBorderStyle", 0)));
-    // 16-18. Ledger and comments.
+    // The ledger keeps room below it for the comments and the footer line.
     uint64_t page = 1;
     int tableLeft = box.side + InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
     ColumnGeometry geometry[kMaxColumnGeometry];
@@ -216,7 +211,7 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
     PdfLayoutDrawItemTable(canvas, table, y, box, geometry, page, 0, footerBorder + commentsHeight, true, &templ,
                            false);
     StatementDrawCommentsPdf(canvas, table, y, box, settings, page, &templ);
-    // 19-20. Footer line at its fixed place, page footer and the last page's images.
+    // The footer line stands at its fixed place, whatever the ledger left.
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, PdfLayoutMarginBottom(canvas, box) - footerBorder,
                                     box.contentWidth, false, &templ);
     PdfLayoutCloseLastPage(canvas, table, page, box, nullptr, &templ);

@@ -14,6 +14,7 @@
 #include "app/records/StoredDocument.h"
 #include "app/reports/EdiWriter.h"
 #include "framework/core/LFile.h"
+#include "framework/core/LUserFileMode.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStringListTemplate.h"
@@ -29,12 +30,14 @@ constexpr int64_t kMaxControlNumber = 999999999;
 bool HasSeparator(const char* text) { return strpbrk(text, "*~>") != nullptr; }
 
 bool WriteFileVia(const char* path, const LStringLongTemplate<char>& text) {
-    // A file of its own beside the target (0600), renamed over it only when whole.
+    // A file of its own beside the target, renamed over it only when whole; it takes
+    // the mode the user's own mask gives a new file, or the one of the file it replaces.
     char pattern[kShortTextSize * 2];
     snprintf(pattern, sizeof pattern, "%s.XXXXXX", path);
     int fd = mkostemp(pattern, O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = LWriteAll(fd, text.GetText(), size_t(text.GetLength())) && fsync(fd) == 0;
+    bool ok = fchmod(fd, LUserFileModeFor(path)) == 0 && LWriteAll(fd, text.GetText(), size_t(text.GetLength())) &&
+              fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok) ok = rename(pattern, path) == 0;
     if (!ok) unlink(pattern);
@@ -46,6 +49,9 @@ int CurrencyDigits(LProfile& profile) { return profile.currencyFormat.currencyDe
 void ReadLines(LDocumentRecord& invoice, int currencyDigits, EdiInvoiceExport& record) {
     LRecord& doc = invoice.record;
     int n = DocumentRowCount(doc);
+    // The lines in the invoice's own order, as the partner books them against it.
+    EdiInvoiceLine** tail = &record.lines;
+    while (*tail) tail = &(*tail)->next;
     for (int i = 1; i <= n; i++) {
         char key[64];
         EdiInvoiceLine* line = new EdiInvoiceLine{};
@@ -60,9 +66,9 @@ void ReadLines(LDocumentRecord& invoice, int currencyDigits, EdiInvoiceExport& r
         snprintf(key, sizeof key, "Item%dUnitValueDigits", i);
         int digits = doc.GetInt(key, -1);
         line->unitDigits = digits < 0 ? currencyDigits : digits;
-        // The list holds the lines from the last to the first, as partners expect them.
-        line->next = record.lines;
-        record.lines = line;
+        line->next = nullptr;
+        *tail = line;
+        tail = &line->next;
         record.lineCount++;
     }
 }

@@ -33,6 +33,7 @@ const ReportColumn kInventoryColumns[] = {
     {"品目コード", 10, 0, false}, {"品名", 20, 0, true},   {"数量", 10, 2, false},
     {"価格", 13, 1, false},       {nullptr, -1, 4, false},
 };
+constexpr int kCustomerOldestDueColumn = 3;
 const ReportColumn kCustomerColumns[] = {
     {"取引先名", 12, 0, false},   {"住所", 12, 0, true},          {"残高", 12, 1, true},
     {"支払い期日", 11, 2, false}, {"直近の請求書", 12, 0, false}, {"電話番号", 12, 0, false},
@@ -301,7 +302,11 @@ void LCustomersReport::Build() {
         ReportGetText(record, "OldestDue", oldestDue);
         ReportGetText(record, "LastInvoice", lastInvoice);
         ReportGetText(record, "Phone", phone);
-        AddRowOf(kRowSummary, record.GetId(), address.GetText(), balance, oldestDue, lastInvoice, phone);
+        char oldestShown[kReportTextSize];
+        FormatStoredDay(oldestDue, oldestShown);
+        ReportRow* row =
+            AddRowOf(kRowSummary, record.GetId(), address.GetText(), balance, oldestShown, lastInvoice, phone);
+        KeyRowByDay(row, kCustomerOldestDueColumn, oldestDue);
         table.rowCount++;
     });
     SortRows(ascending);

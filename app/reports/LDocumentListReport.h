@@ -20,7 +20,8 @@ protected:
     void BuildStateList(const char* tableName, const char* (*stateText)(int status), const char* countLabel);
 
     // Visits the records of the table dated in the period whose "Customer" is one of
-    // the chosen names, with their date and customer texts.
+    // the chosen names, with their date as the business prints it and their customer.
+    // The row a visit adds (its first cell the date) orders by the stored day.
     template <typename Visit>
     void ForEachListedRecord(const char* tableName, LRecord& record, Visit&& visit) {
         ReportCustomerSelection selection(customers);
@@ -30,7 +31,12 @@ protected:
             ReportGetText(current, "Date", date);
             if (!days.Contains(date)) return;
             ReportGetText(current, "Customer", customer);
-            if (selection.Contains(customer)) visit(current, date, customer);
+            if (!selection.Contains(customer)) return;
+            char shown[kReportTextSize];
+            FormatStoredDay(date, shown);
+            ReportRow* before = table.lastAdded;
+            visit(current, shown, customer);
+            if (table.lastAdded != before) KeyRowByDay(table.lastAdded, 0, date);
         });
     }
 };

@@ -167,6 +167,20 @@ void LReportGenerator::FormatDay(time_t day, char* out) const {
     FormatPrintedDate(Options(), text, out);
 }
 
+void LReportGenerator::FormatStoredDay(const char* stored, char* out) const {
+    if (!stored || !*stored) {
+        out[0] = 0;
+        return;
+    }
+    FormatPrintedDate(Options(), stored, out);
+}
+
+void LReportGenerator::KeyRowByDay(ReportRow* row, int column, const char* stored) const {
+    int year = 0, month = 0, day = 0;
+    if (!row || column != table.sortColumn || !stored || sscanf(stored, "%d-%d-%d", &year, &month, &day) != 3) return;
+    row->key = int64_t(year) * 10000 + month * 100 + day;
+}
+
 void LReportGenerator::SetTitle(const char* text) {
     ReportCopyText(title, text);
     ReportCopyText(table.title, text);

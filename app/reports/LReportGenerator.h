@@ -72,6 +72,11 @@ protected:
     void FormatQuantity(double value, char* out) const;
     // A day as the business prints it.
     void FormatDay(time_t day, char* out) const;
+    // A stored day ("2026-12-15") as the business prints it; an empty one stays empty.
+    void FormatStoredDay(const char* stored, char* out) const;
+    // When column is the table's sort column, the row orders by the stored day itself,
+    // whatever order the printed form puts day, month and year in.
+    void KeyRowByDay(ReportRow* row, int column, const char* stored) const;
 
     // Title, date line "期間：%s～%s", "日付：%s" for today, or another pattern with the
     // printed day(s) in it.

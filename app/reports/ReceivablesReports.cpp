@@ -24,6 +24,7 @@ const ReportColumn kUnpaidColumns[] = {
     {nullptr, -1, 4, false},
 };
 
+constexpr int kOldestDueColumn = 2;
 constexpr int64_t kSecondsPerDay = 86400;
 // Upper ends (exclusive) of the age columns, in seconds past due: an invoice exactly
 // 31 days past due is still in the first column.
@@ -144,9 +145,11 @@ void LUnpaidReceivablesReport::Build() {
         char days[32] = "0";
         if (t != 0 && now > t)
             snprintf(days, sizeof days, "%lld", (long long)((int64_t(now) - int64_t(t)) / kSecondsPerDay));
-        char balanceText[kReportTextSize];
+        char balanceText[kReportTextSize], oldestShown[kReportTextSize];
         FormatAmount(balance, balanceText, false);
-        AddRowOf(kRowNormal, record.GetId(), balanceText, oldestDue, days, lastInvoice, salesPerson);
+        FormatStoredDay(oldestDue, oldestShown);
+        ReportRow* row = AddRowOf(kRowNormal, record.GetId(), balanceText, oldestShown, days, lastInvoice, salesPerson);
+        KeyRowByDay(row, kOldestDueColumn, oldestDue);
         table.rowCount++;
         sum += balance;
     });

@@ -22,9 +22,9 @@ void RunCustomerStatements(LWindow* mainWindow, LProfile* business);
 // question skips the customer; a failed mail offers the e-mail settings.
 void OutputCustomerStatement(LProfile* business, LWindow* owner, int outputKind, const StatementRef* ref);
 
-// What the automatic statements need of work not built yet: the dialog that asks how
-// (by e-mail, on paper) and the statements work. Unset: the commands are not
-// available and say so in the log.
+// What the automatic statements take from the windows above this folder, handed in by
+// the program: the dialog that asks how (by e-mail, on paper) and the statements work.
+// Unset: the commands are not available and say so in the log.
 struct AutomaticStatementSeams {
     bool (*askMethod)(LWindow* owner, LProfile* business, bool* byEmail, bool* print) = nullptr;
     int (*createStatements)(LProfile* business, LWindow* owner, bool byEmail, bool print) = nullptr;

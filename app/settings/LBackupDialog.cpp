@@ -95,6 +95,18 @@ int RunJobUnderProgress(LViewHandle parentView, const char* title, LTaskMonitorJ
     return task.Ran() ? result : -1;
 }
 
+void BackupTargetFolder(char* out260) {
+    char option[260], fallback[260];
+    LUserSettingsGetString("Backup", "Option", "1", option);
+    DefaultBackupFolder(fallback);
+    int chosen = atoi(option);
+    if (chosen == 0) LUserSettingsGetString("Backup", "NetworkFolder", fallback, out260);
+    else if (chosen == 2) LUserSettingsGetString("Backup", "Drive", fallback, out260);
+    else snprintf(out260, 260, "%s", fallback);
+    TrimBlanks(out260);
+    if (!out260[0]) snprintf(out260, 260, "%s", fallback);
+}
+
 void BackupSetFolderChooser(LBackupFolderChooser chooser) { g_chooser = chooser; }
 
 void BackupSetFolderChooserIfNone(LBackupFolderChooser chooser) {

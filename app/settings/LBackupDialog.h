@@ -50,6 +50,10 @@ bool ShowBackupDialog(LViewHandle ownerView, const char* dataFolder);
 // Option 0 (network folder) or 2 (drive): the dated copy inside target; 1: the disc-
 // burning program. A refusal or failure is said in the dialog; true when backed up.
 bool RunBackup(LBackupDialog& dialog, const char* target, int option);
+// Where the backups are written: the folder of the target last chosen (network folder
+// or drive), else where the folder fields start (removable media, else home). The
+// restore's folder choice starts there. out260: 260 bytes.
+void BackupTargetFolder(char* out260);
 // A message box whose first button cancels; true when the user chose second.
 bool AskTwoChoice(LViewHandle ownerView, const char* text, const char* heading, const char* second, const char* first);
 

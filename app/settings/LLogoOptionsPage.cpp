@@ -167,7 +167,9 @@ void LLogoOptionsPage::UpdatePreview(const char* path) {
     if (!IsRegularFile(path)) return;
     LPixelImage picture;
     if (LPixelImageLoadFile(picture, path, 3000) != 0 || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) return;
-    int height = std::max(1, int(m_logoHeight * 72));
+    // The logo's printed height at 72 points an inch, in device pixels: a screen of a
+    // backing scale of 2 shows it as large as one of 1, with twice the pixels.
+    int height = std::max(1, int(m_logoHeight * 72 * GetBackingScale()));
     int width = std::max(1, int(double(picture.GetWidth()) / picture.GetHeight() * height));
     LPixelImage shown;
     if (!shown.CreateSized(width, height, picture.format)) return;

@@ -129,6 +129,6 @@ std::unique_ptr<LOptionsPage> MakeOptionsPage(LProfile* business, int index) {
 void OptionsPageDescription(int index, LDialogGenData& description) {
     if (index < 0 || index >= kOptionsPageCount) return;
     const OptionsPageEntry& entry = kPages[index];
-    // A stand-in shows the layout its page will have where that exists.
+    // A stand-in shows its page's layout, disabled, where one exists.
     description.Init("", entry.width, entry.height, entry.layout ? entry.layout : LayoutStandInPage, true);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Options dialog's pages in their fixed order: label, parent, help, size and the
-// page's maker. Entries whose page is not built yet get a stand-in that shows the
-// label (and the page's controls, disabled, where their layout exists) and stores
-// nothing.
+// page's maker. An entry whose maker makes no page (device sync where no cloud
+// provider is supported) gets a stand-in that shows the label and the page's controls,
+// disabled, and stores nothing.
 #include <memory>
 
 #include "framework/gui/LDialogGenData.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The process entry: picks the face the program runs as from its arguments. Today the
-// background service ("-service") exists; the windowed application does not yet.
-// Main thread.
+// The process entry: picks the face the program runs as from its arguments: the
+// background service ("-service") and its agent commands here, or a windowed face (the
+// main window, the crash dialog, the related programs' installation), which the desktop
+// program runs so that the service never loads GTK. Main thread.
 
 // Writes to standard output once the engine's socket listens, for whoever started it.
 constexpr char kServiceReadyMark[] = "<STOP_PIPE_BLOCKING>";

@@ -80,7 +80,7 @@ void LItemListPage::Build() {
         row->AddCellWithSortKey(key, "%H", texts.price.c_str());
         snprintf(key, sizeof key, "%16.6f", texts.quantityValue);
         row->AddCellWithSortKey(key, "%H", texts.quantity.c_str());
-        if (!phone) row->AddCell("%H", texts.lastUsed.c_str());
+        if (!phone) row->AddCellWithSortKey(texts.lastUsedDay.c_str(), "%H", texts.lastUsed.c_str());
         LStringLongTemplate<char> query;
         query.AppendFormat("id=%U", id);
         snprintf(row->query, sizeof row->query, "%s", query.GetText());

@@ -66,9 +66,13 @@ void TaxCell(LWebDialog& page, const LRecord& tax, int id, bool hidden, bool rea
         TaxEntryDistinctName(tax, n, name);
         names.push_back(name);
     }
+    // At least 7 em, and as wide as the longest tax name: "消費税(10%)" in a box of 7 em
+    // lost its closing bracket.
     WebWriteItemCell(page, "center", id, Pointers(names).data(),
-                     readOnly ? "disabled" : "onchange=\"generateRequestTax();\" onblur=\"generateRequestTax();\"", 7,
-                     false, hidden);
+                     readOnly ? "style=\"min-width:7em\" disabled"
+                              : "style=\"min-width:7em\" onchange=\"generateRequestTax();\" "
+                                "onblur=\"generateRequestTax();\"",
+                     -1, false, hidden);
 }
 
 void HeadCell(LWebDialog& page, const LRecord& settings, const char* key, const char* fallback, const char* cell) {

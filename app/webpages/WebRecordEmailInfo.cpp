@@ -6,14 +6,13 @@
 
 #include "app/output/DocumentEmailText.h"
 #include "app/output/DocumentSendFamily.h"
-#include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceSendLog.h"
 #include "app/records/LProfile.h"
+#include "app/records/MailedDocumentNames.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/PaperGeometry.h"
 #include "app/webpages/LWebRecordEditorPage.h"
 #include "app/webpages/WebPageHelpers.h"
-#include "framework/core/LPath.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/net/LEmailAddressCursor.h"
@@ -30,18 +29,19 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/recordemailinfo.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-// The kinds by "type": list page, attachment name, composer and send work.
+// The kinds by "type": list page, the kind the attachment is named for, composer and
+// send work.
 struct MailKind {
     const char* list;
-    const char* fileFormat;
+    LMailedKind attachment;
     void (*compose)(LProfile*, const char*, const char*, char*, LStringLongTemplate<char>*);
     int (*work)(LTaskMonitor*, DocumentEmailRequest*);
 };
 const MailKind kKinds[] = {
-    {"invoicelist", "%s-請求書-%s", ComposeInvoiceEmail, InvoiceEmailSend},
-    {"orderlist", "%s-注文書-%s", ComposeOrderEmail, OrderEmailSend},
-    {"quotelist", "%s-見積書-%s", ComposeQuoteEmail, QuoteEmailSend},
-    {"creditnotelist", "%s-貸方票-%s", ComposeCreditNoteEmail, CreditNoteEmailSend},
+    {"invoicelist", LMailedKind::Invoice, ComposeInvoiceEmail, InvoiceEmailSend},
+    {"orderlist", LMailedKind::Order, ComposeOrderEmail, OrderEmailSend},
+    {"quotelist", LMailedKind::Quote, ComposeQuoteEmail, QuoteEmailSend},
+    {"creditnotelist", LMailedKind::CreditNote, ComposeCreditNoteEmail, CreditNoteEmailSend},
 };
 
 const MailKind* KindOf(int type) { return type >= 1 && type <= 4 ? &kKinds[type - 1] : nullptr; }
@@ -132,12 +132,9 @@ bool LRecordEmailInfoPage::Submit() {
     }
     const MailKind* kind = KindOf(type);
     if (!kind) return true;
-    char company[260], attachment[260] = "";
-    BusinessGetCompanyName(business.dataFolder, company);
-    LStringLongTemplate<char> wanted;
-    wanted.AppendFormat(kind->fileFormat, company, key);
-    LStringShortTemplate<char> name;
-    if (LFileNameFromText(wanted.GetText(), name)) snprintf(attachment, sizeof attachment, "%s", name.GetText());
+    // The special names whatever the user's setting: a browser has none of its own.
+    char attachment[260];
+    MailedDocumentAttachmentName(business.dataFolder, kind->attachment, key, attachment);
     char subject[260];
     LStringLongTemplate<char> body;
     kind->compose(&business, key, message.GetText(), subject, &body);

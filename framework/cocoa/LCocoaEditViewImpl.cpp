@@ -410,6 +410,15 @@ int LCocoaEditViewImpl::OnDrawAfter(GtkWidget* widget, cairo_t* cr, void* self) 
     int x = 0, y = 0;
     gtk_text_view_buffer_to_window_coords(GTK_TEXT_VIEW(widget), GTK_TEXT_WINDOW_WIDGET, where.x, where.y, &x, &y);
     PangoLayout* layout = gtk_widget_create_pango_layout(widget, view->m_prompt.c_str());
+    // A prompt longer than the view wraps as typed text would, rather than running out
+    // of sight at the right edge.
+    if (gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(widget)) != GTK_WRAP_NONE) {
+        int width = gtk_widget_get_allocated_width(widget) - x - gtk_text_view_get_right_margin(GTK_TEXT_VIEW(widget));
+        if (width > 0) {
+            pango_layout_set_width(layout, width * PANGO_SCALE);
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        }
+    }
     cairo_save(cr);
     cairo_set_source_rgb(cr, 2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
     cairo_move_to(cr, x, y);

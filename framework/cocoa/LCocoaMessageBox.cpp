@@ -117,6 +117,7 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
         gtk_box_pack_start(GTK_BOX(area), check, FALSE, FALSE, 0);
         gtk_widget_show(check);
     }
+    if (box.title[0]) gtk_window_set_title(GTK_WINDOW(dialog), box.title);
     LayOutLikeAnAlert(dialog);
     gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);

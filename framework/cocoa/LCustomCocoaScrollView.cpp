@@ -83,10 +83,13 @@ void LCustomCocoaScrollView::GetDocumentSizePoints(double* width, double* height
 }
 
 void LCustomCocoaScrollView::SetDocumentSizePoints(double width, double height) {
-    m_documentWidth = width;
-    m_documentHeight = height;
+    // Frames are allocated in whole points, cut down; at a backing scale of 2 an odd
+    // count of pixels ends half a point past one. The document rounds such a half down
+    // as well, or content exactly as large as its frame would ask for both scrollers.
+    m_documentWidth = std::ceil(width - 0.5);
+    m_documentHeight = std::ceil(height - 0.5);
     if (LCocoaView* document = DocumentView())
-        gtk_widget_set_size_request(document->Widget(), int(std::ceil(width)), int(std::ceil(height)));
+        gtk_widget_set_size_request(document->Widget(), int(m_documentWidth), int(m_documentHeight));
 }
 
 bool LCustomCocoaScrollView::IsVerticalScrollerShown() const {

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "framework/core/LThreadNames.h"
+#include "framework/core/LUserFileMode.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ char** LArgsGetVector() { return gArgs; }
 
 bool LFrameworkInit(int argc, char** argv) {
     LThreadRegisterName("MAIN");
-    umask(kProcessUmask);
+    // The user's own mask stays known for the documents saved outside the data folder.
+    LUserUmaskRemember(umask(kProcessUmask));
     LArgsKeep(argc, argv);
     LLocaleInit(LC_ALL);
     RaiseOpenFileLimit();

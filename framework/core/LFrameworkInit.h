@@ -3,7 +3,8 @@
 // (the argument vector and the locale name). Main thread, before anything else.
 
 // In this order: names the thread "MAIN", sets the file-creation mask to 077 (files
-// 0600, folders 0700 unless a caller asks for less), keeps the arguments, sets the
+// 0600, folders 0700 unless a caller asks for less; the mask it replaces is kept for
+// the files the user saves, LUserFileMode.h), keeps the arguments, sets the
 // locale, and raises the soft open-file limit to 4096. Returns true.
 bool LFrameworkInit(int argc, char** argv);
 

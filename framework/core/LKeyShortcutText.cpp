@@ -1,6 +1,8 @@
 // The text a menu or tool tip shows for a shortcut. The modifiers are named as the
 // keys that carry them on this desktop, in the order the toolkit's own accelerator
-// labels use; key names follow the key code.
+// labels use; key names follow the key code, and the keys whose caps a PC keyboard
+// labels with a word (Enter, Tab, Esc, Page Up) are named by that word, not by the
+// symbols of another platform's keyboards.
 #include <glib.h>
 
 #include "framework/core/LKeyboard.h"
@@ -13,15 +15,15 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {36, "↩"},  {48, "⇥"},          {49, "␣"},           {51, "⌫"},           {53, "⎋"},
-    {57, "Caps Lockキー"},          {64, "F17"},         {71, "Num Lock"},    {72, "音量を上げる"},
-    {73, "音量を下げる"},           {74, "ミュート"},    {76, "⌤"},           {79, "F18"},
-    {80, "F19"}, {90, "F20"},       {96, "F5"},          {97, "F6"},          {98, "F7"},
-    {99, "F3"},  {100, "F8"},       {101, "F9"},         {103, "F11"},        {105, "F13"},
-    {106, "F16"}, {107, "F14"},     {109, "F10"},        {110, "メニュー"},   {111, "F12"},
-    {113, "F15"}, {114, "ヘルプ"},  {115, "↖"},          {116, "⇞"},          {117, "⌦"},
-    {118, "F4"}, {119, "↘"},        {120, "F2"},         {121, "⇟"},          {122, "F1"},
-    {123, "←"},  {124, "→"},        {125, "↓"},          {126, "↑"},
+    {36, "Enter"},      {48, "Tab"},          {49, "Space"},       {51, "Backspace"},  {53, "Esc"},
+    {57, "Caps Lockキー"}, {64, "F17"},       {71, "Num Lock"},    {72, "音量を上げる"}, {73, "音量を下げる"},
+    {74, "ミュート"},   {76, "Enter"},        {79, "F18"},         {80, "F19"},        {90, "F20"},
+    {96, "F5"},         {97, "F6"},           {98, "F7"},          {99, "F3"},         {100, "F8"},
+    {101, "F9"},        {103, "F11"},         {105, "F13"},        {106, "F16"},       {107, "F14"},
+    {109, "F10"},       {110, "メニュー"},    {111, "F12"},        {113, "F15"},       {114, "ヘルプ"},
+    {115, "Home"},      {116, "Page Up"},     {117, "Delete"},     {118, "F4"},        {119, "End"},
+    {120, "F2"},        {121, "Page Down"},   {122, "F1"},         {123, "←"},         {124, "→"},
+    {125, "↓"},         {126, "↑"},
 };
 
 // Printable as one glyph: no control characters, no lone surrogate halves.

@@ -47,5 +47,5 @@ bool LKeyboardIsModifierDown(uint32_t modifierBit);
 // The last key the views saw (the menus read it).
 LKey& LKeyboardCurrentKey();
 
-// The name of a virtual key code ("F12", "↩"); "不明" for an unknown one.
+// The name of a virtual key code ("F12", "Enter"); "不明" for an unknown one.
 const char* LKeyboardKeyCodeName(uint32_t keyCode);

@@ -41,9 +41,9 @@ public:
 
 protected:
     virtual void Run() = 0;
-    // Steps 1 and 2 of a thread entry: records the id, sets started, runs the work.
+    // What the thread's entry does first: records the id, sets started, runs the work.
     void RunBody();
-    // Step 3: detaches and clears the handle under the lock.
+    // And last: detaches and clears the handle under the lock.
     void ClearAfterRun();
 
     pthread_t thread{};

@@ -1,8 +1,5 @@
 #include "framework/gui/LImageViewControl.h"
 
-#include <cairo.h>
-
-#include <cmath>
 #include <cstring>
 
 #include "framework/platform/LPaintContext.h"
@@ -28,18 +25,8 @@ void LImageViewControl::Redraw() {
 }
 
 void LImageViewControl::Paint(LPaintContext& context) {
-    if (m_image.IsValid() && m_image.HasPixels()) {
+    // Without an image nothing is drawn, so what lies behind the control shows: clearing
+    // the area would punch a black hole into a window without an alpha channel.
+    if (m_image.IsValid() && m_image.HasPixels())
         context.DrawImageFlipped(m_image, 0, 0, float(GetWidth()), float(GetHeight()), 1.0f);
-        return;
-    }
-    // Only the area is cleared: asking for another display from here would repaint
-    // without end.
-    cairo_t* cr = context.GetCairo();
-    if (!cr) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, std::trunc(context.rectX), std::trunc(context.rectY), std::trunc(context.rectWidth),
-                    std::trunc(context.rectHeight));
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_fill(cr);
-    cairo_restore(cr);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A painted control showing its own copy of a pixel image stretched over the whole
-// control (a logo preview, say). Without an image it paints transparent. Main thread.
+// control (a logo preview, say). Without an image it draws nothing. Main thread.
 #include "framework/gui/LPaintControl.h"
 #include "framework/platform/LPixelImage.h"
 

@@ -11,7 +11,7 @@ namespace {
 int Sign(int64_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
 // "YYYY-M-D" with one or two digits for month and day: the day as yyyymmdd.
-bool ReadDayText(const char* text, int64_t* day) {
+bool ReadStoredDay(const char* text, int64_t* day) {
     const char* p = text;
     while (*p == ' ') p++;
     int parts[3] = {0, 0, 0};
@@ -23,6 +23,15 @@ bool ReadDayText(const char* text, int64_t* day) {
     while (*p == ' ') p++;
     if (*p || digits[0] != 4 || digits[1] < 1 || digits[1] > 2 || digits[2] < 1 || digits[2] > 2) return false;
     *day = int64_t(parts[0]) * 10000 + parts[1] * 100 + parts[2];
+    return true;
+}
+
+// The stored form, else (when given) the look's: the day as yyyymmdd.
+bool ReadDayText(const char* text, int64_t* day, const LDateLook* look) {
+    if (ReadStoredDay(text, day)) return true;
+    int year = 0, month = 0, date = 0;
+    if (!look || !LDateLookRead(*look, text, year, month, date)) return false;
+    *day = int64_t(year) * 10000 + month * 100 + date;
     return true;
 }
 
@@ -102,7 +111,8 @@ int LListColumnSorter::CompareCells(int columnIndex, const char* textA, const ch
     // A day text would read as a negative amount (its hyphens) and sort the calendar
     // backwards: days compare as days, and stand after every amount.
     int64_t dayA = 0, dayB = 0;
-    bool isDayA = ReadDayText(a, &dayA), isDayB = ReadDayText(b, &dayB);
+    const LDateLook* look = readsDayLook ? &dayLook : nullptr;
+    bool isDayA = ReadDayText(a, &dayA, look), isDayB = ReadDayText(b, &dayB, look);
     if (isDayA != isDayB) return isDayA ? 1 : -1;
     if (isDayA) return Sign(dayA - dayB);
     // Texts that are no amounts ("INV-10") stand after the amounts, in their own order.
@@ -135,7 +145,7 @@ bool LListColumnSorter::SortKey(int columnIndex, const char* text, std::string& 
     }
     // As CompareCells: amounts first by value, then other texts folded, then days.
     int64_t day = 0;
-    if (ReadDayText(t, &day)) {
+    if (ReadDayText(t, &day, readsDayLook ? &dayLook : nullptr)) {
         key.push_back('\x02');
         AppendOrderedInt64(key, day);
     } else if (IsMoneyCell(currencyFormat, t)) {

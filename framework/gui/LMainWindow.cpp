@@ -23,22 +23,21 @@ void StoreSetting(const char* section, const char* key, const char* text) {
     LSettingsSetString(kSettingsCurrentUser, section, key, text);
 }
 
-// The application menu, first in the bar. "Command" keys are Ctrl, "Option" Alt.
+// The application menu, first in the bar. "Command" keys are Ctrl, "Option" Alt. A Linux
+// desktop has no hiding of the other programs nor showing them all again: those two
+// commands of the menu are left out.
 const LMenuTemplateEntry kApplicationMenu[] = {
     {kCommandAbout, "Orvanta 情報", 0},
     {0, nullptr, 0},
     {kCommandPreferences, "環境設定...", 0},
     {0, nullptr, 0},
     {kCommandHideApplication, "Orvanta を非表示", 0},
-    {kCommandHideOthers, "他を非表示", 0},
-    {kCommandShowAll, "全て表示", 0},
     {0, nullptr, 0},
     {kCommandQuit, "Orvanta を終了", 0},
 };
 const LKeyToCommandMap kApplicationMenuKeys[] = {
     {LKey(kKeyCommand | ',', 0), kCommandPreferences},
     {LKey(kKeyCommand | 'H', 0), kCommandHideApplication},
-    {LKey(kKeyCommand | kKeyOption | 'H', 0), kCommandHideOthers},
     {LKey(kKeyCommand | 'Q', 0), kCommandQuit},
 };
 
@@ -235,10 +234,6 @@ void LMainWindow::OnCommand(int id, int extraDetail) {
         return;
     case kCommandMinimizeAll:
         if (IsAlive()) GetWindowManager()->Miniaturize();
-        return;
-    case kCommandHideOthers:
-    case kCommandShowAll:
-        // Other programs' windows are the desktop's business.
         return;
     case kCommandMaximize:
         MaximizeCommand();

@@ -34,6 +34,8 @@ struct LMessageBox {
     char button1[260] = "OK";
     char button2[260] = {};  // empty: no second button
     char button3[260] = {};  // empty: no third button
+    // The box's window title; empty: none (a box over its window needs none).
+    char title[260] = {};
 };
 
 // One "OK", informational.

@@ -272,7 +272,10 @@ int LWindow::MeasureTextHeightInControlFont(int id, const char* utf8Text, int wi
     LGuiFont font;
     if (id > 0) {
         if (!HasControl(id)) return 0;
-        GetControlFont(id, font);
+        // A control's own font is made in device pixels (the back-end shows it at its
+        // size over the backing scale); the measure takes sizes in points.
+        float scale = m_peer ? m_peer->GetBackingScale() : 1.0f;
+        if (GetControlFont(id, font) && scale > 1) font.SetPointSize(font.GetPointSize() / scale);
     }
     return MeasureWrappedTextHeight(font, utf8Text, width);
 }

@@ -75,7 +75,7 @@ int GmailSendViaApi(LTaskMonitor& monitor, const LSmtpSendRequest& request) {
         MimeBase64Lines(content.GetText(), content.GetLength(), "\n", encoded);
         message.AppendFormat("\n\n--boundarymixed\nContent-Type: %s\nContent-Disposition: attachment; filename=\"%s\"\n"
                              "Content-Transfer-Encoding: base64\n\n%s\n\n",
-                             MimeAttachmentType(path, true), folded.GetText(), encoded.GetText());
+                             MimeAttachmentType(path), folded.GetText(), encoded.GetText());
     }
     if (hasAttachments) message.Append("--boundarymixed--");
 

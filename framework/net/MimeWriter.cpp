@@ -165,12 +165,12 @@ void MimeNumberedBoundary(const char* format, const char* text, char out[260]) {
     }
 }
 
-const char* MimeAttachmentType(const char* path, bool knowsPdf) {
+const char* MimeAttachmentType(const char* path) {
     LStringShortTemplate<char> extension;
     LPathGetExtension(extension, path);
     if (strcasecmp(extension.GetText(), ".wav") == 0) return "audio/wav";
     if (strcasecmp(extension.GetText(), ".mp3") == 0) return "audio/mpeg";
-    if (knowsPdf && strcasecmp(extension.GetText(), ".pdf") == 0) return "application/pdf";
+    if (strcasecmp(extension.GetText(), ".pdf") == 0) return "application/pdf";
     return "application/octet-stream";
 }
 
@@ -383,7 +383,7 @@ int MimeWriteMessage(LTaskMonitor& monitor, const LSmtpSendRequest& request, LSo
         LLongString part;
         part.Format("\r\n--%s\r\nContent-Type: %s; name=\"%s\"\r\nContent-Transfer-Encoding: base64\r\n"
                     "Content-Disposition: attachment; filename=\"%s\"\r\n\r\n",
-                    mixed.GetText(), MimeAttachmentType(path, false), name, name);
+                    mixed.GetText(), MimeAttachmentType(path), name, name);
         if ((r = SendString(monitor, socket, part, kMimeHeaderSendMs)) != kWaitReady) return r;
         double base = 0.3 + 0.6 * static_cast<double>(i) / static_cast<double>(n);
         if ((r = SmtpSendFileBase64(monitor, socket, path, base, 0.6 / static_cast<double>(n))) != kWaitReady)

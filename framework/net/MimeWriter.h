@@ -40,8 +40,9 @@ void MimeEncodeSubjectLf(char out[kMimeEncodedHeaderSize], const char* subject);
 void MimeBase64Lines(const void* bytes, size_t length, const char* lineEnd, LStringLongTemplate<char>& out);
 // At most max bytes of text, cut before a partial UTF-8 character.
 size_t MimeUtf8PrefixLength(const char* text, size_t max);
-// Content type for an attachment by its extension (case-insensitive).
-const char* MimeAttachmentType(const char* path, bool knowsPdf);
+// Content type for an attachment by its extension (case-insensitive); every writer
+// names a PDF as one, so a mail reader opens the document in its viewer.
+const char* MimeAttachmentType(const char* path);
 // True when every attachment can be opened and holds at least one byte; otherwise shows
 // "添付（%s）がありません" with the first bad path.
 bool MimeCheckAttachments(LTaskMonitor& monitor, const char* const* attachments, uint64_t count);

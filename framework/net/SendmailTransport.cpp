@@ -185,7 +185,7 @@ int SendEmailViaSendmail(LTaskMonitor& monitor, const char* to, const char* send
         LLongString part;
         part.Format("\n--%s\nContent-Type: %s; name=\"%s\"\nContent-Transfer-Encoding: base64\n"
                     "Content-Disposition: attachment; filename=\"%s\"\n\n",
-                    boundary, MimeAttachmentType(attachments[i], false), folded.GetText(), folded.GetText());
+                    boundary, MimeAttachmentType(attachments[i]), folded.GetText(), folded.GetText());
         r = WriteText(monitor, fd, part);
         double base = 0.3 + 0.6 * static_cast<double>(i) / static_cast<double>(attachmentCount);
         if (r == kWaitReady)

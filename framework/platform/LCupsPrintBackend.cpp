@@ -151,7 +151,7 @@ bool LCupsPrintBackend::BeginDocument(const LPrintChoice& choice) {
     const char* folder = getenv("TMPDIR");
     if (!folder || !*folder) folder = "/tmp";
     snprintf(m_tempPath, sizeof m_tempPath, "%s/orvanta-print-XXXXXX", folder);
-    int fd = mkostemp(m_tempPath, O_CLOEXEC);  // 0600
+    int fd = mkostemp(m_tempPath, O_CLOEXEC);  // mode 0600
     if (fd < 0) {
         m_tempPath[0] = 0;
         return Fail("cannot make the print file", strerror(errno));

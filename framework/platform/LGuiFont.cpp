@@ -80,6 +80,10 @@ void LGuiFont::SetBold(bool bold) {
     if (m_description) pango_font_description_set_weight(m_description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
 }
 
+void LGuiFont::SetPointSize(float pointSize) {
+    if (m_description && pointSize > 0) pango_font_description_set_absolute_size(m_description, pointSize * PANGO_SCALE);
+}
+
 void LGuiFont::Assign(const LGuiFont& source) {
     if (this == &source) return;
     Release();

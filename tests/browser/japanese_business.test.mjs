@@ -58,6 +58,26 @@ async function newInvoice(kit, page, rows) {
   }
 }
 
+// The rows' tax boxes, each with whether it shows a name cut off: narrower than the box
+// the browser would make for its choices, or with text running past its inside.
+async function taxBoxes(page) {
+  return page.evaluate(() => [...document.querySelectorAll('select')]
+    .filter((box) => Number(box.name) >= 400 && (Number(box.name) - 400) % 10 === 5 && box.options.length > 0)
+    .map((box) => {
+      const probe = box.cloneNode(true);
+      probe.removeAttribute('style');
+      probe.removeAttribute('id');
+      probe.removeAttribute('name');
+      box.parentNode.appendChild(probe);
+      const natural = probe.getBoundingClientRect().width;
+      probe.remove();
+      const width = box.getBoundingClientRect().width;
+      return { name: box.name, shown: box.options[box.selectedIndex]?.text, width, natural,
+               scroll: box.scrollWidth, client: box.clientWidth,
+               cut: width + 0.5 < natural || box.scrollWidth > box.clientWidth };
+    }));
+}
+
 async function refusal(page, caption) {
   await press(page, caption);
   const message = page.locator('#invalidTag, #errorTag');
@@ -80,6 +100,9 @@ runBrowserTest(async (kit) => {
                                           document.body.innerText);
   check(shown.includes('消費税(10%):￥17,500') && shown.includes('消費税(8%):￥784'),
         'the editor shows 17,500 and 784 on separate lines');
+  const boxesNew = await taxBoxes(page);
+  check(boxesNew.length === 2 && boxesNew.every((b) => !b.cut),
+        `the rows' tax boxes show their names whole (${JSON.stringify(boxesNew)})`);
   await Promise.all([page.waitForURL(/\/invoicelist/), press(page, '記録')]);
   const options = kit.record('', 'Misc', 'Options');
   check(options.CurrencySymbol === '￥' && options.CurrencyDigits === '0' && options.CurrencyType === 'JPY',
@@ -96,6 +119,9 @@ runBrowserTest(async (kit) => {
 
   await page.goto(`${kit.base}/invoiceprop?type=recorded&id=10000`);
   check((await page.locator('body').innerText()).includes('請求書番号：10000'), 'the editor shows the invoice\'s number');
+  const boxesStored = await taxBoxes(page);
+  check(boxesStored.length === 2 && boxesStored.every((b) => !b.cut),
+        `the stored rows' tax boxes too (${JSON.stringify(boxesStored)})`);
   await page.goto(`${kit.base}/invoiceprintview?type=recorded&key=10000`);
   const printed = await page.locator('body').innerText();
   check(perRate(printed) && printed.includes('￥') && !printed.includes('203,084.00'),

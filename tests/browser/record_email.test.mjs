@@ -69,7 +69,8 @@ runBrowserTest(async (kit) => {
     const delivered = await sink.received(1);
     check(delivered.length === 1, 'the invoice is delivered');
     const seen = attachments(kit, delivered[0]);
-    check(seen.includes('attachment:既定の会社-請求書-1001.pdf'), `the PDF is named for company and number (${seen})`);
+    check(seen.includes('attachment:既定の会社-請求書-1001.pdf:application/pdf:'),
+          `the PDF is named for company and number, as a PDF (${seen})`);
     check(seen.includes('よろしくお願いします。'), 'the message leads the body');
     check(kit.record('', 'Invoices', '1001').InvLog.includes('請求書1001が電子メール送信されました（送信先：other@example.jp）'),
           'the invoice logs the send');
@@ -80,7 +81,11 @@ runBrowserTest(async (kit) => {
     await page.locator('input[name="101"]').fill('order@example.jp');
     await page.locator('input[name="104"]').check();
     await Promise.all([page.waitForURL(/\/orderlist\?type=draft/, { timeout: 60000 }), submit(page)]);
-    check((await sink.received(2)).length === 2, 'the order is delivered');
+    const orders = await sink.received(2);
+    check(orders.length === 2, 'the order is delivered');
+    const orderSeen = attachments(kit, orders[1]);
+    check(orderSeen.includes('attachment:既定の会社-注文書-2001.pdf:application/pdf:'),
+          `the order's PDF has the name the windows give it (${orderSeen})`);
     check(kit.record('', 'Customers', 'A社').Email === 'order@example.jp', 'the ticked box stores the address');
 
     // A customer named as a path: nothing is made or changed outside the customers.

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Reads one stored message with Python's email package and prints what a mail reader
 # would show, one item per line: the subject, then "plain:"/"html:" bodies (escaped),
-# then "attachment:<file name>:<sha256>" for each attachment. With a folder as second
+# then "attachment:<file name>:<content type>:<sha256>" for each attachment. With a folder as second
 # argument each attachment is also written there as <n>.bin (n counting from 1).
 import email
 import email.policy
@@ -19,7 +19,7 @@ def main():
             continue
         if part.get_filename():
             digest = hashlib.sha256(part.get_payload(decode=True)).hexdigest()
-            print("attachment:" + part.get_filename() + ":" + digest)
+            print("attachment:" + part.get_filename() + ":" + part.get_content_type() + ":" + digest)
             if len(sys.argv) > 2:
                 saved += 1
                 with open("%s/%d.bin" % (sys.argv[2], saved), "wb") as out:

@@ -42,7 +42,7 @@ try {
   check(Number(se.valueOf(1)) === tx.segments.length + 2, `SE01 ${se.valueOf(1)} for ${tx.segments.length + 2}`);
   check(st.valueOf(2) === se.valueOf(2), `ST02 ${st.valueOf(2)} = SE02 ${se.valueOf(2)}`);
   const lines = tx.segments.filter((s) => s.tag === 'IT1').map((s) => `${s.valueOf(1)}:${s.valueOf(4)}`);
-  check(JSON.stringify(lines) === JSON.stringify(['C3:1.50', 'B2:12345.00', 'A1:123.45']), `lines ${lines}`);
+  check(JSON.stringify(lines) === JSON.stringify(['A1:123.45', 'B2:12345.00', 'C3:1.50']), `lines ${lines}`);
   const itd = tx.segments.find((s) => s.tag === 'ITD');
   check(itd && itd.valueOf(6) === '20240510', `ITD06 ${itd && itd.valueOf(6)}`);
   const pid = tx.segments.filter((s) => s.tag === 'PID').map((s) => s.valueOf(5));

@@ -255,7 +255,7 @@ function qvcomboItemDescriptionMatchesShow(control) {}
 function CloseCombobox() {}
 
 function taxOptionsHtml(choice, disabled) {
-  var html = '<select style="width:7em" ' + (disabled ? 'disabled' : 'onchange="generateRequestTax();"') + ' name=ID id=ID>';
+  var html = '<select style="min-width:7em" ' + (disabled ? 'disabled' : 'onchange="generateRequestTax();"') + ' name=ID id=ID>';
   for (var i = 0; i < aItemTax.length; i++)
     html += '<option value="' + i + '$' + escapeHTML(aItemTax[i]) + '"' + (i == choice ? ' selected' : '') + '>' +
       escapeHTML(aItemTax[i]) + '</option>';

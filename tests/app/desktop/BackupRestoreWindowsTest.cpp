@@ -72,7 +72,9 @@ std::map<std::string, std::string> Tree(const std::string& root) {
 }
 
 std::string g_chosenFolder;
-bool ChooseScripted(LViewHandle, const char*, const char*, char* out260) {
+std::string g_startFolder;  // where the panel was last asked to start
+bool ChooseScripted(LViewHandle, const char*, const char* start, char* out260) {
+    g_startFolder = start ? start : "";
     if (g_chosenFolder.empty()) return false;
     snprintf(out260, 260, "%s", g_chosenFolder.c_str());
     return true;
@@ -101,6 +103,7 @@ struct BackupRestoreWindows : WiredWindowFixture {
         BackupSetClock(nullptr);
         BackupSetFolderChooser(nullptr);
         g_chosenFolder.clear();
+        g_startFolder.clear();
         g_script.clear();
         WiredWindowFixture::TearDown();
     }
@@ -195,6 +198,8 @@ TEST_F(BackupRestoreWindows, BackupToADriveThenRestoreBringsTheDataBack) {
                  {"データの復元に成功しました。", "OK"}});
     dialog->SendCommandToSelf(1408);
     EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    // The folder choice starts where the backup went, beside its dated copy.
+    EXPECT_EQ(g_startFolder, drive.Path());
     PumpUntilIdle();
     EXPECT_TRUE(PumpUntil([&] { return previews->done.IsSignalled(); }, kWaitMs));
     ASSERT_GE(previews->count, 2);

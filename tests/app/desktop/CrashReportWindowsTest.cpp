@@ -109,6 +109,7 @@ TEST_F(CrashReportWindows, AStartAfterACrashAsksTwiceAndSendsTheReport) {
     AnswerBoxes({{kCrashedQuestion, "クラッシュ"}, {kReportQuestion, "バグを報告"}});
     AskToReportCrash(marker, 0);
     EXPECT_TRUE(g_script.empty());
+    EXPECT_EQ(g_seenTitles, (std::vector<std::string>{"Orvanta", "Orvanta"}));
     ExpectReportSent();
     // This run holds a new marker of its own.
     EXPECT_GE(marker.fd, 0);
@@ -127,14 +128,13 @@ TEST_F(CrashReportWindows, OtherAsksNothingMoreAndSendsNothing) {
 
 TEST_F(CrashReportWindows, TheCrashDialogFindsTheFreshReportAndSendsIt) {
     ShellSeams& seams = ShellSeamsCurrent();
-    seams.askYesNo = [](const char* heading, const char* detail, const char* first, const char* second) {
-        return LMessageBoxYesNo(0, detail, heading, first, second);
-    };
     seams.sleepMs = [](unsigned) {};
     InstallCrashReportSeams();
     AnswerBoxes({{kReportQuestion, "バグを報告"}});
     EXPECT_TRUE(RunCrashHandler());
     EXPECT_TRUE(g_script.empty());
+    // The dialog stands alone, the only window of its process: its title bar names it.
+    EXPECT_EQ(g_seenTitles, std::vector<std::string>{"Orvanta"});
     ExpectReportSent();
 }
 

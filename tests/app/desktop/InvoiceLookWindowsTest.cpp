@@ -126,14 +126,16 @@ TEST_F(InvoiceLookWindows, ALogoChosenFromTheMainWindowIsCopiedPreviewedAndStore
         EXPECT_EQ(HeightText(page), "0.75");
         ClickOnPage(page, kLogoBrowseId);
         EXPECT_TRUE(PumpUntil([&] { return Text(page, kLogoFileId) == source; }, kWaitMs));
-        // 0.75 inch is 54 pixels high; the picture keeps its 3 : 1.
+        // 0.75 inch is 54 points high, in device pixels at either scale; the picture
+        // keeps its 3 : 1.
+        int s = int(page->GetBackingScale());
         const LPixelImage& shown = static_cast<LLogoOptionsPage*>(page)->Preview().GetImage();
-        EXPECT_EQ(shown.GetWidth(), 162);
-        EXPECT_EQ(shown.GetHeight(), 54);
+        EXPECT_EQ(shown.GetWidth(), 162 * s);
+        EXPECT_EQ(shown.GetHeight(), 54 * s);
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_TRUE(page->GetControlRect(kLogoPreviewId, &x, &y, &w, &h));
-        EXPECT_EQ(w, 162);
-        EXPECT_EQ(h, 54);
+        EXPECT_EQ(w, 162 * s);
+        EXPECT_EQ(h, 54 * s);
         EXPECT_FALSE(page->IsBubbleTipShown());
         Save(options);
     });
@@ -187,6 +189,35 @@ bool StoreLogoAsPreviewWould(LProfile* business, LViewHandle, int) {
         return true;
     });
     return false;
+}
+
+namespace {
+
+// The colour on screen at a point of a widget (logical pixels from its top left).
+uint32_t ScreenColourAt(GtkWidget* widget, int x, int y) {
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    int tx = 0, ty = 0;
+    if (!gtk_widget_translate_coordinates(widget, top, x, y, &tx, &ty)) return 0xFFFFFFFFu;
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gtk_widget_get_window(top), tx, ty, 1, 1);
+    if (!pixels) return 0xFFFFFFFFu;
+    const guchar* p = gdk_pixbuf_get_pixels(pixels);
+    uint32_t colour = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    g_object_unref(pixels);
+    return colour;
+}
+
+}  // namespace
+
+TEST_F(InvoiceLookWindows, WithoutALogoThePreviewShowsThePageBehindIt) {
+    OnPage(kOptionsLogoPage, [&](LOptionsDialog*, LPreferencesPage* page) {
+        GtkWidget* preview = LCocoaFindControlView(ContentViewOf(page), kLogoPreviewId)->Widget();
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(preview); }, kWaitMs));
+        PumpUntilIdle();
+        int height = gtk_widget_get_allocated_height(preview);
+        uint32_t inside = ScreenColourAt(preview, 20, height / 2), beside = ScreenColourAt(preview, -4, height / 2);
+        EXPECT_NE(inside, 0x000000u);
+        EXPECT_EQ(inside, beside);
+    });
 }
 
 TEST_F(InvoiceLookWindows, TheLogoPageShowsTheStoredLogoAgainAfterTheSamplesWhosePreviewsCanChangeIt) {

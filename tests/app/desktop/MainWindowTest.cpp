@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <csignal>
 #include <unistd.h>
 #include <string>
@@ -56,8 +57,7 @@ TEST_F(MainWindowFixture, OpensTitledWithTheApplicationMenuAndTheStatusBar) {
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus[0], "Orvanta");
     EXPECT_EQ(MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0)),
-              (std::vector<std::string>{"Orvanta 情報", "環境設定...", "Orvanta を非表示", "他を非表示", "全て表示",
-                                        "Orvanta を終了"}));
+              (std::vector<std::string>{"Orvanta 情報", "環境設定...", "Orvanta を非表示", "Orvanta を終了"}));
     EXPECT_TRUE(dialog->HasControl(LStatusBar::kControlId));
     // 100 x 40 character cells at first.
     int w = 0, h = 0;
@@ -346,24 +346,94 @@ struct PopupWatch {
 
 }  // namespace
 
-TEST_F(WiredWindowFixture, AltAndTheUnderlinedLetterOpenTheOrvantaMenuApartFromTheApplicationMenu) {
-    // The two menus read apart: "Orvanta" and "Orvanta(I)", the I underlined as GTK shows
-    // a mnemonic; Alt+I opens the second, whose items show their letters too.
+TEST_F(WiredWindowFixture, AltAndTheUnderlinedLetterOpenTheFileMenuApartFromTheApplicationMenu) {
+    // "Orvanta" (the application menu) and "ファイル(F)", the F underlined as GTK shows a
+    // mnemonic; Alt+F opens the second, whose items show their letters too.
     GtkWidget* menu = LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 1);
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0), menu);
-    ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_i, GDK_MOD1_MASK));
-    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); }, kUserWaitMs)) << "Alt+I opened no menu";
+    ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_f, GDK_MOD1_MASK));
+    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); }, kUserWaitMs)) << "Alt+F opened no menu";
     std::vector<std::string> items = MenuTitles(menu);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.front(), "新規請求書(N)...");
+    EXPECT_EQ(items.back(), "ウインドウを閉じる");
     gtk_menu_shell_deactivate(GTK_MENU_SHELL(Bar()));
     EXPECT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }, kUserWaitMs));
 }
 
+namespace {
+
+// The first label inside a menu item (items with a picture hold it in a box).
+GtkWidget* LabelOf(GtkWidget* widget) {
+    if (GTK_IS_LABEL(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && !found; c = c->next) found = LabelOf(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+// "where: letter: title, title" for every underlined letter that two items of one menu
+// share (a press of it then only moves between them), this menu and its submenus.
+void CollectSharedLetters(GtkWidget* menu, const std::string& where, std::vector<std::string>& shared) {
+    std::map<guint, std::vector<std::string>> holders;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* c = children; c; c = c->next) {
+        GtkWidget* item = GTK_WIDGET(c->data);
+        if (!GTK_IS_MENU_ITEM(item)) continue;
+        GtkWidget* label = LabelOf(item);
+        if (!label) continue;
+        const char* title = gtk_label_get_text(GTK_LABEL(label));
+        guint letter = gdk_keyval_to_lower(gtk_label_get_mnemonic_keyval(GTK_LABEL(label)));
+        if (letter != GDK_KEY_VoidSymbol) holders[letter].push_back(title);
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
+            CollectSharedLetters(submenu, where + "/" + title, shared);
+    }
+    g_list_free(children);
+    for (const auto& [letter, titles] : holders) {
+        if (titles.size() < 2) continue;
+        std::string line = where + ": " + gdk_keyval_name(letter) + ":";
+        for (const std::string& title : titles) line += " " + title;
+        shared.push_back(line);
+    }
+}
+
+struct PopupLetters {
+    std::vector<std::string>* shared;
+    std::string where;
+    bool seen = false;
+    static gboolean Inspect(gpointer self) {
+        auto* watch = static_cast<PopupLetters*>(self);
+        GtkWidget* menu = ShownPopupMenu();
+        if (!menu) return G_SOURCE_CONTINUE;
+        watch->seen = true;
+        CollectSharedLetters(menu, watch->where, *watch->shared);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+TEST_F(WiredWindowFixture, EachUnderlinedLetterOfAMenuBelongsToOneItem) {
+    std::vector<std::string> shared;
+    CollectSharedLetters(Bar(), "menu bar", shared);
+    // The toolbar's two menus, opened as the user opens them.
+    for (const char* label : {"報告書", "画面表示"}) {
+        PopupLetters watch{&shared, label};
+        guint source = g_timeout_add(100, PopupLetters::Inspect, &watch);
+        ASSERT_TRUE(PressToolbarItem(dialog.get(), label));
+        EXPECT_TRUE(PumpUntil([&] { return watch.seen; }, kUserWaitMs)) << label;
+        if (!watch.seen) g_source_remove(source);
+    }
+    EXPECT_EQ(shared, std::vector<std::string>{});
+}
+
 TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     std::vector<std::string> menus = MenuTitles(Bar());
-    EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "Orvanta(I)", "報告書(R)", "表示", "ツール", "ウインドウ", "ヘルプ"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "ファイル(F)", "報告書(R)", "表示", "ツール", "ウインドウ", "ヘルプ"}));
     // Items whose windows do not exist yet are greyed, on the toolbar and in the menus.
     EXPECT_TRUE(dialog->IsItemEnabled(103));  // the reports exist
     EXPECT_TRUE(dialog->IsItemEnabled(1015));

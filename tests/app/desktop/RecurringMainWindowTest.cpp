@@ -66,6 +66,8 @@ struct RecurringMainWindow : WiredWindowFixture {
         RecurringSetClock(TestNow);
         RecurringSetOutput(&output);
         WiredWindowFixture::SetUp();
+        // The business writes days year first, parted by "/", as the lists show them.
+        Put("Misc", "Options", "PrintedDateOrder", "2");
     }
     void TearDown() override {
         WiredWindowFixture::TearDown();
@@ -139,9 +141,9 @@ TEST_F(RecurringMainWindow, TheListsScheduleRunAndPreviewFromTheMenuBar) {
     PumpUntilIdle();
     EXPECT_EQ(title, "定期請求");
     EXPECT_EQ(dialogTitle, "定期請求のスケジュール");
-    EXPECT_EQ(nextBefore, "2026-11-30");
+    EXPECT_EQ(nextBefore, "2026/11/30");
     EXPECT_EQ(bar, " 1通の請求書を作成しました。");
-    EXPECT_EQ(nextAfter, "2026-12-31");
+    EXPECT_EQ(nextAfter, "2026/12/31");
     EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurAction"), "1");
     EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurLast"), "2026-11-30");
     EXPECT_EQ(previewKind, "Recurring Invoice");

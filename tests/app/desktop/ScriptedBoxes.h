@@ -18,6 +18,7 @@ struct BoxStep {
 };
 inline std::vector<BoxStep> g_script;
 inline std::vector<std::string> g_seen;
+inline std::vector<std::string> g_seenTitles;  // the window title of each box answered
 inline GtkWindow* g_lastBox = nullptr;
 
 inline GtkWindow* ScriptedBox() {
@@ -42,6 +43,7 @@ inline void ClickButtonTitled(GtkWindow* box, const std::string& title) {
 inline void AnswerNextBox(GtkWindow* box) {
     g_lastBox = box;
     g_seen.push_back(g_script.front().match);
+    g_seenTitles.push_back(gtk_window_get_title(box) ?: "");
     std::string button = g_script.front().button;
     g_script.erase(g_script.begin());
     if (!g_script.empty()) AnswerWhenShown(ScriptedBox, AnswerNextBox);
@@ -51,6 +53,7 @@ inline void AnswerNextBox(GtkWindow* box) {
 inline void AnswerBoxes(std::vector<BoxStep> steps) {
     g_script = std::move(steps);
     g_seen.clear();
+    g_seenTitles.clear();
     g_lastBox = nullptr;
     AnswerWhenShown(ScriptedBox, AnswerNextBox);
 }

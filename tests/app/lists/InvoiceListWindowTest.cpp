@@ -817,3 +817,15 @@ TEST_F(InvoiceListWindow, OneDaysInvoicesFollowTheirNumbersAndDatesShowAsChosen)
     EXPECT_EQ(oldestFirst, (std::vector<std::string>{"10002", "10001", "10003", "10010"}));
     EXPECT_EQ(dates, (std::vector<std::string>{"02.06.2024", "02.06.2024", "02.06.2024", "01.06.2024"}));
 }
+
+// A business that never chose a printed format shows the default one (two-digit day
+// and month, four-digit year, "/"), as its reports and documents print it.
+TEST_F(InvoiceListWindow, DatesShowInThePrintedDefaultWhenNoFormatWasChosen) {
+    Invoice("Invoices", "10001", "2024-06-02", "ACME", 1000, 0);
+    Option("PrintedDateOrder", "2");  // the locale's order, stated: year, month, day
+    std::vector<std::string> dates;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) { dates = w->Column(0); };
+    Run(window);
+    EXPECT_EQ(dates, (std::vector<std::string>{"2024/06/02"}));
+}

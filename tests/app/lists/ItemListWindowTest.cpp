@@ -124,6 +124,27 @@ TEST_F(ItemListWindow, CellsShowTaxPriceAndQuantityAndTheSearchBoxMatchesCase) {
     EXPECT_EQ(cleared.size(), 3u);
 }
 
+TEST_F(ItemListWindow, LastUsedDaysShowAsTheBusinessWritesDaysAndSortAsDays) {
+    // Day, month and year parted by dots: as text the days would sort 03.01, 15.12, 20.02.
+    Put("Misc", "Options", "PrintedDateOrder", "1");
+    Put("Misc", "Options", "PrintedDateSeparator", ".");
+    Put("Items", "A1", "LastUsed", "2026-12-15");
+    Put("Items", "A2", "LastUsed", "2027-01-03");
+    Put("Items", "A3", "LastUsed", "2026-02-20");
+    Probe window(profile, false);
+    std::vector<std::string> days, byDay;
+    window.ready = [&](Probe* w) {
+        for (const char* code : {"A1", "A2", "A3"}) days.push_back(Cell(w, code, W::kColumnLastUsed));
+        GtkTreeViewColumn* column = gtk_tree_view_get_column(listtest::ListTreeView(w, W::kListId), W::kColumnLastUsed);
+        ASSERT_TRUE(ClickWidget(gtk_tree_view_column_get_button(column)));
+        PumpUntil([&] { return Codes(w).front() == "A3"; }, kWaitMs);
+        byDay = Codes(w);
+    };
+    Run(window);
+    EXPECT_EQ(days, (std::vector<std::string>{"15.12.2026", "03.01.2027", "20.02.2026"}));
+    EXPECT_EQ(byDay, (std::vector<std::string>{"A3", "A1", "A2"}));
+}
+
 // The delete answers as the web "itemdelete" does on the same business (its test there).
 TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
     itemdeletefixture::Write([&](const char* t, const char* id, const char* k, const char* v) { Put(t, id, k, v); });

@@ -77,6 +77,8 @@ struct RecurringWindows : testing::Test {
         RecurringSetClock(TestNow);
         RecurringSetOutput(&output);
         Put("Items", "A", "Value", "1200");
+        // The business writes days year first, parted by "/" (the lists show them so).
+        Put("Misc", "Options", "PrintedDateOrder", "2");
         // One period due (29 February), two due (10 February, 10 March), never due.
         Profile("InvoicesRecurring", "RCR1", "Acme", "2024-01-31", "2024-01-31", 2, 0);
         Profile("InvoicesRecurring", "RCR2", "Bolt", "2024-01-10", "2024-01-10", 2, 0);
@@ -163,8 +165,8 @@ TEST_F(RecurringWindows, InvoiceListShowsEachScheduleAndRepricesOnOpening) {
     };
     Run(window, "RecurringList");
     EXPECT_EQ(title, "定期請求");
-    EXPECT_EQ(rcr1, (std::vector<std::string>{"RCR1", "Acme", "$10.00 ", "毎月", "2024-01-31", "2024-01-31", "2024-02-29"}));
-    EXPECT_EQ(rcr2[6], "2024-02-10");
+    EXPECT_EQ(rcr1, (std::vector<std::string>{"RCR1", "Acme", "$10.00 ", "毎月", "2024/01/31", "2024/01/31", "2024/02/29"}));
+    EXPECT_EQ(rcr2[6], "2024/02/10");
     // An interval outside the table stops the schedule: "?" and no next run.
     ASSERT_EQ(rcr3.size(), 7u);
     EXPECT_EQ(rcr3[3], "?");
@@ -195,8 +197,8 @@ TEST_F(RecurringWindows, GenerateNowIssuesEveryDuePeriodOfTheSelectedProfile) {
     EXPECT_EQ(Count("Invoices"), 3);
     EXPECT_EQ(Get("InvoicesRecurring", "RCR2", "RecurLast"), "2024-03-10");
     ASSERT_EQ(rcr1After.size(), 7u);
-    EXPECT_EQ(rcr1After[5], "2024-02-29");
-    EXPECT_EQ(rcr1After[6], "2024-03-31");
+    EXPECT_EQ(rcr1After[5], "2024/02/29");
+    EXPECT_EQ(rcr1After[6], "2024/03/31");
 }
 
 TEST_F(RecurringWindows, DeleteAsksAndRemovesOnlyTheProfiles) {
@@ -510,7 +512,7 @@ TEST_F(RecurringWindows, OrderListIssuesDuePeriodsAndStopsAtAFailedFax) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"結果:定期注文RCR2のFax送信に失敗しました。"}));
     // The failed period's order was recorded; the other two periods are still due.
     EXPECT_EQ(Get("OrdersRecurring", "RCR2", "RecurLast"), "2024-01-10");
-    EXPECT_EQ(rcr2Next, "2024-02-10");
+    EXPECT_EQ(rcr2Next, "2024/02/10");
     EXPECT_EQ(Count("Orders"), 3);
 }
 

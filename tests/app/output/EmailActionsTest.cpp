@@ -4,6 +4,8 @@
 // cancelled dialog, and each kind's fax through the gateway.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "OutputFixture.h"
 #include "app/output/DocumentSendActions.h"
 #include "app/output/LDocumentOutputHost.h"
@@ -190,6 +192,37 @@ TEST_F(EmailActions, RefusedSendCancelledDialogAndInvalidAddress) {
     EXPECT_EQ(Log("10001"), log);
 }
 
+// Each sales document goes out under its kind's Japanese name, the one the browser's
+// mails give it, and as a PDF a mail reader opens in its viewer.
+TEST_F(EmailActions, EachKindIsAttachedUnderItsJapaneseNameAsAPdf) {
+    StartSink();
+    WriteCustomer("山田商店", "yamada@customer.test", "");
+    WriteInvoice("10001", 1);
+    WriteDocument(profile.recordedQuotes, "30001", "山田商店");
+    WriteDocument(profile.recordedOrders, "20001", "山田商店");
+    WriteDocument(profile.creditNotes, "CN7", "山田商店");
+    char error[260];
+    const struct {
+        std::function<bool()> send;
+        const char* attachment;
+    } cases[] = {
+        {[&] { return EmailInvoice(&profile, "10001", "", false, false, false, nullptr, error); },
+         "attachment:ACME-請求書-10001.pdf:application/pdf:"},
+        {[&] { return EmailQuote(&profile, "30001", "", false, false, false, nullptr, error); },
+         "attachment:ACME-見積書-30001.pdf:application/pdf:"},
+        {[&] { return EmailOrderDocument(&profile, "20001", "", false, false, false, nullptr, error); },
+         "attachment:ACME-注文書-20001.pdf:application/pdf:"},
+        {[&] { return EmailCreditNoteDocument(&profile, "CN7", "", false, false, false, nullptr, nullptr, error); },
+         "attachment:ACME-貸方票-CN7.pdf:application/pdf:"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.send()) << c.attachment << ": " << error;
+        std::string seen = Check(++n);
+        EXPECT_TRUE(Has(seen, c.attachment)) << seen;
+    }
+}
+
 TEST_F(EmailActions, QuoteFollowUpTextReplacesTheBody) {
     StartSink();
     WriteDocument(profile.recordedQuotes, "30001", "山田商店");
@@ -202,7 +235,7 @@ TEST_F(EmailActions, QuoteFollowUpTextReplacesTheBody) {
     EXPECT_TRUE(Has(seen, "見積書 #30001-送信人：ACME")) << seen;
     EXPECT_TRUE(Has(seen, "ご検討いただけましたでしょうか。"));
     EXPECT_FALSE(Has(seen, "この電子メールには"));
-    EXPECT_TRUE(Has(seen, "ACME-Quote-30001.pdf"));
+    EXPECT_TRUE(Has(seen, "attachment:ACME-見積書-30001.pdf:application/pdf:")) << seen;
 
     // The packing slip and the label of an invoice under their own names.
     WriteInvoice("10001", 1);

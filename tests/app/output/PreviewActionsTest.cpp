@@ -10,9 +10,11 @@
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/SaveAsPdf.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/PaperGeometry.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LPageSetup.h"
+#include "framework/core/LUserFileMode.h"
 
 using namespace outputtest;
 
@@ -136,6 +138,40 @@ TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
     ASSERT_EQ(stat(target.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
     chmod(locked.c_str(), 0700);
+}
+
+int ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+TEST_F(PreviewActions, ASavedPdfTakesTheUsersMaskWhileTheDataFolderStaysTheirsAlone) {
+    // The program runs with the mask 077; the user started it with 022 or 002.
+    mode_t processMask = umask(077);
+    mode_t userMask = LUserUmask();
+    WriteInvoice("10001", 2);
+    DocumentRef ref = Ref("10001");
+    const struct {
+        mode_t mask;
+        int newFile;
+    } cases[] = {{022, 0644}, {002, 0664}, {077, 0600}};
+    for (const auto& c : cases) {
+        LUserUmaskRemember(c.mask);
+        std::string path = out.Sub("mask" + std::to_string(c.mask) + ".pdf");
+        ASSERT_TRUE(DocumentWritePdfTo(path.c_str(), DocumentGetPaperSize(&ref), InvoicePdfRenderer(), &ref));
+        EXPECT_EQ(ModeOf(path), c.newFile) << std::oct << c.mask;
+    }
+    // A file saved over keeps the mode its owner gave it.
+    LUserUmaskRemember(022);
+    std::string kept = out.Sub("kept.pdf");
+    ASSERT_TRUE(DocumentWritePdfTo(kept.c_str(), DocumentGetPaperSize(&ref), InvoicePdfRenderer(), &ref));
+    ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+    ASSERT_TRUE(DocumentWritePdfTo(kept.c_str(), DocumentGetPaperSize(&ref), InvoicePdfRenderer(), &ref));
+    EXPECT_EQ(ModeOf(kept), 0640);
+    // The records written meanwhile are the user's alone.
+    EXPECT_EQ(ModeOf(std::string(profile.dataFolder) + "/Invoices/10001.dat"), 0600);
+    LUserUmaskRemember(userMask);
+    umask(processMask);
 }
 
 TEST_F(PreviewActions, TheFolderWrappersNameEachKindForTheCompany) {

@@ -61,14 +61,14 @@ TEST_F(CreditNoteEmail, MailedUnderTheSpecialNameOrTheSendFamilysOwn) {
     StartSink();
     ASSERT_TRUE(EmailCreditNote(&profile, "CN5", nullptr));
     std::string seen = Check(1);
-    EXPECT_TRUE(Has(seen, "attachment:テスト商事-CreditNote-CN5.pdf:")) << seen;
+    EXPECT_TRUE(Has(seen, "attachment:テスト商事-貸方票-CN5.pdf:application/pdf:")) << seen;
     EXPECT_TRUE(Has(AttachmentText(), "CN5")) << AttachmentText();
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
 
     LSettingsSetString(kSettingsCurrentUser, "Settings", "UseSpecialPDFFileNames", "0");
     ASSERT_TRUE(EmailCreditNote(&profile, "CN5", nullptr));
     seen = Check(2);
-    EXPECT_FALSE(Has(seen, "CreditNote-CN5")) << seen;
+    EXPECT_FALSE(Has(seen, "貸方票-CN5")) << seen;
     EXPECT_TRUE(Has(seen, "attachment:Orvanta")) << seen;
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
 }
@@ -115,7 +115,7 @@ TEST_F(CreditNoteEmail, TheConfirmedAddressAndMessageGoOutAndAreKept) {
     EXPECT_TRUE(Has(Envelope(1), "hanako@customer.test")) << Envelope(1);
     std::string seen = Check(1);
     EXPECT_TRUE(Has(seen, "返品分のご確認をお願いします。")) << seen;
-    EXPECT_TRUE(Has(seen, "attachment:テスト商事-CreditNote-CN5.pdf:")) << seen;
+    EXPECT_TRUE(Has(seen, "attachment:テスト商事-貸方票-CN5.pdf:application/pdf:")) << seen;
     LRecordTable customers;
     customers.OpenFolder(profile.dataFolder, "Customers");
     LRecord customer;

@@ -90,7 +90,7 @@ TEST_F(InvoicePaper, StampsFramesAndImages) {
     WriteInvoice("S1", 2);
     RecordingLayoutCanvas only;
     Render("S1", only, 0);
-    int side = int(72 * 13 / 25.4);  // 36
+    int side = int(72 * 13 / 25.4);  // 36 points
     ASSERT_EQ(Frames(only, side).size(), 1u);
     const RecordedOp* frame = Frames(only, side)[0];
 

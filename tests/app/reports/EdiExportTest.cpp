@@ -6,6 +6,7 @@
 #include "app/reports/EdiExport.h"
 #include "app/reports/EdiWriter.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LUserFileMode.h"
 #include "tests/app/reports/CsvImportFixture.h"
 
 namespace reportstest {
@@ -38,6 +39,8 @@ class EdiExportTest : public CsvImportTest {
 protected:
     void SetUp() override {
         CsvImportTest::SetUp();
+        userMask = LUserUmask();
+        LUserUmaskRemember(022);
         Put("Misc", "Company", {{"Name", "Orvanta: Shop/JP"}});
         Put("Invoices", "INV-7", {{"Date", "2024-04-10"}, {"Customer", "Acme"}, {"CustomerPO", "PO-1"},
                                   {"PaymentTermsDays", "30"}, {"ItemCount", "3"}, {"Total", "1234567"},
@@ -52,10 +55,15 @@ protected:
         return ExportInvoiceEdiFile(profile, number, Fill, &details, path.c_str(), At("2024-04-30", "09:05:00"),
                                     message);
     }
+    void TearDown() override {
+        LUserUmaskRemember(userMask);
+        CsvImportTest::TearDown();
+    }
     Details details;
+    mode_t userMask = 022;
 };
 
-TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesLastFirst) {
+TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesInTheInvoicesOrder) {
     char path[kShortTextSize], message[kShortTextSize];
     EdiExportFilePath(path, profile, "INV-7", home.Home().c_str());
     EXPECT_EQ(std::string(path), home.Home() + "/Orvanta ShopJP_edi_INV-7.txt")
@@ -70,11 +78,11 @@ TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesLastFirst) {
         "N1*VN*Orvanta: Shop/JP~\r\n"
         "N1*BT*Acme~\r\n"
         "ITD*03*03****20240510*30~\r\n"
-        "IT1*C3*1.00*UN*1.50~\r\n"
-        "PID*F*08***Ink ~\r\n"
-        "IT1*B2*1.50*UN*12345.00~\r\n"
         "IT1*A1*2.00*UN*123.45~\r\n"
         "PID*F*08***Pen  blue ~\r\n"
+        "IT1*B2*1.50*UN*12345.00~\r\n"
+        "IT1*C3*1.00*UN*1.50~\r\n"
+        "PID*F*08***Ink ~\r\n"
         "TDS*1234567~\r\n"
         "SE*12*0001~\r\n"
         "GE*1*1~\r\n"
@@ -82,9 +90,10 @@ TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesLastFirst) {
     std::string text = ReadAll(path);
     EXPECT_EQ(text, expected);
     EXPECT_EQ(text.find("\r\n"), 106u) << "the ISA is fixed-width";
+    // The user's document: the mode their own mask (022 here) gives a new file.
     struct stat st;
     ASSERT_EQ(stat(path, &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 
     // The counter rises by one per file; a yen invoice's total is in hundredths.
     Options({{"CurrencyDigits", "0"}});

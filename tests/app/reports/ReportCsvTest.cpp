@@ -12,6 +12,7 @@
 #include "app/render/ReportCsvFile.h"
 #include "app/reports/LOrdersReport.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LUserFileMode.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace {
@@ -22,13 +23,15 @@ const LFileLockClock kNoWait = {[](unsigned, void*) {}, nullptr};
 
 const char kGolden[] =
     "\"日付\",\"注文書\",\"取引先\",\"営業担当者\",\"状況\",\"金額\"\r\n"
-    "\"2024-01-10\",\"O1\",\"Acme\",\"Ann \"\"A\"\" B  C\",\"未処理\",\"$10.00\"\r\n"
+    "\"2024/01/10\",\"O1\",\"Acme\",\"Ann \"\"A\"\" B  C\",\"未処理\",\"$10.00\"\r\n"
     "\"合計\",\"\",\"\",\"\",\"\",\"$10.00\"\r\n";
 
 class ReportCsvTest : public reportstest::ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
+        userMask = LUserUmask();
+        LUserUmaskRemember(022);
         Select({"Acme"});
         Put("Orders", "O1",
             {{"Date", "2024-01-10"},
@@ -44,6 +47,11 @@ protected:
         if (ok) *ok = written;
         return path;
     }
+    void TearDown() override {
+        LUserUmaskRemember(userMask);
+        ReportTest::TearDown();
+    }
+    mode_t userMask = 022;
 };
 
 TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
@@ -52,7 +60,14 @@ TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
     std::string path = Write("plain.csv", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(testsupport::ReadFile(path), kGolden);
+    // A new file is the user's document: the mode their own mask gives it (022 here,
+    // while the process works with 077). A file that is there keeps its mode, as the
+    // web download's private temporary file does.
     struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    Write("plain.csv", &ok);
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -76,7 +91,7 @@ TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
     ASSERT_EQ(pclose(pipe), 0);
     EXPECT_EQ(json,
               "[[\"日付\", \"注文書\", \"取引先\", \"営業担当者\", \"状況\", \"金額\"], "
-              "[\"2024-01-10\", \"O1\", \"Acme\", \"Ann \\\"A\\\" B  C\", \"未処理\", \"$10.00\"], "
+              "[\"2024/01/10\", \"O1\", \"Acme\", \"Ann \\\"A\\\" B  C\", \"未処理\", \"$10.00\"], "
               "[\"合計\", \"\", \"\", \"\", \"\", \"$10.00\"]]\n");
 }
 

@@ -57,11 +57,12 @@ TEST_F(ReportPdfPageTest, WideReportsKeepEveryColumnOnThePageAndStateThePeriodOn
         bool landscape;  // the report's own flag
         bool upright;    // drawn upright whatever the flag says
         const char* amount;
+        const char* day;  // a row's day as the business prints days, where it is one word
     } cases[] = {
-        {1212, false, true, "¥987,654"},
-        {1202, true, false, "¥8,765,432"},
+        {1212, false, true, "¥987,654", nullptr},
+        {1202, true, false, "¥8,765,432", "2024/03/10"},
         // Should a path ever ignore the flag, the columns still stay on the page.
-        {1202, true, true, nullptr},
+        {1202, true, true, nullptr, nullptr},
     };
     testsupport::TempDir out;
     for (const Case& c : cases) {
@@ -88,6 +89,8 @@ TEST_F(ReportPdfPageTest, WideReportsKeepEveryColumnOnThePageAndStateThePeriodOn
             EXPECT_NE(layout.find(report->table.columns[i].title), std::string::npos)
                 << report->table.columns[i].title << "\n" << layout;
         if (c.amount) EXPECT_NE(layout.find(c.amount), std::string::npos) << layout;
+        if (c.day) EXPECT_NE(layout.find(c.day), std::string::npos) << layout;
+        EXPECT_EQ(layout.find("2024-0"), std::string::npos) << "a stored day, not the business's\n" << layout;
         EXPECT_EQ(Count(layout, "期間"), 1u) << layout;
 
         // Every word ends inside the page, short of its right margin.

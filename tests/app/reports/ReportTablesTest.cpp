@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "app/render/ReportCsvFile.h"
 #include "app/reports/LAgedReceivablesReport.h"
 #include "app/reports/ReportKinds.h"
 #include "app/reports/LCustomersReport.h"
@@ -119,11 +120,11 @@ TEST_F(ReportTablesTest, InvoicesListThePeriodsEndsAndOnlyTheSelectedSpelling) {
     LInvoicesReport report(&profile, &period, 0, true, &selection, FixedClock);
     report.Build();
     EXPECT_EQ(Rows(report), (Table{
-        "1|2024-01-01|1001|Acme|Sato|入金済み|$5.00|$100.00|$1,100.00",
-        "1|2024-02-15|1003|Acme||一部未払い|$0.00|$30.00|$220.00",
-        "1|2024-02-20|1004|Beta||完了|$0.00|$0.00|$0.00",
-        "1|2024-03-15|1008|Beta|Suzuki|未払い|$0.00|$10.00|$110.00",
-        "1|2024-03-31|1002|Beta|Suzuki|一部未払い|$0.00|$50.00|$550.00",
+        "1|2024/01/01|1001|Acme|Sato|入金済み|$5.00|$100.00|$1,100.00",
+        "1|2024/02/15|1003|Acme||一部未払い|$0.00|$30.00|$220.00",
+        "1|2024/02/20|1004|Beta||完了|$0.00|$0.00|$0.00",
+        "1|2024/03/15|1008|Beta|Suzuki|未払い|$0.00|$10.00|$110.00",
+        "1|2024/03/31|1002|Beta|Suzuki|一部未払い|$0.00|$50.00|$550.00",
         "9|合計||||||$190.00|$1,980.00",
     }));
     EXPECT_EQ(report.GetCount(), 5);
@@ -138,6 +139,34 @@ TEST_F(ReportTablesTest, InvoicesListThePeriodsEndsAndOnlyTheSelectedSpelling) {
     EXPECT_STREQ(ref.title, "請求書");
     EXPECT_STREQ(ref.dateLine, "期間：2024/01/01～2024/03/31");
     EXPECT_EQ(ref.table, &report.table);
+}
+
+TEST_F(ReportTablesTest, DaysReadAsTheBusinessPrintsThemAndStillOrderByDay) {
+    // Day, month and year parted by dots: as text the days would sort 01, 15, 15, 20, 31.
+    Options({{"PrintedDateOrder", "1"}, {"PrintedDateSeparator", "."}});
+    const auto firstCells = [](const LReportGenerator& report) {
+        std::vector<std::string> out;
+        for (const std::string& row : Rows(report))
+            if (row[0] == '1' || row[0] == '2') out.push_back(row.substr(2, row.find('|', 2) - 2));
+        return out;
+    };
+    LInvoicesReport invoices(&profile, &period, 0, true, &selection, FixedClock);
+    invoices.Build();
+    EXPECT_EQ(firstCells(invoices), (Table{"01.01.2024", "15.02.2024", "20.02.2024", "15.03.2024", "31.03.2024"}));
+    EXPECT_STREQ(invoices.dateLine, "期間：01.01.2024～31.03.2024");
+    LInvoicesReport newestFirst(&profile, &period, 0, false, &selection, FixedClock);
+    newestFirst.Build();
+    EXPECT_EQ(firstCells(newestFirst).front(), "31.03.2024");
+    // The customers' oldest due day, sorted by that column.
+    LUnpaidReceivablesReport unpaid(&profile, 2, false, FixedClock);
+    unpaid.Build();
+    EXPECT_EQ(Rows(unpaid).front(), "1|Beta|$460.00|15.03.2024|45|1002|Suzuki");
+    // The saved CSV holds the days as the window and the PDF show them.
+    std::string path = dir.Sub("invoices.csv");
+    ASSERT_TRUE(WriteCsvFile(invoices.table, path.c_str()));
+    std::string csv = testsupport::ReadFile(path);
+    EXPECT_NE(csv.find("\"15.02.2024\",\"1003\""), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("2024-"), std::string::npos) << csv;
 }
 
 TEST_F(ReportTablesTest, AnEmptySelectionCountsNothingButKeepsTheTotalRow) {
@@ -163,18 +192,18 @@ TEST_F(ReportTablesTest, OrdersAndQuotesShowEveryState) {
     LOrdersReport orders(&profile, &period, 1, true, &selection, FixedClock);
     orders.Build();
     EXPECT_EQ(Rows(orders), (Table{
-        "1|2024-01-10|O1|Acme||未処理|$10.00",
-        "1|2024-02-10|O2|Beta||請求済み|$20.00",
-        "1|2024-03-10|O3|Acme||未処理|$30.00",
+        "1|2024/01/10|O1|Acme||未処理|$10.00",
+        "1|2024/02/10|O2|Beta||請求済み|$20.00",
+        "1|2024/03/10|O3|Acme||未処理|$30.00",
         "9|合計|||||$60.00",
     }));
     EXPECT_EQ(Summary(orders), (Table{"注文書数：3", "合計：$60.00", ""}));
     LQuotesReport quotes(&profile, &period, 1, false, &selection, FixedClock);
     quotes.Build();
     EXPECT_EQ(Rows(quotes), (Table{
-        "1|2024-03-10|Q3|Acme||請求済み|$30.00",
-        "1|2024-02-10|Q2|Beta||注文済み|$20.00",
-        "1|2024-01-10|Q1|Acme||未処理|$10.00",
+        "1|2024/03/10|Q3|Acme||請求済み|$30.00",
+        "1|2024/02/10|Q2|Beta||注文済み|$20.00",
+        "1|2024/01/10|Q1|Acme||未処理|$10.00",
         "9|合計|||||$60.00",
     }));
     EXPECT_STREQ(quotes.title, "見積書");
@@ -187,10 +216,10 @@ TEST_F(ReportTablesTest, PaymentsShowRefundsWithAMinusAndSubtotalEveryMethod) {
     Table rows = Rows(report);
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(Table(rows.begin(), rows.begin() + 5), (Table{
-        "1|2024-01-05|Acme|1001|銀行振込|$1,100.00",
-        "1|2024-02-10|Beta|1002|現金|$200.00",
-        "1|2024-03-01|Acme||現金|-$5.00",
-        "1|2024-03-02|Beta|||$10.00",
+        "1|2024/01/05|Acme|1001|銀行振込|$1,100.00",
+        "1|2024/02/10|Beta|1002|現金|$200.00",
+        "1|2024/03/01|Acme||現金|-$5.00",
+        "1|2024/03/02|Beta|||$10.00",
         "2|||||",
     }));
     // Subtotals follow the sorted rows: each method where its first row stands.
@@ -287,8 +316,8 @@ TEST_F(ReportTablesTest, ReceivablesAgeOpenInvoicesAndNetOffCredit) {
     LUnpaidReceivablesReport unpaid(&profile, 0, true, FixedClock);
     unpaid.Build();
     EXPECT_EQ(Rows(unpaid), (Table{
-        "1|Acme|$240.00|2024-02-15|74|1006|Sato",
-        "1|Beta|$460.00|2024-03-15|45|1002|Suzuki",
+        "1|Acme|$240.00|2024/02/15|74|1006|Sato",
+        "1|Beta|$460.00|2024/03/15|45|1002|Suzuki",
         "9|合計|$700.00||||",
     }));
     EXPECT_EQ(Summary(unpaid), (Table{"件数：2", "未回収額：$700.00", ""}));
@@ -359,8 +388,8 @@ TEST_F(ReportTablesTest, InventoryAndCustomerLists) {
     LCustomersReport customers(&profile, 0, true, FixedClock);
     customers.Build();
     EXPECT_EQ(Rows(customers), (Table{
-        "2|Acme|1-2-3 Chuo Tokyo、100-0001 Japan|$240.00|2024-02-15|1006|03-1234",
-        "2|Beta||$460.00|2024-03-15|1002|",
+        "2|Acme|1-2-3 Chuo Tokyo、100-0001 Japan|$240.00|2024/02/15|1006|03-1234",
+        "2|Beta||$460.00|2024/03/15|1002|",
         "2|Gamma||-$15.00|||",
     }));
     EXPECT_EQ(customers.GetCount(), 3);

@@ -151,7 +151,7 @@ TEST(MainCommands, MenuAndToolbarTables) {
     EXPECT_EQ(0, depth);
     EXPECT_EQ(4, menus);
     EXPECT_EQ(56, items);
-    EXPECT_STREQ("Orvanta (&I)", kMainMenuTable[0].title);
+    EXPECT_STREQ("ファイル(&F)", kMainMenuTable[0].title);
     EXPECT_STREQ("新規請求書(&N)...", kMainMenuTable[1].title);
     EXPECT_STREQ("環境設定...", kMainMenuTable[kMainMenuEntryCount - 2].title);
 

@@ -83,6 +83,15 @@ struct Home {
         InvoiceRenderHtml(profile, id, "", html, text, true);
         return html.GetText();
     }
+    // The plain text the e-mail composer reads beside the HTML.
+    std::string Text(const char* id) {
+        LProfile profile;
+        SelectBusiness(profile, folder.c_str());
+        LoadRegionalOptions(profile);
+        LStringLongTemplate<char> html, text;
+        InvoiceRenderHtml(profile, id, "", html, text, true);
+        return text.GetText();
+    }
     std::string QuoteHtml(const char* id, const char* message = "") {
         LProfile profile;
         SelectBusiness(profile, folder.c_str());
@@ -239,6 +248,33 @@ TEST(InvoiceRenderHtml, MarksFollowTheTable) {
     EXPECT_EQ(home.Html("RCR1").find("支払期限超過"), std::string::npos);
     home.Set("InvoicesRecurring", "RCR1", "RecurStart", DaysFromToday(-30));
     EXPECT_NE(home.Html("RCR1").find("支払期限超過"), std::string::npos);
+}
+
+// The print view ends its totals as the PDF does: what was paid when anything was, and
+// what is still owed when anything is; a part-paid invoice shows both.
+TEST(InvoiceRenderHtml, PaymentLinesAreThePdfs) {
+    struct Case {
+        const char* paid;
+        const char* labels;  // the totals' label cell, from the total on
+        const char* amounts;
+        const char* text;    // the plain text's last lines
+    } const cases[] = {
+        {"0", "<b>合計</b><br><b>残高</b></p>", "<b>$11.00</b><br><b>$11.00</b></p>", "合計: $11.00\r\n残高: $11.00"},
+        {"500", "<b>合計</b><br><b>入金済み</b><br><b>残高</b></p>", "<b>$11.00</b><br><b>$5.00</b><br><b>$6.00</b></p>",
+         "合計: $11.00\r\n入金済み: $5.00\r\n残高: $6.00"},
+        {"1100", "<b>合計</b><br><b>入金済み</b></p>", "<b>$11.00</b><br><b>$11.00</b></p>",
+         "合計: $11.00\r\n入金済み: $11.00"},
+    };
+    Home home;
+    home.Set("Customers", "A", "Balance", "0");
+    for (const Case& c : cases) {
+        WriteInvoice(home, "Invoices", "1010",
+                     {{"Date", DaysFromToday(0)}, {"Customer", "A"}, {"Total", "1100"}, {"AmountPaid", c.paid}});
+        std::string html = home.Html("1010");
+        EXPECT_NE(html.find(c.labels), std::string::npos) << c.paid << "\n" << html;
+        EXPECT_NE(html.find(c.amounts), std::string::npos) << c.paid << "\n" << html;
+        EXPECT_NE(home.Text("1010").find(c.text), std::string::npos) << c.paid << "\n" << home.Text("1010");
+    }
 }
 
 TEST(LInvoicePrintViewPage, BarAndPrintScript) {

@@ -1085,7 +1085,19 @@ TEST(WebReports, FormChoicesReachTheReportOfTheirKind) {
         EXPECT_NE(text.find(basis[0] == '0' ? "見越計上" : "現金"), std::string::npos) << basis << ": " << text;
     }
 
-    // Every kind of the form reaches its own report: a download of its name or the message.
+    // Every kind of the form reaches its own report, each with rows of A社's year: an
+    // order, a quote and an invoice line besides the invoices and the payment.
+    site.Set("Orders", "20000", "Customer", "A社");
+    site.Set("Orders", "20000", "Date", "2024-03-01");
+    site.Set("Orders", "20000", "Total", "300");
+    site.Set("Quotes", "30000", "Customer", "A社");
+    site.Set("Quotes", "30000", "Date", "2024-03-02");
+    site.Set("Quotes", "30000", "Total", "400");
+    site.Set("Invoices", "10000", "ItemCount", "1");
+    site.Set("Invoices", "10000", "Item1Code", "PEN");
+    site.Set("Invoices", "10000", "Item1Description", "ペン");
+    site.Set("Invoices", "10000", "Item1Qty", "2");
+    site.Set("Invoices", "10000", "Item1UnitValue", "2500");
     struct KindCase {
         int kind;
         const char* flags;
@@ -1101,10 +1113,8 @@ TEST(WebReports, FormChoicesReachTheReportOfTheirKind) {
                              "submit=%E4%BD%9C%E6%88%90&" + query + "&rowscount=1&2001=" + Encode("A社") +
                                  "&check2000=1&1004=0%24" + Encode("A社") + "&1002=2024-01-01&1003=2024-12-31"));
         std::string got = site.GetPage("generatereportperiod");
-        bool download = webpagetest::DownloadName(got) == std::string(k.name) + ".pdf";
-        bool message = Site::Body(got).find("この報告書に関する情報はありません。") != std::string::npos;
-        EXPECT_TRUE(download || message) << k.kind << "\n" << got.substr(0, 300);
-        EXPECT_TRUE(k.kind != 3 || download) << "kind 3 has rows";
+        EXPECT_EQ(webpagetest::DownloadName(got), std::string(k.name) + ".pdf") << k.kind << "\n" << got.substr(0, 300);
+        EXPECT_EQ(Site::Body(got).find("この報告書に関する情報はありません。"), std::string::npos) << k.kind;
     }
 
     reply = Site::Body(site.Post("reportperiod?report=6",

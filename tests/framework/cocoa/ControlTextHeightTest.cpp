@@ -17,6 +17,11 @@ TEST(ControlTextHeight, UsesTheControlsFontOrTheSystemFont) {
         large.InitWithBoldFlag(34 * d->GetBackingScale(), true, false, false, nullptr, false);
         d->SetControlFont(11, large);
         d->CreateCheckBoxUnplaced(12, "今後表示しない");
+        // The system font made in device pixels, as windows make their control fonts.
+        d->CreateStaticTextAtRect(13, kText, LStaticTextStyle(), 10, 110, 300, 40);
+        LGuiFont system;
+        system.Create(nullptr, false, false, 0, LGuiFont().GetPointSize() * d->GetBackingScale());
+        d->SetControlFont(13, system);
     };
     dialog.inspect = [&](ReadyDialog* d) {
         int width = int(200 * d->GetBackingScale());
@@ -28,6 +33,7 @@ TEST(ControlTextHeight, UsesTheControlsFontOrTheSystemFont) {
         EXPECT_GT(d->MeasureTextHeightInControlFont(11, kText, width), system);
         EXPECT_EQ(d->MeasureControlTextHeight(11, width), d->MeasureTextHeightInControlFont(11, kText, width));
         EXPECT_EQ(d->MeasureControlTextHeight(10, width), system);
+        EXPECT_EQ(d->MeasureTextHeightInControlFont(13, kText, width), system);
         int x, y, w, h;
         ASSERT_TRUE(d->GetControlRect(12, &x, &y, &w, &h));
         EXPECT_EQ(d->GetControlKind(12), LControlKind::CheckBox);

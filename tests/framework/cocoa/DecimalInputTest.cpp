@@ -121,7 +121,8 @@ TEST(DecimalInput, AnEmptyImageViewPaintsTransparentOnce) {
         windowtest::PumpFor(100);
         EXPECT_EQ(view.paints, 1);
 
-        // Painted by hand into an opaque surface: an image fills, no image clears.
+        // Painted by hand into an opaque surface: an image fills; without one nothing is
+        // drawn and what lies behind shows (a cleared area would be black on a window).
         int s = int(d->GetBackingScale());
         LPixelImage red;
         ASSERT_TRUE(red.CreateSized(4, 4, 0));
@@ -141,8 +142,9 @@ TEST(DecimalInput, AnEmptyImageViewPaintsTransparentOnce) {
         LPixelImage empty;
         view.SetImage(empty);
         EXPECT_FALSE(view.GetImage().HasPixels());
+        cairo_paint(cr);
         view.DispatchPaint(cr, s, 0, 0, 40, 30);
-        EXPECT_EQ(pixel(), 0u);
+        EXPECT_EQ(pixel(), 0xFF00FF00u);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     };

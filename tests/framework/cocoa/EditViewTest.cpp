@@ -110,7 +110,8 @@ void WithViews(Check check) {
 }
 
 // Pixels of the prompt's light grey in the view's own drawing.
-int GreyPixels(LCocoaEditViewImpl* edit) {
+// The grey (prompt) pixels of the view; rows (optional) gets how many rows hold any.
+int GreyPixels(LCocoaEditViewImpl* edit, int* rows = nullptr) {
     GtkWidget* widget = edit->Widget();
     int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -123,11 +124,15 @@ int GreyPixels(LCocoaEditViewImpl* edit) {
     int count = 0;
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y)
+    if (rows) *rows = 0;
+    for (int y = 0; y < h; ++y) {
+        int before = count;
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = data + y * stride + x * 4;
             if (p[0] == p[1] && p[1] == p[2] && p[0] >= 160 && p[0] <= 180) ++count;
         }
+        if (rows && count > before) ++*rows;
+    }
     cairo_surface_destroy(surface);
     return count;
 }
@@ -291,6 +296,24 @@ TEST(EditView, ThePromptShowsGreyInAnEmptyViewAndGoesWithTheFirstCharacter) {
         EXPECT_GT(with, without + 10);
         Type(d, kPlain, {GDK_KEY_m});
         EXPECT_LT(GreyPixels(edit), without + (with - without) / 4);
+    });
+}
+
+TEST(EditView, APromptWiderThanAWrappingViewWrapsInsideIt) {
+    WithViews([](Recorder* d) {
+        // The plain view wraps (it does not scroll sideways) and is two lines high.
+        LCocoaEditViewImpl* edit = EditOf(d, kPlain);
+        d->SetEditText(kPlain, "");
+        d->SetPlaceholderText(kPlain, "[電話番号]");
+        PumpUntilIdle();
+        int oneLine = 0;
+        GreyPixels(edit, &oneLine);
+        // Longer than the 280-point view is wide.
+        d->SetPlaceholderText(kPlain, "[電話番号、Fax番号、電子メールを入力してください]");
+        PumpUntilIdle();
+        int wrapped = 0;
+        GreyPixels(edit, &wrapped);
+        EXPECT_GE(wrapped, oneLine * 3 / 2);
     });
 }
 

@@ -277,6 +277,35 @@ TEST(PaintedControl, ScrollViewKeepsTheDocumentAtLeastVisibleAndTheOriginInPixel
     windowtest::RunReadyDialog(dialog, 400, 300);
 }
 
+TEST(PaintedControl, ContentAsLargeAsAFrameOfAnOddPixelCountShowsNoScroller) {
+    // At a backing scale of 2 an odd pixel count ends half a point past a whole one;
+    // frames are laid out in whole points, and so must the document be, or content as
+    // large as its frame (as an editor's totals sets it) brings both scrollers.
+    struct OddFrameDialog : windowtest::ReadyDialog {
+        ScrolledPanel panel;
+        OddFrameDialog() {
+            init = [](ReadyDialog* d) {
+                auto* self = static_cast<OddFrameDialog*>(d);
+                ASSERT_TRUE(d->AddPaintControlView(kControlId, true));
+                float s = d->GetBackingScale();
+                self->panel.contentWidth = int(100 * s);
+                self->panel.contentHeight = int(40 * s);
+                ASSERT_TRUE(self->panel.AttachToWindow(d, kControlId));
+                LScrollView::SetFrameWithContent(&self->panel, int(10 * s), int(10 * s), int(150 * s) + 1,
+                                                 int(88 * s) + 1);
+            };
+        }
+    } dialog;
+    dialog.inspect = [](windowtest::ReadyDialog* d) {
+        windowtest::PumpUntilIdle();
+        LNativeScrollView* native = d->GetNativeScrollView(kControlId);
+        ASSERT_NE(native, nullptr);
+        EXPECT_FALSE(native->IsVerticalScrollerShown());
+        EXPECT_FALSE(native->IsHorizontalScrollerShown());
+    };
+    windowtest::RunReadyDialog(dialog, 400, 300);
+}
+
 TEST(PaintedControl, AScrolledControlGetsTheContentPointUnderThePointer) {
     ScrollDialog dialog;
     dialog.body = [](ScrollDialog* d) {

@@ -1,4 +1,5 @@
 #include "framework/core/LFrameworkInit.h"
+#include "framework/core/LUserFileMode.h"
 #include "support/TempDir.h"
 #include "framework/core/LPreferencesStore.h"
 
@@ -45,7 +46,10 @@ TEST(LFrameworkInit, PreparesTheProcess) {
         setenv("LANG", "ja_JP", 1);
         char prog[] = "prog", psn[] = "-psn_0_12345", x[] = "x";
         char* argv[] = {prog, psn, x, nullptr};
+        umask(022);
         if (!LFrameworkInit(3, argv)) return 1;
+        // The mask the user started with stays known for the documents they save.
+        if (LUserUmask() != 022 || LUserFileMode() != 0644) return 9;
         LThreadNameEntry* entry = LThreadFindNameEntry();
         if (!entry || strcmp(entry->name, "MAIN") != 0) return 8;
         if (LArgsGetCount() != 2) return 2;

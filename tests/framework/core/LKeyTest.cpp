@@ -73,11 +73,11 @@ TEST_F(KeyTest, ShortcutTextsNameTheDesktopModifiersInToolkitOrder) {
         // The question mark already says Shift on this layout.
         {kKeyCommand | kKeyShift | '/', "Ctrl+?"},
         {kKeyCommand | ',', "Ctrl+,"},
-        {kKeyOption | kKeyReturn, "Alt+↩"},
-        {kKeyCommand | kKeyDelete, "Ctrl+⌫"},
+        {kKeyOption | kKeyReturn, "Alt+Enter"},
+        {kKeyCommand | kKeyDelete, "Ctrl+Backspace"},
         {LVirtualKey(200), "不明"},
         {kKeyCommand | kKeyShift, "Shift+Ctrl"},
-        {'\r', "↩"},
+        {'\r', "Enter"},
     };
     for (const auto& c : cases) EXPECT_EQ(Text(c.value), c.text) << std::hex << c.value;
 }

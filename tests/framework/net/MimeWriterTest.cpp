@@ -114,8 +114,8 @@ TEST(MimeWriter, Base64Lines) {
             EXPECT_EQ(std::string(out.GetText() + 5 + 76, 2), "\r\n");
         }
     }
-    EXPECT_STREQ(MimeAttachmentType("/x/SOUND.WAV", false), "audio/wav");
-    EXPECT_STREQ(MimeAttachmentType("/x/a.mp3", false), "audio/mpeg");
-    EXPECT_STREQ(MimeAttachmentType("/x/a.pdf", false), "application/octet-stream");
-    EXPECT_STREQ(MimeAttachmentType("/x/a.PDF", true), "application/pdf");
+    EXPECT_STREQ(MimeAttachmentType("/x/SOUND.WAV"), "audio/wav");
+    EXPECT_STREQ(MimeAttachmentType("/x/a.mp3"), "audio/mpeg");
+    EXPECT_STREQ(MimeAttachmentType("/x/a.PDF"), "application/pdf");
+    EXPECT_STREQ(MimeAttachmentType("/x/a.txt"), "application/octet-stream");
 }

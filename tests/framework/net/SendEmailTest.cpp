@@ -126,7 +126,7 @@ TEST_F(SendEmailTest, DebianSmtpServerReadsBackWhatWasSent) {
         EXPECT_EQ(server.Check(++n), "subject:" + c.expected +
                               "\nplain:いつもお世話になっております。\\n請求書をお送りします。\\n\n"
                               "html:<p>いつもお世話になっております。</p>\n"
-                              "attachment:ACME-請求書-10001.pdf:" + digest + "\n");
+                              "attachment:ACME-請求書-10001.pdf:application/pdf:" + digest + "\n");
     }
 }
 

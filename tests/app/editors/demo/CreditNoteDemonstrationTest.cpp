@@ -124,7 +124,10 @@ TEST(CreditNoteDemonstration, RecordedFromTheMenuThenAppliedFromTheList) {
     AnswerModalOver(main.get(), [&](LWindow* window) {
         auto* list = static_cast<LCreditNoteListWindow*>(window);
         ASSERT_TRUE(PumpUntil([&] { return ListRowOf(list, number.c_str()) >= 0; }, kWaitMs));
-        list->SelectListViewRowByText(LCreditNoteListWindow::kListId, "2026-12-01");
+        // The row by its day as the list shows it, in the business's format.
+        char day[260] = "";
+        list->GetListViewItemText(LCreditNoteListWindow::kListId, ListRowOf(list, number.c_str()), 0, day);
+        list->SelectListViewRowByText(LCreditNoteListWindow::kListId, day);
         list->SendCommandToSelf(1022);
         ASSERT_TRUE(PumpUntil([&] { return list->IsItemEnabled(LCreditNoteListWindow::kCommandApply); }, kWaitMs));
         AnswerModalOver(list, [&](LWindow* dialog) {
@@ -150,7 +153,10 @@ TEST(CreditNoteDemonstration, RecordedFromTheMenuThenAppliedFromTheList) {
     AnswerModalOver(main.get(), [&](LWindow* window) {
         auto* list = static_cast<LCreditNoteListWindow*>(window);
         ASSERT_TRUE(PumpUntil([&] { return ListRowOf(list, number.c_str()) >= 0; }, kWaitMs));
-        list->SelectListViewRowByText(LCreditNoteListWindow::kListId, "2026-12-01");
+        // The row by its day as the list shows it, in the business's format.
+        char day[260] = "";
+        list->GetListViewItemText(LCreditNoteListWindow::kListId, ListRowOf(list, number.c_str()), 0, day);
+        list->SelectListViewRowByText(LCreditNoteListWindow::kListId, day);
         list->SendCommandToSelf(1022);
         AnswerModalOver(list, [&](LWindow* window2) {
             auto* e = static_cast<LCreditNoteWindow*>(window2);
