@@ -67,7 +67,8 @@ bool RecordKeptListingKey(uint8_t key[kRecordKeptKeyBytes]) {
     unlink(temp);
     if (ok) {
         memcpy(key, made, sizeof made);
-        RecordStoreLog(2, "A new key for kept listings was made: listings kept before are written anew");
+        // The first key of a user is no event; one that replaces an unfit key is.
+        if (present) RecordStoreLog(2, "The key of kept listings was unfit and is made anew: listings are written anew");
         return true;
     }
     if (!present && error == EEXIST) return ReadKey(path, key, &present);
