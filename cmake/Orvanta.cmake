@@ -26,6 +26,39 @@ function(orvanta_library target)
   endif()
 endfunction()
 
+# orvanta_embedded_assets(<target> <table> <asset folder> <generated source>)
+# A target of its own writes the source that carries a folder's browser assets as the
+# byte table <table> (cmake/EmbedWebAssets.cmake), at <generated source> below the build
+# tree; the library beside the folder compiles that source. Called from the top-level
+# CMakeLists, apart from the library: a generated source is built by a rule of the
+# targets of its own folder, and such a rule waits for every library those targets link,
+# so the library's objects and every object above them would wait for the layers below
+# it to be archived. From here the generation waits for nothing but its inputs, and,
+# since Ninja finds the file by its path, only the object compiled from it waits for it.
+function(orvanta_embedded_assets target table folder output)
+  file(GLOB assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*)
+  list(SORT assets)
+  set(output ${PROJECT_BINARY_DIR}/${output})
+  set(generator ${PROJECT_SOURCE_DIR}/cmake/EmbedWebAssets.cmake)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DASSETS=${assets}" -DTABLE=${table} -P ${generator}
+    DEPENDS ${assets} ${generator}
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${output})
+  set_property(TARGET ${target} PROPERTY ORVANTA_GENERATED_SOURCE ${output})
+endfunction()
+
+# orvanta_compile_embedded_assets(<library> <assets target>)
+# Compiles the source an orvanta_embedded_assets target writes into the library.
+function(orvanta_compile_embedded_assets library assets)
+  get_target_property(source ${assets} ORVANTA_GENERATED_SOURCE)
+  target_sources(${library} PRIVATE ${source})
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    # Other generators know a file only through the targets' order.
+    add_dependencies(${library} ${assets})
+  endif()
+endfunction()
+
 # orvanta_tests(<target> <folder under tests/> [SHARED <files...>] LIBS <targets...>)
 # One test executable per source folder, every .cpp of tests/<folder> in it but the
 # SHARED files, which an object library of their own compiles once for every program
