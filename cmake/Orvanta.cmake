@@ -79,6 +79,29 @@ function(orvanta_tests target folder)
     PROPERTIES ENVIRONMENT "ORVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# orvanta_test_program_sources(<target> ONLY|EXCEPT <files under tests/...>)
+# Narrows a test program to these of its sources (ONLY) or to all but these (EXCEPT),
+# under its own name, so the tests that run it stay as they are. A file it does not have
+# stops the configuration: a renamed test file must not drop out unseen.
+function(orvanta_test_program_sources target mode)
+  get_target_property(sources ${target} SOURCES)
+  set(listed "")
+  foreach(file IN LISTS ARGN)
+    set(path ${PROJECT_SOURCE_DIR}/tests/${file})
+    if(NOT path IN_LIST sources)
+      message(FATAL_ERROR "${target} has no source tests/${file}")
+    endif()
+    list(APPEND listed ${path})
+  endforeach()
+  if(mode STREQUAL "EXCEPT")
+    list(REMOVE_ITEM sources ${listed})
+    set(listed ${sources})
+  elseif(NOT mode STREQUAL "ONLY")
+    message(FATAL_ERROR "orvanta_test_program_sources: ONLY or EXCEPT, not ${mode}")
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${listed})
+endfunction()
+
 # orvanta_unoptimised_test_code(<folders...>)
 # The test programs' own code is built without optimisation (the code under test keeps
 # its build type's): most of a test file's compile time goes to optimising the expanded
