@@ -59,6 +59,22 @@ function(orvanta_compile_embedded_assets library assets)
   endif()
 endfunction()
 
+# orvanta_program_needs(<target> <targets...>)
+# <target> runs these programs (helpers, the program itself) or reads these files, so
+# building it builds them. With Ninja an executable it needs is a dependency of its link
+# step only: add_dependencies would make every object of <target> wait until that
+# program and all it links are built, though compiling needs none of it.
+function(orvanta_program_needs target)
+  foreach(need IN LISTS ARGN)
+    get_target_property(type ${need} TYPE)
+    if(CMAKE_GENERATOR MATCHES "Ninja" AND type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${need}>)
+    else()
+      add_dependencies(${target} ${need})
+    endif()
+  endforeach()
+endfunction()
+
 # orvanta_tests(<target> <folder under tests/> [SHARED <files...>] LIBS <targets...>)
 # One test executable per source folder, every .cpp of tests/<folder> in it but the
 # SHARED files, which an object library of their own compiles once for every program
