@@ -5,6 +5,7 @@
 #include "app/editors/EditorPickers.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LPayNowDialog.h"
 #include "app/editors/LOrderWindow.h"
 #include "app/editors/LQuoteWindow.h"
 #include "app/output/DocumentOutput.h"
@@ -191,6 +192,28 @@ bool OpenInvoiceFromQuotes(LWindow& owner, LProfile& business, const char* numbe
     return OpenInvoiceWindow(owner.GetViewHandle(), business, numbers, customer, false, true, false, false);
 }
 
+// The preview's 編集: the previewed document in its editor, with no preview of its own
+// after recording (the preview it came from shows the pages again).
+bool OpenEditorFromPreview(LWindow* preview, LProfile* business, const char* kindTitle, const char* id) {
+    if (!preview || !business || !id || !*id) return false;
+    LViewHandle parent = preview->GetViewHandle();
+    if (strcmp(kindTitle, "請求書") == 0)
+        return OpenInvoiceWindow(parent, *business, id, nullptr, false, false, false, true);
+    if (strcmp(kindTitle, "Recurring Invoice") == 0) return OpenRecurringInvoiceWindow(parent, *business, id, true);
+    if (strcmp(kindTitle, "Order") == 0) return OpenOrderWindow(parent, *business, id, nullptr, false, true);
+    if (strcmp(kindTitle, "Recurring Order") == 0) return OpenOrderWindowById(parent, *business, id, true);
+    if (strcmp(kindTitle, "Quote") == 0) return OpenQuoteWindow(parent, *business, id, nullptr, false, true);
+    return false;
+}
+
+// The preview's 入金処理 asks in the same dialog as the invoice editor's payment.
+bool PayNowFromPreview(LWindow* preview, LProfile* business, int64_t* amount, const char* customer, char* method260,
+                       char* reference260) {
+    return business && amount &&
+           RunPayNowDialog(preview ? preview->GetViewHandle() : 0, *business, customer, *amount, method260,
+                           reference260);
+}
+
 }  // namespace
 
 void InstallDocumentListHooks() {
@@ -213,6 +236,10 @@ void InstallDocumentListHooks() {
     pickers.saveOrderPdf = SaveOrderPdf;
     pickers.saveQuotePdf = SaveQuotePdf;
     pickers.saveInvoicePdf = SaveInvoicePdf;
+    // Every preview, whoever opens it, edits and takes payments through these.
+    PreviewSeams& previews = GetPreviewSeams();
+    previews.openEditor = OpenEditorFromPreview;
+    previews.payNow = PayNowFromPreview;
     // Sending asks through the windows' host; the recurring runs send, print and show
     // their boxes through the program's output.
     InstallOutputWindowsHost();
@@ -254,6 +281,8 @@ void ReleaseDocumentListHooks() {
     pickers.saveOrderPdf = nullptr;
     pickers.saveQuotePdf = nullptr;
     pickers.saveInvoicePdf = nullptr;
+    GetPreviewSeams().openEditor = nullptr;
+    GetPreviewSeams().payNow = nullptr;
     pickers.emailOrder = nullptr;
     pickers.emailQuote = nullptr;
     pickers.emailInvoice = nullptr;

@@ -32,6 +32,7 @@
 #include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LMessageBox.h"
+#include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LLaunchAgent.h"
@@ -258,7 +259,18 @@ bool MainDialog::PushHost::RunProgram(const char* key, const char*) {
 }
 
 void BringApplicationToFront() {
-    if (LMainWindow* window = LMainWindow::GetCurrent()) window->BringToFront();
+    LMainWindow* main = LMainWindow::GetCurrent();
+    if (!main) return;
+    main->BringToFront();
+    // A window running over the main window (a list, an editor, a dialog) holds the
+    // user's work and blocks the main window: it and the windows it stands on come back
+    // too, and it ends in front.
+    LWindowBackend* backend = LWindowBackend::Get();
+    LWindow* modal = backend ? backend->GetModalWindow() : nullptr;
+    if (!modal || modal == main || !modal->IsAlive()) return;
+    for (LWindow* w = modal; w && w != main; w = w->GetParentWindow())
+        if (w->IsAlive() && w->GetWindowManager()->IsMiniaturized()) w->GetWindowManager()->Deminiaturize();
+    modal->GetWindowManager()->BringToFront();
 }
 
 void MainDialog::HideToBackground() {

@@ -33,6 +33,7 @@
 #include "app/render/DocumentRef.h"
 #include "app/render/TemplatePreview.h"
 #include "app/install/AgentChecks.h"
+#include "app/install/LinkParameters.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/installwindows/LRelatedProgramsWindow.h"
@@ -112,6 +113,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::MultipleBusinesses:
     case MainAction::MultipleCurrencies:
     case MainAction::CsvImport:
+    case MainAction::ShowApplication:
         return true;
     default:
         return false;
@@ -179,7 +181,7 @@ struct MainDialog::Links : MainStartupHost,
         void SetTimer(int id, int ms) override { timers.SetTimer(id, unsigned(ms)); }
         void UpdateExplorerBarStates() override { d.UpdateExplorerBarStates(); }
         bool OpenOptionsDialog(int page) override { return d.ShowOptions(page); }
-        void CountUse(const char*) override {}
+        void CountUse(const char* name) override { UsageStatsIncrement(name); }
     };
 
     MainDialog& d;
@@ -351,6 +353,9 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::Restore:
             d.OnRestoreCommand();
+            break;
+        case MainAction::ShowApplication:
+            ::BringApplicationToFront();
             break;
         default:
             break;

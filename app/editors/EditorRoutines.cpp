@@ -120,9 +120,10 @@ void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document) {
         grid.ShowDiscountColumn(true);
         LRecordTable misc;
         misc.OpenFolder(business.dataFolder, "Misc");
+        // Stored once, when the column was hidden: opening such a document again writes nothing.
         misc.UpdateRecordWith("Options", [](LRecord& options) {
             options.SetString("DontShowDiscountColumn", "0");
-            return true;
+            return options.IsDirty();
         });
     }
     int fixed = document.GetFixedPercentageDiscountItem();

@@ -162,9 +162,9 @@ void LInvoiceWindow::FillFromCustomer(bool force, bool remember) {
     SelectPullDownItem(kInvoiceCustomerTaxId, exempt ? kCustomerTaxExempt : kCustomerTaxDefault);
     LStringLongTemplate<char> bill, ship;
     if (exists) {
-        RecordReadFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", bill);
-        RecordReadFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
-                              "FullShipAddress", ship);
+        RecordGetFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", bill);
+        RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
+                             "FullShipAddress", ship);
     }
     SetControlTextLong(kInvoiceBillToId, bill);
     const char* billText = bill.GetText() ? bill.GetText() : "";

@@ -312,17 +312,14 @@ bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoi
     char customerName[260];
     invoice.record.GetString("Customer", "", customerName);
     invoice.record.Reset();
-    LRecordTable customers;
-    customers.OpenFolder(profile.dataFolder, "Customers");
-    LRecord customer;
-    customers.OpenRecord(customer, customerName);
-    LPayNowDialog dialog(&profile, "", total - paid, &customer);
-    if (!dialog.Run(parent)) return false;
+    int64_t amount = total - paid;
+    char method[260], checkNumber[260];
+    if (!RunPayNowDialog(parent, profile, customerName, amount, method, checkNumber)) return false;
     // One payment routine with the preview and the web; it works the customer's figures out again.
     InvoicePayResult result = kInvoicePayNotStored;
     RunWithTotalsProgress(parent, [&](LTaskMonitor& monitor) {
-        result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, dialog.method, dialog.checkNumber,
-                               monitor, nullptr, dialog.amount);
+        result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, method, checkNumber, monitor, nullptr,
+                               amount);
         return 1;
     });
     return result == kInvoicePaid || result == kInvoicePayRecalcFailed;

@@ -50,7 +50,7 @@ public:
     bool OnOK() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
-    void OnHelp() override {}
+    void OnHelp() override { LWindowOpenHelpTopic(GetViewHandle(), "applycreditnote"); }
     void OnTimer(int id) override;
     void OnEndEdit(int listId, int row, int column, const char* text, LWindow* window) override;
 

@@ -353,7 +353,7 @@ void LCreditNoteWindow::OnCustomerChanged(bool force, bool typing) {
     SetComboText(kCreditNoteSalesPersonId, text);
     int taxChoice = customer.GetInt("Tax", 0) == 1 ? 1 : 0;
     LStringLongTemplate<char> address("");
-    if (exists) RecordReadFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
+    if (exists) RecordGetFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
     SetControlTextLong(kCreditNoteAddressId, address);
     ApplyCustomerTax(taxChoice);
     RecomputeTotals();

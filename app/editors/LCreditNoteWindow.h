@@ -92,7 +92,7 @@ public:
     bool OnCancel() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
-    void OnHelp() override {}
+    void OnHelp() override { LWindowOpenHelpTopic(GetViewHandle(), "creditnote"); }
     void OnTimer(int id) override;
     void ArrangeControls(int x, int y, int width, int height) override;
     void Recompute() override { RecomputeTotals(); }

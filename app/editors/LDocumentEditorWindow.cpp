@@ -247,8 +247,8 @@ void LDocumentEditorWindow::ApplySameAsBilling() {
         bool exists = name[0] && customers.OpenRecord(customer, name);
         LStringLongTemplate<char> customerShip;
         if (exists)
-            RecordReadFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
-                                  "FullShipAddress", customerShip);
+            RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
+                                 "FullShipAddress", customerShip);
         const char* loaded = loadedShipAddress.GetText() ? loadedShipAddress.GetText() : "";
         const char* fromCustomer = customerShip.GetText() ? customerShip.GetText() : "";
         if (loaded[0]) {

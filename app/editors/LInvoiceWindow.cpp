@@ -381,7 +381,7 @@ void LInvoiceWindow::OnDestroy() {
 }
 
 
-void LInvoiceWindow::OnHelp() {}
+void LInvoiceWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "invoicemain"); }
 
 void LInvoiceWindow::ShowAddressPage(int page) {
     for (int id : kBillToPage) ShowControl(id, page == 0);

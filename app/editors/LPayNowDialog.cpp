@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
@@ -97,3 +99,17 @@ bool LPayNowDialog::OnOK() {
 }
 
 void LPayNowDialog::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "invoicepaynow"); }
+
+bool RunPayNowDialog(LViewHandle ownerView, LProfile& business, const char* customer, int64_t& amount, char* method260,
+                     char* checkNumber260) {
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord record;
+    customers.OpenRecord(record, customer ? customer : "");
+    LPayNowDialog dialog(&business, "", amount, &record);
+    if (!dialog.Run(ownerView)) return false;
+    amount = dialog.amount;
+    LTextCopyUtf8(method260, dialog.method, 260);
+    LTextCopyUtf8(checkNumber260, dialog.checkNumber, 260);
+    return true;
+}

@@ -44,3 +44,9 @@ public:
 private:
     LTypedFields m_typed;
 };
+
+// The dialog over owner for customer's invoice (its record read here): amount holds what
+// is due in and what was received out, with the method and the check number (260 bytes
+// each); false when cancelled. The invoice editor and the previews record from these.
+bool RunPayNowDialog(LViewHandle ownerView, LProfile& business, const char* customer, int64_t& amount, char* method260,
+                     char* checkNumber260);

@@ -219,16 +219,13 @@ void LPaymentDialog::LoadExisting() {
     business->currencyFormat.FormatAmount(amount, lastAmountText, "", false);
     SetControlText(kAmountId, lastAmountText);
 
-    // Read on a copy: opening the dialog writes nothing.
-    LRecord copy;
-    copy.CopyValuesFrom(payment);
     if (refund) {
         LStringLongTemplate<char> ids;
-        PaymentGetInvoiceNumbers(copy, ids, *business);
+        PaymentGetInvoiceNumbers(payment, ids, *business);
         editedRefundInvoices = ids.GetText();
-        AllocationListLoadRefund(allocations, copy, amount);
+        AllocationListLoadRefund(allocations, payment, amount);
     } else {
-        AllocationListLoadPayment(allocations, copy);
+        AllocationListLoadPayment(allocations, payment);
         // The payment's own shares are room it may use again.
         for (LAllocationNode* node : allocations.nodes) node->paid -= node->stored;
     }

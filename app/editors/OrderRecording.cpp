@@ -691,8 +691,13 @@ void LOrderWindow::ConvertToInvoice() {
         return;
     }
     if (!RecordOrder()) return;
+    // The editor steps aside while the invoice is made from it. The invoice editor stands
+    // over the window this one came from: run over this hidden one, the window manager
+    // would be given it back on top, in front of the new editor and blocked by it.
+    LWindow* owner = GetParentWindow();
     Show(false);
-    if (OpenInvoiceWindow(GetViewHandle(), *business, orderId, "", !kind.isQuote, kind.isQuote, false, false)) {
+    if (OpenInvoiceWindow(owner ? owner->GetViewHandle() : 0, *business, orderId, "", !kind.isQuote,
+                          kind.isQuote, false, false)) {
         Close();
         return;
     }

@@ -17,7 +17,7 @@ const LTypedRule& kLineQuantityRule = kItemQuantityRule;
 // One reading for every unit price, the item sheet's included (kItemPriceRule): up to
 // five decimals beyond a currency that has decimals, none for one that has not.
 const LTypedRule kLinePriceRule = {LTypedKind::kPrice, "「品目単価」は数字でなければなりません", "品目単価"};
-const LTypedRule kLineDiscountRule = {LTypedKind::kPercent, "割引は100%以下の正数でなければなりません。", nullptr, 0, 100};
+const LTypedRule kLineDiscountRule = TypedRuleWorded(kLineDiscountBounds, "割引は100%以下の正数でなければなりません。");
 // A grid row may carry a negative quantity (goods taken back), as the web editors' rows do.
 const LTypedRule kGridQuantityRule = {LTypedKind::kNumber, "「品目数量」は数字でなければなりません", "品目数量"};
 const LTypedRule& kGridPriceRule = kLinePriceRule;

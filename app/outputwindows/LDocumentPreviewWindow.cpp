@@ -302,6 +302,8 @@ void LDocumentPreviewWindow::OpenEditor() {
     if (hideEditor || !seams.openEditor) return;
     seams.openEditor(this, business, kindTitle, documentId);
     Rerender();
+    // An edited total may leave the invoice paid in full, or owing again.
+    UpdatePaymentCommand();
 }
 
 bool LDocumentPreviewWindow::ChooseLogo() {
@@ -398,9 +400,12 @@ void LDocumentPreviewWindow::EnterPayment() {
     }
     invoice.record.Reset();
     char method[260] = "", reference[260] = "";
-    if (!seams.payNow(this, business, due, customer, method, reference)) return;
+    // The dialog offers what is still due; what the user confirms there is recorded, as
+    // the invoice editor's payment records it (a part payment stays a part payment).
+    int64_t amount = due;
+    if (!seams.payNow(this, business, &amount, customer, method, reference)) return;
     LRecalcProgress monitor("合計を計算しています");
     monitor.Begin(GetViewHandle());
-    InvoicePayNow(*business, documentId, InvoicePayAmount::StillDue, method, reference, monitor, nullptr);
+    InvoicePayNow(*business, documentId, InvoicePayAmount::Given, method, reference, monitor, nullptr, amount);
     monitor.End();
 }

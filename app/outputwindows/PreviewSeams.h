@@ -1,8 +1,9 @@
 #pragma once
 // What the preview windows ask of the windowed program: the prompts for an address or
 // a fax number and the record commands' editors and dialogs, which live in libraries
-// that link this one. An unfilled seam answers "cancelled" and its command stays
-// disabled. Set once at start-up (and by tests); main thread.
+// that link this one. The main window fills them once when it starts, so every opener
+// of a preview gets the same commands; an unfilled seam answers "cancelled" and its
+// command stays disabled. Main thread.
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -22,9 +23,9 @@ struct PreviewSeams {
     bool (*chooseSavePath)(LWindow* parent, char* path4096, char* folder260) = nullptr;
     // The save panel for a CSV file titled title; the same protocol as chooseSavePath.
     bool (*chooseCsvPath)(LWindow* parent, const char* title, char* path4096, char* folder260) = nullptr;
-    // The pay-now dialog for what is due: the payment method and reference (260 bytes
-    // each) out; false: cancelled.
-    bool (*payNow)(LWindow* parent, LProfile* business, int64_t amountDue, const char* customer, char* method260,
+    // The pay-now dialog: amount holds what is due in and what was received out, with
+    // the payment method and reference (260 bytes each); false: cancelled.
+    bool (*payNow)(LWindow* parent, LProfile* business, int64_t* amount, const char* customer, char* method260,
                    char* reference260) = nullptr;
     // The recipient with the box that keeps it for the customer: save (in and out) is
     // its state, saveTitle its text ("" shows none).

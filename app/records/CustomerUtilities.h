@@ -24,12 +24,6 @@ void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, b
 bool RecordGetFullAddress(const LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
                           const char* zipKey, const char* countryKey, const char* cacheKey,
                           LStringLongTemplate<char>& out);
-// The same routine under the name some editor windows call it by.
-inline bool RecordReadFullAddress(const LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
-                                  const char* zipKey, const char* countryKey, const char* cacheKey,
-                                  LStringLongTemplate<char>& out) {
-    return RecordGetFullAddress(record, streetKey, cityKey, stateKey, zipKey, countryKey, cacheKey, out);
-}
 
 // What the statement e-mail hands to the mail transport.
 struct LStatementEmailMessage {

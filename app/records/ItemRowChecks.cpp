@@ -5,6 +5,7 @@
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/ItemRows.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -25,7 +26,7 @@ bool ItemRowFails(const LItemRowFacts& row, const LRecordTable* stockItems, char
     if (row.quantity > 0 && !discountRow && !row.description[0]) return Fail("品名を記入してください。", message, size);
     // A fixed-percentage discount line gets its amount from the other lines.
     if (row.unitValue == 0 && row.discount != 0 && !discountRow) return Fail("単価を記入してください。", message, size);
-    if (row.discount > 100 || row.discount < 0)
+    if (TypedRuleBounds(kLineDiscountBounds, row.discount) != LTypedRead::kOk)
         return Fail("品目割引は、0～100％でなければなりません。", message, size);
     LRecord item;
     if (!stockItems || !row.code[0] || discountRow || !stockItems->OpenRecord(item, row.code)) return false;

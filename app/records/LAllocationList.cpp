@@ -115,7 +115,7 @@ void AllocationListRebuild(LAllocationList& list, const char* customer, time_t n
     AllocationListBuildIndex(list);
 }
 
-void AllocationListLoadPayment(LAllocationList& list, LRecord& payment, time_t now) {
+void AllocationListLoadPayment(LAllocationList& list, const LRecord& payment, time_t now) {
     Empty(list);
     LStringLongTemplate<char> ids;
     LStringLongTemplate<char> amounts;
@@ -137,7 +137,7 @@ void AllocationListLoadPayment(LAllocationList& list, LRecord& payment, time_t n
     AllocationListBuildIndex(list);
 }
 
-void AllocationListLoadRefund(LAllocationList& list, LRecord& payment, int64_t amount, time_t now) {
+void AllocationListLoadRefund(LAllocationList& list, const LRecord& payment, int64_t amount, time_t now) {
     LStringLongTemplate<char> ids;
     PaymentGetInvoiceNumbers(payment, ids, *list.profile);
     LAllocationPairs own;

@@ -49,10 +49,10 @@ void AllocationListSort(LAllocationList& list);
 void AllocationListCollectCustomerInvoices(LAllocationList& list, const char* customer, const char* exclude,
                                            time_t now = time(nullptr));
 void AllocationListRebuild(LAllocationList& list, const char* customer, time_t now = time(nullptr));
-void AllocationListLoadPayment(LAllocationList& list, LRecord& payment, time_t now = time(nullptr));
+void AllocationListLoadPayment(LAllocationList& list, const LRecord& payment, time_t now = time(nullptr));
 // A stored payment or refund opened as a refund of amount: only the invoices it applies
 // to, spread anew. A refund's own earlier shares are room it may use again.
-void AllocationListLoadRefund(LAllocationList& list, LRecord& payment, int64_t amount, time_t now = time(nullptr));
+void AllocationListLoadRefund(LAllocationList& list, const LRecord& payment, int64_t amount, time_t now = time(nullptr));
 void AllocationListAddInvoices(LAllocationList& list, const char* ids);
 void AllocationListAddUnpaidCustomerInvoices(LAllocationList& list, const char* customer);
 

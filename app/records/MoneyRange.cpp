@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "app/records/TypedNumbers.h"
 #include "framework/core/LCurrencyFormat.h"
@@ -83,7 +82,7 @@ void MoneyRangeMessage(const char* subject, char* out260) {
 
 bool DocumentTypedRowRead(const LCurrencyFormat& format, const char* quantity, const char* unitValue,
                           const char* discount, int64_t& total, char* message260) {
-    double q = 0, d = 0;
+    double q = 0;
     int64_t unit = 0;
     int digits = 0;
     LTypedRead qRead = TypedNumberRead(format, quantity, q);
@@ -91,23 +90,15 @@ bool DocumentTypedRowRead(const LCurrencyFormat& format, const char* quantity, c
     LTypedRead uRead = TypedAmountRead(format, unitValue, unit, digits);
     if (Refused(uRead, kPriceNotANumber, "品目単価", message260)) return false;
     // The discount column shows its percent sign ("10%"); an empty one is no discount.
-    char percent[260];
-    TypedTextToHalfWidth(discount, percent);
-    size_t n = strlen(percent);
-    while (n > 0 && (percent[n - 1] == ' ' || percent[n - 1] == '\t')) n--;
-    if (n > 0 && percent[n - 1] == '%') n--;
-    percent[n] = 0;
-    LTypedRead dRead = TypedNumberRead(format, percent, d);
-    if (dRead != LTypedRead::kOk && dRead != LTypedRead::kEmpty) {
-        Copy(message260, kDiscountNotANumber);
-        return false;
-    }
+    static constexpr LTypedRule kDiscountRule = TypedRuleWorded(kLineDiscountBounds, kDiscountNotANumber);
+    LTypedValue d;
+    if (!TypedFieldRead(format, kDiscountRule, discount, d, message260)) return false;
     if (qRead == LTypedRead::kEmpty && unit != 0) {
         Copy(message260, kQuantityMissing);
         return false;
     }
     int64_t line = 0;
-    if (!MoneyLineTotal(unit, digits, q, d, format.currencyDecimals, line) || !MoneyAdd(total, line, total)) {
+    if (!MoneyLineTotal(unit, digits, q, d.number, format.currencyDecimals, line) || !MoneyAdd(total, line, total)) {
         MoneyRangeMessage("金額", message260);
         return false;
     }

@@ -34,8 +34,9 @@ bool DocumentTotalsInRange(const LRecord& document, char* message260);
 
 // Reads one typed document row (the texts as posted) the way it will be stored and
 // adds its line total to total. False with the message for the user when the quantity,
-// unit price or discount does not read, is out of range, or a price stands without a
-// quantity, or when the total would leave the range. A row with nothing typed in any
+// unit price or discount does not read, is out of range (a discount lies within 0..100
+// percent, as in the windows), or a price stands without a quantity, or when the total
+// would leave the range. A row with nothing typed in any
 // of the three adds nothing.
 bool DocumentTypedRowRead(const LCurrencyFormat& format, const char* quantity, const char* unitValue,
                           const char* discount, int64_t& total, char* message260);

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr size_t kTextBytes = 260;
-// Decimals of a typed amount that records keep; more are dropped, as they always were.
+// Decimals of a typed amount that records keep; a digit beyond them is refused, never cut
+// off, so what is stored is what was typed.
 constexpr int kAmountDecimalsMax = 5;
 // Whole digits beyond which any number is out of range whatever its decimals.
 constexpr size_t kWholeDigitsMax = 16;
@@ -156,7 +157,11 @@ LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int6
     // a slip, not ¥1.5 (a fraction of zeros says nothing).
     if (currencyDigits == 0 && FractionIsNonZero(parts)) return LTypedRead::kNotANumber;
     if (currencyDigits == 0) parts.fractionCount = 0;
-    size_t typed = parts.fractionCount < kAmountDecimalsMax ? parts.fractionCount : kAmountDecimalsMax;
+    // Zeros at the end say nothing; anything else past the kept decimals is a slip.
+    while (parts.fractionCount > kAmountDecimalsMax && parts.fraction[parts.fractionCount - 1] == '0')
+        parts.fraction[--parts.fractionCount] = 0;
+    if (parts.fractionCount > kAmountDecimalsMax) return LTypedRead::kNotANumber;
+    size_t typed = parts.fractionCount;
     if (static_cast<int>(typed) > digits) digits = static_cast<int>(typed);
     __int128 read = 0, scale = 1;
     for (size_t i = 0; i < parts.wholeCount; i++) read = read * 10 + (parts.whole[i] - '0');
@@ -197,8 +202,15 @@ LTypedRead TypedCountRead(const LCurrencyFormat& format, const char* text, long 
     return LTypedRead::kOk;
 }
 
+LTypedRead TypedRuleBounds(const LTypedRule& rule, double value) {
+    if (value < rule.low || value > rule.high) return LTypedRead::kOutOfRange;
+    if (rule.kind == LTypedKind::kCount && value != std::floor(value)) return LTypedRead::kOutOfRange;
+    return LTypedRead::kOk;
+}
+
 bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long& days, char* message260) {
-    LTypedRead read = TypedCountRead(format, text, 0, kPaymentTermsDaysMax, days);
+    LTypedRead read = TypedCountRead(format, text, long(kPaymentTermsDaysBounds.low),
+                                     long(kPaymentTermsDaysBounds.high), days);
     if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return true;
     snprintf(message260, kTextBytes, "日数には0から%ldまでの整数を入力してください。", kPaymentTermsDaysMax);
     return false;
@@ -251,7 +263,7 @@ bool TypedFieldRead(const LCurrencyFormat& format, const LTypedRule& rule, const
             return false;
         }
         refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
-    } else if (value.number < rule.low || value.number > rule.high) {
+    } else if (TypedRuleBounds(rule, value.number) != LTypedRead::kOk) {
         refusal = rule.outOfBounds ? rule.outOfBounds : rule.notANumber;
     }
     if (!refusal) {

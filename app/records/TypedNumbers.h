@@ -19,6 +19,10 @@ size_t TypedFullWidthForm(const char* text, char& half);
 
 enum class LTypedRead { kOk, kEmpty, kNotANumber, kOutOfRange };
 
+// Days of credit an invoice or customer may carry: room for any real term, and far
+// from the 32-bit wrap of a day count in seconds.
+constexpr long kPaymentTermsDaysMax = 9999;
+
 // Largest magnitude of a typed quantity, percent or count, and of an amount in minor
 // units of the currency (the item editor's price bound).
 constexpr double kTypedNumberLimit = 1e13;
@@ -31,10 +35,10 @@ LTypedRead TypedNumberRead(const LCurrencyFormat& format, const char* text, doub
 
 // An amount: a plain number that may also carry the currency symbol once, before or
 // after it (the sign may stand before the symbol). value is in units of 10^-digits,
-// digits the larger of the typed decimals (at most 5; more is not a number) and the
-// currency's, as records keep unit prices; a currency without decimals takes no
-// fraction (kNotANumber). Beyond kTypedAmountLimit minor units of the currency:
-// kOutOfRange.
+// digits the larger of the typed decimals (at most 5: a further digit other than a
+// trailing zero is not a number) and the currency's, as records keep unit prices; a
+// currency without decimals takes no fraction (kNotANumber). Beyond kTypedAmountLimit
+// minor units of the currency: kOutOfRange.
 LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int64_t& value, int& digits);
 
 // An amount in minor units of the currency, as payments, shipping and balances keep
@@ -46,9 +50,6 @@ LTypedRead TypedMoneyRead(const LCurrencyFormat& format, const char* text, int64
 // the bounds kOutOfRange.
 LTypedRead TypedCountRead(const LCurrencyFormat& format, const char* text, long low, long high, long& value);
 
-// Days of credit an invoice or customer may carry: room for any real term, and far
-// from the 32-bit wrap of a day count in seconds.
-constexpr long kPaymentTermsDaysMax = 9999;
 // The days of credit as typed: false with the message for the user unless a whole
 // number within 0..kPaymentTermsDaysMax; an empty text is 0. out260 holds 260 bytes.
 bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long& days, char* message260);
@@ -79,6 +80,25 @@ struct LTypedRule {
     // Nothing typed reads as 0 (else it is refused with notANumber).
     bool emptyIsZero = true;
 };
+// A rule worded for one face (a window's field, a web page's row, an import's column):
+// its kind and bounds stay those of rule, so each field's bounds stand once, whichever
+// face reads it, and each face keeps its own messages.
+constexpr LTypedRule TypedRuleWorded(LTypedRule rule, const char* notANumber, const char* outOfBounds = nullptr) {
+    rule.notANumber = notANumber;
+    rule.outOfBounds = outOfBounds;
+    return rule;
+}
+// kOk when value (as typed) lies within the rule's bounds and, for a count, is whole;
+// otherwise kOutOfRange.
+LTypedRead TypedRuleBounds(const LTypedRule& rule, double value);
+
+// Bounds of a document's numbers that several faces hold (the windows, the web pages,
+// the imports), unworded: each face words them with TypedRuleWorded.
+// A line's discount: a share of the line, never more than all of it, never added to it.
+inline constexpr LTypedRule kLineDiscountBounds = {LTypedKind::kPercent, nullptr, nullptr, 0, 100};
+// Days of credit as the web forms (PaymentTermsDaysRead) and the imports take them.
+inline constexpr LTypedRule kPaymentTermsDaysBounds = {LTypedKind::kCount, nullptr, nullptr, 0, kPaymentTermsDaysMax};
+
 struct LTypedValue {
     double number = 0;    // the value as typed (an amount in units of the currency)
     int64_t amount = 0;   // price and money: in units of 10^-digits

@@ -260,11 +260,24 @@ void WebAccessOptionsPage::OnPublicCommand() {
     SetCheck(kWebAccessEnabledId, 1);
     WebServerSetEnabled(true);
     Store("WebServer", "PublicEnabled", "1");
+    // The problem shown after the run is this run's: an earlier one is set aside, and
+    // comes back only when the user stops the wizard.
+    char earlier[260];
+    int earlierArticle = 0;
+    bool hadProblem = RoutingSetError(earlier, &earlierArticle);
+    RoutingClearError();
     int result = EngineProgressRunOver(GetViewHandle(), "ルーティングウィザードを起動", WizardWork);
-    if (result == 2) RoutingStoreError(kWebAccessWizardIncomplete, 0);
+    char problem[260];
+    int article = 0;
+    if (result == 1 && hadProblem && !RoutingSetError(problem, &article)) RoutingStoreError(earlier, earlierArticle);
+    // A wizard that could not finish stores why (no router, a closed port, the test
+    // service out of reach); the page's own text stands in only when it stored nothing.
+    if (result == 2 && !RoutingSetError(problem, &article)) RoutingStoreError(kWebAccessWizardIncomplete, 0);
     ShowRoutingStatus();
-    if (g_notifySettingsChanged) g_notifySettingsChanged();
     UpdateControls();
+    // The user asked for the test: what stopped it is said at once, not only in the status.
+    if (result == 2) ShowRoutingProblem(GetViewHandle(), true);
+    if (g_notifySettingsChanged) g_notifySettingsChanged();
 }
 
 void WebAccessOptionsPage::DeleteSelected() {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char kProductTitle[] = "Orvanta 請求書作成ソフト";
-
 bool HasAccount() {
     LRecordTable table;
     WebAccountsOpenTable(table);
@@ -72,12 +70,7 @@ bool WebAccessOnEngineNotify(LEngineProxy* proxy, int code, LViewHandle owner) {
     return false;
 }
 
-void ShowMessageWithKbLink(LViewHandle owner) {
-    char error[260];
-    int article = 0;
-    if (!RoutingShowPendingError(error, &article)) return;
-    if (WebRoutingAsk(owner, error, kProductTitle, "詳細情報", "続行")) OpenKnowledgeBaseArticle(article);
-}
+void ShowMessageWithKbLink(LViewHandle owner) { ShowRoutingProblem(owner, false); }
 
 void OpenWebAccess(WebAccessCommandHost& host) {
     if (!WebServerIsEnabled()) {

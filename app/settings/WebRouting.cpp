@@ -82,3 +82,15 @@ bool WebAccessConfirm(LViewHandle owner, const char* text, const char* title, co
 void WebRoutingTell(LViewHandle owner, const char* text, const char* title, const char* button) {
     Ask(owner, text, title, button, "", "");
 }
+
+bool ShowRoutingProblem(LViewHandle owner, bool again) {
+    char error[260] = "";
+    int article = 0;
+    bool firstTime = RoutingShowPendingError(error, &article);
+    if (!error[0] || (!firstTime && !again)) return false;
+    constexpr char kTitle[] = "Orvanta 請求書作成ソフト";
+    // Without an article there is no page to read more on.
+    if (article == 0) WebRoutingTell(owner, error, kTitle, "続行");
+    else if (WebRoutingAsk(owner, error, kTitle, "詳細情報", "続行")) OpenKnowledgeBaseArticle(article);
+    return true;
+}

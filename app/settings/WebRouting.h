@@ -42,3 +42,9 @@ bool WebAccessConfirm(LViewHandle owner, const char* text, const char* title, co
                       const char* confirm);
 // A message with one button.
 void WebRoutingTell(LViewHandle owner, const char* text, const char* title, const char* button);
+
+// The stored routing problem in a message box over owner titled "Orvanta 請求書作成ソフト":
+// its text with "詳細情報" (which opens its article) and "続行", or "続行" alone when it names
+// no article; it is marked as offered. A problem offered before shows again only with
+// again. False when nothing was shown.
+bool ShowRoutingProblem(LViewHandle owner, bool again);

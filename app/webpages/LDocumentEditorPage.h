@@ -100,6 +100,7 @@ struct LDocumentRecordingKind {
     const char* schedulePath;   // "orderschedulesave"; null without a schedule
     const char* scheduleType;   // the schedule's type when the editor was given none; null: the editor's
     int mailKind;               // the "type" of the e-mail details (1 invoice, 2 order...)
+    const char* usageCounter = nullptr;  // the use a submit counts ("ICreateWeb"); null: none
 };
 
 // A document of any kind, only read (its digest, the form it fills).

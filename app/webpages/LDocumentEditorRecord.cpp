@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/install/LinkParameters.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/LDocumentEditorPage.h"
@@ -38,6 +39,8 @@ bool LDocumentEditorPage::SubmitForm() {
     working.record.GetString("Customer", "", stored);
     working.record.Close();
     if (steps->asksRename && !fixed && !CheckCustomerRename(business, stored)) return false;
+    // A submit that got past the checks counts as a use, whatever it then saves.
+    if (steps->usageCounter) UsageStatsIncrement(steps->usageCounter);
     int unknownRow = -1;
     bool newItems = WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow);
     if (draft) return SaveFormAsDraft<Document>(business, work, newItems);

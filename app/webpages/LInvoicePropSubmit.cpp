@@ -242,4 +242,4 @@ bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char
 const LDocumentRecordingKind kInvoiceRecording = {
     &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, false,
     kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
-    "invoiceprintview", "invoiceschedulesave", "recurring", 1};
+    "invoiceprintview", "invoiceschedulesave", "recurring", 1, "ICreateWeb"};

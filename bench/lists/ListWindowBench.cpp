@@ -98,7 +98,7 @@ Span PaymentFloor(LProfile& profile) {
         for (const char* key : {"Date", "Customer", "PaymentMethod", "PayRefNumber"}) payment.GetString(key, "", text);
         profile.currencyFormat.FormatAmount(payment.GetInt64("Amount", 0), text, "", false);
         invoices.Empty();
-        PaymentListInvoiceNumbers(profile, payment, invoices);
+        PaymentGetInvoiceNumbers(payment, invoices, profile);
     }
     if (walk) walk->DeleteThis();
     return watch.Read();

@@ -583,6 +583,12 @@ int main(int argc, char** argv) {
     double firstWalk = Median(firstWalks), firstScan = Median(firstScans);
     printf("%-28s %10.1f %10.1f %7.2fx   (a new process each; without a kept listing %.0f ms)\n",
            "first walk (snapshot)", firstWalk, firstScan, firstWalk / firstScan, checked);
+    // Profiling aid: the large table and its kept listing stay, for runs of the children
+    // under a profiler (XDG_CACHE_HOME=<root>/cache store_bench --child-walk <root>/large).
+    if (getenv("STORE_BENCH_KEEP")) {
+        fprintf(stderr, "kept %s\n", root.c_str());
+        return 0;
+    }
     RemoveTree(root);
     return g_sink == 42 ? 1 : 0;
 }

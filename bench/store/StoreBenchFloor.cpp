@@ -1,7 +1,8 @@
 // The floor of a single save: the system calls a save of the store's protocol makes,
-// with no store code between them. A new record: its text written to a temp file,
-// flushed, linked to the first free "N.dat", the temp name removed and the folder
-// flushed. An update: the record opened and locked, read, the new text written to a
+// with no store code between them. A new record: its text written to a temp file
+// (locked by its writer from its creation until it is in place, so that no cleaner
+// takes it for a file left by a writer that is gone), flushed, linked to the first free
+// "N.dat", the temp name removed and the folder flushed. An update: the record opened and locked, read, the new text written to a
 // temp file and flushed, renamed over the record, the folder flushed, the lock let go.
 // A read: opened, locked shared, read, closed. A batch: the same per record, every temp
 // file's write-back started and the file system flushed once before the renames, the
@@ -55,9 +56,11 @@ FloorTimes RunFloor(const std::string& folder) {
     double start = NowMs();
     for (int i = 0; i < kRecords; i++) {
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 || !WriteAll(fd, created[size_t(i)]) || fdatasync(fd) != 0) abort();
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, created[size_t(i)]) || fdatasync(fd) != 0)
+            abort();
         std::string file = folder + "/" + std::to_string(i + 1) + ".dat";
         if (link(temp.c_str(), file.c_str()) != 0) abort();
+        flock(fd, LOCK_UN);
         unlink(temp.c_str());
         close(fd);
         FlushFolder(folder);
@@ -71,8 +74,11 @@ FloorTimes RunFloor(const std::string& folder) {
         if (fd < 0 || flock(fd, LOCK_EX) != 0) abort();
         sink += long(ReadAll(fd).size());
         int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out < 0 || !WriteAll(out, updated[size_t(i)]) || fdatasync(out) != 0) abort();
+        if (out < 0 || flock(out, LOCK_EX | LOCK_NB) != 0 || !WriteAll(out, updated[size_t(i)]) ||
+            fdatasync(out) != 0)
+            abort();
         if (rename(temp.c_str(), file.c_str()) != 0) abort();
+        flock(out, LOCK_UN);
         close(out);
         FlushFolder(folder);
         close(fd);
@@ -113,7 +119,7 @@ BulkTimes RunBulkFloor(const std::string& folder, const std::vector<std::string>
                 locks.push_back(fd);
             }
             int out = open(temp(i).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (out < 0 || !WriteAll(out, texts[i % texts.size()])) abort();
+            if (out < 0 || flock(out, LOCK_EX | LOCK_NB) != 0 || !WriteAll(out, texts[i % texts.size()])) abort();
             temps.push_back(out);
         }
         for (int fd : temps) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -122,6 +128,7 @@ BulkTimes RunBulkFloor(const std::string& folder, const std::vector<std::string>
         for (size_t i = from; i < to; i += step, k++) {
             if (exists ? rename(temp(i).c_str(), file(i).c_str()) != 0 : link(temp(i).c_str(), file(i).c_str()) != 0)
                 abort();
+            flock(temps[k], LOCK_UN);
             if (!exists) unlink(temp(i).c_str());
             close(temps[k]);
             if (exists) close(locks[k]);

@@ -37,19 +37,29 @@ LRecordShape* RecordShapeOf(std::string&& names, uint32_t count);
 void RecordShapeRetain(LRecordShape* shape, uint32_t times);
 void RecordShapeRelease(LRecordShape* shape);
 
-// One allocation: this header, then the offset of each value's text (a 4-byte length,
-// the text, NUL) from the start of the texts, then the texts, so a reader gets C texts
-// straight out of the block.
+// Blocks laid over the mapped file of a kept listing, without a copy (see
+// LRecordKeptListing.cpp): they hold no reference to their shapes of their own, and
+// they go together, with the mapping, when the last of them is let go.
+struct LRecordKeptArena;
+void RecordKeptArenaRelease(LRecordKeptArena* arena);
+
+// The offset of each value's text (a 4-byte length, the text, NUL) from the start of
+// the texts, then the texts, so a reader gets C texts straight out of the block. A
+// block made by this process is one allocation: this header, then its data.
 struct LRecordCachedValues {
     mutable std::atomic<uint32_t> refs{1};
     uint32_t count = 0;
     LRecordShape* shape = nullptr;
     uint64_t size = 0;  // bytes of the texts
+    // The offsets and the texts: right after this header, or in a kept listing's file.
+    const char* data = reinterpret_cast<const char*>(this + 1);
+    LRecordKeptArena* arena = nullptr;
 
-    const uint32_t* At() const { return reinterpret_cast<const uint32_t*>(this + 1); }
-    uint32_t* At() { return reinterpret_cast<uint32_t*>(this + 1); }
-    const char* Texts() const { return reinterpret_cast<const char*>(At() + count); }
-    char* Texts() { return reinterpret_cast<char*>(At() + count); }
+    const uint32_t* At() const { return reinterpret_cast<const uint32_t*>(data); }
+    const char* Texts() const { return data + uint64_t(count) * sizeof(uint32_t); }
+    // Where the maker of a block of its own writes the offsets and texts.
+    uint32_t* InlineAt() { return reinterpret_cast<uint32_t*>(this + 1); }
+    char* InlineTexts() { return reinterpret_cast<char*>(InlineAt() + count); }
     uint64_t Bytes() const { return sizeof(LRecordCachedValues) + uint64_t(count) * sizeof(uint32_t) + size; }
 };
 

@@ -25,7 +25,11 @@ LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record)
         // The first walk of a process, or one after another process changed the folder:
         // the listing may have been kept by a process that checked the folder since.
         if (!listing) listing = RecordKeptListingAdopt(cache, table.GetPath(), folderIdentity);
-        if (!listing) seen = std::make_shared<LRecordFolderListing>();
+        if (listing && listing->kept) keptWalk = std::make_unique<LRecordKeptWalk>(listing->kept);
+        if (!listing) {
+            RecordKeptListingSetAside(cache);
+            seen = std::make_shared<LRecordFolderListing>();
+        }
     }
     if (!listing) folder.Open(table.GetPath(), "*.dat");
     cursor = kRecordCacheStart;
@@ -49,7 +53,7 @@ void LRecordEnumerator::Next(LRecord& record) {
             RecordStoreLog(1, "Record \"%s\" of %s could not be saved during a walk", record.GetId(), table.GetPath());
     }
     if (listing) {
-        if (!NextListed(record)) record.Reset();
+        if (!(keptWalk ? NextKept(record) : NextListed(record))) record.Reset();
         return;
     }
     while (folder.IsOpen()) {
@@ -114,6 +118,34 @@ bool LRecordEnumerator::NextListed(LRecord& record) {
             record.SetIds(file.id.c_str(), file.id.c_str());
             return true;
         }
+    }
+    return false;
+}
+
+bool LRecordEnumerator::NextKept(LRecord& record) {
+    LRecordKeptFile file;
+    for (;;) {
+        // The values of the record before go first: the walk may then read into their buffer.
+        record.FreeValues();
+        if (!keptWalk->Next(file)) break;
+        bool read = true;
+        if (file.values) {
+            record.Borrow(file.values);
+        } else {
+            char path[kRecordPathSize];
+            LoadPath(path, file.fileName);
+            read = record.ReadFileCached(path, folderFd, file.fileName, cache, nullptr);
+        }
+        if (read) {
+            record.SetIds(file.id, file.id);
+            return true;
+        }
+    }
+    if (keptWalk->Failed()) {
+        // Written in place since it was checked, which no writer of this program does:
+        // the next walk checks the folder.
+        RecordStoreLog(1, "The kept listing of %s changed during a walk, which ends there", table.GetPath());
+        RecordCacheTakeKeptListing(cache);
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "framework/core/LDirectoryIterator.h"
 
 class LRecord;
+class LRecordKeptWalk;
 struct LRecordCacheFolder;
 
 class LRecordEnumerator {
@@ -45,6 +46,8 @@ private:
 
     // Loads the next file of the trusted listing; false at its end.
     bool NextListed(LRecord& record);
+    // The same for a kept listing, read from its file as the walk goes.
+    bool NextKept(LRecord& record);
     void LoadPath(char* file, const char* fileName) const;
 
     // The table folder, so that each record file is looked at by its name alone.
@@ -57,6 +60,7 @@ private:
     int64_t checkNs = 0;
     // Walking a trusted listing, or making the listing of a full check.
     std::shared_ptr<const LRecordFolderListing> listing;
+    std::unique_ptr<LRecordKeptWalk> keptWalk;
     size_t listed = 0;
     std::shared_ptr<LRecordFolderListing> seen;
 };

@@ -229,12 +229,12 @@ LRecordCachedValues* MakeValues(const LRecordValue* values) {
     made->count = count;
     made->size = total;
     made->shape = RecordShapeOf(std::move(names), count);
-    char* texts = made->Texts();
+    char* texts = made->InlineTexts();
     char* p = texts;
     uint32_t index = 0;
     for (const LRecordValue* v = values; v; v = v->next) {
         if (v->deleted) continue;
-        made->At()[index++] = uint32_t(p - texts);
+        made->InlineAt()[index++] = uint32_t(p - texts);
         uint32_t length = uint32_t(v->text.GetLength());
         memcpy(p, &length, sizeof length);
         p += sizeof length;
@@ -252,6 +252,10 @@ void RecordCachedValuesRetain(const LRecordCachedValues* values) {
 
 void RecordCachedValuesRelease(const LRecordCachedValues* values) {
     if (values && values->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (values->arena) {
+            RecordKeptArenaRelease(values->arena);
+            return;
+        }
         RecordShapeRelease(values->shape);
         values->~LRecordCachedValues();
         ::operator delete(const_cast<LRecordCachedValues*>(values));
@@ -270,8 +274,10 @@ const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char
 void RecordCachedValuesPrefetch(const LRecordCachedValues* values) {
     if (!values) return;
     // The header, the offsets and the first texts: what a walk's reads mostly meet.
-    const char* p = reinterpret_cast<const char*>(values);
-    uint64_t bytes = values->Bytes() < 1024 ? values->Bytes() : 1024;
+    __builtin_prefetch(values);
+    const char* p = values->data;
+    uint64_t bytes = values->Bytes() - sizeof(LRecordCachedValues);
+    if (bytes > 1024) bytes = 1024;
     for (uint64_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
 }
 
@@ -648,8 +654,8 @@ const LRecordCachedValues* RecordCachedValuesParse(const char* text, uint64_t te
         if (lastShape) RecordShapeRelease(lastShape);
         lastShape = made->shape;
     }
-    if (count) memcpy(made->At(), staged.at.data(), offsets);
-    if (textsSize) memcpy(made->Texts(), texts, textsSize);
+    if (count) memcpy(made->InlineAt(), staged.at.data(), offsets);
+    if (textsSize) memcpy(made->InlineTexts(), texts, textsSize);
     if (staged.texts.GetCapacity() > (1u << 20)) {
         staged.texts.Free();
         staged.names.Free();
@@ -779,18 +785,34 @@ bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdenti
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     if (!cache.budget || !folderIdentity.SettledAt(checkNs)) return false;
-    uint32_t cursor = kRecordCacheStart;
-    for (LRecordListedFile& file : *listing) {
-        const LRecordCachedValues* values = file.values.Get();
-        if (!values) continue;
-        RecordCachedValuesRetain(values);
-        // The entry takes its own reference; PublishLocked gives the listing the entry's.
-        if (PutEntry(cache, folder, file.fileName.c_str(), file.fileName.size(), file.identity,
-                     const_cast<LRecordCachedValues*>(values), &cursor, true))
-            file.slot = cursor;
-    }
-    PublishLocked(folder, folderIdentity, std::move(listing));
+    folder->generation++;
+    if (!folder->generation) folder->generation = 1;
+    folder->listedIdentity = folderIdentity;
+    folder->listing = std::move(listing);
+    folder->hasListing.store(true, std::memory_order_relaxed);
     return true;
+}
+
+std::shared_ptr<const LRecordFolderListing> RecordCacheTakeKeptListing(LRecordCacheFolder* folder) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (!folder->listing || !folder->listing->kept) return nullptr;
+    folder->hasListing.store(false, std::memory_order_relaxed);
+    return std::move(folder->listing);
+}
+
+void RecordCacheStoreKept(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                          const LRecordCachedValues* values, uint32_t* cursor) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    uint32_t slot = 0;
+    size_t length = strlen(fileName);
+    // An entry of the name was read from a file by this process: it stays.
+    if (!cache.budget || FindEntry(*folder, std::string_view(fileName, length), nullptr, slot)) {
+        RecordCachedValuesRelease(values);
+        return;
+    }
+    PutEntry(cache, folder, fileName, length, identity, const_cast<LRecordCachedValues*>(values), cursor, true);
 }
 
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,

@@ -23,6 +23,7 @@
 #include "framework/core/LStringLongTemplate.h"
 
 struct LRecordValue;
+struct LRecordKeptStream;
 
 struct LRecordFileIdentity {
     uint64_t device = 0;
@@ -140,6 +141,9 @@ struct LRecordListedFile {
 struct LRecordFolderListing : std::vector<LRecordListedFile> {
     // The folder cache's change count when the listing was published.
     uint64_t changes = ~0ull;
+    // Taken in from a listing another process kept (LRecordKeptListing.h): it holds no
+    // files of its own; walks read them from the kept file, nothing else does.
+    std::shared_ptr<LRecordKeptStream> kept;
     // The first numeric record name the folder does not hold, worked out by the full
     // check that made the listing (0: not worked out).
     unsigned long firstFreeNumber = 0;
@@ -156,13 +160,20 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
 bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
                                std::shared_ptr<LRecordFolderListing> listing);
 // Takes in the listing of a full check another process made (a kept listing, see
-// LRecordKeptListing.h): the values each file holds become the folder's entries, and the
-// listing its trusted one, as if this process had made the check at checkNs; entries
-// made so are for walks only (see RecordCacheBorrow). The caller
-// has checked that the folder's identity is still folderIdentity. False (nothing taken
-// in) when the cache is off or the folder was not settled at checkNs.
+// LRecordKeptListing.h) as the folder's trusted one, as if this process had made the
+// check at checkNs. Its files get no entries: walks read them from the kept file,
+// nothing else does. The caller has checked that the folder's identity is still
+// folderIdentity. False (nothing taken in) when the cache is off or the folder was not
+// settled at checkNs.
 bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
                              std::shared_ptr<LRecordFolderListing> listing);
+// Takes the folder's trusted listing away when it is a kept one, and gives it to the
+// caller (null otherwise).
+std::shared_ptr<const LRecordFolderListing> RecordCacheTakeKeptListing(LRecordCacheFolder* folder);
+// Keeps values a kept listing gave for fileName's file of that identity (taking the
+// reference over), for walks only, unless the folder holds an entry of the name already.
+void RecordCacheStoreKept(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                          const LRecordCachedValues* values, uint32_t* cursor);
 // The cached values (retained) of a file of listing, or null when they are not held.
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
                                                    const LRecordListedFile& file);

@@ -134,8 +134,9 @@ unsigned long RecordNumberHint(const char* folder, struct stat& folderInfo) {
     // A folder unchanged since a walk listed it holds exactly the files listed: its
     // names are in memory, and a folder of 100,000 records is not read again: the full
     // check that listed it worked out the first free number then.
+    // Not one another process kept: a save takes nothing from those.
     auto listing = RecordCacheTrustedListing(RecordCacheFolderOf(folder), LRecordFileIdentity::Of(folderInfo));
-    if (listing && listing->firstFreeNumber) return listing->firstFreeNumber;
+    if (listing && !listing->kept && listing->firstFreeNumber) return listing->firstFreeNumber;
     return RecordFirstFreeNumber(folder);
 }
 

@@ -73,11 +73,13 @@ void Walk(const std::string& root, const std::string& relative, FolderSnapshot& 
         std::string child = relative.empty() ? name : relative + "/" + name;
         struct stat st {};
         if (lstat((root + "/" + child).c_str(), &st) != 0) continue;
+        long long modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
         if (S_ISDIR(st.st_mode))
             Walk(root, child, out);
-        else
-            out[child] = {ReadFile(root + "/" + child), st.st_ino,
-                          st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+        else if (S_ISREG(st.st_mode))
+            out[child] = {ReadFile(root + "/" + child), st.st_ino, modified};
+        else  // a pipe or a link to a device is never opened (it could wait, or never end)
+            out[child] = {"", st.st_ino, modified};
     }
     closedir(dir);
 }

@@ -30,7 +30,8 @@ struct FileState {
     long long modified = 0;
     bool operator==(const FileState&) const = default;
 };
-// Every file below a folder by its path there ("Customers/Q.dat").
+// Every file below a folder by its path there ("Customers/Q.dat"); the bytes of regular
+// files only.
 using FolderSnapshot = std::map<std::string, FileState>;
 FolderSnapshot TakeFolderSnapshot(const std::string& folder);
 // The files that changed, were added or removed: "<path> changed", "<path> added",

@@ -34,6 +34,7 @@
 #include "framework/platform/LLaunchAgent.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
 #include "framework/core/LDesktopServices.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
@@ -421,6 +422,29 @@ TEST_F(WiredWindowFixture, ARightClickOnTheStatusBarOpensTheStatusMenu) {
     EXPECT_EQ(tray[0].command, 1601);
     EXPECT_EQ(tray[2].command, 802);
     EXPECT_EQ(tray[3].command, 801);
+}
+
+// Web access on with an account: the menu's Webアクセス counts the use, then opens the
+// start page (here the engine does not answer: each box that says so is put away).
+TEST_F(WiredWindowFixture, WebAccessCountsEachUse) {
+    LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1");
+    // The accounts live in this test's shared folder, not one an earlier test cached.
+    LSharedFolderPathCachedReset();
+    LRecordTable accounts;
+    WebAccountsOpenTable(accounts);
+    LRecord account;
+    accounts.BindRecord(account, "a@example.jp");
+    account.SetString("DisplayName", "A");
+    ASSERT_TRUE(accounts.WriteRecord(account));
+    g_urls.clear();
+    OpenURLSetHandler(RecordUrl);
+    PressResponseWhenShown(1, {}, true);
+    for (const char* count : {"1", "2"}) {
+        ASSERT_TRUE(ChooseMenuCommand(Bar(), 1413));
+        EXPECT_TRUE(PumpUntil([&] { return Setting("UsageStats", "webused") == count; }, kUserWaitMs)) << count;
+    }
+    OpenURLSetHandler(nullptr);
+    LSharedFolderPathCachedReset();
 }
 
 TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheBackground) {

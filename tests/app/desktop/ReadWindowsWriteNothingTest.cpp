@@ -264,9 +264,11 @@ TEST_F(ReadWindowsWriteNothing, ListsEditorsAndPreviews) {
           // invoice (a form, not a view): left with Escape, it stores nothing.
           {RowAction::kToolbarMenu, "梱包明細書", "納品書をプレビュー", "納品書"},
           {RowAction::kToolbarMenu, "梱包明細書", "出荷ラベルをプレビュー", "出荷ラベル"}}},
-        // The quote with line discounts shows the discount column for good once opened.
         {1301, "invoices and drafts", LInvoiceListWindow::kListId, {open, preview}, nullptr, "全て"},
+        // The quote with line discounts shows the discount column for good once opened;
+        // opened again, with the column shown, it writes nothing.
         {1302, "quotes", LQuoteListWindow::kListId, {open, preview}, "Misc/Options.dat"},
+        {1302, "quotes again", LQuoteListWindow::kListId, {open}},
         {1303, "orders", LOrderListWindow::kListId, {open, preview}},
         {1309, "credit notes", LCreditNoteListWindow::kListId, {open, preview}},
         {1304, "customers", LCustomerListWindow::kListId,
@@ -325,7 +327,9 @@ TEST_F(ReadWindowsWriteNothing, ListsEditorsAndPreviews) {
                 }
             }
         }, c.intended);
-        if (c.command != 1313) EXPECT_GT(rows, 0) << c.what;
+        if (c.command != 1313) {
+            EXPECT_GT(rows, 0) << c.what;
+        }
     }
 }
 

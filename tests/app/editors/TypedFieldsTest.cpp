@@ -115,6 +115,7 @@ TEST(TypedFields, ACurrencyWithDecimalsTakesThemAndAPriceKeepsItsOwn) {
         {kPaymentAmountRule, "$1,234.5", true, 123450, 2},
         {kPaymentAmountRule, "1.239", false, 0, 0},  // no fraction of a cent
         {kLinePriceRule, "1.239", true, 1239, 3},
+        {kLinePriceRule, "1.123456", false, 0, 0},  // a sixth decimal is a slip, not cut off
         {kItemPriceRule, "１．５", true, 150, 2},
         // Bounded in its own units too, as the grid reads it back.
         {kLinePriceRule, "100000000.12345", false, 0, 0},

@@ -131,8 +131,8 @@ bool AnswerSavePath(LWindow*, char* path4096, char* folder260) {
     return true;
 }
 int64_t g_amountDue = -1;
-bool AnswerPayNow(LWindow*, LProfile*, int64_t amountDue, const char*, char* method260, char* reference260) {
-    g_amountDue = amountDue;
+bool AnswerPayNow(LWindow*, LProfile*, int64_t* amount, const char*, char* method260, char* reference260) {
+    g_amountDue = *amount;
     snprintf(method260, 260, "現金");
     reference260[0] = 0;
     return true;
@@ -890,11 +890,9 @@ TEST_F(Preview, TheLogoCommandCopiesThePictureAndNeverReplacesAnother) {
 TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     ASSERT_TRUE(OpenMain());
     WriteMainInvoice("10004", 2);
-    // Without the pay-now dialog the command is not offered.
-    OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
-        ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment));
-    });
+    // The dialog answers as a user who takes what is due (the dialog itself is the
+    // managed desktop's test).
+    auto saved = GetPreviewSeams().payNow;
     GetPreviewSeams().payNow = AnswerPayNow;
     bool enabledBefore = false, enabledAfter = true;
     // The invoice's customer has no record (deleted after the warning): it is made again
@@ -911,7 +909,7 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
         enabledAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
     });
     CancelPendingAnswers();
-    GetPreviewSeams().payNow = nullptr;
+    GetPreviewSeams().payNow = saved;
     EXPECT_TRUE(enabledBefore);
     EXPECT_FALSE(enabledAfter);
     EXPECT_EQ(notice, "入金処理|取引先「山田商店」が見つからなかったため、請求書の内容から取引先情報を作成しました。");

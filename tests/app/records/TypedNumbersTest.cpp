@@ -96,6 +96,10 @@ TEST(TypedNumbers, Amounts) {
         {&kYen, "1.1234567", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "１２．００", LTypedRead::kOk, 12, 0},
         {&kEuro, "1,2345", LTypedRead::kOk, 12345, 4},
+        // A unit price keeps five decimals: a sixth is a slip, never cut off; zeros say nothing.
+        {&kEuro, "1,123456", LTypedRead::kNotANumber, 0, 0},
+        {&kEuro, "1,000001", LTypedRead::kNotANumber, 0, 0},
+        {&kEuro, "1,1234500", LTypedRead::kOk, 112345, 5},
         {&kYen, "￥1￥", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "1 000", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "10000000000000", LTypedRead::kOk, 10000000000000LL, 0},
@@ -209,6 +213,11 @@ TEST(MoneyRange, TypedRows) {
          "品目数量は-10000000000000以上10000000000000以下でなければなりません。"},
         {"1000000000", "10000000000", "", false, "金額は-10000000000000以上10000000000000以下でなければなりません。"},
         {"1", "1", "x%", false, "割引率は100以下の正の数でなければなりません。"},
+        // The discount lies within 0..100 percent, as the windows' line dialog holds it.
+        {"1", "1", "100%", true, ""},
+        {"1", "1", "１００．５", false, "割引率は100以下の正の数でなければなりません。"},
+        {"1", "1", "-1", false, "割引率は100以下の正の数でなければなりません。"},
+        {"1", "1", "150%", false, "割引率は100以下の正の数でなければなりません。"},
     };
     for (const Case& c : cases) {
         int64_t total = 0;

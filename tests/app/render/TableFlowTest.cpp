@@ -162,7 +162,9 @@ TEST(TableFlow, ColumnsWiderThanTheRoomGiveItUpInOrder) {
         PdfLayoutComputeColumnPositions(&canvas, table, inset, page - inset - room, g, nullptr, false);
         EXPECT_LE(g[3].right, inset + room);
         int padding = g[0].textLeft - g[0].left;
-        if (padding > digit / 2) EXPECT_EQ(width(g[1]), 14 * digit);
+        if (padding > digit / 2) {
+            EXPECT_EQ(width(g[1]), 14 * digit);
+        }
         if (width(g[1]) > 10 * digit) {
             EXPECT_EQ(width(g[2]), 9 * digit);
             EXPECT_EQ(width(g[3]), 14 * digit);

@@ -6,7 +6,6 @@
 // editors show what the record files hold and no record file changes.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +13,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordKeptListing.h"
+#include "support/DataFolderSnapshot.h"
 #include "support/TempDir.h"
 #include "tests/app/shell/ServiceProcessSupport.h"
 
@@ -55,23 +54,12 @@ long StatusKb(pid_t pid, const char* name) {
     return -1;
 }
 
-// Every regular file of the data folder's listed tables with its bytes. The customer
-// editor's page adds its composed addresses to the record it shows, a write of its own
-// that its own tests follow: only what the store's reads could change is compared.
-std::map<std::string, std::string> RecordFiles(const std::string& shared) {
-    std::map<std::string, std::string> files;
-    for (const Table& table : kTables) {
-        if (strcmp(table.folder, "Customers") == 0) continue;
-        std::string folder = shared + "/" + table.folder;
-        DIR* dir = opendir(folder.c_str());
-        while (dirent* entry = dir ? readdir(dir) : nullptr) {
-            std::string path = folder + "/" + entry->d_name;
-            struct stat st;
-            if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (1 << 20))
-                files[path] = ReadFile(path);
-        }
-        if (dir) closedir(dir);
-    }
+// Every file of the data folder's listed tables: bytes, inode and time.
+testsupport::FolderSnapshot RecordFiles(const std::string& shared) {
+    testsupport::FolderSnapshot files;
+    for (const Table& table : kTables)
+        for (auto& [path, state] : testsupport::TakeFolderSnapshot(shared + "/" + table.folder))
+            files[std::string(table.folder) + "/" + path] = state;
     return files;
 }
 
@@ -138,7 +126,7 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
         ASSERT_EQ(0, symlink("/dev/zero", (folder + "Device.dat").c_str()));
         ASSERT_TRUE(WriteFile(folder + "Empty.dat", ""));
     }
-    std::map<std::string, std::string> files = RecordFiles(shared);
+    testsupport::FolderSnapshot files = RecordFiles(shared);
     std::vector<std::string> planted(std::begin(kPlanted), std::end(kPlanted));
 
     // The record files of every shape.
@@ -165,7 +153,7 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
         for (const Table& table : kTables) EXPECT_TRUE(kept(table)) << table.folder;
         EXPECT_EQ(0, engine.Stop());
     }
-    EXPECT_EQ(files, RecordFiles(shared));
+    EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
 
     // Kept listings of every shape: a pipe, a sparse 2 GiB file with a listing's
     // header, and one forged with a right checksum and the folder's own stamp.
@@ -210,7 +198,7 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
         EXPECT_EQ(std::string::npos, item.find("偽物"));
         EXPECT_EQ(0, engine.Stop());
     }
-    EXPECT_EQ(files, RecordFiles(shared));
+    EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
 }
 
 }  // namespace

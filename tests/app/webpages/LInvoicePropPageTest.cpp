@@ -14,6 +14,7 @@
 #include "app/records/InvoiceCustomFields.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordFileIo.h"
@@ -62,6 +63,12 @@ struct Home {
         if (!records.OpenRecord(record, id)) return "(none)";
         char text[260];
         record.GetString(name, "", text);
+        return text;
+    }
+    // The uses counted for the maker's links.
+    std::string Uses(const char* name) {
+        char text[260];
+        LUserSettingsGetString("UsageStats", name, "", text);
         return text;
     }
     bool Exists(const char* table, const char* id) {
@@ -137,6 +144,7 @@ TEST(LInvoicePropPage, RecordingANewInvoice) {
     EXPECT_EQ(home.Get("Misc", "Invoice", "PaymentTerms"), "2") << "the terms used become the defaults";
     EXPECT_EQ(home.Get("Invoices", "10000", "CommonNotes"), "よろしく");
     EXPECT_EQ(home.Get("Invoices", "10000", "Item1TaxName"), "消費税") << "a \"デフォルト\" row names the default tax";
+    EXPECT_EQ(home.Uses("ICreateWeb"), "1");
 }
 
 TEST(LInvoicePropPage, TwoPostsOfOneFormTogetherRecordOneInvoice) {
@@ -288,6 +296,7 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         EXPECT_FALSE(home.Exists("Invoices", "10000")) << c.what;
         EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << c.what << ": the working draft stays";
         EXPECT_EQ(home.Get("Items", "STK", "Quantity"), "10") << c.what;
+        EXPECT_EQ(home.Uses("ICreateWeb"), "") << c.what << ": a refused form is no use";
     }
 }
 

@@ -34,63 +34,12 @@
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
+#include "tests/framework/store/StoreTestSupport.h"
 
 namespace {
+using namespace storetest;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-// How long a step may take before it counts as blocked. It tells a call that waits for
-// good from a slow one on a loaded machine, and measures nothing.
-constexpr int kBlockedMs = 120000;
-// Memory a process may grow by over the steps, where reading any one of the planted
-// files whole would take 120 MB or more.
-constexpr long kGrowthMaxKb = 64 * 1024;
-
-// Runs work on a thread of its own and waits for it at most boundMs. Work that blocks
-// (an open of a pipe, a read without end) fails the test and ends the program, which
-// would otherwise hang.
-void FinishesWithin(const std::function<void()>& work, int boundMs = kBlockedMs) {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread runner([&] {
-        work();
-        std::lock_guard<std::mutex> guard(lock);
-        done = true;
-        ended.notify_all();
-    });
-    std::unique_lock<std::mutex> guard(lock);
-    if (!ended.wait_for(guard, std::chrono::milliseconds(boundMs), [&] { return done; })) {
-        ADD_FAILURE() << "blocked";
-        fflush(nullptr);
-        _exit(1);
-    }
-    guard.unlock();
-    runner.join();
-}
-
-// A value of this process's /proc status in kB ("VmRSS", "VmHWM").
-long StatusKb(const char* name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0 && line[strlen(name)] == ':') return atol(line.c_str() + strlen(name) + 1);
-    return -1;
-}
-
-// The most memory the process held since it was made, beyond what it held then.
-class PeakGrowth {
-public:
-    PeakGrowth() {
-        // Resets the process's peak to what it holds now.
-        std::ofstream("/proc/self/clear_refs") << "5";
-        m_start = StatusKb("VmRSS");
-    }
-    long Kb() const { return StatusKb("VmHWM") - m_start; }
-
-private:
-    long m_start;
-};
 
 // Descriptors the planted files keep open (a lock held on a pipe), closed by the test.
 std::vector<int> g_held;
@@ -227,32 +176,6 @@ std::string Shown(const LRecord& record) {
     return std::string(customer) + "/" + std::to_string(record.GetInt64("Total", -1));
 }
 
-// Runs work in a child process, as another program started now would (the child's
-// record cache starts empty); what work returns ("" when all held) comes back.
-std::string InAnotherProcess(const std::function<std::string()>& work) {
-    int out[2];
-    if (pipe(out) != 0) return "no pipe";
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        RecordCacheSetBudget(256ull << 20);
-        std::string report;
-        FinishesWithin([&] { report = work(); });
-        if (write(out[1], report.data(), report.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    close(out[1]);
-    std::string report;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) report.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child ended with " + std::to_string(status) + ")";
-    return report;
-}
-
 TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadForAWrite) {
     constexpr int kRecords = 30;
     struct Case {
@@ -384,9 +307,9 @@ TEST_F(RecordFileShapes, TempFilesOfWritersThatAreGoneGoAtTheNextWriteNeverWhile
 
     LRecordTable customers;
     customers.Open(data.Path().c_str(), "Customers", "ID");
-    LRecord r;
+    LRecord r, row;
     ASSERT_TRUE(customers.OpenRecord(r, "keep"));
-    for (LRecordEnumerator walk(customers, r); r.IsBound(); walk.Next(r)) {
+    for (LRecordEnumerator walk(customers, row); row.IsBound(); walk.Next(row)) {
     }
     EXPECT_TRUE(Exists(gone)) << "reads remove nothing";
 
@@ -448,10 +371,11 @@ TEST_F(RecordFileShapes, ABulkSaveCutOffLeavesTempFilesTheNextWriteAfterAWalkRem
     }
 
     // The walk meets them and leaves them; the next write removes them.
-    for (LRecordEnumerator walk(customers, r); r.IsBound(); walk.Next(r)) {
+    LRecord row;
+    for (LRecordEnumerator walk(customers, row); row.IsBound(); walk.Next(row)) {
         char name[260];
-        r.GetString("Name", "", name);
-        EXPECT_NE("", std::string(name)) << r.GetId() << " is whole";
+        row.GetString("Name", "", name);
+        EXPECT_NE("", std::string(name)) << row.GetId() << " is whole";
     }
     EXPECT_EQ(left.size(), temps().size());
     customers.BindRecord(r, "first");

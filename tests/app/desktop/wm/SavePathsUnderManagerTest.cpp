@@ -5,39 +5,24 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <ctime>
-#include <memory>
 #include <string>
 
-#include "app/desktop/MainDialog.h"
+#include "app/desktop/wm/ManagedMainWindow.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LItemGrid.h"
-#include "app/install/AgentChecks.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
-#include "app/records/LProfile.h"
 #include "app/reportwindows/LEdiDetailsDialog.h"
 #include "app/reportwindows/LReportOptionDialogs.h"
 #include "app/reportwindows/LReportViewWindow.h"
-#include "framework/cocoa/LMacWindowManager.h"
-#include "framework/core/LDesktopServices.h"
-#include "framework/core/LDirTree.h"
-#include "framework/core/LStandardFolders.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
-#include "framework/platform/LEngineAgent.h"
-#include "framework/store/LRecord.h"
-#include "framework/store/LRecordTable.h"
-#include "support/RecordValues.h"
-#include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
+using namespace wmtest;
 
 namespace {
-
-// A whole flow under a loaded machine's window manager.
-constexpr int kFlowMs = 60000;
 
 bool IsPdf(const std::string& path) { return testsupport::ReadFile(path).rfind("%PDF", 0) == 0; }
 
@@ -61,79 +46,8 @@ GtkWindow* EdiDetailsShown() {
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
 
-GtkWindow* PreviewShown() {
-    LWindow* w = ShownModalTitled("プレビュー");
-    return w ? GtkWindowOf(w) : nullptr;
-}
-
-// Input that never arrives leaves a modal window open for ever: after a bound the
-// windows still open are ended, so that the test fails instead of hanging.
-gboolean EndLeftOverWindows(gpointer) {
-    if (LMacWindowManager* modal = LMacWindowManager::CurrentModal()) {
-        ADD_FAILURE() << "a window was left open: " << gtk_window_get_title(modal->GetGtkWindow());
-        modal->GetLWindow()->EndDialog(kCommandCancel);
-    }
-    return G_SOURCE_CONTINUE;
-}
-
-struct SavePaths : testing::Test {
-    guint watchdog = 0;
-    testsupport::ScopedUserHome home;
+struct SavePaths : ManagedMainWindow {
     testsupport::TempDir out;
-    std::unique_ptr<MainDialog> dialog;
-    const char* data = nullptr;
-
-    void SetUp() override {
-        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
-        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
-        AgentSetProgramSource("/bin/true");
-        LStringShortTemplate<char> shared;
-        LSharedFolderPath(shared);
-        LDirCreateWithParents((std::string(shared.GetText()) + "/Misc").c_str());
-        testsupport::PutValue(shared.GetText(), "Misc", "Company", "Name", "テスト商事");
-        dialog = std::make_unique<MainDialog>();
-        ASSERT_TRUE(dialog->StartUp() && dialog->CreateAndShow());
-        dialog->Show(true);
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(dialog.get()))); }, kFlowMs));
-        PumpUntilIdle();
-        data = dialog->GetProfile()->dataFolder;
-        testsupport::PutValue(data, "Items", "PEN", "Description", "ボールペン");
-        testsupport::PutValue(data, "Items", "PEN", "Value", "150000");
-        watchdog = g_timeout_add(3 * kFlowMs, EndLeftOverWindows, nullptr);
-    }
-    void TearDown() override {
-        g_source_remove(watchdog);
-        CancelPendingAnswers();
-        LBundleSetResourcesPathOverride(nullptr);
-        MainDialogSeamsReset();
-        AgentSetProgramSource(nullptr);
-        if (dialog && dialog->IsAlive()) dialog->Destroy();
-        dialog.reset();
-        PumpUntilIdle();
-    }
-    GtkWidget* Bar() { return reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu()); }
-
-    // A recorded invoice of 青葉商店 with one line, as recording leaves it.
-    void RecordedInvoice(const char* id) {
-        LProfile* business = dialog->GetProfile();
-        LRecord r;
-        business->recordedInvoices->BindRecord(r, id);
-        r.SetString("Customer", "青葉商店");
-        // Today: inside the period a report offers first.
-        char today[16];
-        time_t now = time(nullptr);
-        strftime(today, sizeof today, "%Y-%m-%d", localtime(&now));
-        r.SetString("Date", today);
-        r.SetInt("ItemCount", 1);
-        r.SetString("Item1Code", "PEN");
-        r.SetString("Item1Description", "ボールペン");
-        r.SetDouble("Item1Qty", 1);
-        r.SetInt64("Item1UnitValue", 150000);
-        r.SetInt64("Total", 150000);
-        r.SetInt64("Balance", 150000);
-        ASSERT_TRUE(business->recordedInvoices->WriteRecord(r));
-        testsupport::PutValue(data, "Customers", "青葉商店", "Name", "青葉商店");
-    }
 
     // Opens the invoice list from the menu bar; inside runs on it once it shows its
     // first row selected, and it is closed with Escape afterwards.

@@ -93,6 +93,17 @@ void AnswerBox(int response, unsigned key = 0, std::string* heading = nullptr, s
     });
 }
 
+// Once the routing problem's box shows, its text is kept and its "続行" clicked.
+void AnswerRoutingProblem(std::string* text) {
+    AnswerWhenShown(LCocoaCurrentMessageBox, [=](GtkWindow* box) {
+        *text = StringProperty(box, "secondary-text");
+        EXPECT_EQ(StringProperty(box, "text"), "Orvanta 請求書作成ソフト");
+        GtkWidget* go = FindButtonLabelled(GTK_WIDGET(box), "続行");
+        EXPECT_NE(go, nullptr);
+        if (go) ClickWidget(go);
+    });
+}
+
 // A value of a stored account changed as another editor would.
 void SetAccountValue(const char* id, const char* key, const char* value) {
     LRecordTable table;
@@ -216,13 +227,16 @@ TEST_F(WebAccessWindows, SwitchesAskBeforeInternetAccessAndTheServerSwitchTakesI
             EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "");
             EXPECT_EQ(Setting("Routing", "Error"), "");
         }
+        // Confirmed: the wizard runs, finds nothing to test with here, and says why.
+        std::string problem;
         AnswerBox(3);
+        AnswerRoutingProblem(&problem);
         ClickControl(page, kWebAccessPublicId);
+        EXPECT_TRUE(PumpUntil([&] { return !problem.empty(); }, kWaitMs));
         PumpUntilIdle();
         EXPECT_TRUE(page->GetCheck(kWebAccessPublicId));
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "1");
-        EXPECT_EQ(Setting("Routing", "Error"), kWebAccessWizardIncomplete);
-        EXPECT_EQ(Setting("Routing", "ErrorKB"), "0");
+        EXPECT_EQ(Setting("Routing", "Error"), problem);
 
         ClickControl(page, kWebAccessEnabledId);
         PumpUntilIdle();
@@ -273,6 +287,68 @@ TEST_F(WebAccessWindows, InternetAccessRunsTheRoutingWizardThroughTheRouter) {
     EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "1");
     EXPECT_EQ(Setting("WebServer", "AutoRouting"), "1");
     EXPECT_EQ(Setting("WebServer", "PublicPort"), "18080");
+}
+
+int WizardThatStoresNothing(LTaskMonitor&, int, int*) { return 2; }
+
+// Without a network the wizard cannot test: the reason it stored is said in a box as
+// soon as it stops, with its article's button when it has one, and stays as the page's
+// status; the page's own text stands in only for a wizard that stored no reason.
+TEST_F(WebAccessWindows, WithoutANetworkTheWizardSaysWhyAtOnce) {
+    struct Case {
+        const char* what;
+        const char* storedAddress;  // a public address found by an earlier test
+        bool storesNothing;
+        const char* reason;
+        bool article;
+        const char* golden;
+    } const cases[] = {
+        {"the test service out of reach", "203.0.113.7", false, kRoutingServiceUnanswered, false,
+         "routing-problem-unanswered"},
+        {"no router to forward the port", "", false,
+         "ルーターの構成が必要です。ルーターにログインし、パブリックポート1096から192.168.1.20ポート1096へTCP/IP"
+         "ポート転送を追加してください。",
+         true, nullptr},
+        {"a wizard that said nothing", "", true, kWebAccessWizardIncomplete, false, nullptr},
+    };
+    RoutingSetAddressSource({NoPublicInterface, LanAddress});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set("WebServer", "Enabled", "1");
+        Set("WebServer", "PublicEnabled", "0");
+        Set("Routing", "StaticIPAddress", c.storedAddress);
+        // A problem shown once before is shown again to the user who asked for the test.
+        Set("Routing", "ErrorDisplayed", "1");
+        if (c.storesNothing) WebRoutingSetSeam({nullptr, WizardThatStoresNothing, nullptr, nullptr});
+        WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+            std::string shownText;
+            bool pictured = false;
+            AnswerBox(3);
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* shown) {
+                shownText = StringProperty(shown, "secondary-text");
+                EXPECT_EQ(StringProperty(shown, "text"), "Orvanta 請求書作成ソフト");
+                EXPECT_EQ(FindButtonLabelled(GTK_WIDGET(shown), "詳細情報") != nullptr, c.article);
+                if (c.golden) {
+                    PumpUntilIdle();
+                    EXPECT_TRUE(MatchesGolden(shown, std::string(c.golden) + (Scale2(page) ? "@2x" : "")));
+                    pictured = true;
+                }
+                GtkWidget* go = FindButtonLabelled(GTK_WIDGET(shown), "続行");
+                ASSERT_NE(go, nullptr);
+                ClickWidget(go);
+            });
+            ClickControl(page, kWebAccessPublicId);
+            EXPECT_TRUE(PumpUntil([&] { return !shownText.empty(); }, kWaitMs)) << "no message on the screen";
+            PumpUntilIdle();
+            EXPECT_EQ(shownText, c.reason);
+            EXPECT_EQ(pictured, c.golden != nullptr);
+            char status[600];
+            EXPECT_STREQ(page->CopyControlText(kWebAccessStatusId, status, sizeof status), c.reason);
+        });
+        WebRoutingSetSeam({nullptr, nullptr, nullptr, nullptr});
+        EXPECT_EQ(Setting("Routing", "Error"), c.reason);
+    }
+    RoutingSetAddressSource({nullptr, nullptr});
 }
 
 TEST_F(WebAccessWindows, AWebServerThatCannotStartLeavesTheSwitchOff) {
