@@ -26,6 +26,55 @@ function(orvanta_library target)
   endif()
 endfunction()
 
+# orvanta_embedded_assets(<target> <table> <asset folder> <generated source>)
+# A target of its own writes the source that carries a folder's browser assets as the
+# byte table <table> (cmake/EmbedWebAssets.cmake), at <generated source> below the build
+# tree; the library beside the folder compiles that source. Called from the top-level
+# CMakeLists, apart from the library: a generated source is built by a rule of the
+# targets of its own folder, and such a rule waits for every library those targets link,
+# so the library's objects and every object above them would wait for the layers below
+# it to be archived. From here the generation waits for nothing but its inputs, and,
+# since Ninja finds the file by its path, only the object compiled from it waits for it.
+function(orvanta_embedded_assets target table folder output)
+  file(GLOB assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*)
+  list(SORT assets)
+  set(output ${PROJECT_BINARY_DIR}/${output})
+  set(generator ${PROJECT_SOURCE_DIR}/cmake/EmbedWebAssets.cmake)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DASSETS=${assets}" -DTABLE=${table} -P ${generator}
+    DEPENDS ${assets} ${generator}
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${output})
+  set_property(TARGET ${target} PROPERTY ORVANTA_GENERATED_SOURCE ${output})
+endfunction()
+
+# orvanta_compile_embedded_assets(<library> <assets target>)
+# Compiles the source an orvanta_embedded_assets target writes into the library.
+function(orvanta_compile_embedded_assets library assets)
+  get_target_property(source ${assets} ORVANTA_GENERATED_SOURCE)
+  target_sources(${library} PRIVATE ${source})
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    # Other generators know a file only through the targets' order.
+    add_dependencies(${library} ${assets})
+  endif()
+endfunction()
+
+# orvanta_program_needs(<target> <targets...>)
+# <target> runs these programs (helpers, the program itself) or reads these files, so
+# building it builds them. With Ninja an executable it needs is a dependency of its link
+# step only: add_dependencies would make every object of <target> wait until that
+# program and all it links are built, though compiling needs none of it.
+function(orvanta_program_needs target)
+  foreach(need IN LISTS ARGN)
+    get_target_property(type ${need} TYPE)
+    if(CMAKE_GENERATOR MATCHES "Ninja" AND type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${need}>)
+    else()
+      add_dependencies(${target} ${need})
+    endif()
+  endforeach()
+endfunction()
+
 # orvanta_tests(<target> <folder under tests/> [SHARED <files...>] LIBS <targets...>)
 # One test executable per source folder, every .cpp of tests/<folder> in it but the
 # SHARED files, which an object library of their own compiles once for every program
@@ -44,6 +93,29 @@ function(orvanta_tests target folder)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} orvanta_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ORVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# orvanta_test_program_sources(<target> ONLY|EXCEPT <files under tests/...>)
+# Narrows a test program to these of its sources (ONLY) or to all but these (EXCEPT),
+# under its own name, so the tests that run it stay as they are. A file it does not have
+# stops the configuration: a renamed test file must not drop out unseen.
+function(orvanta_test_program_sources target mode)
+  get_target_property(sources ${target} SOURCES)
+  set(listed "")
+  foreach(file IN LISTS ARGN)
+    set(path ${PROJECT_SOURCE_DIR}/tests/${file})
+    if(NOT path IN_LIST sources)
+      message(FATAL_ERROR "${target} has no source tests/${file}")
+    endif()
+    list(APPEND listed ${path})
+  endforeach()
+  if(mode STREQUAL "EXCEPT")
+    list(REMOVE_ITEM sources ${listed})
+    set(listed ${sources})
+  elseif(NOT mode STREQUAL "ONLY")
+    message(FATAL_ERROR "orvanta_test_program_sources: ONLY or EXCEPT, not ${mode}")
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${listed})
 endfunction()
 
 # orvanta_unoptimised_test_code(<folders...>)

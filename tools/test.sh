@@ -185,6 +185,10 @@ tsan_groups=(
   '(EngineFixture|EngineProxy)\.'
 )
 tsan_filter="^($(IFS='|'; echo "${tsan_groups[*]}"))"
+# tsan_tests <build dir>: the names of the tests the groups select there, sorted.
+tsan_tests() {
+  ctest --test-dir "$1" -N -R "$tsan_filter" | sed -n 's/^ *Test *#[0-9]*: //p' | sort
+}
 tsan_targets="core_tests cocoa_tests platform_tests render_tests install_tests sync_tests shell_tests desktop_tests web_tests"
 
 if want plain; then
@@ -210,6 +214,15 @@ if want tsan && stage_fits tsan build-tsan "$tsan_targets" "$(test_estimate tsan
   configure build-tsan -DORVANTA_TSAN=ON "${sanitizer_options[@]}"; then
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter="$tsan_filter" \
     run_pass tsan build-tsan "$tsan_targets"
+  # Its programs hold only the files of these groups' tests (tests/CMakeLists.txt): a test
+  # of the groups that the plain tree has and this tree lacks lies in a file left out.
+  if want plain; then
+    tsan_lacks=$(comm -23 <(tsan_tests build) <(tsan_tests build-tsan) | tr '\n' ' ')
+    if [ -n "$tsan_lacks" ]; then
+      echo "== tsan: its groups' tests missing from its programs: $tsan_lacks"
+      failed+=("tsan (missing from its programs: $tsan_lacks)")
+    fi
+  fi
 fi
 # Benches and the browser runs' helpers are left out of the sanitizer trees: nothing
 # runs them there. The browser runs drive the service through Chromium; under the

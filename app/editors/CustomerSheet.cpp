@@ -6,11 +6,18 @@
 #include "app/editors/LCustomerOtherPage.h"
 #include "app/editors/LCustomerPage.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LPropertySheet.h"
 
 bool ShowCustomerDialog(LViewHandle parent, LProfile& business, char* name) {
+    // A damaged record gets no form (an empty one would be saved over it): the user is told.
+    if (const char* damaged = EditedRecordDamagedMessage(business, LEditedRecord::kCustomer, name)) {
+        LMessageBoxOK(parent, damaged, "取引先");
+        return false;
+    }
     LCustomerSheetState state;
     state.business = &business;
     LTextCopyUtf8(state.customerName, name ? name : "", sizeof state.customerName);

@@ -8,11 +8,13 @@
 #include "app/records/ItemRules.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecordChanged.h"
+#include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LPropertySheet.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/store/LRecord.h"
@@ -275,6 +277,11 @@ bool LItemInventoryPage::OnOK() {
 }
 
 bool ShowItemDialog(LViewHandle parent, LProfile& business, char* code) {
+    // A damaged record gets no form (an empty one would be saved over it): the user is told.
+    if (const char* damaged = EditedRecordDamagedMessage(business, LEditedRecord::kItem, code)) {
+        LMessageBoxOK(parent, damaged, "品目");
+        return false;
+    }
     char buffer[260];
     LTextCopyUtf8(buffer, code ? code : "", sizeof buffer);
     LPropertySheet sheet;

@@ -13,6 +13,7 @@
 #include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordNumberText.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
 
 namespace {
@@ -156,6 +157,18 @@ bool DocumentFoundDamaged(LProfile& business, bool (*find)(LProfile&, LDocumentR
     if (!id || !*id) return false;
     LQuoteRecord document;
     return find(business, document, id) && DocumentIsDamaged(document.record, business.currencyFormat.currencyDecimals);
+}
+
+const char* EditedRecordDamagedMessage(LProfile& business, LEditedRecord kind, const char* id) {
+    if (!id || !*id) return nullptr;
+    bool item = kind == LEditedRecord::kItem;
+    LRecordTable table;
+    table.OpenFolder(business.dataFolder, item ? "Items" : "Customers");
+    LRecord record;
+    // A damaged file is read as such (no values), whatever the open answers.
+    table.OpenRecord(record, id);
+    if (!record.IsDamaged()) return nullptr;
+    return item ? kItemDamagedMessage : kCustomerDamagedMessage;
 }
 
 bool StoredNumberWithin(const LRecord& record, const char* name, double limit) {

@@ -33,3 +33,16 @@ bool StoredNumberWithin(const LRecord& record, const char* name, double limit);
 // Whether find names a stored document of id that reads as damaged (false when it names
 // none: the caller's own "not found" path holds).
 bool DocumentFoundDamaged(LProfile& business, bool (*find)(LProfile&, LDocumentRecord&, const char*), const char* id);
+
+// Shown instead of an item's or a customer's editor when its record reads as damaged
+// (its file is no record file: a pipe, a folder, a file beyond a record's size), in the
+// windows and on the pages alike; nothing of it is shown nor written back to it.
+constexpr const char* kItemDamagedMessage =
+    "この品目は壊れています。保存されている内容を読み取れないため、表示も変更もできません。";
+constexpr const char* kCustomerDamagedMessage =
+    "この取引先は壊れています。保存されている内容を読み取れないため、表示も変更もできません。";
+
+enum class LEditedRecord { kItem, kCustomer };
+// The damaged message when the item or customer stored under id reads as damaged; null
+// when it reads whole or none is stored (the editor's own paths hold).
+const char* EditedRecordDamagedMessage(LProfile& business, LEditedRecord kind, const char* id);

@@ -9,14 +9,10 @@
 #include <cstring>
 
 #include "framework/core/LDirTree.h"
-#include "framework/core/LFileLock.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecordFileIo.h"
 
 namespace {
-
-constexpr char kTempPrefix[] = ".~orv.";
-constexpr char kTempSuffix[] = ".tmp";
 
 std::string FolderOf(const char* path) {
     const char* slash = strrchr(path, '/');
@@ -27,14 +23,24 @@ std::string FolderOf(const char* path) {
 
 LSyncRead SyncReadFile(const char* path, std::string& out) {
     out.clear();
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LSyncRead::kMissing : LSyncRead::kLocked;
-    if (LFileLockWithRetry(fd, LOCK_SH, kSyncReadLockMs) != 0) {
-        close(fd);
+    int fd = -1;
+    struct stat st;
+    // The store's opening: a pipe, device, link or oversize file under a synced name is
+    // never waited on nor read; it stays as it is and is looked at again later (as a
+    // "missing" file it would be deleted in the cloud or written over).
+    switch (RecordFileOpenLockedWithin(path, LOCK_SH, fd, st, kSyncReadLockMs)) {
+    case LRecordOpenResult::kLocked:
+        break;
+    case LRecordOpenResult::kMissing:
+        return LSyncRead::kMissing;
+    case LRecordOpenResult::kFailed:
+        return errno == ENOTDIR ? LSyncRead::kMissing : LSyncRead::kLocked;
+    case LRecordOpenResult::kDamaged:
+    case LRecordOpenResult::kLockTimeout:
         return LSyncRead::kLocked;
     }
     LStringLongTemplate<char> text;
-    bool ok = RecordFileReadAll(fd, text);
+    bool ok = RecordFileReadAll(fd, text, uint64_t(st.st_size));
     close(fd);
     if (!ok) return LSyncRead::kLocked;
     out.assign(text.GetText() ? text.GetText() : "", size_t(text.GetLength()));
@@ -171,13 +177,18 @@ void Walk(const std::string& root, const std::string& relative, std::vector<std:
     closedir(dir);
 }
 
-// A download's file before it is complete: "<target>.part" and six characters.
-bool IsDownloadTemp(const std::string& name) {
-    size_t at = name.rfind(".part");
-    return at != std::string::npos && at > 0 && name.size() == at + 5 + 6;
+// A temp file of the sync's folders: a save's (the store's writes) or a download's
+// before it is complete ("<target>.part" and six characters). Both writers lock theirs
+// while they write it.
+bool IsSyncTemp(const char* name) {
+    if (RecordTempIsTempName(name)) return true;
+    const char* at = strstr(name, ".part");
+    for (const char* next = at; next; next = strstr(next + 1, ".part")) at = next;
+    return at && at > name && strlen(at) == 5 + 6;
 }
 
 void RemoveTemps(const std::string& folder) {
+    RecordTempCleanStale(folder.c_str(), IsSyncTemp);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     while (struct dirent* entry = readdir(dir)) {
@@ -185,14 +196,7 @@ void RemoveTemps(const std::string& folder) {
         if (name == "." || name == "..") continue;
         std::string path = folder + "/" + name;
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            RemoveTemps(path);
-        } else if ((name.rfind(kTempPrefix, 0) == 0 && name.size() > strlen(kTempSuffix) &&
-                    name.compare(name.size() - strlen(kTempSuffix), std::string::npos, kTempSuffix) == 0) ||
-                   IsDownloadTemp(name)) {
-            unlink(path.c_str());
-        }
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTemps(path);
     }
     closedir(dir);
 }

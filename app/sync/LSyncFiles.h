@@ -42,5 +42,7 @@ bool SyncRelativePathIsSafe(const char* path);
 // (temp files, sockets, the list's own files).
 void SyncListFiles(const std::string& folder, std::vector<std::string>& out);
 // Removes the temp files that the sync's writes and downloads leave when they are cut
-// short (only for the sync's own folders: nothing else writes there).
+// short (only for the sync's own folders: nothing else writes there): by the store's
+// rule, only those whose writer's lock nobody holds and that were last written more
+// than kRecordTempSettledSeconds ago.
 void SyncRemoveTempFiles(const std::string& folder);

@@ -16,6 +16,7 @@
 #include "app/records/DataRewrites.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
+#include "app/records/StoredDocument.h"
 #include "app/records/TypedNumbers.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -137,6 +138,12 @@ void LCustomerPropPage::Load() {
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
     const char* id = request.GetParam("id");
+    if (const char* damaged = EditedRecordDamagedMessage(profile, LEditedRecord::kCustomer, id)) {
+        // Nothing of it is shown, and the form is no editor of it.
+        errorText.SetText(damaged);
+        request.parameters.SetText("id", "");
+        id = "";
+    }
     LRecordTable customers;
     customers.OpenFolder(profile.dataFolder, "Customers");
     LRecord customer;

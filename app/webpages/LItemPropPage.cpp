@@ -11,6 +11,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/MoneyText.h"
+#include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebEditorScripts.h"
@@ -111,6 +112,12 @@ void LItemPropPage::Load() {
     if (!*id) return;
     LProfile business;
     WebOpenSessionBusiness(request, business);
+    if (const char* damaged = EditedRecordDamagedMessage(business, LEditedRecord::kItem, id)) {
+        // Nothing of it is shown, and the form is no editor of it.
+        errorText.SetText(damaged);
+        request.parameters.SetText("id", "");
+        return;
+    }
     LRecordTable items;
     items.OpenFolder(business.dataFolder, "Items");
     LRecord item;

@@ -345,8 +345,10 @@ int main(int argc, char** argv) {
     int rounds = argc > 2 ? atoi(argv[2]) : 3;
     std::string root = base + "/store_bench." + std::to_string(getpid());
     mkdir(root.c_str(), 0700);
-    // Kept listings go to a cache folder of the run's own (children inherit it).
+    // Kept listings go to a cache folder of the run's own, and their key to a
+    // configuration folder of its own (children inherit both).
     setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     RecordStoreSetSyncActiveProbe([] { return false; });
 
     bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
@@ -584,7 +586,8 @@ int main(int argc, char** argv) {
     printf("%-28s %10.1f %10.1f %7.2fx   (a new process each; without a kept listing %.0f ms)\n",
            "first walk (snapshot)", firstWalk, firstScan, firstWalk / firstScan, checked);
     // Profiling aid: the large table and its kept listing stay, for runs of the children
-    // under a profiler (XDG_CACHE_HOME=<root>/cache store_bench --child-walk <root>/large).
+    // under a profiler (XDG_CACHE_HOME=<root>/cache XDG_CONFIG_HOME=<root>/config
+    // store_bench --child-walk <root>/large).
     if (getenv("STORE_BENCH_KEEP")) {
         fprintf(stderr, "kept %s\n", root.c_str());
         return 0;

@@ -245,6 +245,9 @@ int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const ch
         temp.Format("%s.partXXXXXX", filePath);
         file = mkostemp(temp.GetBuffer(), O_CLOEXEC);
         if (file < 0) return kWaitTimeout;
+        // Held until the file is closed: a cleaner of stale temp files (the sync's) tells
+        // a download still at work by it, however long the peer pauses.
+        flock(file, LOCK_EX);
         filePath = temp.GetText();
     }
     uint64_t received = 0;

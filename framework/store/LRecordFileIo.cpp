@@ -257,14 +257,14 @@ bool RecordRenameNoReplace(const char* from, const char* to) {
     return true;
 }
 
-unsigned RecordTempCleanStale(const char* folder) {
+unsigned RecordTempCleanStale(const char* folder, bool (*isTemp)(const char* name)) {
     DIR* dir = opendir(folder);
     if (!dir) return 0;
     time_t now = time(nullptr);
     unsigned removed = 0;
     while (struct dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
-        if (!RecordTempIsTempName(name)) continue;
+        if (!isTemp(name)) continue;
         char path[PATH_MAX];
         if (LFormatToChars(path, sizeof path, "%s/%s", folder, name) >= sizeof path - 1) continue;
         int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);

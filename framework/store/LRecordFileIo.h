@@ -92,15 +92,17 @@ unsigned long RecordFirstFreeNumber(const char* folder);
 // many names next gives at most (so nothing is collected first).
 unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), void* context, size_t names = 0);
 
+// Whether a name of a table folder is a save's temp file.
+bool RecordTempIsTempName(const char* name);
 // Removes the temp files of writers that are gone: a temp file whose lock nobody holds
 // (see RecordTempWrite) and that was last written more than kRecordTempSettledSeconds
 // ago (a writer locks its file as it creates it, and callers that close it before it
 // takes the record's name touch it first). A file somebody still writes, in this
-// process or another, is never removed. Returns how many were removed.
+// process or another, is never removed. isTemp tells which names of the folder are
+// temp files (other writers that lock theirs the same way have names of their own).
+// Returns how many were removed.
 constexpr int kRecordTempSettledSeconds = 10;
-unsigned RecordTempCleanStale(const char* folder);
-// Whether a name of a table folder is a save's temp file.
-bool RecordTempIsTempName(const char* name);
+unsigned RecordTempCleanStale(const char* folder, bool (*isTemp)(const char* name) = RecordTempIsTempName);
 // What a write to the table folder does first: removes stale temp files when this
 // process has not looked for them in the folder yet, or a walk has met temp files in it
 // since (RecordTempsSeen). A walk only reads, so it leaves them to the next write.

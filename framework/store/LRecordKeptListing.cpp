@@ -28,17 +28,17 @@ uint64_t PathHash(const char* text) {
     return h;
 }
 
-// Writes parts through a buffer, each padded to 8 bytes, and sums what it writes.
+// Writes parts through a buffer, each padded to 8 bytes, and tags what it writes.
 class Writer {
 public:
-    explicit Writer(int f) : fd(f) { buffer.reserve(kWriteChunk + 4096); }
+    Writer(int f, const uint8_t key[kRecordKeptKeyBytes]) : fd(f), tag(key) { buffer.reserve(kWriteChunk + 4096); }
     void Put(const void* p, size_t n) { buffer.append(static_cast<const char*>(p), n); }
     void EndPart() {
         buffer.append(size_t(Padded(buffer.size()) - buffer.size()), '\0');
         if (buffer.size() >= kWriteChunk) Flush();
     }
     void Flush() {
-        sum.Add(buffer.data(), buffer.size());
+        tag.Add(buffer.data(), buffer.size());
         ok = ok && WriteAll(buffer.data(), buffer.size());
         total += buffer.size();
         buffer.clear();
@@ -56,7 +56,7 @@ public:
 
     int fd;
     std::string buffer;
-    Checksum sum;
+    LRecordKeptTag tag;
     uint64_t total = 0;
     bool ok = true;
 };
@@ -78,7 +78,8 @@ bool RecordKeptListingPath(const char* tablePath, char* out, size_t size) {
 bool RecordKeptListingWrite(const char* tablePath, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
                             const LRecordFolderListing& listing) {
     char path[kRecordPathSize], temp[kRecordPathSize];
-    if (!RecordKeptListingPath(tablePath, path, sizeof path)) return false;
+    uint8_t key[kRecordKeptKeyBytes];
+    if (!RecordKeptListingKey(key) || !RecordKeptListingPath(tablePath, path, sizeof path)) return false;
     if (LFormatToChars(temp, sizeof temp, "%s.%d.%ld.tmp", path, int(getpid()), long(syscall(SYS_gettid))) >=
         sizeof temp - 1)
         return false;
@@ -104,7 +105,7 @@ bool RecordKeptListingWrite(const char* tablePath, const LRecordFileIdentity& fo
         if (values && shapeIndex.emplace(values->shape, uint32_t(shapes.size())).second) shapes.push_back(values->shape);
     }
     header.shapeCount = shapes.size();
-    Writer out(fd);
+    Writer out(fd, key);
     out.ok = out.WriteAll(reinterpret_cast<const char*>(&header), sizeof header);
     out.Put(tablePath, header.pathBytes);
     out.EndPart();
@@ -138,7 +139,8 @@ bool RecordKeptListingWrite(const char* tablePath, const LRecordFileIdentity& fo
     }
     out.Flush();
     header.totalBytes = sizeof header + out.total;
-    header.checksum = out.sum.Final();
+    out.tag.Add(&header, sizeof header);
+    header.tag = out.tag.Final();
     // One that a reader would take for no listing of this program is not kept.
     bool ok = out.ok && header.totalBytes <= ListingBytesMax(header.fileCount, RecordCacheBudget()) &&
               pwrite(fd, &header, sizeof header, 0) == ssize_t(sizeof header);

@@ -9,9 +9,13 @@
 // travel with sync and backups. Nothing but walks take its values: a read by id, an
 // editor's load and a save's merge read the record file.
 //
-// A kept file is checked whole before anything of it is used (its kind and size, its
-// header, version, a checksum over its contents and the bounds of every part); a file
-// that fails any check is ignored and written anew by the next full check. It is never
+// A listing is something only this user's program could have written: it carries a tag
+// (LRecordKeptTag.h) under a key of the user's own, kept apart from the listings; a
+// listing forged, or one of another user or key, or a genuine one stamped anew, fails it.
+// A kept file is checked whole before anything of it is used (its kind, owner and size,
+// its header, version, the tag over its contents and header, and the bounds of every
+// part); a file that fails any check is ignored and written anew by the next full check.
+// A file others may write is never taken: it could change after the check. It is never
 // held in memory whole: a walk reads it part by part into a small buffer of its own, and
 // the values it hands out lie in that buffer, without a copy. Any thread.
 #include <cstdint>
@@ -19,6 +23,7 @@
 
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecordFileCache.h"
+#include "framework/store/LRecordKeptTag.h"
 
 // The folder of the cache folder that holds the kept listings.
 constexpr const char* kRecordKeptListingsFolder = "Listings";
@@ -73,3 +78,12 @@ void RecordKeptListingSetAside(LRecordCacheFolder* folder);
 
 // Where the kept listing of tablePath lives (tests look at it and damage it).
 bool RecordKeptListingPath(const char* tablePath, char* out, size_t size);
+
+// The key of this user's kept listings: 32 random bytes (getrandom) made on first use
+// and kept 0600 in the user's configuration folder. A key that is missing, unreadable,
+// of another owner or open to others is replaced by a new one, so that no listing kept
+// before is trusted and the next full checks write them anew. False when no key could
+// be had: no listing is then kept or trusted.
+bool RecordKeptListingKey(uint8_t key[kRecordKeptKeyBytes]);
+// Where the key lives (tests replace it).
+bool RecordKeptListingKeyPath(char* out, size_t size);

@@ -140,11 +140,11 @@ bool IdValid(const char* id, uint64_t bytes) { return bytes > 0 && bytes < kShor
 }  // namespace
 
 // Reads a kept listing's file from a place to its end, a part at a time, into buffers
-// (summing what it passes over when asked).
+// (tagging what it passes over when given a tag: a buffer's worth at a time).
 class LRecordKeptWalk::Reader {
 public:
-    Reader(std::shared_ptr<LRecordKeptStream> owner, uint64_t from, bool summing)
-        : stream(std::move(owner)), start(from), end(stream->header.totalBytes), sum(summing) {
+    Reader(std::shared_ptr<LRecordKeptStream> owner, uint64_t from, LRecordKeptTag* tagging)
+        : stream(std::move(owner)), start(from), end(stream->header.totalBytes), tag(tagging) {
         arena = TakeArena(stream, kBufferBytes);
     }
     ~Reader() { RecordKeptArenaRelease(arena); }
@@ -154,6 +154,7 @@ public:
     bool Fill(uint64_t need) {
         if (filled - at >= need) return true;
         if (need > end - (start + at)) return false;
+        TagPassed();
         uint64_t kept = filled - at;
         // A buffer nobody else holds is read into again; one that holds a block a record
         // still has stays as it is.
@@ -167,6 +168,7 @@ public:
         }
         start += at;
         at = 0;
+        tagged = 0;
         filled = kept;
         while (filled < need) {
             uint64_t room = arena->capacity - filled, rest = end - (start + filled);
@@ -179,9 +181,11 @@ public:
     }
     char* At() { return arena->Data() + at; }
     // Passes over a whole part (its bytes are in the buffer).
-    void Pass(uint64_t bytes) {
-        if (sum) checksum.Add(At(), bytes);
-        at += bytes;
+    void Pass(uint64_t bytes) { at += bytes; }
+    // Adds what was passed over since the last time to the tag.
+    void TagPassed() {
+        if (tag && at > tagged) tag->Add(arena->Data() + tagged, at - tagged);
+        tagged = at;
     }
     bool AtEnd() const { return start + at == end; }
     uint64_t Place() const { return start + at; }
@@ -237,19 +241,21 @@ public:
 
     std::shared_ptr<LRecordKeptStream> stream;
     uint64_t start, end;
-    uint64_t at = 0, filled = 0;
-    bool sum;
-    Checksum checksum;
+    uint64_t at = 0, filled = 0, tagged = 0;
+    LRecordKeptTag* tag;
     LRecordKeptArena* arena = nullptr;
 };
 
 namespace {
 
-// Reads the whole listing once and checks every part and the sum of them all; learns
-// its shapes and where its files start. True when it is whole.
-bool CheckWhole(const std::shared_ptr<LRecordKeptStream>& stream, const char* tablePath) {
+// Reads the whole listing once and checks every part and the tag over them all and the
+// header under key; learns its shapes and where its files start. True when it is whole
+// and this user's program wrote it.
+bool CheckWhole(const std::shared_ptr<LRecordKeptStream>& stream, const char* tablePath,
+                const uint8_t key[kRecordKeptKeyBytes]) {
     const Header& header = stream->header;
-    LRecordKeptWalk::Reader in(stream, sizeof header, true);
+    LRecordKeptTag tag(key);
+    LRecordKeptWalk::Reader in(stream, sizeof header, &tag);
     size_t pathLength = strlen(tablePath);
     uint64_t pathPart = Padded(header.pathBytes);
     if (header.pathBytes != pathLength || !in.Fill(pathPart) || memcmp(in.At(), tablePath, pathLength) != 0)
@@ -274,7 +280,12 @@ bool CheckWhole(const std::shared_ptr<LRecordKeptStream>& stream, const char* ta
     LRecordKeptFile file;
     for (uint64_t i = 0; i < header.fileCount; i++)
         if (!in.NextFile(file, false, pathRoom)) return false;
-    return in.AtEnd() && in.checksum.Final() == header.checksum;
+    if (!in.AtEnd()) return false;
+    in.TagPassed();
+    Header untagged = header;
+    untagged.tag = 0;
+    tag.Add(&untagged, sizeof untagged);
+    return tag.Final() == header.tag;
 }
 
 }  // namespace
@@ -282,7 +293,7 @@ bool CheckWhole(const std::shared_ptr<LRecordKeptStream>& stream, const char* ta
 LRecordKeptWalk::LRecordKeptWalk(std::shared_ptr<LRecordKeptStream> stream) {
     left = stream->header.fileCount;
     uint64_t from = stream->filesAt;
-    reader = std::make_unique<Reader>(std::move(stream), from, false);
+    reader = std::make_unique<Reader>(std::move(stream), from, nullptr);
 }
 
 LRecordKeptWalk::~LRecordKeptWalk() = default;
@@ -303,7 +314,8 @@ std::shared_ptr<const LRecordFolderListing> RecordKeptListingAdopt(LRecordCacheF
     char path[kRecordPathSize];
     if (!RecordKeptListingPath(tablePath, path, sizeof path)) return nullptr;
     uint64_t budget = RecordCacheBudget();
-    if (!budget) return nullptr;
+    uint8_t key[kRecordKeptKeyBytes];
+    if (!budget || !RecordKeptListingKey(key)) return nullptr;
     // Non-blocking: a pipe in the listing's place must not hold up the walk.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -311,9 +323,11 @@ std::shared_ptr<const LRecordFolderListing> RecordKeptListingAdopt(LRecordCacheF
     stream->fd = fd;
     Header& header = stream->header;
     struct stat st;
-    // The kind and the size are looked at before anything is read, and the header alone
-    // tells a stale listing: most are read no further.
-    bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) >= sizeof header &&
+    // The kind, owner and size are looked at before anything is read, and the header
+    // alone tells a stale listing: most are read no further. One that others may write
+    // could be changed once checked.
+    bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0 &&
+                uint64_t(st.st_size) >= sizeof header &&
                 pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
                 memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.version == kVersion &&
                 header.headerBytes == sizeof header && header.totalBytes == uint64_t(st.st_size) &&
@@ -322,8 +336,8 @@ std::shared_ptr<const LRecordFolderListing> RecordKeptListingAdopt(LRecordCacheF
                 header.size == folderIdentity.size && header.modifiedNs == folderIdentity.modifiedNs &&
                 header.changedNs == folderIdentity.changedNs;
     if (!fits) return nullptr;
-    if (!CheckWhole(stream, tablePath)) {
-        RecordStoreLog(2, "The kept listing of %s was damaged and is ignored", tablePath);
+    if (!CheckWhole(stream, tablePath, key)) {
+        RecordStoreLog(2, "The kept listing of %s was damaged or not this user's and is ignored", tablePath);
         return nullptr;
     }
     auto listing = std::make_shared<LRecordFolderListing>();

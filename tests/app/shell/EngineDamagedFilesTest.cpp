@@ -1,7 +1,7 @@
 // The running engine with files of any shape planted in its data folder and in its
 // cache folder: a pipe, a 120 MB file, a symbolic link to a device and an empty file as
-// a record of every listed table; then a pipe, a sparse 2 GiB file and a listing forged
-// with a right checksum in place of its kept listings. Every list and editor page
+// a record of every listed table; then a pipe, a sparse 2 GiB file and a listing of
+// forged values written by the program's own writer in place of its kept listings. Every list and editor page
 // answers, the engine's memory stays near where it started, it stops when told, the
 // editors show what the record files hold and no record file changes.
 #include <gtest/gtest.h>
@@ -156,7 +156,8 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
     EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
 
     // Kept listings of every shape: a pipe, a sparse 2 GiB file with a listing's
-    // header, and one forged with a right checksum and the folder's own stamp.
+    // header, and one of forged values that the program's own writer tagged and stamped
+    // as the folder is (what only someone holding the user's key could make).
     for (size_t i = 0; i < std::size(kTables); i++) {
         std::string folder = shared + "/" + kTables[i].folder;
         char path[kRecordPathSize];

@@ -1,11 +1,14 @@
 // The engine's rules on one device, the other devices played by the fake provider.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -132,14 +135,55 @@ TEST_F(SyncRules, AFileSavedWhileStoppedIsFoundAtTheNextStart) {
     SyncEngineStop();
     SaveLocal("Items/1.dat", "one, longer", false);
     SaveLocal("Items/2.dat", "two", false);
-    // A temp file of a cut write does not survive the start.
-    testsupport::WriteFile(dataRoot + "/Reference/Items/.~orv.1.2.3.tmp", "cut");
-    testsupport::WriteFile(dataRoot + "/Cloud/Items/1.dat.partAb12Cd", "half");
+    // A temp file of a cut write or download does not survive the start; one whose
+    // writer still holds its lock, or written a moment ago, does.
+    struct Temp {
+        std::string path;
+        bool old, locked, kept;
+    } temps[] = {
+        {dataRoot + "/Reference/Items/.~orv.1.2.3.tmp", true, false, false},
+        {dataRoot + "/Cloud/Items/1.dat.partAb12Cd", true, false, false},
+        {dataRoot + "/Reference/Items/.~orv.1.2.4.tmp", true, true, true},
+        {dataRoot + "/Cloud/Items/1.dat.partEf34Gh", true, true, true},
+        {dataRoot + "/Cloud/Items/2.dat.partIj56Kl", false, false, true},
+    };
+    std::vector<int> held;
+    for (const Temp& temp : temps) {
+        ASSERT_TRUE(testsupport::WriteFile(temp.path, "cut"));
+        timespec ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        if (temp.old) ASSERT_EQ(0, utimensat(AT_FDCWD, temp.path.c_str(), ago, 0));
+        // Another open file, as the writer's own is: flock tells them apart.
+        int fd = temp.locked ? open(temp.path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (temp.locked) ASSERT_EQ(0, flock(fd, LOCK_EX));
+        held.push_back(fd);
+    }
     Start();
     EXPECT_TRUE(Eventually([&] { return server->Content("/Items/1.dat") == "one, longer"; }, 5000));
     EXPECT_TRUE(Eventually([&] { return server->Content("/Items/2.dat") == "two"; }, 5000));
-    EXPECT_FALSE(Exists(dataRoot + "/Reference/Items/.~orv.1.2.3.tmp"));
-    EXPECT_FALSE(Exists(dataRoot + "/Cloud/Items/1.dat.partAb12Cd"));
+    for (const Temp& temp : temps) EXPECT_EQ(temp.kept, Exists(temp.path)) << temp.path;
+    for (int fd : held)
+        if (fd >= 0) close(fd);
+}
+
+TEST_F(SyncRules, APipeUnderASyncedNameNeverHoldsUpTheSyncAndIsLeftAsItIs) {
+    StartAndSettle();
+    Agree("Items/1.dat", "one");
+    Agree("Items/2.dat", "two");
+    SyncEngineStop();
+    ASSERT_EQ(0, unlink(Local("Items/1.dat").c_str()));
+    ASSERT_EQ(0, mkfifo(Local("Items/1.dat").c_str(), 0600));
+    SaveLocal("Items/2.dat", "two, changed", false);
+    server->PutFile("/Items/3.dat", "three from B");
+    Start();
+    // The pipe's neighbours go both ways; the pipe is neither read, nor taken for a
+    // deletion here, nor written over.
+    EXPECT_TRUE(Eventually([&] { return server->Content("/Items/2.dat") == "two, changed"; }, 10000));
+    EXPECT_TRUE(Eventually([&] { return Read(Local("Items/3.dat")) == "three from B"; }, 10000));
+    EXPECT_EQ("one", server->Content("/Items/1.dat"));
+    struct stat st;
+    ASSERT_EQ(0, lstat(Local("Items/1.dat").c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(0, SyncEngineStop());
 }
 
 TEST_F(SyncRules, LinesTakenBeforeACrashAreAppliedAtTheNextStart) {

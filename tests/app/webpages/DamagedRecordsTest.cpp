@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,54 @@ TEST(DamagedRecords, ADamagedDocumentCannotBeSavedOver) {
     site.GetPage("invoiceprop?id=668");
     site.Post("invoiceprop", "id=668&109=Q&submit=" + std::string("%E8%A8%98%E9%8C%B2"));
     EXPECT_EQ(testsupport::ReadFile(RecordPath(site, "Invoices", "668")), bytes);
+}
+
+// Items and customers whose file is no record file (a pipe, a folder, a file beyond a
+// record's size): their editor pages say so, as the document editors do, show nothing
+// of it and leave it as it is; a whole one opens as ever.
+TEST(DamagedRecords, ItemAndCustomerEditorsRefuseARecordThatIsNoRecordFile) {
+    Site site;
+    site.Set("Items", "P2", "Description", "本物の品目");
+    site.Set("Customers", "Q2", "Email", "q2@example.com");
+    const struct {
+        const char* table;
+        const char* id;
+        const char* page;
+        const char* message;
+    } kinds[] = {{"Items", "P1", "itemprop?id=P1", kItemDamagedMessage},
+                 {"Customers", "Q1", "customerprop?id=Q1", kCustomerDamagedMessage}};
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+    } shapes[] = {
+        {"a pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+        {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }},
+        {"a 40 MB file", [](const std::string& p) { return testsupport::WriteSparseFile(p, 40ull << 20, "Value=1"); }},
+    };
+    for (const auto& kind : kinds) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(kind.table) + ": " + shape.what);
+            std::string path = RecordPath(site, kind.table, kind.id);
+            ASSERT_TRUE(shape.make(path));
+            struct stat before, after;
+            ASSERT_EQ(0, lstat(path.c_str(), &before));
+            std::string reply = site.GetPage(kind.page);
+            EXPECT_TRUE(Answered(reply)) << reply.substr(0, 200);
+            EXPECT_NE(reply.find(kind.message), std::string::npos);
+            // The form edits nothing: no code or name of the record stands in it.
+            EXPECT_EQ(reply.find(std::string("value=\"") + kind.id + "\""), std::string::npos);
+            ASSERT_EQ(0, lstat(path.c_str(), &after));
+            EXPECT_EQ(before.st_ino, after.st_ino);
+            EXPECT_EQ(before.st_mode, after.st_mode);
+            EXPECT_EQ(before.st_size, after.st_size);
+            ASSERT_EQ(0, S_ISDIR(before.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str()));
+        }
+    }
+    std::string item = site.GetPage("itemprop?id=P2"), customer = site.GetPage("customerprop?id=Q2");
+    EXPECT_NE(item.find("本物の品目"), std::string::npos);
+    EXPECT_EQ(item.find(kItemDamagedMessage), std::string::npos);
+    EXPECT_NE(customer.find("q2@example.com"), std::string::npos);
+    EXPECT_EQ(customer.find(kCustomerDamagedMessage), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // What the store does with whatever lies under a record's name or a kept listing's
 // name: a pipe, a device, a socket, a folder, a file bigger than any record. Nothing
 // blocks, nothing is read beyond a record's bound, a save never merges with such a file,
-// and a kept listing of any shape (also one forged with a right checksum) never gives
-// values to a read for a write. And the temp files of saves that were cut off are
-// removed by the table's next write, never while somebody still writes them.
+// and a kept listing of any shape never gives values to a read for a write, nor to a
+// walk unless this user's program wrote it (under the user's own key). And the temp
+// files of saves that were cut off are removed by the table's next write, never while
+// somebody still writes them.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -157,6 +158,8 @@ TEST_F(RecordFileShapes, AnythingButARecordFileReadsAsDamagedAndIsNeverWaitedFor
     EXPECT_LT(growth.Kb(), kGrowthMaxKb);
 }
 
+constexpr int kForgedRecords = 30;
+
 // The values every record file of the folder holds, by id, as "Customer/Total".
 std::map<std::string, std::string> FileValues(const LRecordTable& table, int count) {
     std::map<std::string, std::string> values;
@@ -176,15 +179,42 @@ std::string Shown(const LRecord& record) {
     return std::string(customer) + "/" + std::to_string(record.GetInt64("Total", -1));
 }
 
+// A listing of the table's files, each with forged values, stamped as the folder is and
+// kept through the program's own writer.
+bool ForgeListing(const LRecordTable& table) {
+    struct stat folder;
+    if (stat(table.GetPath(), &folder) != 0) return false;
+    LRecordFolderListing forged;
+    for (int i = 1; i <= kForgedRecords; i++) {
+        std::string id = std::to_string(i), name = id + ".dat";
+        struct stat file;
+        if (stat((std::string(table.GetPath()) + "/" + name).c_str(), &file) != 0) return false;
+        LRecordListedFile listed;
+        listed.fileName = name;
+        listed.id = id;
+        listed.identity = LRecordFileIdentity::Of(file);
+        listed.values.Take(RecordCachedValuesParse("Customer=forged&Total=999999"));
+        forged.push_back(std::move(listed));
+    }
+    return RecordKeptListingWrite(table.GetPath(), LRecordFileIdentity::Of(folder), RecordWallClockNs(), forged);
+}
+
+// Runs run with key in the user's key file, and puts the user's key back after.
+bool WithKey(const std::string& key, const std::function<bool()>& run) {
+    char path[kRecordPathSize];
+    if (!RecordKeptListingKeyPath(path, sizeof path)) return false;
+    std::string own = ReadFile(path);
+    bool ok = own.size() == 32 && WriteFile(path, key) && run();
+    return WriteFile(path, own) && ok;
+}
+
 TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadForAWrite) {
-    constexpr int kRecords = 30;
+    constexpr int kRecords = kForgedRecords;
     struct Case {
         const char* what;
         // Puts the shape in place of the kept listing at path of table.
         std::function<bool(const std::string& path, const LRecordTable& table)> make;
-        // Whether walks still show what the record files hold: a listing forged with a
-        // right checksum and the folder's own stamp is what a walk trusts, by design; it
-        // may show its values in lists, and nowhere else.
+        // Whether walks still show what the record files hold.
         bool walksShowFiles;
     } cases[] = {
         {"a pipe",
@@ -199,26 +229,29 @@ TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadF
              return head.size() == 128 && testsupport::WriteSparseFile(path, total, head);
          },
          true},
-        {"a listing forged with a right checksum",
+        // Forged by the program's own writer, under whatever key lies in the user's
+        // key file when it runs; the key then left as each case says.
+        {"a listing forged under a key of the forger's own",
          [](const std::string&, const LRecordTable& table) {
-             struct stat folder;
-             if (stat(table.GetPath(), &folder) != 0) return false;
-             LRecordFolderListing forged;
-             for (int i = 1; i <= kRecords; i++) {
-                 std::string id = std::to_string(i), name = id + ".dat";
-                 struct stat file;
-                 if (stat((std::string(table.GetPath()) + "/" + name).c_str(), &file) != 0) return false;
-                 LRecordListedFile listed;
-                 listed.fileName = name;
-                 listed.id = id;
-                 listed.identity = LRecordFileIdentity::Of(file);
-                 listed.values.Take(RecordCachedValuesParse("Customer=forged&Total=999999"));
-                 forged.push_back(std::move(listed));
-             }
-             return RecordKeptListingWrite(table.GetPath(), LRecordFileIdentity::Of(folder), RecordWallClockNs(),
-                                           forged);
+             return WithKey(std::string(32, 'k'), [&] { return ForgeListing(table); });
          },
-         false},
+         true},
+        {"a listing forged under the user's key, the key then removed",
+         [](const std::string&, const LRecordTable& table) {
+             char key[kRecordPathSize];
+             return ForgeListing(table) && RecordKeptListingKeyPath(key, sizeof key) && unlink(key) == 0;
+         },
+         true},
+        {"a listing forged under the user's key, the key then readable by others",
+         [](const std::string&, const LRecordTable& table) {
+             char key[kRecordPathSize];
+             return ForgeListing(table) && RecordKeptListingKeyPath(key, sizeof key) && chmod(key, 0644) == 0;
+         },
+         true},
+        // What the user's own program wrote is trusted by design: it may show its values
+        // in lists, and nowhere else.
+        {"a listing forged under the user's key",
+         [](const std::string&, const LRecordTable& table) { return ForgeListing(table); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,6 +302,13 @@ TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadF
             return wrong;
         });
         EXPECT_EQ("", report);
+        // A key that was missing or open to others was replaced by one of the user's own.
+        char keyPath[kRecordPathSize];
+        struct stat key;
+        ASSERT_TRUE(RecordKeptListingKeyPath(keyPath, sizeof keyPath));
+        ASSERT_EQ(0, lstat(keyPath, &key));
+        EXPECT_EQ(0600u, key.st_mode & 0777);
+        EXPECT_EQ(32, key.st_size);
         std::map<std::string, std::string> now = FileValues(invoices, kRecords);
         files["1"] = "Customer=c1&Total=100&Note=n";
         files["2"] = "Customer=c2&Total=201";
