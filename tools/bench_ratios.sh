@@ -51,7 +51,9 @@ else
 fi
 
 if [ -n "$quick" ]; then
-  store_rounds=1; list_rounds=3; statement_rounds=1; pdf_runs=5; web_seconds=15
+  # Statements take three rounds even so: one round of a process each is at the mercy of
+  # whatever else ran in its moment (a floor of 326 ms against 73 ms in the run before).
+  store_rounds=1; list_rounds=3; statement_rounds=3; pdf_runs=5; web_seconds=15
 else
   store_rounds=3; list_rounds=3; statement_rounds=3; pdf_runs=15; web_seconds=60
 fi
