@@ -19,7 +19,8 @@
 #   noisier. On 4 processors beside a load average of 12-17 it took 16 minutes, half
 #   of them store_bench's creates and updates (their disk writes wait on the others').
 #   The full run takes about 15 minutes on 6 quiet processors, longer beside a load.
-#   BENCH_TIME_SCALE=<n>: each bench's time limit (15 to 40 minutes) times n.
+#   BENCH_TIME_SCALE=<n>: each bench's time limit (15 to 40 minutes) times n;
+#   BENCH_TIMEOUT="<bench>=<seconds> ...": the limits of those benches instead.
 #   BENCH_ONLY="store reports pdf lists statements web": only those benches.
 #   BENCH_BIN=<folder>: the bench programs of another build, used as they are (nothing
 #   is built then; its tests hand it stand-ins).
@@ -109,7 +110,8 @@ expect_figures() {  # log why pattern...
 # or ran out of time, with why in work/<name>.why.
 bench() {  # name limit-seconds command...
   local name=$1 limit=$(( $2 * ${BENCH_TIME_SCALE:-1} )); shift 2
-  [ -z "${BENCH_TIMEOUT:-}" ] || limit=$BENCH_TIMEOUT
+  local pair
+  for pair in ${BENCH_TIMEOUT:-}; do [ "${pair%%=*}" != "$name" ] || limit=${pair#*=}; done
   echo "== $name ($(date +%H:%M:%S), load $(load), processors $cpus, at most $limit s)" >&2
   timeout -k 20 "$limit" taskset -c "$cpus" "$@" > "$work/$name.log" 2>&1
   local status=$?

@@ -33,14 +33,13 @@ echo '"BM_SqlInvoices/repeats:5_median",5,5.1,4.5,ms'
 echo '"BM_AgedReceivablesReport/repeats:5_median",5,90.0,80.0,ms'
 echo '"BM_SqlAgedReceivables/repeats:5_median",5,20.0,20.0,ms'
 EOF
-printf '#!/bin/sh\nprintf "FIGURE\\tstatements of 2000 customers up to their drawing\\t460 ms\\t250 ms\\t1.84\\t<= 2\\n"\n' \
-  > "$fake/statement_bench"
 # A bench that hangs after its first line: stopped at its time limit, its line kept.
-printf '#!/bin/sh\nprintf "FIGURE\\tlist view fill, 10000 rows\\t28 ms\\t30 ms\\t0.93\\t<= 1.5\\n"\nexec sleep 600\n' \
-  > "$fake/list_view_bench"
+printf '#!/bin/sh\nprintf "FIGURE\\tstatements of 2000 customers up to their drawing\\t460 ms\\t250 ms\\t1.84\\t<= 2\\n"\nexec sleep 600\n' \
+  > "$fake/statement_bench"
+printf '#!/bin/sh\necho "no X server" >&2\nexit 1\n' > "$fake/list_view_bench"
 chmod +x "$fake"/*
 
-out=$(cd "$root" && BENCH_BIN="$fake" BENCH_TIMEOUT=3 BENCH_ONLY="store reports statements lists" tools/bench_ratios.sh --quick 0 2>/dev/null)
+out=$(cd "$root" && BENCH_BIN="$fake" BENCH_TIMEOUT="statements=10" BENCH_ONLY="store reports statements lists" tools/bench_ratios.sh --quick 0 2>/dev/null)
 status=0
 expect() {  # figure pattern, the row's expected "ratio held" text
   local row; row=$(echo "$out" | grep -F "$1" | grep -F " | ratio " | head -1)
@@ -58,13 +57,13 @@ expect "store: first walk of 100,000 invoices" "8.23" "NO"
 expect "report InvoicesReport" "2" "yes"
 expect "report AgedReceivablesReport" "4" "NO"
 expect "statements of 2000 customers up to their drawing" "1.84" "yes"
-expect "list view fill, 10000 rows" "0.93" "yes"
-# A line the bench does not print, and the lines of a bench that ran out of time, are in
-# the table as not run.
+# A line the bench does not print, the figures of a bench that failed and the rest of one
+# that ran out of time are in the table as not run, with why.
 for said in "bulk rewrite of 2,000 balances, beside its floor | ours - " \
             'goal not run: no "bulk rewrite" line in the output of store_bench' \
-            "statements of 2000 customers as PDF files | ours - | reference - | ratio - | held: - | goal not run: statement_bench printed no line for it" \
-            "list view fill, 100000 rows | ours - | reference - | ratio - | held: - | goal not run: list_view_bench timed out after 3 s"; do
+            "list view fill, 10000 rows | ours - | reference - | ratio - | held: - | goal not run: list_view_bench failed (1)" \
+            "list view fill, 100000 rows | ours - | reference - | ratio - | held: - | goal not run: list_view_bench failed (1)" \
+            "statements of 2000 customers as PDF files | ours - | reference - | ratio - | held: - | goal not run: statement_bench timed out after 10 s"; do
   [[ "$out" == *"$said"* ]] || { echo "FAIL: nothing says: $said"; status=1; }
 done
 [[ "$out" == *"4 of 16 figures miss their goal"* ]] || { echo "FAIL: the closing count:"; echo "$out" | tail -1; status=1; }
