@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 struct ReportTable::Block {
@@ -62,14 +63,46 @@ void ReportTableReset(ReportTable& table, LProfile* business, const ReportColumn
 
 ReportRow* ReportAddRowTexts(ReportTable& table, int count, int style, int indentBefore, int padAfter,
                              bool underline, const char* const* texts) {
-    ReportRow* row = TableNew<ReportRow>(table);
-    if (!row) return nullptr;
+    // The row, its cells and their texts in one piece of the table's storage: long
+    // reports and statements append rows by the thousand.
+    const size_t cells = count > 0 ? size_t(count) : 0;
+    size_t lengths[16];
+    const bool measured = cells <= std::size(lengths);
+    size_t textBytes = 0;
+    if (measured) {
+        for (size_t i = 0; i < cells; i++) {
+            lengths[i] = texts[i] && *texts[i] ? strlen(texts[i]) + 1 : 0;
+            textBytes += lengths[i];
+        }
+    }
+    constexpr size_t rowBytes = (sizeof(ReportRow) + kAlign - 1) & ~(kAlign - 1);
+    const size_t cellBytes = measured ? cells * sizeof(ReportCell) : 0;
+    char* piece = static_cast<char*>(TableBytes(table, rowBytes + cellBytes + textBytes));
+    if (!piece) return nullptr;
+    ReportRow* row = new (piece) ReportRow;
     row->style = style;
     row->indentBefore = indentBefore;
     row->padAfter = padAfter;
     row->underlineLastColumn = underline;
     row->table = &table;
-    for (int i = 0; i < count; i++) ReportRowAddCell(row, texts[i]);
+    if (measured) {
+        auto* cell = reinterpret_cast<ReportCell*>(piece + rowBytes);
+        char* text = piece + rowBytes + cellBytes;
+        for (size_t i = 0; i < cells; i++, cell++) {
+            new (cell) ReportCell;
+            if (lengths[i]) {
+                memcpy(text, texts[i], lengths[i]);
+                cell->text.data = text;
+                text += lengths[i];
+            }
+            if (row->lastCell) row->lastCell->next = cell;
+            else row->cells = cell;
+            row->lastCell = cell;
+            if (row->cellCount++ == table.sortColumn) row->sortText = cell->text.GetText();
+        }
+    } else {
+        for (size_t i = 0; i < cells; i++) ReportRowAddCell(row, texts[i]);
+    }
     ReportRow** tail = &table.rows;
     if (table.rows && table.lastAdded && !table.lastAdded->next) tail = &table.lastAdded->next;
     while (*tail) tail = &(*tail)->next;

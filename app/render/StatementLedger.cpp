@@ -3,18 +3,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "app/records/AllocationLists.h"
+#include "app/records/AllocationRecords.h"
 #include "app/records/BusinessFormat.h"
-#include "app/records/CreditNotes.h"
 #include "app/records/LProfile.h"
 #include "app/render/ReportTable.h"
 #include "app/render/StatementRef.h"
@@ -32,12 +33,29 @@ constexpr size_t kAppliedTextLimit = 99;
 // they are, whatever the locale.
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// The name folded into out (at most kShortTextSize bytes, as names are kept).
-std::string_view FoldedKey(const char* name, char* out) {
-    size_t n = 0;
-    for (; name[n] && n + 1 < kShortTextSize; n++) out[n] = FoldAscii(name[n]);
+// The name folded into out (at most kShortTextSize bytes, as names are kept); name
+// holds no NUL.
+std::string_view FoldedKey(std::string_view name, char* out) {
+    const size_t n = std::min(name.size(), kShortTextSize - 1);
+    for (size_t i = 0; i < n; i++) out[i] = FoldAscii(name[i]);
     out[n] = 0;
     return std::string_view(out, n);
+}
+
+// YYYYMMDD of a date stored as exactly "YYYY-MM-DD" in digits, and a slot of its own
+// for each day of a span of years; -1 for any other text.
+int32_t CanonicalDay(std::string_view text, size_t& slot) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned d[8] = {p[0] - 48u, p[1] - 48u, p[2] - 48u, p[3] - 48u,
+                           p[5] - 48u, p[6] - 48u, p[8] - 48u, p[9] - 48u};
+    // A byte below '0' wraps around to a large value.
+    if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9) | (d[6] > 9) | (d[7] > 9))
+        return -1;
+    const int year = int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
+    const int month = int(d[4] * 10 + d[5]), day = int(d[6] * 10 + d[7]);
+    slot = size_t(year * 372 + month * 31 + day);
+    return year * 10000 + month * 100 + day;
 }
 
 // Maps keyed by text that are searched by a view of it, without a string made for it.
@@ -48,72 +66,162 @@ struct TextHash {
 template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
-// At most limit bytes, never ending inside a UTF-8 character.
-std::string CutAtCharacter(const char* text, size_t limit) {
-    size_t length = strlen(text);
-    if (length <= limit) return text;
+// At most limit bytes of text, never ending inside a UTF-8 character.
+std::string_view CutAtCharacter(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text;
     size_t cut = limit;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
-    return std::string(text, cut);
+    return text.substr(0, cut);
 }
+
+// The text of a value as GetString gives it (missing: "", cut to 259 bytes), read in
+// place; only a longer text is cut into spare (kShortTextSize bytes). NUL-terminated.
+std::string_view TextOf(const LRecord& record, const LRecordValueKey& key, char* spare) {
+    uint64_t length = 0;
+    const char* text = record.PeekText(key, length);
+    if (!text) return std::string_view("", 0);
+    if (length < kShortTextSize) return std::string_view(text, strnlen(text, size_t(length)));
+    size_t n = strnlen(text, kShortTextSize - 1);
+    memcpy(spare, text, n);
+    spare[n] = 0;
+    return std::string_view(spare, n);
+}
+
+// The texts of an index's entries, in blocks that never move while the index lives.
+class TextStore {
+public:
+    // A NUL-terminated copy of text that lives as long as the store.
+    std::string_view Keep(std::string_view text) {
+        if (text.empty()) return std::string_view("", 0);
+        const size_t bytes = text.size() + 1;
+        if (bytes > m_spare) {
+            const size_t size = std::max(kBlockBytes, bytes);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            m_next = m_blocks.back().get();
+            m_spare = size;
+        }
+        char* copy = m_next;
+        memcpy(copy, text.data(), text.size());
+        copy[text.size()] = 0;
+        m_next += bytes;
+        m_spare -= bytes;
+        return std::string_view(copy, text.size());
+    }
+
+private:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    size_t m_spare = 0;
+};
 
 enum class Table { kInvoices, kPayments, kCreditNotes };
 
-// The first and last second of the days of the date texts one pass has read: a
-// business's documents share a few hundred dates, and each day costs two conversions
-// to local time (each of which asks the system for the time zone again).
-using DayBounds = TextMap<std::pair<time_t, time_t>>;
+// The first and last second of the days of the date texts one pass has read, with the
+// text kept once: a business's documents share a few hundred dates, and each day costs
+// two conversions to local time (each of which asks the system for the time zone again).
+struct Day {
+    time_t start = 0;
+    time_t end = 0;
+    std::string_view text;
+};
 
-void ReadDates(const LRecord& record, StatementEntry& entry, DayBounds& days) {
-    char date[kShortTextSize];
-    record.GetString("Date", "", date);
-    entry.date = date;
-    auto known = days.find(std::string_view(entry.date));
-    if (known == days.end()) {
-        std::pair<time_t, time_t> bounds;
-        LDateTimeFromText(bounds.first, date, "00:00:00");
-        LDateTimeFromText(bounds.second, date, "23:59:59");
-        known = days.emplace(entry.date, bounds).first;
+class DayBounds {
+public:
+    explicit DayBounds(TextStore& texts) : m_texts(texts) {}
+    const Day& Of(std::string_view date) {
+        // A day stored as "YYYY-MM-DD" is found by its number, without hashing its text.
+        size_t at = 0;
+        const int32_t number = CanonicalDay(date, at);
+        Slot* slot = number < 0 ? nullptr : &m_slots[at % kSlots];
+        if (slot && slot->number == number) return *slot->day;
+        auto known = m_days.find(date);
+        if (known == m_days.end()) {
+            Day day;
+            day.text = m_texts.Keep(date);
+            LDateTimeFromText(day.start, day.text.data(), "00:00:00");
+            LDateTimeFromText(day.end, day.text.data(), "23:59:59");
+            known = m_days.emplace(std::string(date), day).first;
+        }
+        if (slot) *slot = Slot{number, &known->second};
+        return known->second;
     }
-    entry.dayStart = known->second.first;
-    entry.dayEnd = known->second.second;
+
+private:
+    struct Slot {
+        int32_t number = -1;
+        const Day* day = nullptr;
+    };
+    static constexpr size_t kSlots = 1024;
+    TextStore& m_texts;
+    TextMap<Day> m_days;  // its nodes never move
+    Slot m_slots[kSlots];
+};
+
+// The values a statement reads of one table's documents, as walk keys of that table's
+// own (a key remembers the shape of one table's records).
+struct TableKeys {
+    LRecordValueKey customer{"Customer"};
+    LRecordValueKey date{"Date"};
+    LRecordValueKey total{"Total"};
+    LRecordValueKey amount{"Amount"};
+    LRecordValueKey customerPO{"CustomerPO"};
+    LRecordValueKey amountPaid{"AmountPaid"};
+    LRecordValueKey isRefund{"IsRefund"};
+    LRecordValueKey payRefNumber{"PayRefNumber"};
+    LRecordValueKey paymentMethod{"PaymentMethod"};
+};
+
+const TableKeys& KeysOf(Table table) {
+    static const TableKeys keys[3];
+    return keys[int(table)];
 }
 
-// What the ledger needs of one record of table.
-void ReadEntry(Table table, LRecord& record, LProfile& business, StatementEntry& entry, DayBounds& days) {
-    char text[kShortTextSize];
-    ReadDates(record, entry, days);
+// What the ledger needs of one record of table, read in place; its texts kept in texts.
+void ReadEntry(Table table, const LRecord& record, LProfile& business, StatementEntry& entry, DayBounds& days,
+               TextStore& texts) {
+    const TableKeys& keys = KeysOf(table);
+    char spare[kShortTextSize];
+    const Day& day = days.Of(TextOf(record, keys.date, spare));
+    entry.date = day.text;
+    entry.dayStart = day.start;
+    entry.dayEnd = day.end;
     switch (table) {
         case Table::kInvoices: {
             entry.kind = StatementEntryKind::kInvoice;
-            entry.amount = record.GetInt64("Total", 0);
-            entry.number = record.GetId() ? record.GetId() : "";
-            record.GetString("CustomerPO", "", text);
-            entry.detail = text;
+            entry.amount = record.GetInt64(keys.total, 0);
+            const char* id = record.GetId();
+            entry.number = texts.Keep(id ? std::string_view(id) : std::string_view());
+            entry.detail = texts.Keep(TextOf(record, keys.customerPO, spare));
             // The stored paid amount, as the invoice's own record holds it now.
-            int64_t paid = record.GetInt64("AmountPaid", 0);
+            int64_t paid = record.GetInt64(keys.amountPaid, 0);
             entry.status = paid >= entry.amount ? "入金済み" : paid <= 0 ? "未払い" : "一部未払い";
             break;
         }
         case Table::kPayments: {
-            entry.kind = record.GetBool("IsRefund", 0) ? StatementEntryKind::kRefund : StatementEntryKind::kPayment;
-            entry.amount = record.GetInt64("Amount", 0);
-            record.GetString("PayRefNumber", "", text);
-            if (!text[0]) record.GetString("PaymentMethod", "", text);
-            entry.detail = text;
+            entry.kind = record.GetBool(keys.isRefund, 0) ? StatementEntryKind::kRefund : StatementEntryKind::kPayment;
+            entry.amount = record.GetInt64(keys.amount, 0);
+            std::string_view detail = TextOf(record, keys.payRefNumber, spare);
+            if (detail.empty()) detail = TextOf(record, keys.paymentMethod, spare);
+            entry.detail = texts.Keep(detail);
             break;
         }
         case Table::kCreditNotes: {
             entry.kind = StatementEntryKind::kCreditNote;
-            entry.amount = record.GetInt64("Total", 0);
-            // An older note rebuilds its lists when read; a copy keeps the stored one
-            // as it is, since a statement writes nothing.
-            LRecord note;
-            note.CopyValuesFrom(record);
-            LStringLongTemplate<char> applied;
-            CreditNoteGetInvoiceNumbers(note, applied, business);
-            entry.detail = applied.GetLength() ? CutAtCharacter(applied.GetText(), kAppliedTextLimit) : "利用できません";
-            int64_t rest = entry.amount - CreditNoteSumAppliedAmounts(note, business);
+            entry.amount = record.GetInt64(keys.total, 0);
+            // Read once: the stored lists, or an older note's rebuilt ones (reading never
+            // changes the note).
+            LStringLongTemplate<char> ids, amounts;
+            AllocationPeekLists(record, kCreditNoteAllocationKeys, ids, amounts, business);
+            entry.detail = ids.GetLength()
+                               ? texts.Keep(CutAtCharacter(std::string_view(ids.GetText(), size_t(ids.GetLength())),
+                                                           kAppliedTextLimit))
+                               : std::string_view("利用できません");
+            LAllocationPairs pairs;
+            AllocationListsRead(ids.GetText(), amounts.GetText(), pairs);
+            int64_t applied = 0;
+            for (LAllocationPair* pair : pairs) applied += pair->amount < 0 ? -pair->amount : pair->amount;
+            int64_t rest = entry.amount - applied;
             entry.status = rest <= 0 ? "全て割当て済み" : rest >= entry.amount ? "割当てなし" : "一部割当て済み";
             break;
         }
@@ -184,24 +292,47 @@ void WalkDocuments(LProfile& business, Visit visit) {
 
 // The printed dates of the rows: statements of one business print the same few hundred
 // days over and over, and each day's text cost a conversion to a time and back. Kept
-// per thread by the look they were printed in, up to kPrintedDatesKept.
+// per thread for the look they were printed in last, up to kPrintedDatesKept.
 constexpr size_t kPrintedDatesKept = 4096;
 
-void PrintedDate(int format, int order, char separator, const std::string& date, char* out260) {
-    thread_local TextMap<std::string> printed;
-    thread_local std::string key;
-    char look[32];
-    char* end = std::to_chars(look, look + 12, format).ptr;
-    *end++ = '|';
-    end = std::to_chars(end, end + 12, order).ptr;
-    *end++ = '|';
-    *end++ = separator;
-    key.assign(look, size_t(end - look)).append(date);
-    auto found = printed.find(std::string_view(key));
-    if (found == printed.end()) {
-        FormatDateText(format, order, separator, date.c_str(), out260);
-        if (printed.size() >= kPrintedDatesKept) printed.clear();
-        printed.emplace(key, out260);
+void PrintedDate(int format, int order, char separator, std::string_view date, char* out260) {
+    struct Printed {
+        int format = 0, order = 0;
+        char separator = 0;
+        TextMap<std::string> days;
+        // Days stored as "YYYY-MM-DD", by their number.
+        struct Slot {
+            int32_t number = -1;
+            std::string text;
+        };
+        Slot slots[1024];
+    };
+    thread_local Printed printed;
+    if (printed.format != format || printed.order != order || printed.separator != separator) {
+        printed.days.clear();
+        for (Printed::Slot& slot : printed.slots) slot.number = -1;
+        printed.format = format;
+        printed.order = order;
+        printed.separator = separator;
+    }
+    size_t at = 0;
+    const int32_t number = CanonicalDay(date, at);
+    if (number >= 0) {
+        Printed::Slot& slot = printed.slots[at % std::size(printed.slots)];
+        if (slot.number != number) {
+            FormatDateText(format, order, separator, date.data(), out260);
+            slot.text.assign(out260);
+            slot.number = number;
+            return;
+        }
+        memcpy(out260, slot.text.c_str(), slot.text.size() + 1);
+        return;
+    }
+    auto found = printed.days.find(date);
+    if (found == printed.days.end()) {
+        FormatDateText(format, order, separator, date.data(), out260);
+        if (printed.days.size() >= kPrintedDatesKept) printed.days.clear();
+        printed.days.emplace(std::string(date), out260);
         return;
     }
     memcpy(out260, found->second.c_str(), found->second.size() + 1);
@@ -216,27 +347,48 @@ void FormatMoney(LProfile* business, int64_t amount, char* out) {
 
 }  // namespace
 
+// The entries grouped by customer, each customer's in the order they were read.
 struct StatementLedgerIndex::Map {
-    TextMap<std::vector<StatementEntry>> byCustomer;
+    TextMap<uint32_t> slots;         // folded customer name: its slot
+    std::vector<uint32_t> starts;    // per slot, its first entry; one more at the end
+    std::vector<StatementEntry> entries;
+    TextStore texts;
 };
 
 StatementLedgerIndex::StatementLedgerIndex() : m_map(new Map) {}
 StatementLedgerIndex::~StatementLedgerIndex() = default;
 
 void StatementLedgerIndex::Build(LProfile& business) {
-    m_map->byCustomer.clear();
+    m_map = std::make_unique<Map>();
     m_count = 0;
-    char customer[kShortTextSize], folded[kShortTextSize];
-    DayBounds days;
+    Map& map = *m_map;
+    DayBounds days(map.texts);
+    std::vector<StatementEntry> read;
+    std::vector<uint32_t> slotOf;
+    // The slots by the names as the documents spell them: most spellings need folding once.
+    TextMap<uint32_t> spelled;
+    char spare[kShortTextSize], folded[kShortTextSize];
     WalkDocuments(business, [&](Table table, LRecord& record) {
-        record.GetString("Customer", "", customer);
-        std::string_view key = FoldedKey(customer, folded);
-        auto entries = m_map->byCustomer.find(key);
-        if (entries == m_map->byCustomer.end()) entries = m_map->byCustomer.emplace(std::string(key), std::vector<StatementEntry>()).first;
-        entries->second.emplace_back();
-        ReadEntry(table, record, business, entries->second.back(), days);
-        m_count++;
+        std::string_view name = TextOf(record, KeysOf(table).customer, spare);
+        auto known = spelled.find(name);
+        if (known == spelled.end()) {
+            std::string_view key = FoldedKey(name, folded);
+            auto slot = map.slots.find(key);
+            if (slot == map.slots.end()) slot = map.slots.emplace(std::string(key), uint32_t(map.slots.size())).first;
+            known = spelled.emplace(std::string(name), slot->second).first;
+        }
+        slotOf.push_back(known->second);
+        read.emplace_back();
+        ReadEntry(table, record, business, read.back(), days, map.texts);
     });
+    // Grouped by slot, each customer's entries keeping their order.
+    map.starts.assign(map.slots.size() + 1, 0);
+    for (uint32_t slot : slotOf) map.starts[slot + 1]++;
+    for (size_t k = 1; k < map.starts.size(); k++) map.starts[k] += map.starts[k - 1];
+    map.entries.resize(read.size());
+    std::vector<uint32_t> next(map.starts.begin(), map.starts.end() - 1);
+    for (size_t k = 0; k < read.size(); k++) map.entries[next[slotOf[k]]++] = read[k];
+    m_count = read.size();
 }
 
 std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfile& business) {
@@ -265,10 +417,12 @@ std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfi
     return fresh;
 }
 
-const std::vector<StatementEntry>* StatementLedgerIndex::Find(const char* customer) const {
+std::span<const StatementEntry> StatementLedgerIndex::Find(const char* customer) const {
     char folded[kShortTextSize];
-    auto found = m_map->byCustomer.find(FoldedKey(customer ? customer : "", folded));
-    return found == m_map->byCustomer.end() ? nullptr : &found->second;
+    auto found = m_map->slots.find(FoldedKey(customer ? std::string_view(customer) : std::string_view(), folded));
+    if (found == m_map->slots.end()) return {};
+    const uint32_t* start = &m_map->starts[found->second];
+    return std::span<const StatementEntry>(m_map->entries.data() + start[0], start[1] - start[0]);
 }
 
 void StatementComputePeriod(const StatementRef& ref, const LRecord& customer, time_t now, time_t& start,
@@ -312,9 +466,8 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
         out.index = StatementLedgerIndex::Current(*ref.business);
         index = out.index.get();
     }
-    const std::vector<StatementEntry>* entries = index ? index->Find(name) : nullptr;
-    if (entries) {
-        for (const StatementEntry& e : *entries) {
+    if (index) {
+        for (const StatementEntry& e : index->Find(name)) {
             if (e.dayStart > out.end) continue;
             bool before = e.dayEnd < out.start;
             StatementLedgerRow row;
@@ -368,19 +521,19 @@ void StatementLedgerAppendRows(const StatementLedger& ledger, const LRecord& opt
         ReportRow* added = nullptr;
         switch (row.kind) {
             case StatementEntryKind::kInvoice:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, e.number.c_str(), e.detail.c_str(),
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, e.number.data(), e.detail.data(),
                                      e.status, amount, "", balance);
                 break;
             case StatementEntryKind::kPayment:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金", e.detail.c_str(), "", "", amount,
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金", e.detail.data(), "", "", amount,
                                      balance);
                 break;
             case StatementEntryKind::kRefund:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "返金", e.detail.c_str(), "", amount, "",
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "返金", e.detail.data(), "", amount, "",
                                      balance);
                 break;
             case StatementEntryKind::kCreditNote:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金額", e.detail.c_str(), e.status,
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金額", e.detail.data(), e.status,
                                      "", amount, balance);
                 break;
         }

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 class LProfile;
@@ -19,15 +20,16 @@ inline constexpr int kStatementTotalsStyle = 8;
 
 enum class StatementEntryKind { kInvoice, kPayment, kRefund, kCreditNote };
 
-// One document of a customer as the statement reads it.
+// One document of a customer as the statement reads it. Its texts live in the index
+// that holds it.
 struct StatementEntry {
     StatementEntryKind kind = StatementEntryKind::kInvoice;
-    time_t dayStart = 0;  // the document's date at 00:00:00 (0: no date)
-    time_t dayEnd = 0;    // the same day at 23:59:59
-    int64_t amount = 0;   // invoice or credit note total, payment or refund amount
-    std::string date;     // the stored date text
-    std::string number;   // invoice number; unused for the others
-    std::string detail;   // customer PO, payment reference or applied invoices
+    time_t dayStart = 0;     // the document's date at 00:00:00 (0: no date)
+    time_t dayEnd = 0;       // the same day at 23:59:59
+    int64_t amount = 0;      // invoice or credit note total, payment or refund amount
+    std::string_view date;   // the stored date text (NUL-terminated)
+    std::string_view number; // invoice number; unused for the others (NUL-terminated)
+    std::string_view detail; // customer PO, payment reference or applied invoices (NUL-terminated)
     const char* status = "";
 };
 
@@ -48,8 +50,8 @@ public:
     // when their folders were settled then (the record store's rule for trusting an
     // unchanged folder), and never across a change of time zone. Any thread.
     static std::shared_ptr<const StatementLedgerIndex> Current(LProfile& business);
-    // The customer's documents; null when there are none.
-    const std::vector<StatementEntry>* Find(const char* customer) const;
+    // The customer's documents; empty when there are none.
+    std::span<const StatementEntry> Find(const char* customer) const;
     size_t DocumentCount() const { return m_count; }
 
 private:

@@ -19,12 +19,40 @@ uint64_t PowerOfTen(int d) {
 struct Writer {
     char* out;
     size_t length = 0;
+    // Copies byte by byte: the pieces of an amount are a few bytes each, shorter than
+    // what a call to the string functions costs.
     void Put(const char* text) {
         if (!text) return;
         while (*text && length < kShortTextSize - 1) out[length++] = *text++;
         out[length] = 0;
     }
+    // The digits of whole in groups of three, separator between the groups.
+    void PutGrouped(uint64_t whole, const char* separator) {
+        char digits[20];
+        int n = 0;
+        do {
+            digits[19 - n++] = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole);
+        const char* d = digits + 20 - n;
+        for (int i = 0, group = n % 3 ? n % 3 : 3; i < n; group = 3) {
+            if (i > 0) Put(separator);
+            for (int end = i + group; i < end && length < kShortTextSize - 1; i++) out[length++] = d[i];
+            if (length >= kShortTextSize - 1) break;
+        }
+        out[length] = 0;
+    }
 };
+
+// Separators up to this length keep every grouped number within the 128 bytes the
+// grouping of an amount was ever cut to.
+constexpr size_t kShortSeparator = 16;
+
+bool IsShortSeparator(const char* separator) {
+    for (size_t i = 0; i <= kShortSeparator; i++)
+        if (!separator[i]) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -42,10 +70,14 @@ void LCurrencyFormat::FormatAmount(int64_t amount, char* out, const char* suffix
     uint64_t whole = magnitude / scale;
     uint64_t fraction = magnitude % scale;
 
-    char grouped[128];
-    grouped[0] = 0;
-    LFormatGroupedDigits(whole, groupSeparator, grouped, sizeof grouped);
-    w.Put(grouped);
+    if (IsShortSeparator(groupSeparator)) {
+        w.PutGrouped(whole, groupSeparator);
+    } else {
+        char grouped[128];
+        grouped[0] = 0;
+        LFormatGroupedDigits(whole, groupSeparator, grouped, sizeof grouped);
+        w.Put(grouped);
+    }
     if (d >= 1) {
         char text[16];
         LFormatZeroPadded(fraction, d, text);  // fraction < 10^d, d is 1..9

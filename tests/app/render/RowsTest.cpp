@@ -66,6 +66,24 @@ TEST(ReportTable, RowsCellsAndSortText) {
     EXPECT_EQ(ReportColumnCount(kRemittanceSlipColumns), 2);
 }
 
+// A row made in one piece takes more cells later, and a row of more cells than one
+// piece is made for still keeps every text, empty cells and the sort text in place.
+TEST(ReportTable, WideRowsAndCellsAppendedLater) {
+    ReportTable table;
+    table.sortColumn = 18;
+    ReportRow* narrow = ReportAddRow(table, 3, kRowNormal, 0, 0, false, "a", nullptr, "c");
+    ReportRowAddCell(narrow, "d");
+    EXPECT_EQ(Cells(narrow), (std::vector<std::string>{"a", "", "c", "d"}));
+    std::vector<std::string> texts;
+    std::vector<const char*> list;
+    for (int i = 0; i < 20; i++) texts.push_back(i % 5 ? "cell" + std::to_string(i) : "");
+    for (const std::string& t : texts) list.push_back(t.c_str());
+    ReportRow* wide = ReportAddRowTexts(table, 20, kRowNormal, 0, 0, false, list.data());
+    EXPECT_EQ(Cells(wide), texts);
+    EXPECT_STREQ(wide->sortText, "cell18");
+    EXPECT_EQ(ReportTableRow(table, 1), wide);
+}
+
 // Rows, cells and texts share the table's storage: many rows spill over several blocks,
 // a text larger than any block still comes whole, and a table emptied and filled again
 // keeps none of the old texts.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "StatementFixture.h"
+#include "app/records/BusinessFormat.h"
 #include "app/render/RecordingLayoutCanvas.h"
 #include "app/render/ReportTable.h"
 #include "app/render/StatementLedger.h"
@@ -218,6 +219,42 @@ TEST_F(Statement, LargeBalancesAndLongAppliedListsStayExact) {
     EXPECT_EQ(ReportCellText(ReportTableRow(table, 1), 6), Money(13000000000000003));
     EXPECT_EQ(ReportCellText(ReportTableRow(table, 2), 6), Money(13000000000000000));
     EXPECT_EQ(std::string(ReportCellText(ReportTableRow(table, 2), 2)), ids.substr(0, 97));
+}
+
+// Days whose "YYYY-MM-DD" numbers share a place in the tables of known days (1,024 day
+// numbers apart), a day in another form, and texts longer than a record's 259 bytes.
+TEST_F(Statement, DaysSharingAPlaceAndLongTextsReadAsStored) {
+    const std::string name(300, 'k'), po(300, 'p');
+    std::string spelled = name;
+    spelled[0] = 'K';
+    Write("Invoices", "A", name.c_str(), "2026-11-05", {{"Total", "1"}, {"CustomerPO", po.c_str()}});
+    Write("Invoices", "B", spelled.c_str(), "2024-02-04", {{"Total", "2"}});
+    Write("Payments", "C", name.c_str(), "2029-08-06", {{"Amount", "4"}});
+    Write("CreditNotes", "D", name.c_str(), "2021-05-03", {{"Total", "8"}});
+    Write("Invoices", "E", name.c_str(), "2026-11-7", {{"Total", "16"}});
+    StatementRef ref = Ref(name.c_str(), true, true);
+    ref.periodStart = At(2021, 1, 1);
+    ref.periodEnd = At(2029, 12, 31, 23, 59, 59);
+    LRecord none, options;
+    StatementLedger ledger;
+    StatementBuildLedger(ref, none, 0, ledger);
+    ASSERT_EQ(ledger.rows.size(), 5u);
+    EXPECT_EQ(ledger.closing, 1 + 2 - 4 - 8 + 16);
+    ReportTable table;
+    ReportTableReset(table, &profile, nullptr);
+    StatementLedgerAppendRows(ledger, options, &profile, table);
+    const char* days[] = {"2021-05-03", "2024-02-04", "2026-11-05", "2026-11-7", "2029-08-06"};
+    const time_t starts[] = {At(2021, 5, 3), At(2024, 2, 4), At(2026, 11, 5), At(2026, 11, 7), At(2029, 8, 6)};
+    for (size_t i = 0; i < 5; i++) {
+        SCOPED_TRACE(days[i]);
+        EXPECT_EQ(ledger.rows[i].key, starts[i]);
+        EXPECT_EQ(ledger.rows[i].entry->date, days[i]);
+        char printed[260];
+        FormatDateText(options.GetInt("PrintedDateFormat", 2), GetPrintedDateOrder(options),
+                       GetPrintedDateSeparator(options), days[i], printed);
+        EXPECT_STREQ(ReportCellText(ReportTableRow(table, int(i)), 0), printed);
+    }
+    EXPECT_EQ(std::string(ReportCellText(ReportTableRow(table, 2), 2)), po.substr(0, 259));
 }
 
 TEST(StatementTable, SetCellStyleLeavesShortRowsAlone) {

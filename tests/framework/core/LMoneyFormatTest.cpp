@@ -58,6 +58,27 @@ TEST(LCurrencyFormat, FormatAmount) {
     for (const Case& c : cases) EXPECT_EQ(Formatted(c.format, c.amount, c.parentheses, c.suffix), c.want);
 }
 
+// Separators of several bytes, none, and longer than the grouping of an amount ever
+// held whole; and an amount cut at 259 bytes in the middle of its digits.
+TEST(LCurrencyFormat, FormatAmountSeparatorsAndTheCut) {
+    const std::string longSeparator(20, 'x'), longSymbol(250, 'S');
+    struct Case {
+        LCurrencyFormat format;
+        int64_t amount;
+        bool parentheses;
+        std::string want;
+    } cases[] = {
+        {Format("", 2, 2, ".", "\u3000"), 123456789, false, "1\u3000234\u3000567.89"},
+        {Format("¥", 0, 0, ".", ""), -1234567, true, "(¥1234567)"},
+        {Format("¥", 0, 0, ".", longSeparator.c_str()), 1234, false, "¥1" + longSeparator + "234"},
+        {Format(longSymbol.c_str(), 0, 0), 1234567, false, longSymbol + "1,234,567"},
+        {Format(longSymbol.c_str(), 0, 0), 12345678, false, longSymbol + "12,345,67"},
+        {Format(longSymbol.c_str(), 0, 0), -12345678, true, "(" + longSymbol + "12,345,6"},
+        {Format(longSymbol.c_str(), 1, 0), 1, false, "1" + longSymbol.substr(0, 258)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Formatted(c.format, c.amount, c.parentheses), c.want);
+}
+
 TEST(LCurrencyFormat, ParseAmount) {
     struct Case {
         LCurrencyFormat format;
