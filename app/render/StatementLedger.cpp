@@ -66,6 +66,58 @@ struct TextHash {
 template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
+// Numbers by name, the names kept elsewhere (in a TextStore) for as long as the table:
+// open addressing with a hash short names take in a few steps, for the one look-up
+// every document makes.
+class NameSlots {
+public:
+    // The number of name; null when it has none.
+    const uint32_t* Find(std::string_view name) const {
+        if (m_cells.empty()) return nullptr;
+        const uint32_t hash = Hash(name);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const Cell& cell = m_cells[at];
+            if (!cell.used) return nullptr;
+            if (cell.hash == hash && cell.name == name) return &cell.number;
+        }
+    }
+    // Adds name (not there yet), kept as it is, with number.
+    void Add(std::string_view name, uint32_t number) {
+        if ((m_count + 1) * 2 > m_cells.size()) Grow();
+        Place(Cell{name, Hash(name), number, true});
+        m_count++;
+    }
+    size_t Size() const { return m_count; }
+
+private:
+    struct Cell {
+        std::string_view name;
+        uint32_t hash = 0;
+        uint32_t number = 0;
+        bool used = false;
+    };
+    static uint32_t Hash(std::string_view name) {
+        uint32_t h = 2166136261u;
+        for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+    void Place(const Cell& cell) {
+        size_t at = cell.hash & m_mask;
+        while (m_cells[at].used) at = (at + 1) & m_mask;
+        m_cells[at] = cell;
+    }
+    void Grow() {
+        std::vector<Cell> old = std::move(m_cells);
+        m_cells.assign(old.empty() ? 64 : old.size() * 2, Cell{});
+        m_mask = m_cells.size() - 1;
+        for (const Cell& cell : old)
+            if (cell.used) Place(cell);
+    }
+    std::vector<Cell> m_cells;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
 // At most limit bytes of text, never ending inside a UTF-8 character.
 std::string_view CutAtCharacter(std::string_view text, size_t limit) {
     if (text.size() <= limit) return text;
@@ -345,14 +397,40 @@ void FormatMoney(LProfile* business, int64_t amount, char* out) {
         snprintf(out, kShortTextSize, "%lld", static_cast<long long>(amount));
 }
 
+// A customer's few rows sort in place by insertion (no buffer taken, as the library's
+// stable sort takes); many go to the library's.
+template <typename Before>
+void SortRowsStable(std::vector<StatementLedgerRow>& rows, Before before) {
+    if (rows.size() > 32) {
+        std::stable_sort(rows.begin(), rows.end(), before);
+        return;
+    }
+    for (size_t i = 1; i < rows.size(); i++) {
+        StatementLedgerRow row = rows[i];
+        size_t k = i;
+        for (; k > 0 && before(row, rows[k - 1]); k--) rows[k] = rows[k - 1];
+        rows[k] = row;
+    }
+}
+
 }  // namespace
 
-// The entries grouped by customer, each customer's in the order they were read.
+// The entries as they were read, in chunks that never move (a growing array would copy
+// them and touch twice the memory, each page of it a fault on first use), and grouped
+// by customer through pointers, each customer's in the order they were read.
 struct StatementLedgerIndex::Map {
-    TextMap<uint32_t> slots;         // folded customer name: its slot
-    std::vector<uint32_t> starts;    // per slot, its first entry; one more at the end
-    std::vector<StatementEntry> entries;
+    static constexpr size_t kChunkEntries = 1024;
+    NameSlots slots;                 // folded customer name (kept in texts): its slot
+    std::vector<uint32_t> starts;    // per slot, its first entry in grouped; one more at the end
+    std::vector<const StatementEntry*> grouped;
+    std::vector<std::unique_ptr<StatementEntry[]>> chunks;
     TextStore texts;
+
+    StatementEntry& Add(size_t count) {
+        if (count % kChunkEntries == 0) chunks.push_back(std::make_unique<StatementEntry[]>(kChunkEntries));
+        return chunks.back()[count % kChunkEntries];
+    }
+    const StatementEntry& At(size_t k) const { return chunks[k / kChunkEntries][k % kChunkEntries]; }
 };
 
 StatementLedgerIndex::StatementLedgerIndex() : m_map(new Map) {}
@@ -363,32 +441,32 @@ void StatementLedgerIndex::Build(LProfile& business) {
     m_count = 0;
     Map& map = *m_map;
     DayBounds days(map.texts);
-    std::vector<StatementEntry> read;
     std::vector<uint32_t> slotOf;
     // The slots by the names as the documents spell them: most spellings need folding once.
-    TextMap<uint32_t> spelled;
+    NameSlots spelled;
     char spare[kShortTextSize], folded[kShortTextSize];
     WalkDocuments(business, [&](Table table, LRecord& record) {
         std::string_view name = TextOf(record, KeysOf(table).customer, spare);
-        auto known = spelled.find(name);
-        if (known == spelled.end()) {
+        const uint32_t* known = spelled.Find(name);
+        if (!known) {
             std::string_view key = FoldedKey(name, folded);
-            auto slot = map.slots.find(key);
-            if (slot == map.slots.end()) slot = map.slots.emplace(std::string(key), uint32_t(map.slots.size())).first;
-            known = spelled.emplace(std::string(name), slot->second).first;
+            const uint32_t* slot = map.slots.Find(key);
+            const uint32_t number = slot ? *slot : uint32_t(map.slots.Size());
+            if (!slot) map.slots.Add(map.texts.Keep(key), number);
+            spelled.Add(map.texts.Keep(name), number);
+            known = spelled.Find(name);
         }
-        slotOf.push_back(known->second);
-        read.emplace_back();
-        ReadEntry(table, record, business, read.back(), days, map.texts);
+        ReadEntry(table, record, business, map.Add(slotOf.size()), days, map.texts);
+        slotOf.push_back(*known);
     });
     // Grouped by slot, each customer's entries keeping their order.
-    map.starts.assign(map.slots.size() + 1, 0);
+    map.starts.assign(map.slots.Size() + 1, 0);
     for (uint32_t slot : slotOf) map.starts[slot + 1]++;
     for (size_t k = 1; k < map.starts.size(); k++) map.starts[k] += map.starts[k - 1];
-    map.entries.resize(read.size());
+    map.grouped.resize(slotOf.size());
     std::vector<uint32_t> next(map.starts.begin(), map.starts.end() - 1);
-    for (size_t k = 0; k < read.size(); k++) map.entries[next[slotOf[k]]++] = read[k];
-    m_count = read.size();
+    for (size_t k = 0; k < slotOf.size(); k++) map.grouped[next[slotOf[k]]++] = &map.At(k);
+    m_count = slotOf.size();
 }
 
 std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfile& business) {
@@ -417,12 +495,12 @@ std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfi
     return fresh;
 }
 
-std::span<const StatementEntry> StatementLedgerIndex::Find(const char* customer) const {
+std::span<const StatementEntry* const> StatementLedgerIndex::Find(const char* customer) const {
     char folded[kShortTextSize];
-    auto found = m_map->slots.find(FoldedKey(customer ? std::string_view(customer) : std::string_view(), folded));
-    if (found == m_map->slots.end()) return {};
-    const uint32_t* start = &m_map->starts[found->second];
-    return std::span<const StatementEntry>(m_map->entries.data() + start[0], start[1] - start[0]);
+    const uint32_t* found = m_map->slots.Find(FoldedKey(customer ? std::string_view(customer) : std::string_view(), folded));
+    if (!found) return {};
+    const uint32_t* start = &m_map->starts[*found];
+    return std::span<const StatementEntry* const>(m_map->grouped.data() + start[0], start[1] - start[0]);
 }
 
 void StatementComputePeriod(const StatementRef& ref, const LRecord& customer, time_t now, time_t& start,
@@ -467,7 +545,10 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
         index = out.index.get();
     }
     if (index) {
-        for (const StatementEntry& e : index->Find(name)) {
+        const std::span<const StatementEntry* const> entries = index->Find(name);
+        out.rows.reserve(entries.size());
+        for (const StatementEntry* entry : entries) {
+            const StatementEntry& e = *entry;
             if (e.dayStart > out.end) continue;
             bool before = e.dayEnd < out.start;
             StatementLedgerRow row;
@@ -494,11 +575,9 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
     // Stable both ways: rows of one day keep the order they were appended in.
     if (ref.sortByDate) {
         if (ref.ascending)
-            std::stable_sort(out.rows.begin(), out.rows.end(),
-                             [](const StatementLedgerRow& a, const StatementLedgerRow& b) { return a.key < b.key; });
+            SortRowsStable(out.rows, [](const StatementLedgerRow& a, const StatementLedgerRow& b) { return a.key < b.key; });
         else
-            std::stable_sort(out.rows.begin(), out.rows.end(),
-                             [](const StatementLedgerRow& a, const StatementLedgerRow& b) { return a.key > b.key; });
+            SortRowsStable(out.rows, [](const StatementLedgerRow& a, const StatementLedgerRow& b) { return a.key > b.key; });
     }
     int64_t balance = out.opening;
     for (StatementLedgerRow& row : out.rows) {

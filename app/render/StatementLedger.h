@@ -51,7 +51,7 @@ public:
     // unchanged folder), and never across a change of time zone. Any thread.
     static std::shared_ptr<const StatementLedgerIndex> Current(LProfile& business);
     // The customer's documents; empty when there are none.
-    std::span<const StatementEntry> Find(const char* customer) const;
+    std::span<const StatementEntry* const> Find(const char* customer) const;
     size_t DocumentCount() const { return m_count; }
 
 private:
