@@ -1,7 +1,12 @@
 #include "support/DataFolderSnapshot.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "support/TempDir.h"
 
@@ -64,6 +69,31 @@ bool PlantRecords(const std::string& folder, const std::vector<PlantedRecord>& r
 
 namespace {
 
+// Files up to this size are kept whole; a larger one (a planted file of 120 MB in each
+// of seven tables) by its size and a digest of its bytes, read through one buffer: kept
+// whole, three snapshots of them held gigabytes and took minutes on a loaded machine.
+constexpr off_t kWholeBytesMax = 1 << 20;  // also the read buffer's size
+
+std::string Contents(const std::string& path, off_t size) {
+    if (size <= kWholeBytesMax) return ReadFile(path);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return "unreadable";
+    uint64_t digest = 1469598103934665603ull;  // 64-bit FNV-1a
+    unsigned long long total = 0;
+    std::vector<unsigned char> buffer(kWholeBytesMax);
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) {
+        total += size_t(n);
+        ssize_t i = 0;
+        for (uint64_t word; i + 8 <= n; i += 8) {  // a word at a time: a byte loop took seconds a file
+            memcpy(&word, &buffer[size_t(i)], 8);
+            digest = (digest ^ word) * 1099511628211ull;
+        }
+        for (; i < n; i++) digest = (digest ^ buffer[size_t(i)]) * 1099511628211ull;
+    }
+    close(fd);
+    return std::to_string(total) + " bytes, digest " + std::to_string(digest);
+}
+
 void Walk(const std::string& root, const std::string& relative, FolderSnapshot& out) {
     DIR* dir = opendir((relative.empty() ? root : root + "/" + relative).c_str());
     if (!dir) return;
@@ -77,7 +107,7 @@ void Walk(const std::string& root, const std::string& relative, FolderSnapshot& 
         if (S_ISDIR(st.st_mode))
             Walk(root, child, out);
         else if (S_ISREG(st.st_mode))
-            out[child] = {ReadFile(root + "/" + child), st.st_ino, modified};
+            out[child] = {Contents(root + "/" + child, st.st_size), st.st_ino, modified};
         else  // a pipe or a link to a device is never opened (it could wait, or never end)
             out[child] = {"", st.st_ino, modified};
     }

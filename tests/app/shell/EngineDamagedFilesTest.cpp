@@ -59,7 +59,7 @@ testsupport::FolderSnapshot RecordFiles(const std::string& shared) {
     testsupport::FolderSnapshot files;
     for (const Table& table : kTables)
         for (auto& [path, state] : testsupport::TakeFolderSnapshot(shared + "/" + table.folder))
-            files[std::string(table.folder) + "/" + path] = state;
+            files[std::string(table.folder) + "/" + path] = std::move(state);
     return files;
 }
 
