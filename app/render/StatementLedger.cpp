@@ -17,6 +17,7 @@
 #include "app/records/AllocationRecords.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
+#include "app/records/PrintedDays.h"
 #include "app/render/ReportTable.h"
 #include "app/render/StatementRef.h"
 #include "framework/core/LDate.h"
@@ -40,22 +41,6 @@ std::string_view FoldedKey(std::string_view name, char* out) {
     for (size_t i = 0; i < n; i++) out[i] = FoldAscii(name[i]);
     out[n] = 0;
     return std::string_view(out, n);
-}
-
-// YYYYMMDD of a date stored as exactly "YYYY-MM-DD" in digits, and a slot of its own
-// for each day of a span of years; -1 for any other text.
-int32_t CanonicalDay(std::string_view text, size_t& slot) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return -1;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned d[8] = {p[0] - 48u, p[1] - 48u, p[2] - 48u, p[3] - 48u,
-                           p[5] - 48u, p[6] - 48u, p[8] - 48u, p[9] - 48u};
-    // A byte below '0' wraps around to a large value.
-    if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9) | (d[6] > 9) | (d[7] > 9))
-        return -1;
-    const int year = int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
-    const int month = int(d[4] * 10 + d[5]), day = int(d[6] * 10 + d[7]);
-    slot = size_t(year * 372 + month * 31 + day);
-    return year * 10000 + month * 100 + day;
 }
 
 // Maps keyed by text that are searched by a view of it, without a string made for it.
@@ -184,7 +169,7 @@ public:
     const Day& Of(std::string_view date) {
         // A day stored as "YYYY-MM-DD" is found by its number, without hashing its text.
         size_t at = 0;
-        const int32_t number = CanonicalDay(date, at);
+        const int32_t number = StoredDayNumber(date, at);
         Slot* slot = number < 0 ? nullptr : &m_slots[at % kSlots];
         if (slot && slot->number == number) return *slot->day;
         auto known = m_days.find(date);
@@ -340,54 +325,6 @@ void WalkDocuments(LProfile& business, Visit visit) {
         for (; record.IsBound(); walk->Next(record)) visit(table, record);
         walk->DeleteThis();
     }
-}
-
-// The printed dates of the rows: statements of one business print the same few hundred
-// days over and over, and each day's text cost a conversion to a time and back. Kept
-// per thread for the look they were printed in last, up to kPrintedDatesKept.
-constexpr size_t kPrintedDatesKept = 4096;
-
-void PrintedDate(int format, int order, char separator, std::string_view date, char* out260) {
-    struct Printed {
-        int format = 0, order = 0;
-        char separator = 0;
-        TextMap<std::string> days;
-        // Days stored as "YYYY-MM-DD", by their number.
-        struct Slot {
-            int32_t number = -1;
-            std::string text;
-        };
-        Slot slots[1024];
-    };
-    thread_local Printed printed;
-    if (printed.format != format || printed.order != order || printed.separator != separator) {
-        printed.days.clear();
-        for (Printed::Slot& slot : printed.slots) slot.number = -1;
-        printed.format = format;
-        printed.order = order;
-        printed.separator = separator;
-    }
-    size_t at = 0;
-    const int32_t number = CanonicalDay(date, at);
-    if (number >= 0) {
-        Printed::Slot& slot = printed.slots[at % std::size(printed.slots)];
-        if (slot.number != number) {
-            FormatDateText(format, order, separator, date.data(), out260);
-            slot.text.assign(out260);
-            slot.number = number;
-            return;
-        }
-        memcpy(out260, slot.text.c_str(), slot.text.size() + 1);
-        return;
-    }
-    auto found = printed.days.find(date);
-    if (found == printed.days.end()) {
-        FormatDateText(format, order, separator, date.data(), out260);
-        if (printed.days.size() >= kPrintedDatesKept) printed.days.clear();
-        printed.days.emplace(std::string(date), out260);
-        return;
-    }
-    memcpy(out260, found->second.c_str(), found->second.size() + 1);
 }
 
 void FormatMoney(LProfile* business, int64_t amount, char* out) {
@@ -590,11 +527,10 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
 void StatementLedgerAppendRows(const StatementLedger& ledger, const LRecord& options, LProfile* business,
                                ReportTable& table) {
     char date[kShortTextSize], amount[kShortTextSize], balance[kShortTextSize];
-    const int format = options.GetInt("PrintedDateFormat", 2), order = GetPrintedDateOrder(options);
-    const char separator = GetPrintedDateSeparator(options);
+    const PrintedDateLook look = GetPrintedDateLook(options);
     for (const StatementLedgerRow& row : ledger.rows) {
         const StatementEntry& e = *row.entry;
-        PrintedDate(format, order, separator, e.date, date);
+        FormatDateTextKept(look, e.date, date);
         FormatMoney(business, e.amount, amount);
         FormatMoney(business, row.balance, balance);
         ReportRow* added = nullptr;

@@ -146,9 +146,15 @@ const LRecord& LReportGenerator::Options() const {
         misc.OpenFolder(Profile().dataFolder, "Misc");
         LRecord options;
         if (misc.OpenRecord(options, "Options")) m_options.CopyValuesFrom(options);
+        m_dateLook = GetPrintedDateLook(m_options);
         m_optionsRead = true;
     }
     return m_options;
+}
+
+const PrintedDateLook& LReportGenerator::DateLook() const {
+    Options();
+    return m_dateLook;
 }
 
 bool LReportGenerator::ReadUseParentheses() const { return Options().GetBool("UseParenthesesForNegative", 0); }
@@ -164,7 +170,7 @@ void LReportGenerator::FormatQuantity(double value, char* out) const {
 void LReportGenerator::FormatDay(time_t day, char* out) const {
     char text[kReportTextSize];
     LDateToText(day, text);
-    FormatPrintedDate(Options(), text, out);
+    FormatDateTextKept(DateLook(), text, out);
 }
 
 void LReportGenerator::FormatStoredDay(const char* stored, char* out) const {
@@ -172,12 +178,20 @@ void LReportGenerator::FormatStoredDay(const char* stored, char* out) const {
         out[0] = 0;
         return;
     }
-    FormatPrintedDate(Options(), stored, out);
+    FormatDateTextKept(DateLook(), stored, out);
 }
 
 void LReportGenerator::KeyRowByDay(ReportRow* row, int column, const char* stored) const {
+    if (!row || column != table.sortColumn || !stored) return;
+    size_t slot = 0;
+    const int32_t number = StoredDayNumber(stored, slot);
+    if (number >= 0) {
+        row->key = number;
+        return;
+    }
+    // A day stored otherwise ("2026-1-5") still orders by its numbers.
     int year = 0, month = 0, day = 0;
-    if (!row || column != table.sortColumn || !stored || sscanf(stored, "%d-%d-%d", &year, &month, &day) != 3) return;
+    if (sscanf(stored, "%d-%d-%d", &year, &month, &day) != 3) return;
     row->key = int64_t(year) * 10000 + month * 100 + day;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "app/records/PrintedDays.h"
 #include "app/render/ReportRef.h"
 #include "app/render/ReportTable.h"
 #include "framework/store/LRecord.h"
@@ -103,10 +104,13 @@ private:
     // The business's options, read once per report: the date line and the money
     // format of one report come from one reading.
     const LRecord& Options() const;
+    const PrintedDateLook& DateLook() const;
 
     LReportClock m_clock;
     mutable LRecord m_options;
     mutable bool m_optionsRead = false;
+    // How the business prints its days, read with the options.
+    mutable PrintedDateLook m_dateLook;
 };
 
 // Copies text cut at a character boundary to fit 260 bytes.
