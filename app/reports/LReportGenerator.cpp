@@ -36,35 +36,12 @@ time_t ReportDayMoments::At(const char* dateText) {
     return t;
 }
 
-namespace {
-
-// YYYYMMDD as a number for a text of exactly "YYYY-MM-DD" in digits, and the slot of its
-// day (a year of days takes a slot each); -1 for any other text.
-int32_t CanonicalDayNumber(const char* text, int& slot) {
-    if (!text) return -1;
-    for (int i = 0; i < 10; i++) {
-        bool dash = i == 4 || i == 7;
-        if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return -1;
-    }
-    if (text[10]) return -1;
-    auto digits = [text](int at, int n) {
-        int v = 0;
-        for (int i = 0; i < n; i++) v = v * 10 + (text[at + i] - '0');
-        return v;
-    };
-    int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-    slot = year * 372 + month * 31 + day;
-    return year * 10000 + month * 100 + day;
-}
-
-}  // namespace
-
 bool ReportPeriodDays::Contains(const char* dateText) {
     // Documents numbered in order of their days come in runs of one day.
     if (m_lastCanonical[0] && dateText && strncmp(dateText, m_lastCanonical, sizeof m_lastCanonical) == 0)
         return m_lastCanonicalInside;
-    int at = 0;
-    int32_t number = CanonicalDayNumber(dateText, at);
+    size_t at = 0;
+    int32_t number = StoredDayNumber(dateText ? std::string_view(dateText) : std::string_view(), at);
     if (number < 0) return ContainsText(dateText);
     DaySlot& slot = m_slots[at % kDaySlots];
     if (slot.day != number) {
