@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstring>
-
+#include "framework/core/LMD5.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -78,20 +76,17 @@ std::string Contents(const std::string& path, off_t size) {
     if (size <= kWholeBytesMax) return ReadFile(path);
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return "unreadable";
-    uint64_t digest = 1469598103934665603ull;  // 64-bit FNV-1a
+    LMd5Context digest;
     unsigned long long total = 0;
     std::vector<unsigned char> buffer(kWholeBytesMax);
     for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) {
         total += size_t(n);
-        ssize_t i = 0;
-        for (uint64_t word; i + 8 <= n; i += 8) {  // a word at a time: a byte loop took seconds a file
-            memcpy(&word, &buffer[size_t(i)], 8);
-            digest = (digest ^ word) * 1099511628211ull;
-        }
-        for (; i < n; i++) digest = (digest ^ buffer[size_t(i)]) * 1099511628211ull;
+        LMd5Update(digest, buffer.data(), uint64_t(n));
     }
     close(fd);
-    return std::to_string(total) + " bytes, digest " + std::to_string(digest);
+    char hex[33];
+    LMd5FinalHex(digest, hex);
+    return std::to_string(total) + " bytes, MD5 " + hex;
 }
 
 void Walk(const std::string& root, const std::string& relative, FolderSnapshot& out) {
