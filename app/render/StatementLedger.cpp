@@ -274,17 +274,25 @@ LRecordTable OpenTable(const LProfile& business, Table table) {
     return out;
 }
 
-// The identities of the three tables' folders: every save, new record and delete of a
-// document changes its folder's.
+LRecordTable OpenCustomers(const LProfile& business) {
+    LRecordTable out;
+    out.OpenFolder(business.dataFolder, "Customers");
+    return out;
+}
+
+// The identities of the three tables' folders and of the customers' (an index keeps the
+// customers' records too): every save, new record and delete changes its folder's.
 struct TableStamps {
-    LRecordFileIdentity folders[3];
+    LRecordFileIdentity folders[4];
     // False when a folder cannot be looked at.
     bool Read(const LProfile& business) {
+        struct stat st {};
         for (Table table : kTables) {
-            struct stat st {};
             if (stat(OpenTable(business, table).GetPath(), &st) != 0) return false;
             folders[int(table)] = LRecordFileIdentity::Of(st);
         }
+        if (stat(OpenCustomers(business).GetPath(), &st) != 0) return false;
+        folders[3] = LRecordFileIdentity::Of(st);
         return true;
     }
     bool SettledAt(int64_t nowNs) const {
@@ -362,6 +370,10 @@ struct StatementLedgerIndex::Map {
     std::vector<const StatementEntry*> grouped;
     std::vector<std::unique_ptr<StatementEntry[]>> chunks;
     TextStore texts;
+    // Each customer's record as its walk read it, shared without a copy (its values
+    // stay as read for as long as the index), by record name (kept in texts).
+    NameSlots customerSlots;
+    std::vector<LRecordCachedValuesHold> customers;
 
     StatementEntry& Add(size_t count) {
         if (count % kChunkEntries == 0) chunks.push_back(std::make_unique<StatementEntry[]>(kChunkEntries));
@@ -404,6 +416,35 @@ void StatementLedgerIndex::Build(LProfile& business) {
     std::vector<uint32_t> next(map.starts.begin(), map.starts.end() - 1);
     for (size_t k = 0; k < slotOf.size(); k++) map.grouped[next[slotOf[k]]++] = &map.At(k);
     m_count = slotOf.size();
+    // A statement reads its customer's address, terms and opening balance: one walk of
+    // the customers here saves opening a file for each statement. A record the walk
+    // could not share (damaged, or parsed as no cache keeps it) is read from its file.
+    LRecordTable customers = OpenCustomers(business);
+    LRecord record;
+    LRecordEnumerator* walk = customers.EnumerateRecords(record);
+    for (; walk && record.IsBound(); walk->Next(record)) {
+        const std::string_view id(record.GetId());
+        if (id.empty() || map.customerSlots.Find(id)) continue;
+        const LRecordCachedValues* values = record.RetainReadValues();
+        if (!values) continue;
+        map.customerSlots.Add(map.texts.Keep(id), uint32_t(map.customers.size()));
+        map.customers.emplace_back().Take(values);
+    }
+    if (walk) walk->DeleteThis();
+}
+
+bool StatementLedgerIndex::ReadCustomer(const char* customer, LRecord& out) const {
+    const uint32_t* found = m_map->customerSlots.Find(customer ? std::string_view(customer) : std::string_view());
+    if (!found) return false;
+    out.ReadSharedValues(m_map->customers[*found].Get());
+    return true;
+}
+
+bool StatementReadCustomer(const StatementRef& ref, LRecord& customer) {
+    const char* name = ref.customer ? ref.customer : "";
+    if (!ref.business || !name[0]) return false;
+    if (ref.index && ref.index->ReadCustomer(name, customer)) return true;
+    return OpenCustomers(*ref.business).OpenRecord(customer, name);
 }
 
 std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfile& business) {

@@ -52,6 +52,9 @@ public:
     static std::shared_ptr<const StatementLedgerIndex> Current(LProfile& business);
     // The customer's documents; empty when there are none.
     std::span<const StatementEntry* const> Find(const char* customer) const;
+    // Reads the record of that name in Customers as it was when the index was built;
+    // false when the index does not hold it.
+    bool ReadCustomer(const char* customer, LRecord& out) const;
     size_t DocumentCount() const { return m_count; }
 
 private:
@@ -92,6 +95,10 @@ void StatementComputePeriod(const StatementRef& ref, const LRecord& customer, ti
 // when there is none): from the reference's index when it has one, else from the
 // business's current one (StatementLedgerIndex::Current).
 void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time_t now, StatementLedger& out);
+// Reads the reference's customer's record (Customers) into customer: from the
+// reference's index when it holds it, else from its file. False when there is no such
+// customer.
+bool StatementReadCustomer(const StatementRef& ref, LRecord& customer);
 // Appends one seven-cell row per ledger row (dates printed with options: Misc/Options).
 void StatementLedgerAppendRows(const StatementLedger& ledger, const LRecord& options, LProfile* business,
                                ReportTable& table);

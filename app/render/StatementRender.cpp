@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -150,20 +151,26 @@ void StatementRenderPrint(LPrinterPageCanvas* canvas, const StatementRef* ref) {
     StatementRenderLayout(&layout, ref, time(nullptr));
 }
 
-void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t now) {
+void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* given, time_t now) {
+    // One index serves the customer's record and the ledger alike: a statement of its
+    // own takes the business's current one.
+    StatementRef shared = *given;
+    std::shared_ptr<const StatementLedgerIndex> current;
+    if (!shared.index && shared.business) {
+        current = StatementLedgerIndex::Current(*shared.business);
+        shared.index = current.get();
+    }
+    const StatementRef* ref = &shared;
     LProfile* business = ref->business;
     const char* customerName = ref->customer ? ref->customer : "";
-    LRecordTable misc, customers;
+    LRecordTable misc;
     misc.OpenFolder(business ? business->dataFolder : "", "Misc");
     LRecord settings, invoiceSettings, options, company, customer;
     misc.OpenOrCreateRecord(settings, "Statement");
     misc.OpenOrCreateRecord(invoiceSettings, "Invoice");
     misc.OpenOrCreateRecord(options, "Options");
     misc.OpenOrCreateRecord(company, "Company");
-    if (business && customerName[0]) {
-        customers.OpenFolder(business->dataFolder, "Customers");
-        customers.OpenRecord(customer, customerName);
-    }
+    StatementReadCustomer(*ref, customer);
     TemplateRecord templ;
     DocumentRef paper = ref->AsDocument();
     TemplateOpenForDocument(business, nullptr, DocumentGetPaperSize(&paper), templ);

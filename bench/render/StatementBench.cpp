@@ -218,18 +218,17 @@ int LedgersChild(const char* folder, int customers) {
     LDateTimeFromFields(periodEnd, 2026, 12, 31, 23, 59, 59);
     StatementLedgerIndex index;
     index.Build(business);
-    LRecordTable misc, names;
+    LRecordTable misc;
     misc.OpenFolder(business.dataFolder, "Misc");
-    names.OpenFolder(business.dataFolder, "Customers");
     LRecord options;
     misc.OpenOrCreateRecord(options, "Options");
     char customer[64];
     size_t rows = 0;
     for (int c = 0; c < customers; c++) {
         snprintf(customer, sizeof customer, "顧客%04d", c);
-        LRecord record;
-        if (!names.OpenRecord(record, customer)) return 1;
         StatementRef ref = Reference(business, customer, periodStart, periodEnd, &index);
+        LRecord record;
+        if (!StatementReadCustomer(ref, record)) return 1;
         StatementLedger ledger;
         StatementBuildLedger(ref, record, time(nullptr), ledger);
         ReportTable table;

@@ -170,6 +170,19 @@ bool LRecord::ReadFile(const char* path) {
     return ReadLocked(path, folder, fileName, nullptr);
 }
 
+const LRecordCachedValues* LRecord::RetainReadValues() const {
+    if (!borrowed || dirty || damaged) return nullptr;
+    RecordCachedValuesRetain(borrowed);
+    return borrowed;
+}
+
+void LRecord::ReadSharedValues(const LRecordCachedValues* shared) {
+    FreeValues();
+    if (!shared) return;
+    RecordCachedValuesRetain(shared);
+    borrowed = shared;
+}
+
 void LRecord::Borrow(const LRecordCachedValues* cached) {
     FreeValues();
     borrowed = cached;

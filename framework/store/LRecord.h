@@ -88,6 +88,15 @@ public:
     void RemoveValue(const char* name);
     // Replaces every value by copies of other's live values, all dirty.
     void CopyValuesFrom(const LRecord& other);
+    // The values this record read and still shares with the record cache or the walk
+    // that gave them, retained for the caller (release with RecordCachedValuesRelease):
+    // they stay as read for as long as the caller keeps them, past the walk, on any
+    // thread. Null when the record has values of its own (changed or made in memory),
+    // none, or read as damaged.
+    const LRecordCachedValues* RetainReadValues() const;
+    // Reads values kept by RetainReadValues as if from their file (not bound, not
+    // dirty), sharing them without a copy until something changes them.
+    void ReadSharedValues(const LRecordCachedValues* shared);
 
     // Readers: a missing or removed value gives the default.
     void GetString(const char* name, const char* defaultText, char* out) const;

@@ -1,6 +1,7 @@
 // Statements of account: the ledger (period, opening balance, rows, order, balances,
 // totals), the automatic period under two time zones, and the pages on paper and PDF.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -191,11 +192,58 @@ TEST_F(Statement, StatementsWithoutAnIndexShareOnePassUntilADocumentChanges) {
         ZoneGuard zone("America/New_York");
         EXPECT_NE(StatementLedgerIndex::Current(profile), kept);
     }
-    // ... and not once a document of any of the three tables changed.
+    // ... and not once a document of any of the three tables changed ...
     kept = StatementLedgerIndex::Current(profile);
     Write("CreditNotes", "C2", "Yamada", "2026-11-21", {{"Total", "50"}});
     EXPECT_NE(StatementLedgerIndex::Current(profile), kept);
     EXPECT_EQ(closing(), before - 150);
+    // ... or a customer (the index keeps their records for the statements' addresses).
+    kept = StatementLedgerIndex::Current(profile);
+    Customer("Yamada", {{"OpeningBalance", "1000"}, {"Address", "京都府京都市下京区3-3"}});
+    std::shared_ptr<const StatementLedgerIndex> fresh = StatementLedgerIndex::Current(profile);
+    EXPECT_NE(fresh, kept);
+    StatementRef ref = Ref("Yamada");
+    ref.index = fresh.get();
+    LRecord read;
+    ASSERT_TRUE(StatementReadCustomer(ref, read));
+    char address[kShortTextSize];
+    read.GetString("Address", "", address);
+    EXPECT_STREQ(address, "京都府京都市下京区3-3");
+}
+
+// A statement reads its customer from the index it shares, as the customer's file held
+// it then; a customer the index does not hold (new since, or a file that is no record)
+// is read from its file, as a statement of its own reads it.
+TEST_F(Statement, StatementsReadTheirCustomerFromTheIndexTheyShare) {
+    Customer("Sato", {{"OpeningBalance", "250"}});
+    ASSERT_EQ(mkdir((std::string(profile.dataFolder) + "/Customers/Broken.dat").c_str(), 0700), 0);
+    StatementLedgerIndex index;
+    index.Build(profile);
+    Customer("Suzuki", {{"OpeningBalance", "70"}});
+    auto read = [&](const char* name, LRecord& record) {
+        StatementRef ref = Ref(name);
+        ref.index = &index;
+        return StatementReadCustomer(ref, record);
+    };
+    char address[kShortTextSize];
+    LRecord sato;
+    ASSERT_TRUE(read("Sato", sato));
+    EXPECT_EQ(sato.GetInt64("OpeningBalance", 0), 250);
+    // Changing what was read changes neither the index nor the file.
+    sato.SetString("Address", "changed");
+    LRecord again, file;
+    ASSERT_TRUE(read("Sato", again));
+    again.GetString("Address", "", address);
+    EXPECT_STREQ(address, "大阪府大阪市北区梅田2-2");
+    Open("Sato", file);
+    file.GetString("Address", "", address);
+    EXPECT_STREQ(address, "大阪府大阪市北区梅田2-2");
+    LRecord suzuki, broken, nobody;
+    ASSERT_TRUE(read("Suzuki", suzuki));
+    EXPECT_EQ(suzuki.GetInt64("OpeningBalance", 0), 70);
+    EXPECT_TRUE(read("Broken", broken));
+    EXPECT_TRUE(broken.IsDamaged());
+    EXPECT_FALSE(read("Nobody", nobody));
 }
 
 TEST_F(Statement, LargeBalancesAndLongAppliedListsStayExact) {
