@@ -18,7 +18,7 @@
 #   --quick: fewer rounds and shorter load runs, for development; the figures are
 #   noisier. On 4 processors beside a load average of 12-17 it took 16 minutes, half
 #   of them store_bench's creates and updates (their disk writes wait on the others').
-#   The full run takes about 15 minutes on 6 quiet processors, longer beside a load.
+#   The full run takes about 8 minutes on 6 quiet processors, longer beside a load.
 #   BENCH_TIME_SCALE=<n>: each bench's time limit (15 to 40 minutes) times n;
 #   BENCH_TIMEOUT="<bench>=<seconds> ...": the limits of those benches instead.
 #   BENCH_ONLY="store reports pdf lists statements web": only those benches.
@@ -56,7 +56,10 @@ if [ -n "$quick" ]; then
   # whatever else ran in its moment (a floor of 326 ms against 73 ms in the run before).
   store_rounds=1; list_rounds=3; statement_rounds=3; pdf_runs=5; web_seconds=15
 else
-  store_rounds=3; list_rounds=3; statement_rounds=3; pdf_runs=15; web_seconds=60
+  # Seven store rounds: its creates, updates and first reads run beside the system's
+  # writing out of the files the rounds before wrote, which lands unevenly (with three,
+  # one build's first reads by id were 1.16x and 1.32x their floor in two quiet runs).
+  store_rounds=7; list_rounds=3; statement_rounds=3; pdf_runs=15; web_seconds=60
 fi
 
 work=$(mktemp -d /var/tmp/bench_ratios.XXXXXX)
