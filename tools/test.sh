@@ -154,7 +154,9 @@ run_pass() {
 }
 # test_estimate <stage> <default slowdown> <select> [drop]: the stage's tests from the
 # plain run's times of the same tests. The slowdown (ORVANTA_TEST_SLOWDOWN_<stage>)
-# was measured here: the sanitized tests against the same tests run plainly.
+# was measured here: each stage's test wall time against this estimate at slowdown 1,
+# in runs on 2 and 8 processors, cold and warm (asan 2.3-2.4, tsan 4.7; the plain
+# tests' wall time is shared by their summed times, which the long browser runs swell).
 test_estimate() {
   local slowdown="ORVANTA_TEST_SLOWDOWN_$1"
   budget_test_seconds build/Testing/Temporary/CTestCostData.txt "$plain_tests_seconds" \
@@ -210,7 +212,7 @@ if want fuzz; then
     stamp "fuzz build and runs"
   fi
 fi
-if want tsan && stage_fits tsan build-tsan "$tsan_targets" "$(test_estimate tsan 3 "$tsan_filter")" \
+if want tsan && stage_fits tsan build-tsan "$tsan_targets" "$(test_estimate tsan 4.7 "$tsan_filter")" \
   configure build-tsan -DORVANTA_TSAN=ON "${sanitizer_options[@]}"; then
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter="$tsan_filter" \
     run_pass tsan build-tsan "$tsan_targets"
@@ -228,7 +230,7 @@ fi
 # runs them there. The browser runs drive the service through Chromium; under the
 # sanitizers they cost minutes and add little: the web tests already run the same
 # handlers over loopback.
-if want asan && stage_fits asan build-asan all "$(test_estimate asan 1.5 "" '^browser_')" \
+if want asan && stage_fits asan build-asan all "$(test_estimate asan 2.4 "" '^browser_')" \
   configure build-asan -DORVANTA_SANITIZE=ON "${sanitizer_options[@]}"; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
