@@ -177,10 +177,8 @@ const LRecordCachedValues* LRecord::RetainReadValues() const {
 }
 
 void LRecord::ReadSharedValues(const LRecordCachedValues* shared) {
-    FreeValues();
-    if (!shared) return;
     RecordCachedValuesRetain(shared);
-    borrowed = shared;
+    Borrow(shared);
 }
 
 void LRecord::Borrow(const LRecordCachedValues* cached) {
