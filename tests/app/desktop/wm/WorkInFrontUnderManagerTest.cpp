@@ -305,9 +305,14 @@ TEST_F(WorkInFront, EditorsOpenedFromTheListsAreInFront) {
             EXPECT_TRUE(PumpUntil([&] { return done; }, kFlowMs));
             CancelPendingAnswers();
             listBack = ComesToFront(list);
-            // The list takes a click: its row clicked again stays the one selected.
+            // The list takes a click: its row clicked again stays the one selected. The
+            // click goes to another cell of the row than the one that selected it: when
+            // the editor came and went within the double-click time, a click on the same
+            // spot would be the second of a double click, which opens the row's editor.
             int row = RowWith(list, c.listId, 1, c.id);
-            EXPECT_TRUE(ClickListCell(list, list, c.listId, row, 1));
+            EXPECT_TRUE(ClickListCell(list, list, c.listId, row, 2));
+            EXPECT_EQ(list->GetListViewSelectedCount(c.listId), 1);
+            EXPECT_EQ(list->GetListViewSelectedRow(c.listId), row);
         });
         EXPECT_TRUE(editorInFront);
         EXPECT_TRUE(listBack);
