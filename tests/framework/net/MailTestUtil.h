@@ -21,18 +21,33 @@
 #include "support/TempDir.h"
 #include "support/SourceDir.h"
 
-// A loopback port nobody listens on (bound, then released).
-inline uint16_t UnusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    struct sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(fd, reinterpret_cast<struct sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<struct sockaddr*>(&a), &size);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+// A loopback port nobody listens on, for as long as the object lives: it stays bound
+// without listening, so a connection to it is refused, and no server of this test or of
+// another test program run beside it can be given it meanwhile (a port bound and
+// released at once was sometimes handed to the next server that asked for any port).
+class ReservedPort {
+public:
+    ReservedPort() {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        struct sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<struct sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(m_fd, reinterpret_cast<struct sockaddr*>(&a), &size) == 0)
+            m_port = ntohs(a.sin_port);
+    }
+    ~ReservedPort() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    ReservedPort(const ReservedPort&) = delete;
+    ReservedPort& operator=(const ReservedPort&) = delete;
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
 
 class MailTest : public ::testing::Test {
 protected:
@@ -46,9 +61,12 @@ protected:
         LTlsSetCaBundlePath(s_pki->CaBundle().c_str());
         m_home = std::make_unique<testsupport::ScopedUserHome>();
         // No privileged port, and nothing that answers on them here.
-        config.submissionPort = UnusedPort();
-        config.relayPort = UnusedPort();
-        config.implicitTlsPort = UnusedPort();
+        ASSERT_NE(m_submission.Port(), 0);
+        ASSERT_NE(m_relay.Port(), 0);
+        ASSERT_NE(m_implicitTls.Port(), 0);
+        config.submissionPort = m_submission.Port();
+        config.relayPort = m_relay.Port();
+        config.implicitTlsPort = m_implicitTls.Port();
         config.exchangerRetryPauseMs = 10;
         config.sendmailProgram = "/nonexistent/sendmail";
         config.checkRecipient = "check@sink.test";
@@ -62,6 +80,7 @@ protected:
     }
 
     static testfakes::TestPki* s_pki;
+    ReservedPort m_submission, m_relay, m_implicitTls;
     LMailConfig config;
     std::unique_ptr<testsupport::ScopedUserHome> m_home;
 };
