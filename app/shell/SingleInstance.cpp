@@ -224,9 +224,9 @@ void LMainWindowPipeListenerThread::Run() {
 SingleInstanceListener::~SingleInstanceListener() { StopAll(); }
 
 void SingleInstanceListener::StopAll() {
-    StopClients();
+    // The listener first: only its thread starts client threads, and one it is still
+    // starting must not be stopped and deleted under it.
     Stop();
-    // A connection accepted while the listener stopped.
     StopClients();
 }
 

@@ -60,7 +60,7 @@ class SingleInstanceListener : public LPipeListenerWithThreads {
 public:
     explicit SingleInstanceListener(const SingleInstanceTimeouts& timeouts = {}) : timeouts(timeouts) {}
     ~SingleInstanceListener() override;
-    // Stops the client threads, then the listener, and waits for all of them.
+    // Stops the listener, then the client threads, and waits for all of them.
     void StopAll();
 
 protected:

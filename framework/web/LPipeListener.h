@@ -32,7 +32,8 @@ private:
 
 class LPipeListenerWithThreads : public LPipeListener {
 public:
-    // Stops every client thread and waits for them.
+    // Stops every client thread and waits for them. Once the listener has stopped: a
+    // thread its Run is still starting would be deleted under it.
     void StopClients() { clientThreads.StopAll(); }
     size_t ClientThreadCount() { return clientThreads.Count(); }
 

@@ -50,7 +50,6 @@ protected:
     void SetUp() override {
         g_received.clear();
         SingleInstanceSetReceiver(Record, nullptr);
-        timeouts.receiveMs = 300;
         timeouts.firstInstanceMs = 2000;
         timeouts.maxConnections = 4;
         path = dir.Sub(".spipe.Orvanta");
@@ -122,6 +121,9 @@ TEST_F(SingleInstanceFixture, LockMakesOnlyOneFirstEvenBeforeItListens) {
 }
 
 TEST_F(SingleInstanceFixture, ShortStalledAndExcessPeersDoNotHoldTheFirstUp) {
+    // Short, so that the stalled peer is dropped soon; the other tests keep the usual
+    // receive time, which a loaded machine's scheduling never reaches.
+    timeouts.receiveMs = 300;
     SingleInstanceLock lock;
     SingleInstanceListener listener(timeouts);
     const char* mine[] = {"p"};
@@ -144,9 +146,10 @@ TEST_F(SingleInstanceFixture, ShortStalledAndExcessPeersDoNotHoldTheFirstUp) {
     ASSERT_TRUE(SendCommandLineToPipe(path.c_str(), 2, args, timeouts));
     ASSERT_TRUE(PumpUntil(1));
     EXPECT_EQ(g_received[0], (std::vector<std::string>{"p", "after"}));
-    usleep(timeouts.receiveMs * 1000 * 2);
-    EXPECT_FALSE(PumpUntil(2, 200)) << "neither the short nor the stalled message arrives";
+    // Once both peers' threads have ended, nothing more can arrive.
+    for (int i = 0; i < 3000 && listener.ClientThreadCount() > 0; i++) usleep(10000);
     EXPECT_EQ(listener.ClientThreadCount(), 0u);
+    EXPECT_FALSE(PumpUntil(2, 200)) << "neither the short nor the stalled message arrives";
 
     // Beyond the bound, connections are closed at once.
     std::vector<int> silent;
