@@ -423,6 +423,7 @@ struct MainDialog::Links : MainStartupHost,
     }
 
     // --- CloseRequestTarget
+    void HideToBackground() override { d.HideToBackground(); }
     // Only this installation's agent (its own program under this data folder) counts:
     // an agent process of another home is not the one the window would leave running.
     bool IsHelperAgentRunning() override { return MainDialogSeamsCurrent().agentRunning(); }
