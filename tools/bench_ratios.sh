@@ -4,7 +4,7 @@
 # (reports_bench), the PDF download beside warm headless Chromium (one page and 250
 # lines, PdfDownloadBench.mjs), the list view fill beside a GtkListStore at 10,000 and
 # 100,000 rows (list_view_bench), the statements of 2,000 customers beside reading every
-# document once (statement_bench) and the web invoice list under eight clients with and
+# document once, each a process of its own timed after its start-up (statement_bench) and the web invoice list under eight clients with and
 # without gzip (tools/invoice_list_load.sh). Each bench alternates its rounds with its
 # reference's; each runs pinned to the processors given (the web server on the first
 # four of them, its clients on the rest when there are two more). Prints one line per
@@ -163,15 +163,22 @@ if wants store; then
     emit "store: bulk rewrite of 2,000 balances, beside its floor" "bulk rewrite" 4 "<= 1.5"
     emit "store: bulk import of 10,000 customers, beside SQLite" "bulk import" 2 "-"
     emit "store: bulk rewrite of 2,000 balances, beside SQLite" "bulk rewrite" 2 "-"
-    emit "store: warm walk of 5,000 records, beside SQLite" "walk \\(warm\\)" 2 "<= 1"
-    scan=$(grep -a -E "rows: sqlite scan" "$work/store.log" | head -1)
-    if [ -n "$scan" ]; then
-      figure "store: warm walk of 100,000 invoices, beside SQLite's scan" \
-        "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
-        "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
-    else missing "store: warm walk of 100,000 invoices, beside SQLite's scan" "${failed_as:-no scan line}"; fi
-    emit "store: first walk of 100,000 invoices in a new process, kept listing valid, beside SQLite's first scan" \
-      "first walk \\(snapshot\\)" 2 "<= 2"
+    # Single saves beside SQLite's, one transaction each: no goal, as each save of the
+    # store flushes twice (its record, then its folder).
+    emit "store: create 5,000 records, beside SQLite" "create" 2 "-"
+    emit "store: update a counter of each of 5,000, beside SQLite" "update one counter" 2 "-"
+    # Walks and scans read the same fields: one of each record, or every field of each.
+    for fields in "one field" "every field"; do
+      emit "store: warm walk of 5,000 records, $fields each, beside SQLite" "walk \\(warm, $fields\\)" 2 "<= 1"
+      scan=$(grep -a -E "rows, $fields each: sqlite scan" "$work/store.log" | head -1)
+      if [ -n "$scan" ]; then
+        figure "store: warm walk of 100,000 invoices, $fields each, beside SQLite's scan" \
+          "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
+          "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
+      else missing "store: warm walk of 100,000 invoices, $fields each, beside SQLite's scan" "${failed_as:-no scan line}"; fi
+      emit "store: first walk of 100,000 invoices in a new process, kept listing valid, $fields each, beside SQLite's first scan" \
+        "first walk \\(kept, $fields\\)" 2 "<= 2"
+    done
   fi
 fi
 
