@@ -57,6 +57,20 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The record name of generated customer c: "顧客" and at least four digits, as "%04d"
+// writes them, made without the formatter: a statement run is handed its customers'
+// names, and making them is no part of what the children time.
+void CustomerName(int c, char* out) {
+    static const char kPrefix[] = "顧客";
+    memcpy(out, kPrefix, sizeof kPrefix - 1);
+    char* at = out + sizeof kPrefix - 1;
+    char digits[12];
+    int n = 0;
+    for (unsigned v = unsigned(c); v || n < 4; v /= 10) digits[n++] = char('0' + v % 10);
+    while (n) *at++ = digits[--n];
+    *at = 0;
+}
+
 // One generated document, saved with its table's others in bulk.
 std::unique_ptr<LRecord> Document(const LRecordTable& table, const char* id, const char* customer, int dayOfYear,
                                   const char* key, int64_t amount, bool refund = false) {
@@ -100,7 +114,7 @@ void Generate(LProfile& profile, int customers) {
     Pending invoiceSaves{&invoices, {}}, paymentSaves{&payments, {}}, creditSaves{&credits, {}}, nameSaves{&names, {}};
     char id[64], customer[64];
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         auto r = std::make_unique<LRecord>();
         names.BindRecord(*r, customer);
         r->SetString("Address", "東京都千代田区丸の内1-1");
@@ -235,7 +249,7 @@ int StatementsChild(const char* folder, int customers) {
     index.Build(business);
     char customer[64];
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         StatementRef ref = Reference(business, customer, periodStart, periodEnd, &index);
         LPdfPageCanvas canvas(pdf.c_str(), 5, 0, 72);
         StatementRenderPdf(&canvas, &ref);
@@ -261,7 +275,7 @@ int LedgersChild(const char* folder, int customers) {
     char customer[64];
     size_t rows = 0;
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         StatementRef ref = Reference(business, customer, periodStart, periodEnd, &index);
         LRecord record;
         if (!StatementReadCustomer(ref, record)) return 1;
@@ -378,7 +392,7 @@ int main(int argc, char** argv) {
     LDateTimeFromFields(periodEnd, 2026, 12, 31, 23, 59, 59);
     std::string pdf = folder.Sub("statement.pdf");
     auto render = [&](int c, const StatementLedgerIndex* index) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         std::string path = pdf;
         if (keep && index) {
             char name[64];
@@ -416,7 +430,7 @@ int main(int argc, char** argv) {
     // The same statements as a batch on several threads, handed out in order.
     std::vector<std::string> customerNames;
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         customerNames.push_back(customer);
     }
     start = Clock::now();
