@@ -2,6 +2,7 @@
 
 #include "app/records/MoneyRange.h"
 #include "app/records/RecordingIntents.h"
+#include "app/records/StoredDocument.h"
 
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,19 @@ void MoveBalanceIn(const char* dataFolder, const LRecord& document, int64_t delt
     CustomerMoveBalance(customers, customer, delta);
 }
 
+// Lists the document's taxes in tables and returns its lines' amount after every
+// discount: the untaxed lines and every tax's base.
+int64_t CollectLines(const LRecord& options, const LRecord& tax, int currencyDigits, const LRecord& document,
+                     LTaxTables& tables) {
+    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
+    int defaultEntry = document.GetInt("TaxRate", 0) == 0 ? tax.GetInt("DefaultRate", 0) : 0;
+    char label[kShortTextSize];
+    DocumentBuildTaxList(tax, document, tables, defaultEntry, document.GetBool("UseOldTaxRates", 1), label);
+    int64_t sum = DocumentCollectTaxBases(tax, currencyDigits, document, tables, defaultEntry, discountsOff, label);
+    for (auto* node = tables.bases.GetHead(); node; node = node->next) sum += node->value;
+    return sum;
+}
+
 int64_t RecalculateIn(const char* dataFolder, int currencyDigits, LRecord& document, bool withShipping,
                       int64_t& oldTotal) {
     BusinessRecords business(dataFolder);
@@ -130,19 +144,11 @@ int64_t RecalculateIn(const char* dataFolder, int currencyDigits, LRecord& docum
 int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax, int currencyDigits,
                                       LRecord& document, bool withShipping, int64_t& oldTotal) {
     oldTotal = document.GetInt64("Total", 0);
-    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
-    int taxChoice = document.GetInt("TaxRate", 0);
-    int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
-    bool useOldRates = document.GetBool("UseOldTaxRates", 1);
     bool inclusive = tax.GetBool("TaxInclusive", 0);
-    bool untaxed = taxChoice == 1;
-    char label[kShortTextSize];
+    bool untaxed = document.GetInt("TaxRate", 0) == 1;
 
     LTaxTables tables;
-    DocumentBuildTaxList(tax, document, tables, defaultEntry, useOldRates, label);
-    int64_t sum =
-        DocumentCollectTaxBases(tax, currencyDigits, document, tables, defaultEntry, discountsOff, label);
-    for (auto* node = tables.bases.GetHead(); node; node = node->next) sum += node->value;
+    int64_t sum = CollectLines(options, tax, currencyDigits, document, tables);
     if (withShipping) {
         AddShipping(tax, document, tables);
         sum += document.GetInt64("ShippingCosts", 0);
@@ -214,6 +220,22 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
         // Saved by its caller as before; the intent covers the balance's move.
         SaveAndMoveBalance(dataFolder, "CreditNotes", creditNote, oldTotal - total);
     }
+}
+
+int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                    const LRecord& document, int line) {
+    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
+    if (line != DocumentGetFixedPercentageDiscountItem(document))
+        return DocumentGetLineAmount(document, line, discountsOff, DocumentLinePower(document, line, currencyDigits));
+    // The percentage comes off each tax's lines and off the untaxed ones (truncated
+    // there), so what it took is the lines after it less the lines before it.
+    LTaxTables tables;
+    int64_t taken = CollectLines(options, tax, currencyDigits, document, tables);
+    int count = DocumentRowCount(document);
+    for (int i = 0; i < count; i++)
+        if (i != line)
+            taken -= DocumentGetLineAmount(document, i, discountsOff, DocumentLinePower(document, i, currencyDigits));
+    return taken;
 }
 
 bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,

@@ -34,6 +34,14 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
 bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,
                                        bool withShipping, char* message260);
 
+// What line adds to the document's amount before shipping and tax, as the totals
+// count it: its amount (less its own discount where the business applies line
+// discounts), or for the fixed-percentage discount line the (negative) amount the
+// percentage took off the other lines. Lines read this way add up to the total less
+// shipping and any tax added on top.
+int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                    const LRecord& document, int line);
+
 // Adds delta to the customer's "Balance" under the record's lock; nothing (false) when
 // the customer has no record.
 bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, int64_t delta);
