@@ -93,7 +93,7 @@ void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document) {
         grid.SetLoadedQuantity(code, quantity);
         LoadedTaxName(document, tax, i, taxName);
         LoadedPriceText(business, document.GetItemUnitValue(i), document.GetItemUnitValueDigits(i), price);
-        grid.AddLine(code, description.data ? description.data : "", taxName, price, quantity, discount);
+        AppendItemRow(grid, code, description.data ? description.data : "", taxName, price, quantity, discount);
         if (DocumentLineOwnDiscount(document.record, i) > 0) discounted = true;
         // A line stored as a plain choice follows today's settings; rates of its own stay.
         double rate = 0, secondRate = 0;

@@ -150,8 +150,8 @@ void LInvoiceWindow::FillFromQuickSale() {
         sale.grid.GetItemTaxName(line, taxName);
         sale.grid.GetListViewItemText(kGridListId, line, kGridUnitPrice, price);
         if (sale.grid.GetItemUnitValue(line) == 0) price[0] = 0;
-        grid.AddLine(code, description.GetText() ? description.GetText() : "", taxName, price,
-                     sale.grid.GetItemQty(line), sale.grid.GetItemDiscount(line));
+        AppendItemRow(grid, code, description.GetText() ? description.GetText() : "", taxName, price,
+                      sale.grid.GetItemQty(line), sale.grid.GetItemDiscount(line));
     }
     RecomputeInvoiceTotals();
     const int memos[][2] = {{kInvoiceNotesId, kQuickNotesId}, {kInvoiceInternalNotesId, kQuickInternalId}};

@@ -89,7 +89,6 @@ public:
     bool LinesInRangeWithLine(int line, double quantity, int64_t unit, int digits, double discount);
     void CommitCellEditIfChanged(int list, int line, int column, const char* text);
     void InitNewLine(int line);
-    void RestoreLineCells(int line);
     void DeleteLine(int line);
     // Every line goes without a question (a form filled anew from a document).
     void RemoveAllLines();
@@ -226,7 +225,8 @@ private:
     int m_lastHeaderColumn = -1;
 };
 
-// The row append the shared editor routines name: AddLine.
+// One row appended from a stored document's or a cash sale's line: what loading a
+// document and filling an invoice from a sale append by.
 inline void AppendItemRow(LItemGrid& grid, const char* itemCode, const char* description, const char* taxName,
                           const char* unitPriceText, double quantity, double discount) {
     grid.AddLine(itemCode, description, taxName, unitPriceText, quantity, discount);

@@ -202,27 +202,6 @@ void CreditNoteDrawDetails(LayoutCanvas* canvas, const LRecord& document, const 
     DrawDetailsBlock(canvas, templ, DetailsColumns::kCreditNote, rows, x, y, width);
 }
 
-void OrderDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
-                         bool draft, int x, int& y, int width) {
-    OrderDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
-                     DetailsForm{});
-}
-
-void QuoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
-                         bool draft, int x, int& y, int width) {
-    QuoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
-                     DetailsForm{});
-}
-
-void CreditNoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                              const LRecord& kindSettings, const LRecord& invoiceSettings,
-                              const TemplateRecord* templ, bool draft, int x, int& y, int width) {
-    CreditNoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
-                          DetailsForm{});
-}
-
 void OrderDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
                            const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
                            bool draft, int x, int& y, int width) {
@@ -267,12 +246,6 @@ void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, con
     rows.AddTitled(invoiceSettings, "SalespersonTitle", "営業担当者：", value);
     AddShipping(rows, invoice, true);
     DrawDetailsBlock(canvas, templ, DetailsColumns::kPackingSlip, rows, x, y, width);
-}
-
-void PackingSlipDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
-                                 const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x,
-                                 int& y, int width) {
-    PackingSlipDrawDetailsPdf(canvas, invoice, options, invoiceSettings, templ, draft, x, y, width);
 }
 
 void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,

@@ -30,18 +30,9 @@ void CreditNoteDrawDetails(LayoutCanvas* canvas, const LRecord& document, const 
                            const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
                            bool draft, int x, int& y, int width, const DetailsForm& form);
 
-// document: the document record; kindSettings: its kind's record of Misc ("Order",
-// "Quote", "CreditNote"); invoiceSettings: Misc/Invoice; options: Misc/Options.
-void OrderDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
-                         bool draft, int x, int& y, int width);
-void QuoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
-                         bool draft, int x, int& y, int width);
-void CreditNoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                              const LRecord& kindSettings, const LRecord& invoiceSettings,
-                              const TemplateRecord* templ, bool draft, int x, int& y, int width);
-// The same blocks in the form the canvas's family asks for.
+// The blocks in the form the canvas's family asks for. document: the document record;
+// kindSettings: its kind's record of Misc ("Order", "Quote", "CreditNote");
+// invoiceSettings: Misc/Invoice; options: Misc/Options.
 void OrderDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
                            const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
                            bool draft, int x, int& y, int width);
@@ -55,9 +46,6 @@ void CreditNoteDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, c
 void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
                                const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x, int& y,
                                int width);
-void PackingSlipDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
-                                 const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x,
-                                 int& y, int width);
 // The invoice's number and dates on its delivery statement: the delivery date only with
 // "PrintDueDate"; labels of the number and sales person from Misc/Invoice.
 void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,

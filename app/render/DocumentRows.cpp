@@ -296,7 +296,6 @@ bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business) {
     return taxes.count > 0;
 }
 
-bool CreditNoteHasTaxRows(LDocumentRecord& note, LProfile* business) { return InvoiceHasTaxRowToShow(note, business); }
 bool QuoteHasTaxRowToShow(LDocumentRecord& quote, LProfile* business) { return InvoiceHasTaxRowToShow(quote, business); }
 
 void BuildKindSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business) {

@@ -68,7 +68,6 @@ int64_t DocumentSubtotalBeforeTaxes(const LRecord& document);
 int64_t OrderGetSubtotal(LDocumentRecord& document);
 int64_t QuoteGetSubtotal(LDocumentRecord& document);
 int64_t CreditNoteGetSubtotal(LDocumentRecord& document);
-bool CreditNoteHasTaxRows(LDocumentRecord& note, LProfile* business);
 // Whether the summary of the document shows at least one tax row.
 bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business);
 bool QuoteHasTaxRowToShow(LDocumentRecord& document, LProfile* business);

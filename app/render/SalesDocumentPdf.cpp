@@ -27,12 +27,15 @@ struct KindTraits {
     const char* settingsId;    // the kind's record of Misc
     const char* defaultTitle;
     const char* captionFormat;  // the page footer's caption, with the document's id
+    decltype(&OrderDrawDetailsPrint) drawDetails;
+    decltype(&BuildOrderSummaryRows) buildSummary;
 };
 
 const KindTraits& Traits(SalesDocumentKind kind) {
-    static const KindTraits kOrder{"Order", "注文書", "注文番号%sの"};
-    static const KindTraits kQuote{"Quote", "見積書", "見積書番号%s、"};
-    static const KindTraits kCreditNote{"CreditNote", "貸方票", ""};
+    static const KindTraits kOrder{"Order", "注文書", "注文番号%sの", OrderDrawDetailsPrint, BuildOrderSummaryRows};
+    static const KindTraits kQuote{"Quote", "見積書", "見積書番号%s、", QuoteDrawDetailsPrint, BuildQuoteSummaryRows};
+    static const KindTraits kCreditNote{"CreditNote", "貸方票", "", CreditNoteDrawDetailsPrint,
+                                        CreditNoteDrawSummaryBlock};
     switch (kind) {
         case SalesDocumentKind::kOrder: return kOrder;
         case SalesDocumentKind::kQuote: return kQuote;
@@ -48,11 +51,8 @@ public:
           m_invoiceSettings(invoiceSettings), m_templ(templ), m_draft(draft) {}
 
     void Draw(int x, int& y, int width) override {
-        auto draw = m_kind == SalesDocumentKind::kOrder   ? OrderDrawDetails
-                    : m_kind == SalesDocumentKind::kQuote ? QuoteDrawDetails
-                                                          : CreditNoteDrawDetails;
-        draw(m_canvas, m_document, m_options, m_kindSettings, m_invoiceSettings, m_templ, m_draft, x, y, width,
-             DetailsFormFor(m_canvas));
+        Traits(m_kind).drawDetails(m_canvas, m_document, m_options, m_kindSettings, m_invoiceSettings, m_templ,
+                                   m_draft, x, y, width);
     }
 
 private:
@@ -176,7 +176,7 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
     int footerHeight = 0, commentsHeight = 0, notesHeight = 0;
     InvoiceMeasureNotesFooterPdf(business, canvas, kindSettings, document, box, footerHeight, commentsHeight,
                                  notesHeight, &templ);
-    BuildKindSummaryRows(summary, document, business);
+    traits.buildSummary(summary, document, business);
     summary.trailing = true;
     ColumnGeometry itemGeometry[kMaxColumnGeometry], summaryGeometry[2];
     PdfLayoutComputeColumnPositions(canvas, items, box.side + tablePadding, box.side + tablePadding, itemGeometry,
