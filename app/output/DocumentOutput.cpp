@@ -252,9 +252,6 @@ bool DocumentWritePdfFile(const DocumentRef* reference, DocumentPdfRenderer rend
 bool InvoiceWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
     return DocumentWritePdfFile(r, InvoicePdfRenderer(), stem, folder, nullptr);
 }
-bool OrderWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
-    return DocumentWritePdfFile(r, OrderPdfRenderer(), stem, folder, nullptr);
-}
 bool QuoteWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
     return DocumentWritePdfFile(r, QuotePdfRenderer(), stem, folder, nullptr);
 }
@@ -263,13 +260,4 @@ bool SaveCreditNotePdfToFolder(LProfile* business, const char* number, const cha
     ref.business = business;
     ref.id = number;
     return DocumentWritePdfFile(&ref, CreditNotePdfRenderer(), prefix, folder, nullptr);
-}
-bool ReceiptWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
-    return DocumentWritePdfFile(r, ReceiptPdfRenderer(), stem, folder, nullptr);
-}
-bool ShippingLabelWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
-    return DocumentWritePdfFile(r, ShippingLabelPdfRenderer(), stem, folder, nullptr);
-}
-bool CustomerShippingLabelWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
-    return DocumentWritePdfFile(r, CustomerShippingLabelPdfRenderer(), stem, folder, nullptr);
 }

@@ -124,29 +124,9 @@ bool SaveQuotePdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* 
 bool SaveCreditNoteAsPdf(LProfile* b, const char* id, LWindow* p, char* folder) {
     return NamedForCompany(b, id, nullptr, p, folder, kCreditNoteNamed);
 }
-bool SavePackingSlipPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
-    return NamedForCompany(b, id, nullptr, p, folder, kPackingSlipNamed);
-}
-bool SaveReceiptPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
-    return NamedForCompany(b, id, nullptr, p, folder, kReceiptNamed);
-}
-bool SaveShippingLabelPdfNamedForCompany(LProfile* b, const char* id, const char* instructions, LWindow* p,
-                                         char* folder) {
-    return NamedForCompany(b, id, instructions ? instructions : "", p, folder, kShippingLabelNamed);
-}
-bool SaveCustomerShippingLabelPdfNamedForCompany(LProfile* b, const char* customer, const char* instructions,
-                                                 LWindow* p, char* folder) {
-    return NamedForCompany(b, customer, instructions ? instructions : "", p, folder, kCustomerLabelNamed);
-}
 
 bool SaveInvoiceToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
     return ToFolder(b, id, nullptr, folder, kInvoiceNamed);
-}
-bool SaveOrderToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
-    return ToFolder(b, id, nullptr, folder, kOrderNamed);
-}
-bool SaveQuoteToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
-    return ToFolder(b, id, nullptr, folder, kQuoteNamed);
 }
 bool SavePackingSlipToFolder(LProfile* b, const char* id, LWindow* p, const char* folder) {
     char stem[600];

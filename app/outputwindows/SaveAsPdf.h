@@ -31,17 +31,9 @@ bool SaveCustomerShippingLabelAsPdf(LWindow* parent, const DocumentRef* referenc
 bool SaveInvoicePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
 bool SaveOrderPdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
 bool SaveQuotePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
-bool SavePackingSlipPdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
-bool SaveReceiptPdfNamedForCompany(LProfile* business, const char* paymentId, LWindow* parent, char* folder260);
-bool SaveShippingLabelPdfNamedForCompany(LProfile* business, const char* id, const char* instructions,
-                                         LWindow* parent, char* folder260);
-bool SaveCustomerShippingLabelPdfNamedForCompany(LProfile* business, const char* customer, const char* instructions,
-                                                 LWindow* parent, char* folder260);
 // The same names written into folder without asking, an existing file replaced (the
 // packing slip asks first); true when written.
 bool SaveInvoiceToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
-bool SaveOrderToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
-bool SaveQuoteToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
 bool SavePackingSlipToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
 bool SaveReceiptToFolder(LProfile* business, const char* paymentId, LWindow* parent, const char* folder);
 bool SaveShippingLabelToFolder(LProfile* business, const char* id, const char* instructions, LWindow* parent,

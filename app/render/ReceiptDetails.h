@@ -27,15 +27,3 @@ void ReceiptDrawTitlePdf(LayoutCanvas* canvas, const PdfPageBox& box, const char
 // Right-aligned and wrapped in width; a text ending in ")" (blanks after it allowed)
 // hangs one ")" width to the right. Returns the text's height.
 int ReceiptDrawHeaderTextPdf(LayoutCanvas* canvas, const char* text, int x, int y, int width);
-
-inline void ReceiptDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& payment, const DocumentRef* ref,
-                                    const LRecord& options, const LRecord& settings, const TemplateRecord* templ,
-                                    int& x, int& y, int width) {
-    ReceiptDrawDetailsPdf(canvas, payment, ref, options, settings, templ, x, y, width);
-}
-inline void ReceiptDrawTitlePrint(LayoutCanvas* canvas, const PdfPageBox& box, const char* title, int& y) {
-    ReceiptDrawTitlePdf(canvas, box, title, y);
-}
-inline int ReceiptDrawHeaderTextPrint(LayoutCanvas* canvas, const char* text, int x, int y, int width) {
-    return ReceiptDrawHeaderTextPdf(canvas, text, x, y, width);
-}

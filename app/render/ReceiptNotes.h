@@ -31,18 +31,3 @@ void ReceiptMeasureNotesFooterPdf(LProfile* business, LayoutCanvas* canvas, cons
 void ReceiptDrawNotesFooterPdf(LProfile* business, LayoutCanvas* canvas, const ReportTable& itemTable, int& y,
                                const PdfPageBox& box, const LRecord& settings, const ReceiptCommentInfo& info,
                                uint64_t& pageNumber, bool footer, bool notes, const TemplateRecord* templ);
-
-// The same routines; the canvas's family decides the units and fonts.
-inline void ReceiptMeasureNotesFooterPrint(LProfile* business, LayoutCanvas* canvas, const LRecord& settings,
-                                           const ReceiptCommentInfo& info, const PdfPageBox& box, int& footerHeight,
-                                           int& notesTextHeight, int& invoiceNotesHeight,
-                                           const TemplateRecord* templ) {
-    ReceiptMeasureNotesFooterPdf(business, canvas, settings, info, box, footerHeight, notesTextHeight,
-                                 invoiceNotesHeight, templ);
-}
-inline void ReceiptDrawNotesFooterPrint(LProfile* business, LayoutCanvas* canvas, const ReportTable& itemTable,
-                                        int& y, const PdfPageBox& box, const LRecord& settings,
-                                        const ReceiptCommentInfo& info, uint64_t& pageNumber, bool footer,
-                                        bool notes, const TemplateRecord* templ) {
-    ReceiptDrawNotesFooterPdf(business, canvas, itemTable, y, box, settings, info, pageNumber, footer, notes, templ);
-}

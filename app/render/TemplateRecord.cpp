@@ -328,8 +328,6 @@ void TemplateFixImagePath(LRecord& record, const char* key) { PictureFixStoredPa
 
 void TemplateFixLogoPath(LRecord& company) { TemplateFixImagePath(company, "LogoJpeg"); }
 void TemplateFixLeftStampPath(LRecord& settings) { TemplateFixImagePath(settings, "LeftStampPath"); }
-void TemplateFixMiddleStampPath(LRecord& settings) { TemplateFixImagePath(settings, "MiddleStampPath"); }
-void TemplateFixRightStampPath(LRecord& settings) { TemplateFixImagePath(settings, "RightStampPath"); }
 
 bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char* prefix) {
     extensionOut260[0] = 0;

@@ -92,8 +92,6 @@ void TemplateWriteOtherText(TemplateRecord& record, const TemplateTextAttributes
 void TemplateFixImagePath(LRecord& record, const char* key);
 void TemplateFixLogoPath(LRecord& company);
 void TemplateFixLeftStampPath(LRecord& invoiceSettings);
-void TemplateFixMiddleStampPath(LRecord& invoiceSettings);
-void TemplateFixRightStampPath(LRecord& invoiceSettings);
 bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char* prefix);
 
 // "%NUMBER%", "%AMT%" (the amount formatted, one blank after it) and "%CUSTOMER%" of a

@@ -67,16 +67,4 @@ bool RunReportCommand(LWindow* main, LProfile* business, int command) {
     return true;
 }
 
-void RunUnpaidReceivablesReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1201); }
-void RunInvoicesReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1202); }
-void RunQuotesReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1203); }
-void RunOrdersReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1204); }
-void RunPaymentsReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1205); }
-void RunSalesPersonsReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1206); }
-void RunItemSalesReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1207); }
-void RunItemsPerCustomerReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1211); }
 void RunInventoryReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1208); }
-void RunCustomersReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1209); }
-void RunSalesByCustomerReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1212); }
-void RunAgedReceivablesReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1213); }
-void RunTaxReport(LWindow* m, LProfile* b) { RunReportCommand(m, b, 1214); }

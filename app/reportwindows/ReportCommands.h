@@ -1,7 +1,7 @@
 #pragma once
-// The main window's road to a report: the report menu (103), and one run function per
-// report command that asks the report's option dialog, makes the report with the
-// choices and shows it. Main thread.
+// The main window's road to a report: the report menu (103), and the run of a report
+// command that asks the report's option dialog, makes the report with the choices and
+// shows it. Main thread.
 #include "app/reports/LReportGenerator.h"
 
 class LProfile;
@@ -18,16 +18,5 @@ void ReportCommandsSetClock(LReportClock clock);
 // not a report. 1212 and 1213 say so before any dialog when there are no invoices.
 bool RunReportCommand(LWindow* mainWindow, LProfile* business, int command);
 
-void RunUnpaidReceivablesReport(LWindow* mainWindow, LProfile* business);
-void RunInvoicesReport(LWindow* mainWindow, LProfile* business);
-void RunQuotesReport(LWindow* mainWindow, LProfile* business);
-void RunOrdersReport(LWindow* mainWindow, LProfile* business);
-void RunPaymentsReport(LWindow* mainWindow, LProfile* business);
-void RunSalesPersonsReport(LWindow* mainWindow, LProfile* business);
-void RunItemSalesReport(LWindow* mainWindow, LProfile* business);
-void RunItemsPerCustomerReport(LWindow* mainWindow, LProfile* business);
+// The inventory report (1208), which the item list runs too.
 void RunInventoryReport(LWindow* mainWindow, LProfile* business);
-void RunCustomersReport(LWindow* mainWindow, LProfile* business);
-void RunSalesByCustomerReport(LWindow* mainWindow, LProfile* business);
-void RunAgedReceivablesReport(LWindow* mainWindow, LProfile* business);
-void RunTaxReport(LWindow* mainWindow, LProfile* business);
