@@ -17,8 +17,6 @@
 
 namespace {
 
-LShowSalesPersonDialog g_showDialog = ShowSalesPersonDialog;
-
 using W = LSalesPersonListWindow;
 
 const LToolBarItem kToolBar[] = {
@@ -51,9 +49,6 @@ const LListFindTexts kFindTexts = {
 
 }  // namespace
 
-void SetShowSalesPersonDialog(LShowSalesPersonDialog show) { g_showDialog = show; }
-LShowSalesPersonDialog GetShowSalesPersonDialog() { return g_showDialog; }
-
 LSalesPersonListWindow::LSalesPersonListWindow(LProfile& profile)
     : sorter(&profile.currencyFormat), profile(profile) {}
 
@@ -85,9 +80,9 @@ void LSalesPersonListWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "s
 void LSalesPersonListWindow::UpdateControls() {
     if (!IsAlive()) return;
     int selected = GetListViewSelectedCount(kListId);
-    EnableItem(kCommandNew, g_showDialog != nullptr);
+    EnableItem(kCommandNew, true);
     EnableItem(kCommandDelete, selected > 0);
-    EnableItem(kCommandEdit, g_showDialog != nullptr && selected == 1);
+    EnableItem(kCommandEdit, selected == 1);
 }
 
 void LSalesPersonListWindow::FillList() {
@@ -141,14 +136,13 @@ void LSalesPersonListWindow::OnCommand(int id, int extraDetail) {
 }
 
 void LSalesPersonListWindow::AddOrEdit(bool edit) {
-    if (!g_showDialog) return;
     char name[260] = "";
     if (edit) {
         if (GetListViewSelectedCount(kListId) != 1) return;
         GetListViewItemText(kListId, GetListViewFirstSelectedRow(kListId), 0, name);
         if (!name[0]) return;
     }
-    if (g_showDialog(*this, profile, name)) FillListSelecting(name);
+    if (ShowSalesPersonDialog(*this, profile, name)) FillListSelecting(name);
 }
 
 void LSalesPersonListWindow::DeleteSelected() {
@@ -173,9 +167,9 @@ void LSalesPersonListWindow::ShowMenu() {
     int selected = GetListViewSelectedCount(kListId);
     bool rows = GetListViewRowCount(kListId) > 0;
     const LListMenuEntry entries[] = {
-        {kCommandNew, "新規営業担当者を追加", g_showDialog != nullptr},
+        {kCommandNew, "新規営業担当者を追加", true},
         {kCommandDelete, "この営業担当者を削除", selected > 0},
-        {kCommandEdit, "この営業担当者を編集", g_showDialog != nullptr && selected == 1},
+        {kCommandEdit, "この営業担当者を編集", selected == 1},
         {0, nullptr, true},
         {kCommandFind, "営業担当者を検索", rows},
         {kCommandFindNext, "次の営業担当者を検索", rows && findText[0]},

@@ -7,12 +7,6 @@
 
 class LProfile;
 
-// The sales-person dialog (name in and out, 260 bytes); true for OK. Null until the
-// dialog exists: add and edit are then disabled.
-using LShowSalesPersonDialog = bool (*)(LWindow& parent, LProfile& profile, char* name);
-void SetShowSalesPersonDialog(LShowSalesPersonDialog show);
-LShowSalesPersonDialog GetShowSalesPersonDialog();
-
 class LSalesPersonListWindow : public LListWindow {
 public:
     static constexpr int kListId = 101;

@@ -47,7 +47,6 @@ bool ChooseWithPanel(LViewHandle owner, char* path260) {
     else snprintf(folder, sizeof folder, "%s", folder[0] == '/' ? "/" : "");
     return ShowFileDialog(owner, path260, "インポートファイルを探す", folder, "CSVファイル\0*.csv\0", nullptr, nullptr);
 }
-LCsvImportChooser g_chooser = ChooseWithPanel;
 
 void LayoutFilePage(LWindow* w, int x, int y, int) {
     using P = LCsvImportFilePage;
@@ -93,8 +92,6 @@ LDialogGenData Description(const char* title, int height, LDialogLayoutCallback 
 }
 
 }  // namespace
-
-void CsvImportSetChooser(LCsvImportChooser chooser) { g_chooser = chooser ? chooser : ChooseWithPanel; }
 
 // --- the pages' sizes
 
@@ -173,7 +170,7 @@ void LCsvImportFilePage::OnCommand(int id, int extraDetail) {
 void LCsvImportFilePage::OnBrowse() {
     char path[260];
     GetControlText(kPathId, path);
-    if (g_chooser(GetViewHandle(), path)) SetControlText(kPathId, path);
+    if (ChooseWithPanel(GetViewHandle(), path)) SetControlText(kPathId, path);
 }
 
 bool LCsvImportFilePage::OnOK() {

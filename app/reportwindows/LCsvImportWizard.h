@@ -69,7 +69,6 @@ public:
     void OnItemChosen(int listId, int row, int column, int index, const char* title) override;
     void FillHeaderMenu(int row);
     void OnHeaderChosen(int row, const char* text);
-    bool HasHeaderColumns() const { return !headers.empty(); }
     void ClearAssignments();
     void ArrangeControls(int x, int y, int width, int height) override;
 
@@ -118,8 +117,3 @@ bool RunOrdersCsvImport(LViewHandle owner, LProfile& business);
 // The entry of command 1501-1505; true when something was imported (false for another
 // command).
 bool RunCsvImportCommand(LViewHandle owner, LProfile& business, int command);
-
-// The file chooser the file page's "..." runs (tests put their own); path260 holds the
-// current path on entry and the chosen one on true.
-using LCsvImportChooser = bool (*)(LViewHandle owner, char* path260);
-void CsvImportSetChooser(LCsvImportChooser chooser);

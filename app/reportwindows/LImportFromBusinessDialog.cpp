@@ -338,16 +338,13 @@ bool ChooseCards(LViewHandle owner, char* path260) {
     return ShowFileOrFolderDialog(owner, path260, "連絡先（vCard）のファイルまたはフォルダを選択", start,
                                   "vCardファイル\0*.vcf\0", "このフォルダを読み込む");
 }
-LAddressBookChooser g_cardChooser = ChooseCards;
 
 }  // namespace
-
-void AddressBookSetChooser(LAddressBookChooser chooser) { g_cardChooser = chooser ? chooser : ChooseCards; }
 
 bool RunAddressBookImport(LViewHandle owner, LProfile& business) {
     char source[260] = "";
     LUserSettingsGetString("AddressBook", "Source", "", source);
-    if (!g_cardChooser(owner, source) || !source[0]) return false;
+    if (!ChooseCards(owner, source) || !source[0]) return false;
     LSettingsSetString(kSettingsCurrentUser, "AddressBook", "Source", source);
     LAddressBookImportDialog dialog(&business, source);
     return dialog.Run(owner);

@@ -97,7 +97,3 @@ bool RunCustomerImportFromBusiness(LViewHandle owner, LProfile& business);
 // Asks for the vCard file or folder first (starting where the last import read), then
 // lists its people.
 bool RunAddressBookImport(LViewHandle owner, LProfile& business);
-// The chooser the address-book import asks with (tests put their own; null: the file
-// panel). path260 holds the last source on entry and the chosen one on true.
-using LAddressBookChooser = bool (*)(LViewHandle owner, char* path260);
-void AddressBookSetChooser(LAddressBookChooser chooser);

@@ -51,11 +51,6 @@ const char* const* CurrencyNameChoices(size_t& count) {
     return kNames;
 }
 
-const CurrencyPair* CurrencyPairs(size_t& count) {
-    count = sizeof kPairs / sizeof kPairs[0];
-    return kPairs;
-}
-
 const char* CurrencyNameForSymbol(const char* symbol, const char* currentName) {
     if (!symbol || !*symbol) return nullptr;
     const char* first = nullptr;

@@ -11,7 +11,6 @@ struct CurrencyPair {
 
 const char* const* CurrencySymbolChoices(size_t& count);
 const char* const* CurrencyNameChoices(size_t& count);
-const CurrencyPair* CurrencyPairs(size_t& count);
 
 // The name that goes with symbol: null when a pair with the symbol already has
 // currentName, or no pair holds the symbol (or it is empty); else the first pair's.

@@ -61,6 +61,5 @@ bool LColorSwatchButton::PickColor() {
     LRGBColor colour = m_colour;
     if (!ColorSwatchChoose(colour, GetWindow())) return false;
     SetColor(colour);
-    if (m_listener) m_listener(m_listenerData);
     return true;
 }

@@ -48,15 +48,9 @@ bool ColorSwatchChoose(LRGBColor& colour, LWindow* owner);
 class LColorSwatchButton : public LColorSwatch, private LColorSwatch::ClickTarget {
 public:
     bool Attach(LWindow* window, int id) override;
-    // An enabled chip lets the user pick a colour; a picked one is shown and told.
+    // An enabled chip lets the user pick a colour; a picked one is shown.
     virtual bool PickColor();
-    void SetChangeListener(void (*listener)(void* data), void* data) {
-        m_listener = listener;
-        m_listenerData = data;
-    }
 
 private:
     void Clicked(LColorSwatch&) override { PickColor(); }
-    void (*m_listener)(void*) = nullptr;
-    void* m_listenerData = nullptr;
 };

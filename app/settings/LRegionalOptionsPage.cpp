@@ -24,8 +24,6 @@ constexpr RegionalDateFormat kFormats[kRegionalDateFormatCount] = {
 
 }  // namespace
 
-const RegionalDateFormat* RegionalDateFormats() { return kFormats; }
-
 void LayoutRegionalPage(LWindow* window, int x, int y, int) {
     LStaticTextStyle style;
     LEditFlags flags;

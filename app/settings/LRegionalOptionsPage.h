@@ -20,7 +20,6 @@ struct RegionalDateFormat {
     char separator;
 };
 inline constexpr int kRegionalDateFormatCount = 15;
-const RegionalDateFormat* RegionalDateFormats();
 
 void LayoutRegionalPage(LWindow* window, int x, int y, int withButtons);
 

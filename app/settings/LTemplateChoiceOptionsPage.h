@@ -34,8 +34,6 @@ public:
     void OnCommand(int id, int extraDetail) override;
     void OnPageShown() override;
 
-    const char* StartName() const { return m_startName; }
-
 private:
     void FillGallery();
     void SelectByName(const char* name);

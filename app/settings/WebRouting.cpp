@@ -25,7 +25,6 @@ int PortTest(LTaskMonitor& monitor, int port) {
 }
 
 WebRoutingSeam g_seam = {LocalAddress, Wizard, PublicAddress, PortTest};
-WebAccessAsker g_asker = nullptr;
 
 
 }  // namespace
@@ -55,12 +54,9 @@ void OpenKnowledgeBaseArticle(int article) {
     OpenURL(url);
 }
 
-void WebAccessSetAsker(WebAccessAsker asker) { g_asker = asker; }
-
 namespace {
 
 int Ask(LViewHandle owner, const char* text, const char* title, const char* b1, const char* b2, const char* b3) {
-    if (g_asker) return g_asker(owner, text, title, b1, b2, b3);
     LMessageBox box(owner, text, title);
     LMessageBox::SetText(box.button1, b1);
     LMessageBox::SetText(box.button2, b2);

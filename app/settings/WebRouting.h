@@ -29,11 +29,6 @@ int WebServerGetPublicPort();
 void MakeKnowledgeBaseUrl(char* out260, int article);
 void OpenKnowledgeBaseArticle(int article);
 
-// The message box of these windows (1, 2 or 3 as LMessageBox::Run; an empty title
-// shows no button). Tests replace the box; null restores it.
-using WebAccessAsker = int (*)(LViewHandle owner, const char* text, const char* title, const char* button1,
-                               const char* button2, const char* button3);
-void WebAccessSetAsker(WebAccessAsker asker);
 // A question with two buttons over owner; true only for the first (Escape is "no").
 bool WebRoutingAsk(LViewHandle owner, const char* text, const char* title, const char* first, const char* second);
 // A confirmation whose default is to cancel: true only when confirm was clicked, never

@@ -19,8 +19,6 @@ namespace {
 constexpr char kDevicesFile[] = "devices.dat";
 constexpr char kChooseStorage[] = "倉庫を選択する。";
 
-LCloudClientFactory g_factory = nullptr;
-
 bool SharedOn(const char* key) {
     char value[260];
     LSharedSettingsGetString("Sync", key, "", value);
@@ -81,8 +79,6 @@ int DownloadList(DeviceSyncPage& page, LTaskMonitor& monitor, const std::string&
 
 }  // namespace
 
-void DeviceSyncSetClientFactory(LCloudClientFactory factory) { g_factory = factory; }
-
 int LDeviceSyncHost::SignIn(LCloudStorageClient& client) {
     int r = client.Login(BeginProgress("認証しています"));
     EndProgress();
@@ -93,7 +89,7 @@ DeviceSyncPage::DeviceSyncPage(LDeviceSyncHost& owner) : host(owner) {}
 
 LCloudStorageClient& DeviceSyncPage::NewClient() {
     client.reset();
-    client.reset(g_factory ? g_factory() : new LDropboxClient());
+    client.reset(new LDropboxClient());
     return *client;
 }
 

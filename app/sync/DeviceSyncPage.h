@@ -53,11 +53,6 @@ public:
     bool claimingMain = false;
 };
 
-// Makes the page's clients; tests hand in clients of their own. Null restores the
-// provider's client.
-using LCloudClientFactory = LCloudStorageClient* (*)();
-void DeviceSyncSetClientFactory(LCloudClientFactory factory);
-
 void DeviceSyncLinkAccount(DeviceSyncPage& page);
 // 0 and the next free prefix; 2 when the list could not be read (a missing list is
 // not a failure: "A").

@@ -48,7 +48,6 @@ public:
     void QueueChange(const char* path);
     void StartNoticeListener();
     void StopNoticeListener();
-    bool WaitNoticeListening(int timeoutMs) { return listener.WaitListening(timeoutMs); }
 
     // Applies items; those not applied are returned in notApplied. 0 when all were
     // applied, 2 otherwise or without a client.

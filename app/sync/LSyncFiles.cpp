@@ -56,8 +56,6 @@ LSyncCompare SyncCompareFiles(const char* a, const char* b) {
     return left == right ? LSyncCompare::kSame : LSyncCompare::kDifferent;
 }
 
-bool SyncSameFileContents(const char* a, const char* b) { return SyncCompareFiles(a, b) == LSyncCompare::kSame; }
-
 bool SyncWriteFile(const char* path, const std::string& bytes) {
     std::string folder = FolderOf(path);
     LDirCreateWithParents(folder.c_str());

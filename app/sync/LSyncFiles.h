@@ -17,8 +17,6 @@ constexpr unsigned kSyncReadLockMs = 3000;
 LSyncRead SyncReadFile(const char* path, std::string& out);
 // A missing file differs from everything, also from another missing file.
 LSyncCompare SyncCompareFiles(const char* a, const char* b);
-// Same contents (both readable): the comparison of the record store's sync.
-bool SyncSameFileContents(const char* a, const char* b);
 // Writes bytes over path by temp file and rename under path's exclusive lock, creating
 // the folders above it. False when the lock or the write failed (path unchanged).
 bool SyncWriteFile(const char* path, const std::string& bytes);
