@@ -37,8 +37,6 @@ void ScaleFont(LWindow* window, int id, float factor, bool bold) {
 }
 }  // namespace
 
-const char* LAboutBoxTermsText() { return kTermsText; }
-
 void LAboutBox::GetDistributorUrl(char (&out)[260]) {
     char homePage[260];
     ProductHomePage(homePage);

@@ -42,5 +42,3 @@ private:
 
 // A temporary About box over window.
 void LAboutBoxShowModal(LWindow* window);
-// The terms of use the box shows.
-const char* LAboutBoxTermsText();

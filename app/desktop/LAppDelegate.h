@@ -36,8 +36,6 @@ public:
     // The loop's end was asked for.
     void Terminate();
 
-    MainDialog* GetMainDialog() { return pMainDialog.get(); }
-
 private:
     std::unique_ptr<MainDialog> pMainDialog;
     bool m_running = false;

@@ -31,14 +31,6 @@ void GetItemColumnTitle(const LRecord& invoiceSettings, int column, char* out260
     invoiceSettings.GetString(t.key, t.defaultTitle, out260);
 }
 
-void GetItemColumnTitleIn(const char* dataFolder, int column, char* out260) {
-    LRecordTable misc;
-    misc.OpenFolder(dataFolder, "Misc");
-    LRecord invoice;
-    misc.OpenRecord(invoice, "Invoice");
-    GetItemColumnTitle(invoice, column, out260);
-}
-
 bool IsPresetColumnTitle(int column, const char* title) {
     for (const char* const* p = ItemColumnTitleOf(column).presets; *p; p++)
         if (strcmp(*p, title) == 0) return true;

@@ -31,8 +31,6 @@ const ItemColumnTitle& ItemColumnTitleOf(int column);
 
 // The stored title of a column (260 bytes), its default while none is stored.
 void GetItemColumnTitle(const LRecord& invoiceSettings, int column, char* out260);
-// The same from the business in dataFolder.
-void GetItemColumnTitleIn(const char* dataFolder, int column, char* out260);
 bool IsPresetColumnTitle(int column, const char* title);
 
 // The user's column order: entry i is the column shown at position i. Stored entries

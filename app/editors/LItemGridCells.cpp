@@ -36,10 +36,6 @@ void LItemGrid::SaveLineCells(int line) {
     }
 }
 
-void LItemGrid::RestoreLineCells(int line) {
-    for (int column = 1; column < 6; column++) ListSetItemText(kGridListId, line, column, savedCells[column]);
-}
-
 void LItemGrid::FillCellPullDown(int, int column, int line) {
     if (line == fixedPercentageDiscountLine) return;
     if (column == kGridTax) {

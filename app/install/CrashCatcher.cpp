@@ -280,5 +280,3 @@ bool InstallCrashCatchingAtStart() {
     if (!CrashCatcherProcessRecord().installed) return InstallCrashExceptionPort(CrashCatcherProcessRecord());
     return true;
 }
-
-void RemoveCrashExceptionPortAtExit() { RemoveCrashExceptionPort(CrashCatcherProcessRecord()); }

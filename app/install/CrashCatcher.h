@@ -25,6 +25,5 @@ void RemoveCrashExceptionPort(CrashCatcherRecord& record);
 // through the framework's statics.
 CrashCatcherRecord& CrashCatcherProcessRecord();
 bool InstallCrashCatchingAtStart();
-void RemoveCrashExceptionPortAtExit();
 // Starts the handler program: raw fork and execve. The child's pid, or -1.
 int RelaunchAsCrashHandler(const CrashCatcherRecord& record);

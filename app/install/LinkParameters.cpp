@@ -161,8 +161,6 @@ bool LSettingsSetUserString(const char* section, const char* key, const char* te
     return LSettingsSetString(kSettingsCurrentUser, section, key, text);
 }
 
-bool LSettingsDeleteUserSection(const char* section) { return LSettingsDeleteSection(kSettingsCurrentUser, section); }
-
 void AppendSystemMailAccount(LBoundedTextBuffer& url) {
     char host[260], account[260];
     if (LEmailGetSystemMailSettings(host, account)) AppendFormatToString(url, "&email=%U", account);

@@ -44,4 +44,3 @@ void MakeUsageChoiceParameter(char* out);
 void UsageStatsIncrement(const char* name);
 
 bool LSettingsSetUserString(const char* section, const char* key, const char* text);
-bool LSettingsDeleteUserSection(const char* section);

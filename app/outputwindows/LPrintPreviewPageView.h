@@ -20,7 +20,6 @@ public:
     // Shows page n (0-based), or none past the last; the scrolled size follows it.
     void SelectPage(int n);
     int PageCount() const;
-    int CurrentPage() const { return m_current; }
     // Drops the pages.
     void FreePages();
     // The pixels of a page (null past the last), for printing checks and pictures.

@@ -309,10 +309,3 @@ int64_t StringArrayIndexOf(const LStringListTemplate<char>& list, const char* te
         if (strcmp(list.Get(i), text) == 0) return static_cast<int64_t>(i);
     return -1;
 }
-
-bool TaxRowIsListed(const LRecord& tax, const LTaxTables& tables, const char* name, int64_t amount,
-                    bool outsideUsHk) {
-    if (StringArrayIndexOf(tables.componentOnly, name) >= 0) return false;
-    if (amount == 0) return outsideUsHk && TaxIsZeroRate(tax, name);
-    return true;
-}

@@ -65,8 +65,3 @@ void DocumentComputeTaxAmounts(int64_t& total, LTaxTables& tables, bool inclusiv
 
 // Index of the first equal text, -1 when none.
 int64_t StringArrayIndexOf(const LStringListTemplate<char>& list, const char* text);
-
-// Whether a computed tax row is shown: component-only names never; a zero amount only
-// for a zero-rated tax outside the US and Hong Kong.
-bool TaxRowIsListed(const LRecord& tax, const LTaxTables& tables, const char* name, int64_t amount,
-                    bool outsideUsHk);

@@ -70,11 +70,6 @@ template <typename V>
 V* NamedValueListFind(const LNamedValueList<V>& list, const char* name, V* fallback) {
     return list.Find(name, fallback);
 }
-inline void NamedDoubleListSet(LNamedDoubleList& list, const char* name, double value) { list.Set(name, value); }
 inline void NamedPointerListSet(LNamedPointerList& list, const char* name, void* pointer) {
     list.Set(name, pointer);
-}
-template <typename V>
-void NamedListFree(LNamedValueList<V>& list) {
-    list.DeleteAll();
 }

@@ -2,17 +2,6 @@
 
 #include "framework/core/LUtf.h"
 
-bool ReportTextEqualsNoCase(const char* a, const char* b) {
-    for (;; a++, b++) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-        if (!x) return true;
-    }
-}
-
 std::string ReportNameKey(const char* name) {
     std::string key(name ? name : "");
     for (char& c : key)

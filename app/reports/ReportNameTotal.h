@@ -8,8 +8,6 @@
 
 #include "framework/core/LList.h"
 
-// True when the texts are equal ignoring ASCII case.
-bool ReportTextEqualsNoCase(const char* a, const char* b);
 // The text with ASCII letters lowered: the key under which names that differ only in
 // case meet.
 std::string ReportNameKey(const char* name);

@@ -63,7 +63,6 @@ void TidyInstallerPreferences() {
 }
 
 bool LaunchInstallerFlag() { return g_installer; }
-unsigned LaunchRelatedProgramsMask() { return g_relatedMask; }
 
 void LaunchRecord(const LaunchDecision& decision) {
     g_installer = decision.installer;

@@ -32,5 +32,4 @@ void TidyInstallerPreferences();
 
 // The flags the launch set for the rest of the process.
 bool LaunchInstallerFlag();
-unsigned LaunchRelatedProgramsMask();
 void LaunchRecord(const LaunchDecision& decision);

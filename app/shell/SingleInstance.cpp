@@ -177,12 +177,6 @@ void SingleInstanceSocketPath(char* out260) {
     snprintf(out260, 260, "%s", path.GetText());
 }
 
-void SingleInstanceLockPath(char* out260) {
-    char socketPath[260];
-    SingleInstanceSocketPath(socketPath);
-    snprintf(out260, 260, "%s.lock", socketPath);
-}
-
 bool SendCommandLineToRunningInstance(int count, const char* const* args, const SingleInstanceTimeouts& timeouts) {
     char path[260];
     SingleInstanceSocketPath(path);

@@ -91,4 +91,3 @@ SingleInstanceStart SingleInstanceStartUp(SingleInstanceLock& lock, SingleInstan
                                           const SingleInstanceTimeouts& timeouts = {});
 // The socket and lock paths of the user's instance.
 void SingleInstanceSocketPath(char* out260);
-void SingleInstanceLockPath(char* out260);

@@ -346,27 +346,6 @@ bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
                                 shipping);
 }
 
-bool LDocumentEditorPage::OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew) {
-    char name[kShortTextSize], salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, name);
-    if (!name[0]) return false;
-    isNew = !customers.OpenRecord(customer, name);
-    if (!isNew) {
-        customer.SetString("Active", "1");
-        return true;
-    }
-    customers.BindRecord(customer, name);
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
-    return true;
-}
-
-void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& customer) {
-    if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
-    if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
-    customers.WriteRecord(customer);
-}
-
 void LDocumentEditorPage::SaveFormCustomer(LProfile& business, LDocumentCustomerSave values, bool shipAddress) {
     // The form posts no "save this customer's changes" box: an existing customer keeps
     // its own terms and sales person.

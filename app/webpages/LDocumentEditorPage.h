@@ -238,11 +238,6 @@ protected:
     bool ValidateDateCustomer(LProfile& business, const char* dateMessage);
     // The customer's name fits a record (also for drafts).
     bool ValidateCustomerName(LProfile& business);
-    // The form's customer: marked active when it exists, else bound with the form's
-    // sales person (isNew set); false without a name. WriteFormCustomer stores it with
-    // the form's addresses.
-    bool OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew);
-    void WriteFormCustomer(LRecordTable& customers, LRecord& customer);
     // The form's customer made or updated with the kind's own values and the form's name,
     // sales person and addresses (the ship address where the form has one).
     void SaveFormCustomer(LProfile& business, LDocumentCustomerSave values = {}, bool shipAddress = true);
