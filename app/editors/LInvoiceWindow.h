@@ -106,7 +106,6 @@ public:
     static LInvoiceWindow* Current();
 
     void OnInit() override;
-    void OnWindowReady() override;
     void OnDestroy() override;
     bool OnOK() override { return OnInvoiceOK(); }
     // Records by the action chosen; true when the window may close.

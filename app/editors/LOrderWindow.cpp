@@ -612,8 +612,6 @@ void LOrderWindow::OnTaxSettingsChanged() {
     UpdateControls();
 }
 
-void LOrderWindow::OnWindowReady() { ApplySameAsBilling(); }
-
 void LOrderWindow::OnDestroy() {
     timers.KillTimer(kTimerCustomers);
     timers.KillTimer(kTimerAddress);

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/records/DocumentTotals.h"
-#include "app/records/ItemRows.h"
-#include "app/records/LDocumentRecord.h"
 #include "app/reports/LInvoicesReport.h"
 #include "app/reports/LItemSalesReport.h"
 #include "app/reports/LItemsPerCustomerReport.h"
@@ -19,6 +16,8 @@
 #include "app/reports/LTaxAccrualReport.h"
 #include "app/reports/LTaxCashReport.h"
 #include "tests/app/reports/ReportFixture.h"
+#include "tests/support/MoneyText.h"
+#include "tests/support/PostedDocument.h"
 
 namespace {
 
@@ -26,25 +25,7 @@ using reportstest::FixedClock;
 using reportstest::Rows;
 using Table = std::vector<std::string>;
 
-// One posted row: quantity, code, unit price, tax name ("" on the discount line).
-struct Row {
-    const char* quantity;
-    const char* code;
-    const char* unitValue;
-    const char* taxName;
-};
-
-// A money cell ("¥-44,800", "(¥1,200)") in minor units.
-int64_t Amount(const std::string& text) {
-    std::string digits;
-    bool negative = false;
-    for (char c : text) {
-        if (c == '-' || c == '(') negative = true;
-        if (c >= '0' && c <= '9') digits += c;
-    }
-    int64_t value = digits.empty() ? 0 : std::stoll(digits);
-    return negative ? -value : value;
-}
+using testsupport::PostedRow;
 
 // Cell column of every row of kind, in minor units.
 std::vector<int64_t> Column(const LReportGenerator& report, int kind, int column) {
@@ -53,7 +34,7 @@ std::vector<int64_t> Column(const LReportGenerator& report, int kind, int column
         if (row->style != kind) continue;
         const ReportCell* cell = row->cells;
         for (int i = 0; i < column && cell; i++) cell = cell->next;
-        values.push_back(cell ? Amount(cell->text.GetText()) : 0);
+        values.push_back(cell ? testsupport::AmountOfText(cell->text.GetText()) : 0);
     }
     return values;
 }
@@ -75,42 +56,18 @@ protected:
         Select({"Acme", "Beta"});
     }
 
-    // Stores the rows through the editors' routine (a "割引" row with a percent is the
-    // percentage discount line) and the totals through the documents' one.
-    void Store(const char* table, const char* id, const char* date, const char* customer, std::vector<Row> rows,
+    // A document whose rows are stored as the editors store them.
+    void Store(const char* table, const char* id, const char* date, const char* customer, std::vector<PostedRow> rows,
                const char* percent) {
-        LRecordTable misc, documents;
-        misc.OpenFolder(profile.dataFolder, "Misc");
+        LRecordTable documents;
         documents.OpenFolder(profile.dataFolder, table);
-        LRecord options, tax;
-        misc.OpenRecord(options, "Options");
-        misc.OpenRecord(tax, "Tax");
-        LPostedItems items;
-        for (const Row& row : rows) {
-            LPostedItemRow posted;
-            posted.quantity = row.quantity;
-            posted.code = row.code;
-            posted.description = row.code;
-            posted.unitValue = row.unitValue;
-            snprintf(posted.taxName, sizeof posted.taxName, "%s", row.taxName);
-            items.rows.push_back(posted);
-        }
-        if (percent) {
-            LPostedItemRow discount;
-            discount.quantity = "1";
-            discount.code = kWebDiscountCode;
-            discount.discount = percent;
-            items.discountRow = int(items.rows.size());
-            items.rows.push_back(discount);
-        }
         LInvoiceRecord document;
         documents.OpenOrCreateRecord(document.record, id);
         document.record.SetString("Date", date);
         document.record.SetString("Customer", customer);
         document.record.SetString("SalesPerson", customer);
-        WebStoreItemRows(items, document, tax, options, profile.currencyFormat, 1, nullptr);
-        int64_t oldTotal = 0;
-        DocumentRecalculateTotalsWith(options, tax, 0, document.record, strcmp(table, "Invoices") == 0, oldTotal);
+        testsupport::StorePostedRows(profile.dataFolder, profile.currencyFormat, document, rows, percent,
+                                     strcmp(table, "Invoices") == 0);
         ASSERT_TRUE(document.record.Flush());
     }
 
@@ -177,7 +134,7 @@ TEST_F(ReportsOverDiscounts, EverySummingReportAddsUpToTheDocuments) {
     EXPECT_EQ(Sum(Column(items, 2, 3)), Column(items, 9, 3)[0]);
     EXPECT_EQ(Sum(Column(items, 2, 4)), subtotals) << "the sales are the invoices' amounts before tax";
     EXPECT_EQ(Column(items, 9, 4)[0], subtotals);
-    EXPECT_EQ(Amount(items.summaryValue2), Column(items, 9, 3)[0]);
+    EXPECT_EQ(testsupport::AmountOfText(items.summaryValue2), Column(items, 9, 3)[0]);
 
     LItemsPerCustomerReport bought(&profile, &period, "Beta", 1, true, FixedClock);
     bought.Build();
