@@ -155,10 +155,13 @@ for (const [name, businessName, address] of pages) {
   const file = `listref-${name.replace(/[^a-z]/g, '')}.html`;
   fs.writeFileSync(path.join(business.web, file), plainText(served.body));
   const ours = business.base + address, reference = business.base + file;
-  // Warm: the style sheet, scripts and pictures in the browser's cache, the records in
-  // the server's.
-  await load(context, ours);
-  await load(context, reference);
+  // Warm once per business: the style sheet, scripts and pictures in the browser's cache.
+  // (Fetching the page above warmed the server's records.)
+  if (!business.warm) {
+    await load(context, ours);
+    await load(context, reference);
+    business.warm = true;
+  }
   const results = { ours: [], reference: [] };
   for (let round = 0; round < rounds; round++) {
     const order = round % 2 === 0 ? ['ours', 'reference'] : ['reference', 'ours'];

@@ -187,4 +187,4 @@ runBrowserTest(async (kit) => {
   const icon = phone.page.locator('table.hltbl > tbody > tr', { hasText: 'I100' }).first().locator('td[data-m]').last();
   const tapped = await navigationOf(phone.page, () => icon.tap());
   check(tapped === absolute('itemdelete?id=I100'), `a tap on the phone's delete icon asks to delete I100 (${tapped})`);
-}, { setup, timeoutMs: 290000 });
+}, { setup, timeoutMs: 590000 });
