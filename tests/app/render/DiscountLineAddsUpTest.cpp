@@ -6,10 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "app/records/DocumentCopies.h"
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/EditorTotals.h"
 #include "app/render/InvoicePdf.h"
+#include "app/render/SalesDocumentPdf.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/support/AwkwardDiscounts.h"
 #include "tests/support/MoneyText.h"
@@ -90,6 +92,73 @@ TEST_F(DiscountLineAddsUp, InTheRecordAndItsPdf) {
         EXPECT_EQ(rows, count);
         EXPECT_EQ(printedSubtotal, subtotal);
         EXPECT_EQ(printed, subtotal);
+    }
+}
+
+// Every document made from such an invoice through the one copy of lines (a credit note
+// from it; a quote of its lines, an order from the quote, an invoice from the order)
+// stores its source's money and its PDF adds up: its rows to its 小計.
+TEST_F(DiscountLineAddsUp, InEveryCopyAndItsPdf) {
+    struct Step {
+        const char* what;
+        LRecordTable* LProfile::*table;
+        void (*copy)(const LRecord& tax, const LRecord& source, LRecord& target);
+        void (*recalculate)(LProfile&, LDocumentRecord&);
+        void (*render)(LPdfPageCanvas*, const DocumentRef*);
+    };
+    const Step steps[] = {
+        {"credit note", &LProfile::creditNotes, CreditNoteCopyFromInvoice, CreditNoteRecalculateTotals,
+         CreditNoteRenderPdf},
+        {"quote", &LProfile::recordedQuotes,
+         [](const LRecord& t, const LRecord& s, LRecord& d) { DocumentCopyLines(t, s, d, false); },
+         QuoteRecalculateTotals, QuoteRenderPdf},
+        {"order from the quote", &LProfile::recordedOrders, InvoiceCopyFromQuote, OrderRecalculateTotals,
+         OrderRenderPdf},
+        {"invoice from the order", &LProfile::recordedInvoices, InvoiceCopyFromOrder, InvoiceRecalculateTotals,
+         InvoiceRenderPdf},
+    };
+    int n = 0;
+    for (const testsupport::AwkwardDiscount& c : testsupport::AwkwardDiscounts()) {
+        std::string id = std::to_string(7101 + n++);
+        Record(c, id.c_str());
+        LRecord tax;
+        misc.OpenRecord(tax, "Tax");
+        LInvoiceRecord source;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(source.record, id.c_str()));
+        // The invoice's money without its shipping: quotes, orders and credit notes carry
+        // none, so neither does the invoice made from the order.
+        LInvoiceRecord unshipped;
+        unshipped.record.CopyValuesFrom(source.record);
+        unshipped.record.SetInt64("ShippingCosts", 0);
+        unshipped.record.SetString("ShippingTaxName", "");
+        InvoiceRecalculateTotals(profile, unshipped);
+        LRecord from;
+        from.CopyValuesFrom(source.record);
+        from.SetId(id.c_str());
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(c.what) + ", " + step.what);
+            std::string copyId = "C" + std::to_string(n) + "-" + std::to_string(&step - steps);
+            LInvoiceRecord copy;
+            (profile.*step.table)->BindRecord(copy.record, copyId.c_str());
+            step.copy(tax, from, copy.record);
+            step.recalculate(profile, copy);
+            ASSERT_TRUE((profile.*step.table)->WriteRecord(copy.record));
+            EXPECT_EQ(copy.record.GetInt64("Total", 0), unshipped.record.GetInt64("Total", 0));
+            EXPECT_EQ(copy.record.GetInt("FixedPercentageDiscountItem", 0), source.record.GetInt("FixedPercentageDiscountItem", 0));
+            int64_t taxes = 0;
+            for (int k = 1; k <= copy.record.GetInt("TaxAmountCount", 0); k++)
+                taxes += copy.record.GetInt64(("TaxAmount" + std::to_string(k)).c_str(), 0);
+            int64_t subtotal = copy.record.GetInt64("Total", 0) - taxes - copy.record.GetInt64("ShippingCosts", 0);
+            int64_t printed = 0, printedSubtotal = 0;
+            int rows = 0;
+            std::string pdf = RenderWith(step.render, copyId.c_str(), copyId + ".pdf");
+            PrintedLines(pdf, printed, printedSubtotal, rows);
+            EXPECT_EQ(rows, copy.record.GetInt("ItemCount", 0));
+            EXPECT_EQ(printedSubtotal, subtotal);
+            EXPECT_EQ(printed, subtotal) << "the rows add up to the 小計";
+            from.CopyValuesFrom(copy.record);
+            from.SetId(copyId.c_str());
+        }
     }
 }
 
