@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Every bench of bench/ that has a reference, in one run: the record store beside
 # SQLite and its floor programs (store_bench), the reports beside SQLite
-# (reports_bench), the PDF download beside warm headless Chromium (one page and 250
-# lines, PdfDownloadBench.mjs), the list view fill beside a GtkListStore at 10,000 and
-# 100,000 rows (list_view_bench), the statements of 2,000 customers beside reading every
-# document once (statement_bench) and the web invoice list under eight clients with and
+# (reports_bench), the PDF download beside warm headless Chromium and beside a bare
+# cairo + Pango program drawing the same pages (one page and 250 lines,
+# PdfDownloadBench.mjs), the list view fill beside a GtkListStore at 10,000 and 100,000
+# rows (list_view_bench), the statements of 2,000 customers beside reading every
+# document once, each a process of its own timed after its start-up (statement_bench)
+# and the web invoice list under eight clients with and
 # without gzip (tools/invoice_list_load.sh). Each bench alternates its rounds with its
 # reference's; each runs pinned to the processors given (the web server on the first
 # four of them, its clients on the rest when there are two more). Prints one line per
@@ -131,7 +133,7 @@ why() { cat "$work/$1.why" 2>/dev/null || echo "printed no line for it"; }
 targets=()
 wants store && targets+=(store_bench)
 wants reports && targets+=(reports_bench)
-wants pdf && targets+=(invoice_list_serve)
+wants pdf && targets+=(invoice_list_serve invoice_pdf_once bare_pdf_once)
 wants lists && targets+=(list_view_bench)
 wants statements && targets+=(statement_bench)
 wants web && targets+=(invoice_list_serve)
@@ -163,15 +165,22 @@ if wants store; then
     emit "store: bulk rewrite of 2,000 balances, beside its floor" "bulk rewrite" 4 "<= 1.5"
     emit "store: bulk import of 10,000 customers, beside SQLite" "bulk import" 2 "-"
     emit "store: bulk rewrite of 2,000 balances, beside SQLite" "bulk rewrite" 2 "-"
-    emit "store: warm walk of 5,000 records, beside SQLite" "walk \\(warm\\)" 2 "<= 1"
-    scan=$(grep -a -E "rows: sqlite scan" "$work/store.log" | head -1)
-    if [ -n "$scan" ]; then
-      figure "store: warm walk of 100,000 invoices, beside SQLite's scan" \
-        "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
-        "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
-    else missing "store: warm walk of 100,000 invoices, beside SQLite's scan" "${failed_as:-no scan line}"; fi
-    emit "store: first walk of 100,000 invoices in a new process, kept listing valid, beside SQLite's first scan" \
-      "first walk \\(snapshot\\)" 2 "<= 2"
+    # Single saves beside SQLite's, one transaction each: no goal, as each save of the
+    # store flushes twice (its record, then its folder).
+    emit "store: create 5,000 records, beside SQLite" "create" 2 "-"
+    emit "store: update a counter of each of 5,000, beside SQLite" "update one counter" 2 "-"
+    # Walks and scans read the same fields: one of each record, or every field of each.
+    for fields in "one field" "every field"; do
+      emit "store: warm walk of 5,000 records, $fields each, beside SQLite" "walk \\(warm, $fields\\)" 2 "<= 1"
+      scan=$(grep -a -E "rows, $fields each: sqlite scan" "$work/store.log" | head -1)
+      if [ -n "$scan" ]; then
+        figure "store: warm walk of 100,000 invoices, $fields each, beside SQLite's scan" \
+          "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
+          "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
+      else missing "store: warm walk of 100,000 invoices, $fields each, beside SQLite's scan" "${failed_as:-no scan line}"; fi
+      emit "store: first walk of 100,000 invoices in a new process, kept listing valid, $fields each, beside SQLite's first scan" \
+        "first walk \\(kept, $fields\\)" 2 "<= 2"
+    done
   fi
 fi
 
@@ -205,21 +214,27 @@ if wants pdf; then
   else
     bench pdf 900 node bench/web/PdfDownloadBench.mjs "$bin/invoice_list_serve" "$modules" "$pdf_runs" 250 &&
       failed_as="" || failed_as="PdfDownloadBench.mjs $(why pdf)"
-    # "<label> invoice <id> (...), median of N alternating runs: engine X ms, Chromium goto + pdf Y ms, ..."
+    # "<label> invoice <id> (...), median of N alternating runs: engine X ms, Chromium goto + pdf Y ms, ...,
+    # bare cairo + Pango Z ms, ..."
     grep -a 'alternating runs: engine' "$work/pdf.log" | while read -r line; do
       ours=$(echo "$line" | sed -E 's/.*engine ([0-9.]+) ms.*/\1/')
       ref=$(echo "$line" | sed -E 's/.*pdf ([0-9.]+) ms.*/\1/')
+      bare=$(echo "$line" | sed -E 's/.*bare cairo \+ Pango ([0-9.]+) ms.*/\1/')
       if [ "${line%% invoice *}" = "one page" ]; then
-        figure "PDF download of a one-page invoice, beside warm headless Chromium" "$ours ms" "$ref ms" "-" \
-          "<= 0.025 (40x faster)" "$started"
+        work_name="PDF download of a one-page invoice"; chromium_goal="<= 0.025 (40x faster)"
       else
-        figure "PDF download of an invoice of 250 lines, beside warm headless Chromium" "$ours ms" "$ref ms" "-" \
-          "<= 0.0667 (15x faster)" "$started"
+        work_name="PDF download of an invoice of 250 lines"; chromium_goal="<= 0.0667 (15x faster)"
       fi
+      figure "$work_name, beside warm headless Chromium" "$ours ms" "$ref ms" "-" "$chromium_goal" "$started"
+      # The same pages drawn by cairo and Pango straight, warm, in the same fonts.
+      figure "$work_name, beside a bare cairo + Pango program drawing the same pages" "$ours ms" "$bare ms" "-" \
+        "<= 1.5" "$started"
     done
     for work_name in "PDF download of a one-page invoice" "PDF download of an invoice of 250 lines"; do
-      grep -qF "$work_name" "$figures" || missing "$work_name, beside warm headless Chromium" \
-        "${failed_as:-no line for it in the output of PdfDownloadBench.mjs}"
+      for beside in "warm headless Chromium" "a bare cairo + Pango program drawing the same pages"; do
+        grep -qF "$work_name, beside $beside" "$figures" || missing "$work_name, beside $beside" \
+          "${failed_as:-no line for it in the output of PdfDownloadBench.mjs}"
+      done
     done
   fi
 fi

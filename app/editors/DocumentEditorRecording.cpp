@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/editors/LDocumentEditorWindow.h"
+#include "app/editors/TypedFields.h"
 #include "app/records/DocumentCustomers.h"
 #include "app/records/InvoiceRecording.h"
 #include "app/records/LProfile.h"
@@ -13,6 +14,22 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+
+bool LDocumentEditorWindow::TermsDaysTyped(int id, LTypedValue& value, char* message260) {
+    char text[260];
+    GetControlTextTrimmed(id, text);
+    if (TypedFieldRead(business->currencyFormat, kInvoiceTermsDaysRule, text, value, message260)) return true;
+    if (IsControlEnabled(id)) return false;
+    value = LTypedValue();
+    value.number = GetUpDownValue(id);
+    return true;
+}
+
+int LDocumentEditorWindow::TermsDays(int id) {
+    LTypedValue typed;
+    char message[260];
+    return TermsDaysTyped(id, typed, message) ? int(typed.number) : GetUpDownValue(id);
+}
 
 bool LDocumentEditorWindow::WriteDocumentIfUnchanged(const LRecordTable& table, const char* id,
                                                      const LRecord& working, const char* const* keep,

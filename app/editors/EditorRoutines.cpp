@@ -17,6 +17,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/DocumentCopies.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
@@ -128,6 +129,14 @@ void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document) {
     }
     int fixed = document.GetFixedPercentageDiscountItem();
     grid.fixedPercentageDiscountLine = fixed >= 0 ? first + fixed : kNoFixedDiscountLine;
+}
+
+void LoadGridFromCopy(LItemGrid& grid, const LRecord& source) {
+    LRecord tax;
+    ReadMisc(*grid.profile, "Tax", tax);
+    LInvoiceRecord copy;
+    DocumentCopyLines(tax, source, copy.record, false);
+    LoadGridFromDocument(grid, copy);
 }
 
 void StoreGridInDocument(LItemGrid& grid, LDocumentRecord& document, int defaultTax) {

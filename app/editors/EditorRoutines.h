@@ -22,6 +22,10 @@ bool EditorRefusesDamaged(uint64_t parent, LProfile& business,
 // Appends one grid line per line of document (the grid emptied by the caller) and takes
 // the document's tax values, loaded quantities and fixed discount line.
 void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document);
+// The same with the lines of a document made from source (another document, of this
+// kind or another): they come through the records' one copy of lines, so the grid
+// holds what a page's copy holds.
+void LoadGridFromCopy(LItemGrid& grid, const LRecord& source);
 
 // Writes every grid line into document as its lines 1..n (the fixed discount line
 // moved to the end first), in memory: the caller saves the record once. A line of

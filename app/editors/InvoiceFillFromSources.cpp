@@ -100,7 +100,7 @@ void LInvoiceWindow::FillFromSources(const char* idList, bool orders) {
     grid.DeleteAllListViewRows(kGridListId);
     for (const std::string& id : ids) {
         LOrderRecord source;
-        if (find(b, source, id.c_str())) LoadGridFromDocument(grid, source);
+        if (find(b, source, id.c_str())) LoadGridFromCopy(grid, source.record);
     }
     if (orders) {
         LTextCopyUtf8(orderIds, taken.c_str(), sizeof orderIds);

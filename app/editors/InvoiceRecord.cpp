@@ -198,7 +198,7 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
         SetDefaultControl(kInvoiceShippingId);
         return false;
     }
-    if (!TermsDaysTyped(typed, message)) {
+    if (!TermsDaysTyped(kInvoiceTermsDaysId, typed, message)) {
         ShowBubbleTip(kInvoiceTermsDaysId, message, 2);
         SetDefaultControl(kInvoiceTermsDaysId);
         return false;
@@ -289,9 +289,7 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
     snprintf(date, sizeof date, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     r.SetString("Date", date);
     int terms = GetPullDownSelection(kInvoiceTermsId) + 1;
-    LTypedValue typed;
-    char message[260];
-    int days = TermsDaysTyped(typed, message) ? int(typed.number) : GetUpDownValue(kInvoiceTermsDaysId);
+    int days = TermsDays(kInvoiceTermsDaysId);
     r.SetInt("PaymentTerms", terms);
     r.SetInt("PaymentTermsDays", days);
     char text[260];
@@ -311,6 +309,8 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
     r.SetString("Address", billText);
     GetControlTextTrimmed(kInvoiceShippingId, text);
     // Checked before: a shipping text that does not read never gets here.
+    LTypedValue typed;
+    char message[260];
     TypedFieldRead(b.currencyFormat, kShippingRule, text, typed, message);
     r.SetInt64("ShippingCosts", typed.amount);
     LRecord tax, settings;
@@ -417,10 +417,7 @@ void LInvoiceWindow::UpdateCustomerFromForm(const char* recordedId) {
     form.saveChanges = true;
     int terms = GetPullDownSelection(kInvoiceTermsId) + 1;
     form.paymentTerms = terms > 0 ? terms : -1;
-    LTypedValue typed;
-    char message[260];
-    if (terms >= 2)
-        form.paymentTermsDays = TermsDaysTyped(typed, message) ? int(typed.number) : GetUpDownValue(kInvoiceTermsDaysId);
+    if (terms >= 2) form.paymentTermsDays = TermsDays(kInvoiceTermsDaysId);
     form.lastMethod = action == 1 ? 1 : action == 2 ? 2 : action == 4 ? 5 : action == 5 ? 4 : action == 10 ? 10 : -1;
     form.lastInvoice = recordedId;
     DocumentSaveCustomer(*business, kKindInvoice, form);
@@ -525,12 +522,3 @@ void LInvoiceWindow::OfferCustomerCredit() {
     if (LMessageBoxYesNo(GetViewHandle(), text, "処理する", "入金処理", "処理しない")) PaymentApplyOverpayment(b, invoiceId);
 }
 
-bool LInvoiceWindow::TermsDaysTyped(LTypedValue& value, char* message260) {
-    char text[260];
-    GetControlTextTrimmed(kInvoiceTermsDaysId, text);
-    if (TypedFieldRead(business->currencyFormat, kInvoiceTermsDaysRule, text, value, message260)) return true;
-    if (IsControlEnabled(kInvoiceTermsDaysId)) return false;
-    value = LTypedValue();
-    value.number = GetUpDownValue(kInvoiceTermsDaysId);
-    return true;
-}

@@ -16,6 +16,7 @@
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/CustomerUtilities.h"
+#include "app/records/DocumentCopies.h"
 #include "app/records/EditorTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -247,7 +248,8 @@ void LCreditNoteWindow::LoadCreditNote() {
     SetControlTextLong(kCreditNoteInternalId, longText);
 }
 
-void LCreditNoteWindow::LoadCopiedDocument(LDocumentRecord& document, bool fromInvoice) {
+// invoiceId: the invoice document was made from; null for a note copied from a draft.
+void LCreditNoteWindow::LoadCopiedDocument(LDocumentRecord& document, const char* invoiceId) {
     const LRecord& r = document.record;
     char text[260];
     r.GetString("Customer", "", text);
@@ -260,8 +262,8 @@ void LCreditNoteWindow::LoadCopiedDocument(LDocumentRecord& document, bool fromI
     int taxChoice = r.GetInt("TaxRate", 0) == 1 ? 1 : 0;
     SelectPullDownItem(kCreditNoteTaxId, taxChoice);
     LStringLongTemplate<char> longText;
-    if (fromInvoice) {
-        SetControlText(kCreditNoteInvoicesId, r.GetId());
+    if (invoiceId) {
+        SetControlText(kCreditNoteInvoicesId, invoiceId);
     } else {
         LRecord copy;
         copy.CopyValuesFrom(r);
@@ -274,7 +276,8 @@ void LCreditNoteWindow::LoadCopiedDocument(LDocumentRecord& document, bool fromI
         SetControlTextLong(id, longText);
     }
     grid.RemoveAllLines();
-    LoadGridFromDocument(grid, document);
+    if (invoiceId) LoadGridFromDocument(grid, document);
+    else LoadGridFromCopy(grid, r);
     ApplyTaxChoiceToGrid(grid, taxChoice);
     RecomputeTotals();
 }
@@ -283,7 +286,15 @@ bool LCreditNoteWindow::CopyFromInvoice(const char* invoiceId) {
     LInvoiceRecord invoice;
     if (!invoiceId[0] || !business->recordedInvoices || !business->recordedInvoices->OpenRecord(invoice.record, invoiceId))
         return false;
-    LoadCopiedDocument(invoice, true);
+    // The note is made as a page makes it: lines, discount line and rates as the invoice
+    // charges them.
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    LCreditNoteRecord note;
+    CreditNoteCopyFromInvoice(tax, invoice.record, note.record);
+    LoadCopiedDocument(note, invoiceId);
     LTextCopyUtf8(copiedInvoice, invoiceId, sizeof copiedInvoice);
     return true;
 }
@@ -292,7 +303,7 @@ bool LCreditNoteWindow::CopyFromDraft(const char* draftId) {
     LCreditNoteRecord draft;
     if (!draftId[0] || !business->draftCreditNotes || !business->draftCreditNotes->OpenRecord(draft.record, draftId))
         return false;
-    LoadCopiedDocument(draft, false);
+    LoadCopiedDocument(draft, nullptr);
     return true;
 }
 

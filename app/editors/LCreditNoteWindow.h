@@ -139,7 +139,7 @@ public:
 private:
     void CreateControls();
     void LoadCreditNote();
-    void LoadCopiedDocument(LDocumentRecord& document, bool fromInvoice);
+    void LoadCopiedDocument(LDocumentRecord& document, const char* invoiceId);
     bool NewDraft(const char* customer);
     bool RunRecordOption();
     void ApplyCustomerTax(int choice);

@@ -54,6 +54,10 @@ void LDocumentEditorWindow::OnInit() {
     ArrangeControls(0, 0, width, height);
 }
 
+void LDocumentEditorWindow::OnWindowReady() {
+    if (HasControl(kEditorSameAsBillingId)) ApplySameAsBilling();
+}
+
 void LDocumentEditorWindow::OnDestroy() {
     timers.KillAllTimers();
     grid.Destroy();

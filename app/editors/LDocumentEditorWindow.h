@@ -16,6 +16,7 @@ class LProfile;
 class LRecord;
 class LRecordTable;
 struct LEditorTotals;
+struct LTypedValue;
 
 // The grid's change message, the one every editor passes.
 constexpr int kGridChangeMessage = 1;
@@ -41,6 +42,9 @@ public:
     bool OpenEditor(LViewHandle parentView, int widthChars, int heightChars, int minWidthChars, int minHeightChars);
 
     void OnInit() override;
+    // The editors with a ship-to box fill it by the same-as-billing rule once the window
+    // stands: a document loaded with its ship-to "as billing" shows the bill-to text.
+    void OnWindowReady() override;
     void OnDestroy() override;
     void OnCommand(int id, int extraDetail) override;
     bool OnUnhandledKey(const LKey& key) override;
@@ -99,6 +103,13 @@ public:
     // The question when an unsaved new document is cancelled: 1 save as draft, 2 keep
     // editing, 3 discard.
     int AskSaveAsDraftOnCancel();
+    // The days of credit in up/down field id, read as typed: false with the message for
+    // the user when the field is in use and its text is no whole number of days in range
+    // (never read as far as it goes); a field not in use gives what it holds.
+    bool TermsDaysTyped(int id, LTypedValue& value, char* message260);
+    // The days as TermsDaysTyped reads them, once the form was checked; else the field's
+    // number.
+    int TermsDays(int id);
     // The ship-to follows the same-as-billing box: ticked, it shows the bill-to text and
     // is disabled; unticked after being ticked, it shows the ship-to loaded with the
     // document (asking once whether the customer's own ship-to should replace it, when

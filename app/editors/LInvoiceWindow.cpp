@@ -371,8 +371,6 @@ bool LInvoiceWindow::ShouldAskOldRates() {
     return ProfileFindInvoice(*business, invoice, invoiceId) && InvoiceHasOldTaxRates(*business, invoice);
 }
 
-void LInvoiceWindow::OnWindowReady() {}
-
 void LInvoiceWindow::OnDestroy() {
     timers.KillTimer(kTimerCustomers);
     timers.KillTimer(kTimerAddress);

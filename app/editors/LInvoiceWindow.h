@@ -12,7 +12,6 @@
 class LQuickInvoiceDialog;
 class LRecord;
 class LDocumentRecord;
-struct LTypedValue;
 
 // The window's own controls.
 enum : int {
@@ -107,7 +106,6 @@ public:
     static LInvoiceWindow* Current();
 
     void OnInit() override;
-    void OnWindowReady() override;
     void OnDestroy() override;
     bool OnOK() override { return OnInvoiceOK(); }
     // Records by the action chosen; true when the window may close.
@@ -129,7 +127,6 @@ public:
     // The days of credit as typed: false with the message when the field is in use and
     // its text does not read within its range; a field not in use gives its stepper's
     // value.
-    bool TermsDaysTyped(LTypedValue& value, char* message260);
     // The invoice settings (Options dialog, invoice page); true when they were changed.
     bool OpenInvoiceSettings();
 

@@ -506,7 +506,7 @@ void LOrderWindow::FillFromQuotes(const char* quoteIds) {
     for (ids.Begin(sourceQuotes); !ids.IsEnd(); ids.Next()) {
         LQuoteRecord quote;
         if (!ProfileFindQuote(b, quote, ids.GetField())) break;
-        LoadGridFromDocument(grid, quote);
+        LoadGridFromCopy(grid, quote.record);
     }
     ApplyTaxChoiceToGrid(grid, GetPullDownSelection(kOrderTaxId));
     if (initDone) RecalculateOrderTotals();
@@ -611,8 +611,6 @@ void LOrderWindow::OnTaxSettingsChanged() {
     RecalculateOrderTotals();
     UpdateControls();
 }
-
-void LOrderWindow::OnWindowReady() { ApplySameAsBilling(); }
 
 void LOrderWindow::OnDestroy() {
     timers.KillTimer(kTimerCustomers);

@@ -145,7 +145,6 @@ public:
     static LOrderWindow* Current();
 
     void OnInit() override;
-    void OnWindowReady() override;
     void OnDestroy() override;
     bool OnOK() override;
     bool OnCancel() override;

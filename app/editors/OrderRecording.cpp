@@ -11,6 +11,7 @@
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
+#include "app/records/TypedNumbers.h"
 #include "app/records/CustomerRules.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/CustomerBalance.h"
@@ -130,6 +131,13 @@ bool LOrderWindow::ValidateOrderEntries() {
         ShowBubbleTip(kGridListId, kind.emptyMessage, 2, kind.emptyTitle);
         return false;
     }
+    LTypedValue days;
+    char message[260];
+    if (!kind.isQuote && !TermsDaysTyped(kOrderTermsDaysId, days, message)) {
+        ShowBubbleTip(kOrderTermsDaysId, message, 2);
+        SetDefaultControl(kOrderTermsDaysId);
+        return false;
+    }
     LStringLongTemplate<char> notes;
     GetControlTextLong(kOrderNotesId, notes);
     if (notes.GetText() && strlen(notes.GetText()) > size_t(kMaxNoteBytes)) {
@@ -243,7 +251,7 @@ void LOrderWindow::SaveOrderCustomer() {
     values.saveChanges = GetCheck(kOrderSaveCustomerId);
     if (!kind.isQuote) {
         values.paymentTerms = GetPullDownSelection(kOrderTermsId) + 1;
-        values.paymentTermsDays = GetUpDownValue(kOrderTermsDaysId);
+        values.paymentTermsDays = TermsDays(kOrderTermsDaysId);
     }
     values.useForShipping = GetCheck(kOrderSameAsBillingId) ? 1 : 0;
     values.countryCode = code;
@@ -274,7 +282,7 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     r.SetString("Date", date);
     if (!kind.isQuote) {
         r.SetInt("PaymentTerms", GetPullDownSelection(kOrderTermsId) + 1);
-        r.SetInt("PaymentTermsDays", GetUpDownValue(kOrderTermsDaysId));
+        r.SetInt("PaymentTermsDays", TermsDays(kOrderTermsDaysId));
     }
     GetComboText(kOrderSalesPersonId, text);
     TrimBlanks(text);
@@ -400,7 +408,7 @@ bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRec
     if (preferred >= 0) SetMiscValue(b, kind.miscId, "PreferredMethod", preferred);
     if (!kind.isQuote) {
         SetMiscValue(b, kind.miscId, "PaymentTerms", GetPullDownSelection(kOrderTermsId) + 1);
-        SetMiscValue(b, kind.miscId, "PaymentTermsDays", GetUpDownValue(kOrderTermsDaysId));
+        SetMiscValue(b, kind.miscId, "PaymentTermsDays", TermsDays(kOrderTermsDaysId));
     }
     // Handed on at once: a command posted to this window would be lost when recording
     // closes it.

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/records/ItemRules.h"
-#include "framework/core/LMainLoop.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
 
@@ -112,19 +111,4 @@ void LTypedFields::Show(int id, const char* text) {
     char shown[260];
     m_window.GetControlTextTrimmed(id, shown);
     LTextCopyUtf8(Remembered(id).last, shown, sizeof shown);
-}
-
-void FocusControlLater(LWindow& window, int id) {
-    struct Focus {
-        LViewHandle view;
-        int id;
-    };
-    LMainThreadPost(
-        [](void* data) {
-            Focus* focus = static_cast<Focus*>(data);
-            LWindow* window = LWindow::FromViewHandle(focus->view);
-            if (window && window->IsAlive() && window->IsVisible()) window->SetDefaultControl(focus->id);
-            delete focus;
-        },
-        new Focus{window.GetViewHandle(), id});
 }

@@ -4,6 +4,7 @@
 // that does not read is refused at its field with the rule's message, stays as typed and
 // gets the focus back; a field is reformatted only from a number that read. Main thread.
 #include "app/records/TypedNumbers.h"
+#include "framework/gui/LFocusLater.h"
 
 class LWindow;
 
@@ -22,7 +23,7 @@ extern const LTypedRule& kPayNowAmountRule;       // the pay-now dialog's amount
 extern const LTypedRule kCashAmountRule;         // the cash handed over at a cash sale
 extern const LTypedRule kCreditAmountRule;       // the amount of a credit note to apply
 extern const LTypedRule kShippingRule;           // the invoice's shipping
-extern const LTypedRule kInvoiceTermsDaysRule;   // the invoice's days of credit
+extern const LTypedRule kInvoiceTermsDaysRule;   // an invoice's or order's days of credit
 extern const LTypedRule kCustomerTermsDaysRule;  // a customer's days of credit
 extern const LTypedRule kOpeningBalanceRule;     // a customer's opening balance
 
@@ -70,8 +71,3 @@ private:
     Field m_fields[kFieldsMax];
     int m_count = 0;
 };
-
-// Gives the focus to control id of the window behind view once the current event is
-// done (a focus moved back from inside a focus change is lost); nothing when the window
-// is gone by then.
-void FocusControlLater(LWindow& window, int id);

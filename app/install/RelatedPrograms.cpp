@@ -122,6 +122,13 @@ const LanguageVersionRow* LanguageVersionTable(size_t& count) {
     return tables.languages.data();
 }
 
+RelatedProgramRequest RelatedProgramRequestFor(const char* programKey, const char* installedByTag) {
+    RelatedProgramRequest request;
+    snprintf(request.programKey, sizeof request.programKey, "%s", programKey ? programKey : "");
+    snprintf(request.installedByTag, sizeof request.installedByTag, "%s", installedByTag ? installedByTag : "");
+    return request;
+}
+
 uint32_t& RelatedProgramsSelection() {
     static uint32_t selection = 0;
     return selection;

@@ -175,6 +175,32 @@ void DocumentBuildTaxList(const LRecord& tax, const LRecord& document, LTaxTable
     }
 }
 
+void DocumentLineBaseName(const LRecord& tax, const LRecord& document, int line, int defaultEntry, const char* label,
+                          char* name260) {
+    double rate, secondRate;
+    bool flag;
+    int choice = DocumentGetItemTaxRate(document, line, rate, secondRate, flag);
+    if (choice == 1) {
+        // The choice "no tax" names no entry: the line stays untaxed.
+        strcpy(name260, kTaxNameNone);
+    } else if (choice >= 0) {
+        TaxEntryDistinctName(tax, choice == 0 ? defaultEntry : choice - 1, name260);
+    } else {
+        LineText(document, "Item%dTaxName", line, name260);
+        if (!IsDefaultName(name260)) DocumentLineDistinctTaxName(tax, document, line, defaultEntry, name260);
+    }
+    if (IsDefaultName(name260)) {
+        int entry = defaultEntry;
+        if (label && label[0]) {
+            Copy260(name260, label);
+            int k = TaxFindIndexByName(tax, name260);
+            if (k > 0) entry = k - 1;
+        }
+        TaxEntryDistinctName(tax, entry, name260);
+        if (!name260[0]) GetTaxCombined(tax, entry, name260);
+    }
+}
+
 int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LRecord& document,
                                 LTaxTables& tables, int defaultEntry, bool discountsOff, const char* label) {
     for (auto* node = tables.bases.GetHead(); node; node = node->next) node->value = 0;
@@ -188,31 +214,10 @@ int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LR
     int64_t untaxed = 0;
     int count = DocumentRowCount(document);
     for (int i = 0; i < count; i++) {
+        if (i == discountLine) continue;
         int64_t amount = DocumentGetLineAmount(document, i, discountsOff, DocumentLinePower(document, i, currencyDigits));
         char name[kShortTextSize];
-        double rate, secondRate;
-        bool flag;
-        int choice = DocumentGetItemTaxRate(document, i, rate, secondRate, flag);
-        if (choice == 1) {
-            // The choice "no tax" names no entry: the line stays untaxed.
-            strcpy(name, kTaxNameNone);
-        } else if (choice >= 0) {
-            TaxEntryDistinctName(tax, choice == 0 ? defaultEntry : choice - 1, name);
-        } else {
-            LineText(document, "Item%dTaxName", i, name);
-            if (!IsDefaultName(name)) DocumentLineDistinctTaxName(tax, document, i, defaultEntry, name);
-        }
-        if (IsDefaultName(name)) {
-            int entry = defaultEntry;
-            if (label && label[0]) {
-                Copy260(name, label);
-                int k = TaxFindIndexByName(tax, name);
-                if (k > 0) entry = k - 1;
-            }
-            TaxEntryDistinctName(tax, entry, name);
-            if (!name[0]) GetTaxCombined(tax, entry, name);
-        }
-        if (i == discountLine) continue;
+        DocumentLineBaseName(tax, document, i, defaultEntry, label, name);
         int64_t* base = tables.bases.Find(name);
         if (base) {
             if (discountLine != -2) amount -= TruncPercent(amount, discount);

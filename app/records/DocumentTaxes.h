@@ -49,6 +49,11 @@ int DocumentLinePower(const LRecord& document, int line, int currencyDigits);
 // stand under when old rates are used.
 void DocumentBuildTaxList(const LRecord& tax, const LRecord& document, LTaxTables& tables, int defaultEntry,
                           bool useOldRates, char* label);
+// The name line's amount is filed under among the listed taxes: its tax's distinct
+// name, or the default's (the label's under old rates) for a line on the default tax;
+// "無し" for no tax. label is DocumentBuildTaxList's.
+void DocumentLineBaseName(const LRecord& tax, const LRecord& document, int line, int defaultEntry, const char* label,
+                          char* name260);
 // Then the bases; returns the amount of the lines whose tax is not listed, after the
 // document discount.
 int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LRecord& document,

@@ -2,6 +2,7 @@
 
 #include "app/records/MoneyRange.h"
 #include "app/records/RecordingIntents.h"
+#include "app/records/StoredDocument.h"
 
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,24 @@ void MoveBalanceIn(const char* dataFolder, const LRecord& document, int64_t delt
     CustomerMoveBalance(customers, customer, delta);
 }
 
+// The tax entry of lines on the default tax.
+int DefaultEntryOf(const LRecord& tax, const LRecord& document) {
+    return document.GetInt("TaxRate", 0) == 0 ? tax.GetInt("DefaultRate", 0) : 0;
+}
+
+// Lists the document's taxes in tables and returns its lines' amount after every
+// discount: the untaxed lines and every tax's base. label (260 bytes) receives the list's
+// label for lines on the default tax.
+int64_t CollectLines(const LRecord& options, const LRecord& tax, int currencyDigits, const LRecord& document,
+                     LTaxTables& tables, char* label) {
+    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
+    int defaultEntry = DefaultEntryOf(tax, document);
+    DocumentBuildTaxList(tax, document, tables, defaultEntry, document.GetBool("UseOldTaxRates", 1), label);
+    int64_t sum = DocumentCollectTaxBases(tax, currencyDigits, document, tables, defaultEntry, discountsOff, label);
+    for (auto* node = tables.bases.GetHead(); node; node = node->next) sum += node->value;
+    return sum;
+}
+
 int64_t RecalculateIn(const char* dataFolder, int currencyDigits, LRecord& document, bool withShipping,
                       int64_t& oldTotal) {
     BusinessRecords business(dataFolder);
@@ -130,19 +149,12 @@ int64_t RecalculateIn(const char* dataFolder, int currencyDigits, LRecord& docum
 int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax, int currencyDigits,
                                       LRecord& document, bool withShipping, int64_t& oldTotal) {
     oldTotal = document.GetInt64("Total", 0);
-    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
-    int taxChoice = document.GetInt("TaxRate", 0);
-    int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
-    bool useOldRates = document.GetBool("UseOldTaxRates", 1);
     bool inclusive = tax.GetBool("TaxInclusive", 0);
-    bool untaxed = taxChoice == 1;
-    char label[kShortTextSize];
+    bool untaxed = document.GetInt("TaxRate", 0) == 1;
 
     LTaxTables tables;
-    DocumentBuildTaxList(tax, document, tables, defaultEntry, useOldRates, label);
-    int64_t sum =
-        DocumentCollectTaxBases(tax, currencyDigits, document, tables, defaultEntry, discountsOff, label);
-    for (auto* node = tables.bases.GetHead(); node; node = node->next) sum += node->value;
+    char label[kShortTextSize];
+    int64_t sum = CollectLines(options, tax, currencyDigits, document, tables, label);
     if (withShipping) {
         AddShipping(tax, document, tables);
         sum += document.GetInt64("ShippingCosts", 0);
@@ -214,6 +226,58 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
         // Saved by its caller as before; the intent covers the balance's move.
         SaveAndMoveBalance(dataFolder, "CreditNotes", creditNote, oldTotal - total);
     }
+}
+
+int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                    const LRecord& document, int line) {
+    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
+    if (line != DocumentGetFixedPercentageDiscountItem(document))
+        return DocumentGetLineAmount(document, line, discountsOff, DocumentLinePower(document, line, currencyDigits));
+    // The percentage comes off each tax's lines and off the untaxed ones (truncated
+    // there), so what it took is the lines after it less the lines before it.
+    LTaxTables tables;
+    char label[kShortTextSize];
+    int64_t taken = CollectLines(options, tax, currencyDigits, document, tables, label);
+    int count = DocumentRowCount(document);
+    for (int i = 0; i < count; i++)
+        if (i != line)
+            taken -= DocumentGetLineAmount(document, i, discountsOff, DocumentLinePower(document, i, currencyDigits));
+    return taken;
+}
+
+void DocumentDiscountLineTaxes(const LRecord& options, const LRecord& tax, int currencyDigits,
+                               const LRecord& document, LDiscountTaxShares& shares) {
+    shares.amounts.DeleteAll();
+    shares.rates.DeleteAll();
+    int fixed = DocumentGetFixedPercentageDiscountItem(document);
+    if (fixed < 0 || document.GetInt("TaxRate", 0) == 1) return;
+    LTaxTables tables;
+    char label[kShortTextSize];
+    CollectLines(options, tax, currencyDigits, document, tables, label);
+    int64_t ignored = 0;
+    DocumentComputeTaxAmounts(ignored, tables, tax.GetBool("TaxInclusive", 0), true);
+    // Each tax less the taxes its lines show; a line whose tax is a combination files
+    // its tax under the components, which no single line names: no share is told then.
+    LNamedValueList<int64_t> lineTaxes;
+    int count = DocumentRowCount(document);
+    for (int i = 0; i < count; i++) {
+        if (i == fixed) continue;
+        char name[kShortTextSize], key[64];
+        DocumentLineBaseName(tax, document, i, DefaultEntryOf(tax, document), label, name);
+        if (!tables.bases.Find(name)) continue;
+        if (!tables.amounts.Find(name)) return;
+        LineKey(key, "Item%dVATAmount", i);
+        lineTaxes.Add(name, document.GetInt64(key, 0));
+    }
+    for (auto* node = tables.amounts.GetHead(); node; node = node->next) {
+        const char* name = node->name.GetText();
+        int64_t share = node->value - lineTaxes.Get(name, 0);
+        if (share == 0) continue;
+        shares.amounts.Set(name, share);
+        shares.rates.Set(name, tables.rates.Get(name, 0));
+    }
+    // In the order of the tax rows.
+    shares.amounts.SortQ();
 }
 
 bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "app/records/NamedValueList.h"
+
 class LRecord;
 class LRecordTable;
 struct LCurrencyFormat;
@@ -33,6 +35,26 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
 // message otherwise. What an editor checks before it writes anything of a document.
 bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,
                                        bool withShipping, char* message260);
+
+// What line adds to the document's amount before shipping and tax, as the totals
+// count it: its amount (less its own discount where the business applies line
+// discounts), or for the fixed-percentage discount line the (negative) amount the
+// percentage took off the other lines. Lines read this way add up to the total less
+// shipping and any tax added on top.
+int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                    const LRecord& document, int line);
+
+// The tax a document's fixed-percentage discount line takes off each tax, as the line
+// tax column must show it to add up to the tax rows: per tax name ("TaxAmountName%d"),
+// the tax of its lines after the discount (shipping aside) less the lines' own
+// "Item%dVATAmount"s, which are taken before it. Empty for a document without such a
+// line, without tax, or with a combined tax on a line.
+struct LDiscountTaxShares {
+    LNamedValueList<int64_t> amounts;  // tax name -> the share, in the tax rows' order
+    LNamedDoubleList rates;            // tax name -> its percent
+};
+void DocumentDiscountLineTaxes(const LRecord& options, const LRecord& tax, int currencyDigits,
+                               const LRecord& document, LDiscountTaxShares& shares);
 
 // Adds delta to the customer's "Balance" under the record's lock; nothing (false) when
 // the customer has no record.

@@ -78,16 +78,6 @@ bool InvoiceRecordDraftSteps(LProfile& profile, char* id260, bool keepDraft, con
 bool InvoiceApplyStock(LProfile& profile, const char* invoiceId);
 bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId);
 
-// A new invoice's values from a recorded order / quote (header, every line with its tax
-// rate at today's rates unless the line stored its own pair, "ItemCount"), tax being the
-// business's "Misc"/"Tax". From an order: its date, terms, references and "OrderNumber"
-// = the order's id; from a quote: terms 2 at 30 days and "QuoteNumber" = the quote's id.
-void InvoiceCopyFromOrder(const LRecord& tax, const LRecord& order, LRecord& invoice);
-void InvoiceCopyFromQuote(const LRecord& tax, const LRecord& quote, LRecord& invoice);
-// A credit note's customer, sales person, address, notes, tax choice and lines from an
-// invoice, the lines' rates as for an invoice made from a quote.
-void CreditNoteCopyFromInvoice(const LRecord& tax, const LRecord& invoice, LRecord& note);
-
 // "Status" = status for every quote / order of the comma list (CSV quoting) that exists.
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status);
 void OrderListSetStatus(LProfile& profile, const char* ids, int status);

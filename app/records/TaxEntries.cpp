@@ -88,8 +88,18 @@ TaxRateRead TaxReadRateText(const char* text, const char* decimalSymbol, double&
         if (*p < '0' || *p > '9') return TaxRateRead::kNotARate;
     if (!kept[0]) return TaxRateRead::kOk;
     rate = LNumberParseDouble(symbol, kept);
-    if (rate < -100 || rate > 100) return TaxRateRead::kOutOfRange;
+    if (rate < 0 || rate > 100) return TaxRateRead::kOutOfRange;
     return TaxRateRead::kOk;
+}
+
+const char* TaxRateRefusal(TaxRateRead read) {
+    switch (read) {
+    case TaxRateRead::kNotARate: return "有効な税率値を入力してください。";
+    // No sign is taken, so the range said is the one a rate can have.
+    case TaxRateRead::kOutOfRange: return "0～100の間の数字を入力してください。";
+    case TaxRateRead::kOk: break;
+    }
+    return nullptr;
 }
 
 bool TaxStoreEntry(LRecord& tax, const TaxEntryForm& form, int entry, const char* formerName,
@@ -125,14 +135,8 @@ bool TaxStoreEntry(LRecord& tax, const TaxEntryForm& form, int entry, const char
         SetTaxRateEntry(tax, target, form.compound, FirstRate(tax, a), FirstRate(tax, b));
         StoreCombined(tax, target, form.firstName, form.secondName, form.compound);
     } else {
-        switch (TaxReadRateText(form.rateText, decimalSymbol, rate)) {
-        case TaxRateRead::kNotARate:
-            return refuse(TaxEntryField::kRate, "有効な税率値を入力してください。");
-        case TaxRateRead::kOutOfRange:
-            return refuse(TaxEntryField::kRate, "-100～100の間の数字を入力してください。");
-        case TaxRateRead::kOk:
-            break;
-        }
+        if (const char* refusal = TaxRateRefusal(TaxReadRateText(form.rateText, decimalSymbol, rate)))
+            return refuse(TaxEntryField::kRate, refusal);
         SetTaxRateEntry(tax, target, false, rate, 0);
         char key[64];
         Key(key, "TaxCombined%d", target);

@@ -19,8 +19,10 @@ bool SplitCombinedTaxText(const char* text, TaxCombinedParts& parts);
 enum class TaxRateRead { kOk, kNotARate, kOutOfRange };
 // A typed rate: digits with at most one decimal symbol, optionally cut by a '%' that
 // ends the text; empty reads as 0. Signs and other characters are refused; a value
-// outside -100..100 is out of range.
+// above 100 is out of range (a tax is a share of the price, never more).
 TaxRateRead TaxReadRateText(const char* text, const char* decimalSymbol, double& rate);
+// The message that refuses a typed rate (null for kOk).
+const char* TaxRateRefusal(TaxRateRead read);
 
 // What the form holds.
 struct TaxEntryForm {

@@ -50,7 +50,48 @@ void AddTaxRows(ReportTable& table, LProfile* business, const SummaryTaxRows& ta
     }
 }
 
+// One row per tax under the percentage discount line, holding in the printed columns
+// only the tax's name, percent and share, and the caption as its description.
+void AddDiscountTaxShareRows(ReportTable& table, LDocumentRecord& document, const int* kinds, LProfile* business,
+                             bool subRows) {
+    int kindCount = PrintedKindCount(kinds);
+    for (const DiscountTaxShareRow& share : CollectDiscountTaxShareRows(business, document)) {
+        char amount[kShortTextSize];
+        FormatAmount(business, share.amount, amount, "");
+        ReportRow* row = ReportAddRow(table, 0, kRowNormal, 0, 0, false);
+        for (int k = 0; k < kindCount; k++) {
+            switch (kinds[k]) {
+                case kColumnDescription: ReportRowAddCell(row, share.caption); break;
+                case kColumnDiscount: if (!subRows) ReportRowAddCell(row, ""); break;
+                case kColumnTaxName: if (!subRows) ReportRowAddCell(row, share.name); break;
+                case kColumnTaxRate: if (!subRows) ReportRowAddCell(row, share.rate); break;
+                case kColumnTaxAmount: ReportRowAddCell(row, amount); break;
+                default: ReportRowAddCell(row, ""); break;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<DiscountTaxShareRow> CollectDiscountTaxShareRows(LProfile* business, LDocumentRecord& document) {
+    std::vector<DiscountTaxShareRow> rows;
+    if (!business || document.GetFixedPercentageDiscountItem() < 0) return rows;
+    LRecord options, tax;
+    ReadMisc(business, "Options", options);
+    ReadMisc(business, "Tax", tax);
+    LDiscountTaxShares shares;
+    DocumentDiscountLineTaxes(options, tax, CurrencyDigits(business), document.record, shares);
+    for (auto* node = shares.amounts.GetHead(); node; node = node->next) {
+        DiscountTaxShareRow row{};
+        snprintf(row.name, sizeof row.name, "%s", node->name.GetText());
+        FormatPercent(*business, row.rate, shares.rates.Get(row.name, 0));
+        LFormatTo260(row.caption, "割引分 %s対象", row.rate);
+        row.amount = node->value;
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount) {
     double total = double(document.GetItemUnitValue(line)) * document.GetItemQty(line);
@@ -78,6 +119,7 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
     if (business) format = business->currencyFormat;
 
     int lines = document.GetItemCount();
+    int fixedLine = document.GetFixedPercentageDiscountItem();
     for (int n = 0; n < lines; n++) {
         char code[kShortTextSize], taxName[kShortTextSize], rateText[kShortTextSize], taxAmount[kShortTextSize];
         document.GetItemCode(n, code);
@@ -113,6 +155,12 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
         int64_t total = ItemRowLineTotal(document, n, currencyDigits, subRows || hasDiscountColumn);
         if (itemLine || total != 0) FormatAmount(business, total, totalText, " ");
         if (!itemLine) taxName[0] = rateText[0] = taxAmount[0] = 0;
+        // The percentage discount line has no tax of its own, as its editor row says;
+        // what it takes off each tax follows in rows of its own.
+        if (n == fixedLine) {
+            snprintf(rateText, sizeof rateText, "%s", kTaxNameNone);
+            taxAmount[0] = 0;
+        }
 
         ReportRow* row = ReportAddRow(table, 0, kRowNormal, 0, 0, false);
         for (int k = 0; k < kindCount; k++) {
@@ -134,6 +182,8 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
                 default: break;
             }
         }
+        if (n == fixedLine && PrintedKindsContain(kinds, kColumnTaxAmount))
+            AddDiscountTaxShareRows(table, document, kinds, business, subRows);
         if (!subRows) continue;
         for (int k = 0; k < kindCount; k++) {
             char text[kShortTextSize * 2];

@@ -4,6 +4,7 @@
 // taxes, total, paid, balance) and the remittance slip. The table layout only lays
 // these texts out, so the PDF, print and preview pages all take them from here.
 #include <cstdint>
+#include <vector>
 
 #include "app/render/ReportTable.h"
 
@@ -16,6 +17,18 @@ class LRecord;
 // column is printed), brought from the line's decimals to the currency's, rounded half
 // up.
 int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount);
+
+// What a percentage discount line takes off each tax, for the rows the line tax column
+// shows under that line so the column adds up to the tax rows: the tax's name, its
+// percent, a caption for the description and the (negative) amount. Empty without
+// such a line or without a business.
+struct DiscountTaxShareRow {
+    char name[260];
+    char rate[260];
+    char caption[260];
+    int64_t amount;
+};
+std::vector<DiscountTaxShareRow> CollectDiscountTaxShareRows(LProfile* business, LDocumentRecord& document);
 
 // Appends one row per document line (and, with subRows, the small receipt's discount
 // and tax rows under it). kinds ends with kColumnEnd.

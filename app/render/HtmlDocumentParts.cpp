@@ -9,6 +9,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
 #include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/PicturePaths.h"
@@ -88,10 +89,51 @@ void LineTaxRateText(LProfile& profile, LDocumentRecord& invoice, int line, bool
     }
 }
 
+// One row per tax under the percentage discount line: its caption as the description,
+// the tax's percent or name and its share in the tax column, the other cells empty.
+void WriteDiscountTaxRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemColumns& col,
+                          const LRecord& options, const char* colourText, Text& html, Text* text) {
+    bool parentheses = options.GetBool("UseParenthesesForNegative", 0);
+    for (const DiscountTaxShareRow& share : CollectDiscountTaxShareRows(&profile, invoice)) {
+        char amount[260];
+        profile.currencyFormat.FormatAmount(share.amount, amount, "", parentheses && share.amount < 0);
+        html.Append("<tr><td style=\"border-left: 1px solid; border-right: 1px solid; border-top: none; "
+                    "border-bottom: none; padding-left: 6px; padding-right: 6px; font-size: 12px;\">&nbsp;</td>");
+        Plain(text, "", "\t");
+        auto cell = [&](const char* value, const char* align) {
+            html.AppendFormat("%s%s>", kCellOpen, align);
+            FontOpen(html, colourText);
+            EscOrSpace(html, value);
+            FontClose(html, colourText);
+            html.Append("</td>");
+        };
+        if (col.code) {
+            cell("", "");
+            Plain(text, "", "\t");
+        }
+        cell(share.caption, "");
+        cell("", " align=\"right\"");
+        Plain(text, "", "\t");
+        if (col.discount) cell("", " align=\"right\"");
+        if (col.taxRate) cell(share.rate, " align=\"right\"");
+        else if (col.taxName) cell(share.name, " align=\"right\"");
+        cell(amount, " align=\"right\"");
+        cell("", " align=\"right\"");
+        html.Append("</tr>\r\n");
+        if (col.discount) Plain(text, "", "\t");
+        if (col.taxRate) Plain(text, share.rate, "\t");
+        else if (col.taxName) Plain(text, share.name, "\t");
+        Plain(text, amount, "\t");
+        Plain(text, "", "\r\n");
+        Plain(text, share.caption, "\r\n\r\n");
+    }
+}
+
 void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemColumns& col, const LRecord& options,
                    const char* colourText, Text& html, Text* text) {
     const LCurrencyFormat& format = profile.currencyFormat;
     int count = invoice.GetItemCount();
+    int fixedLine = invoice.GetFixedPercentageDiscountItem();
     for (int i = 0; i < count; i++) {
         char code[260], qty[260] = "", price[260] = "", cell[260];
         invoice.GetItemCode(i, code);
@@ -151,9 +193,13 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
                 FormatPercent(format, cell, discount);
             cellOut(cell, true);
         }
+        // The percentage discount line has no tax of its own, as its editor row says;
+        // what it takes off each tax follows in rows of its own.
+        bool fixed = i == fixedLine;
         if (col.taxRate) {
             cell[0] = 0;
-            if (hasCode) LineTaxRateText(profile, invoice, i, col.separate, cell);
+            if (fixed) snprintf(cell, sizeof cell, "%s", kTaxNameNone);
+            else if (hasCode) LineTaxRateText(profile, invoice, i, col.separate, cell);
             cellOut(cell, false);
         } else if (col.taxName) {
             cell[0] = 0;
@@ -166,7 +212,7 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
         }
         if (col.taxAmount) {
             cell[0] = 0;
-            if (hasCode) {
+            if (hasCode && !fixed) {
                 int64_t amount = invoice.GetItemVATAmount(i);
                 format.FormatAmount(amount, cell, "", options.GetBool("UseParenthesesForNegative", 0) && amount < 0);
             }
@@ -186,6 +232,7 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
         html.Append("</td></tr>\r\n");
         Plain(text, cell, "\r\n");
         Plain(text, description.GetText(), "\r\n\r\n");
+        if (fixed && col.taxAmount) WriteDiscountTaxRows(profile, invoice, col, options, colourText, html, text);
     }
 }
 

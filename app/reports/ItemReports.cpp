@@ -8,6 +8,8 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerUtilities.h"
+#include "app/records/DocumentTaxes.h"
+#include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/reports/LCustomersReport.h"
 #include "app/reports/LInventoryReport.h"
@@ -132,14 +134,6 @@ void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const cha
 
 }  // namespace
 
-int64_t ReportCurrencyUnitsToMinor(double value, int currencyDecimals) {
-    double scaled = double(PowerOfTen(currencyDecimals)) * value;
-    // Products such as 1 × 1.15 land a hair below the amount they stand for; rounding at
-    // the ninth decimal first keeps truncation for truly fractional amounts only.
-    double cleaned = std::nearbyint(scaled * 1e9) / 1e9;
-    return int64_t(std::trunc(std::isfinite(cleaned) ? cleaned : scaled));
-}
-
 double ReportUnitPrice(int64_t unitValue, int digits) {
     if (digits <= 0) return double(unitValue);
     int64_t scale = PowerOfTen(digits);
@@ -158,26 +152,30 @@ void LItemSalesReport::Build() {
     itemTotals.DeleteAll();
     table.rowCount = 0;
     ItemNodes<ReportItemTotal> nodes(itemTotals);
+    // Each line counts as the invoice counted it, rounded to the minor unit as there
+    // and with the invoice's discounts as it applied them, so the sales add up to the
+    // invoices' amounts; a discount line's net is what its percentage took off them.
+    LRecordTable misc;
+    misc.OpenFolder(Profile().dataFolder, "Misc");
+    LRecord options, tax;
+    misc.OpenRecord(options, "Options");
+    misc.OpenRecord(tax, "Tax");
+    int decimals = Profile().currencyFormat.currencyDecimals;
     ForEachInvoiceLine(Profile(), *period, nullptr,
                        [&](LDocumentRecord& invoice, int i, const char* code, const char* description) {
-                           double quantity = invoice.GetItemQty(i);
-                           int digits = ResolveDigits(invoice.GetItemUnitValueDigits(i), Profile());
-                           double gross = quantity * ReportUnitPrice(invoice.GetItemUnitValue(i), digits);
-                           double net = gross - invoice.GetItemDiscount(i) * gross / 100.0;
+                           const LRecord& record = invoice.record;
                            ReportItemTotal* node = nodes.Find(code, description);
                            if (!node)
                                node = nodes.Append(code, description);
                            else if (code[0])
                                nodes.SetDescription(node, description);
-                           node->quantity += quantity;
-                           node->gross += gross;
-                           node->net += net;
+                           node->quantity += invoice.GetItemQty(i);
+                           node->gross += DocumentGetLineAmount(record, i, true, DocumentLinePower(record, i, decimals));
+                           node->net += DocumentLineAmountAsCounted(options, tax, decimals, record, i);
                        });
-    int decimals = Profile().currencyFormat.currencyDecimals;
     int64_t grossSum = 0, netSum = 0;
     for (ReportItemTotal* node = itemTotals.GetHead(); node; node = node->next) {
-        int64_t gross = ReportCurrencyUnitsToMinor(node->gross, decimals);
-        int64_t net = ReportCurrencyUnitsToMinor(node->net, decimals);
+        int64_t gross = node->gross, net = node->net;
         char quantity[kReportTextSize], grossText[kReportTextSize], netText[kReportTextSize];
         FormatQuantity(node->quantity, quantity);
         FormatAmount(gross, grossText, false);

@@ -10,6 +10,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/ImportedNumbers.h"
 #include "app/records/InvoiceRoutines.h"
+#include "app/records/IsoDate.h"
 #include "app/records/Inventory.h"
 #include "app/records/ItemRows.h"
 #include "app/records/LDocumentRecord.h"
@@ -48,11 +49,11 @@ const int kQuoteRoles[] = {
 };
 
 const LDocumentImportKind kInvoiceKind = {kKindInvoice, kInvoiceRoles, 24, "OrderNumber", true, true, true, true,
-                                          false, true};
+                                          false};
 const LDocumentImportKind kOrderKind = {kKindOrder, kOrderRoles, 22, "QuoteNumber", true, false, false, true,
-                                        false, false};
+                                        false};
 const LDocumentImportKind kQuoteKind = {kKindQuote, kQuoteRoles, 16, nullptr, false, false, false, false,
-                                        true, false};
+                                        true};
 
 void AddOnce(LStringListTemplate<char>* list, const char* text) {
     if (!list) return;
@@ -90,13 +91,13 @@ int LDocumentImporter::SetField(LTaskMonitor&, int field, const char* text) {
     const LCurrencyFormat& format = m_profile.currencyFormat;
     switch (role) {
         case kRoleDate: {
+            // A day that does not exist is refused, as the forms refuse it, never rolled
+            // over into another day or taken as today.
             char date[kShortTextSize];
             if (!TakeText(field, text, date, sizeof date)) return 2;
-            if (m_kind.keepValidDate && LDateTextIsValid(date))
-                strcpy(m_text[role], date);
-            else
-                LDateNormaliseText(nullptr, date, m_text[role]);
-            return 0;
+            if (ImportedDateRead(date, m_text[role])) return 0;
+            SetErrorText("「%s」は正しい日付でなければなりません（年年年年-月月-日日）", fields[field].name);
+            return 2;
         }
         case kRoleTerms: {
             double terms = 0;

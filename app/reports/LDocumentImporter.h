@@ -40,7 +40,6 @@ struct LDocumentImportKind {
     bool customerLink;           // "LastInvoice" and "SalesPerson" on the customer
     bool stock;                  // stock moves and the shortage lists
     bool wholeItemTax;           // the item tax rate cut to an integer (quotes)
-    bool keepValidDate;          // a valid date text is kept as it is (invoices)
 };
 
 class LDocumentImporter : public LRecordImporter {

@@ -1,6 +1,8 @@
 #pragma once
 // Quantities and sales per item over the invoice lines of a period: lines meet under
 // their item code (ignoring case) or, without a code, under their description.
+#include <cstdint>
+
 #include "app/reports/LReportGenerator.h"
 #include "framework/core/LList.h"
 #include "framework/core/LStringLongTemplate.h"
@@ -10,8 +12,8 @@ struct ReportItemTotal {
     char code[264] = {};
     LStringLongTemplate<char> description;
     double quantity = 0;
-    double gross = 0;  // quantity × unit price, in currency units
-    double net = 0;    // gross after line discounts
+    int64_t gross = 0;  // quantity × unit price, in minor units, each line rounded as its invoice rounds it
+    int64_t net = 0;    // gross after the discounts the invoices applied
 };
 
 class LItemSalesReport : public LReportGenerator {
@@ -25,8 +27,5 @@ public:
     LList<ReportItemTotal> itemTotals;
 };
 
-// An amount in currency units as minor units, truncated toward zero after dropping the
-// binary noise of the double (so 1.15 is 115 minor units, 0.999 is 99).
-int64_t ReportCurrencyUnitsToMinor(double value, int currencyDecimals);
 // u ÷ 10^digits as a double, from the integer quotient and remainder.
 double ReportUnitPrice(int64_t unitValue, int digits);

@@ -9,6 +9,7 @@
 #include "app/records/TaxEntries.h"
 #include "app/records/TaxSettings.h"
 #include "framework/gui/LEditFlags.h"
+#include "framework/gui/LFocusLater.h"
 #include "framework/gui/LProgressTask.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
@@ -18,6 +19,7 @@
 namespace {
 
 LTaxRateDialog* g_current = nullptr;
+constexpr int kRateLeftCommand = 2001;
 
 void OpenTax(const LProfile& business, LRecordTable& misc, LRecord& tax) {
     misc.OpenFolder(business.dataFolder, "Misc");
@@ -136,6 +138,7 @@ void LTaxRateDialog::OnInit() {
             SetCheck(kTaxZeroRateId, tax.GetBool(key, 0) ? 1 : 0);
         }
     }
+    SetEndEditCommand(kTaxRateId, kRateLeftCommand);
     SetButtonText(kCommandOK, "保存");
     SetButtonText(kCommandCancel, "キャンセル");
     UpdateControls();
@@ -154,6 +157,10 @@ void LTaxRateDialog::UpdateControls() {
 void LTaxRateDialog::OnCommand(int id, int extraDetail) {
     if (id == kTaxSingleId || id == kTaxCombinedId) {
         UpdateControls();
+        return;
+    }
+    if (id == kRateLeftCommand) {
+        OnRateLeft();
         return;
     }
     LDialog::OnCommand(id, extraDetail);
@@ -185,6 +192,7 @@ bool LTaxRateDialog::OnOK() {
                       : field == TaxEntryField::kSecond ? kTaxSecondId
                                                         : kTaxNameId;
         ShowBubbleTip(control, message);
+        SetDefaultControl(control);
         return false;
     }
     if (!misc.WriteRecord(tax)) {
@@ -196,6 +204,20 @@ bool LTaxRateDialog::OnOK() {
     if (m_formerName[0] && strcmp(m_formerName, name) != 0)
         RunTaxRename(GetViewHandle(), *m_business, m_formerName, name, stored);
     return true;
+}
+
+void LTaxRateDialog::OnRateLeft() {
+    if (GetCheck(kTaxCombinedId)) return;
+    char text[260];
+    GetControlText(kTaxRateId, text);
+    if (strcmp(text, m_rateLeft) == 0) return;
+    snprintf(m_rateLeft, sizeof m_rateLeft, "%s", text);
+    double rate = 0;
+    const char* refusal = TaxRateRefusal(TaxReadRateText(text, m_business->currencyFormat.decimalSeparator, rate));
+    if (!refusal) return;
+    ShowBubbleTip(kTaxRateId, refusal);
+    // The focus is moving away right now: it comes back once that move is done.
+    FocusControlLater(*this, kTaxRateId);
 }
 
 void LTaxRateDialog::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "taxrate"); }

@@ -1,7 +1,8 @@
 #pragma once
 // The tax-rate dialog ("税金"): the name and either the rate of a single tax or the two
 // single taxes a combined one charges. "保存" stores the entry at once; a refusal is a
-// tip at its control with nothing stored. A rename is carried into every recorded
+// tip at its control, which gets the focus back, with nothing stored; a rate is also
+// checked as its field is left. A rename is carried into every recorded
 // document under a progress window. Main thread.
 #include "framework/gui/LDialog.h"
 
@@ -39,7 +40,13 @@ public:
     static LTaxRateDialog* Current();
 
 private:
+    // The rate field was left: a rate that does not read is refused there at once.
+    void OnRateLeft();
+
     char m_formerName[260] = {};
+    // The rate text last checked when the field was left: left again unchanged, it is
+    // not refused a second time.
+    char m_rateLeft[260] = {};
     int m_entry;
     LProfile* m_business;
 };

@@ -46,14 +46,15 @@ constexpr const char* kItemTaxOutOfRange = "「品目別税率」は0～4の値�
 
 struct KindText {
     const char* element;
+    const char* name;     // the kind as a refusal names a document of the file
     const char* settings;  // the record of "Misc" with the kind's defaults
     const char* caption;
     const char* failure;
 };
 
-const KindText kInvoiceText = {"invoice", "Invoice", "請求書のインポートエラーです",
+const KindText kInvoiceText = {"invoice", "請求書", "Invoice", "請求書のインポートエラーです",
                                "請求書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
-const KindText kOrderText = {"order", "Order", "注文書のインポートエラーです",
+const KindText kOrderText = {"order", "注文書", "Order", "注文書のインポートエラーです",
                              "注文書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -80,12 +81,20 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
+// An element's text with full-width forms read as their half-width ones, as every
+// typed number and date is read, and trimmed.
+std::string HalfWidth(const LXmlNode& node) {
+    char typed[kShortTextSize];
+    TypedTextToHalfWidth(node.GetText(), typed);
+    return Trimmed(typed);
+}
+
 // A number element written as digits only (notDigits otherwise), within the range both
 // imports give kind; false with the message for what is wrong. subject names it in the
 // range message.
 bool ReadImportedNumber(const LXmlNode& node, const LCurrencyFormat& numbers, LImportNumber kind,
                         const char* notDigits, const char* subject, double& value, std::string& error) {
-    std::string text = Trimmed(node.GetText());
+    std::string text = HalfWidth(node);
     if (!AllDigits(text)) {
         error = notDigits;
         return false;
@@ -100,7 +109,10 @@ bool ReadImportedNumber(const LXmlNode& node, const LCurrencyFormat& numbers, LI
 
 void LineKey(char* key, const char* format, int line) { LFormatToChars(key, 64, format, line); }
 
-enum class Outcome { Complete, ItemFailed, Stop };
+// Complete: the document may be recorded. Refused: a value of it is refused (r.error
+// says which); the other documents of the file go on. Stop: the file lacks an element
+// it must have; the import ends there.
+enum class Outcome { Complete, Refused, Stop };
 
 struct Reading {
     const KindText& kind;
@@ -161,7 +173,7 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         if (!item->name || strcmp(item->name, "item") != 0) continue;
         int n = count + 1;
         const LXmlNode* code = Present(*item, "itemcode");
-        if (!code) return Outcome::ItemFailed;
+        if (!code) return Outcome::Refused;
         std::string codeText = Trimmed(code->GetText());
         LineKey(key, "Item%dCode", n);
         document.record.SetString(key, codeText.c_str());
@@ -172,16 +184,16 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         }
         if (n > kMaxItemRows) {
             r.error = kItemRowsTooMany;
-            return Outcome::ItemFailed;
+            return Outcome::Refused;
         }
         const LXmlNode* qty = Present(*item, "itemqty");
-        if (!qty) return Outcome::ItemFailed;
+        if (!qty) return Outcome::Refused;
         double quantity = 0;
-        LTypedRead qtyRead = TypedNumberRead(r.numbers, Trimmed(qty->GetText()).c_str(), quantity);
+        LTypedRead qtyRead = TypedNumberRead(r.numbers, HalfWidth(*qty).c_str(), quantity);
         if (qtyRead != LTypedRead::kOk) {
             if (qtyRead == LTypedRead::kOutOfRange) RangeError(r, "品目数量", n);
             else r.error = "「品目数量」は数字でなければなりません";
-            return Outcome::ItemFailed;
+            return Outcome::Refused;
         }
         LineKey(key, "Item%dQty", n);
         document.record.SetDouble(key, quantity);
@@ -193,24 +205,24 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
                                     r.error) ||
                 value > kXmlItemTaxRateMax) {
                 if (r.error != kItemTaxNotDigits) r.error = kItemTaxOutOfRange;
-                return Outcome::ItemFailed;
+                return Outcome::Refused;
             }
             DocumentSetItemTaxRate(document.record, n - 1, false, value, 0);
         }
         const LXmlNode* unitValue = Present(*item, "itemunitvalue");
-        if (!unitValue) return Outcome::ItemFailed;
+        if (!unitValue) return Outcome::Refused;
         int64_t minor = 0;
-        LTypedRead priceRead = TypedMoneyRead(r.numbers, Trimmed(unitValue->GetText()).c_str(), minor);
+        LTypedRead priceRead = TypedMoneyRead(r.numbers, HalfWidth(*unitValue).c_str(), minor);
         if (priceRead != LTypedRead::kOk) {
             if (priceRead == LTypedRead::kOutOfRange) RangeError(r, "品目単価", n);
             else r.error = "「品目単価」は数字でなければなりません";
-            return Outcome::ItemFailed;
+            return Outcome::Refused;
         }
         int digits = r.numbers.currencyDecimals;
         int64_t line = 0;
         if (!MoneyLineTotal(minor, digits, quantity, 0, digits, line) || !MoneyAdd(sum, line, sum)) {
             RangeError(r, "金額", n);
-            return Outcome::ItemFailed;
+            return Outcome::Refused;
         }
         LineKey(key, "Item%dUnitValue", n);
         document.record.SetInt64(key, minor);
@@ -235,11 +247,11 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     std::string name = Trimmed(customerNode->GetText());
     if (name.empty()) {
         r.error = "取引先名を入力してください。";
-        return Outcome::Stop;
+        return Outcome::Refused;
     }
     if (CustomerNameTooLong(r.profile, name.c_str())) {
         r.error = "取引先名が長すぎます";
-        return Outcome::Stop;
+        return Outcome::Refused;
     }
     out.SetString("Customer", name.c_str());
     // A customer the business does not know yet is read as an empty record and created
@@ -250,18 +262,19 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     if (r.order) {
         const LXmlNode* type = Present(element, "type");
         if (!type) return Outcome::Stop;
-        int64_t n = LTextToInt64(Trimmed(type->GetText()).c_str());
+        int64_t n = LTextToInt64(HalfWidth(*type).c_str());
         out.SetInt("OrderType", n == 0 ? 0 : n == 1 ? 1 : 2);
     }
 
     char text[kShortTextSize];
     if (const LXmlNode* date = Present(element, "date")) {
-        std::string value = Trimmed(date->GetText());
-        if (!IsValidIsoDate(value.c_str())) {
+        // Written year-month-day in full, a real day within the years the forms take.
+        std::string value = HalfWidth(*date);
+        if (!IsValidIsoDate(value.c_str()) || !ImportedDateRead(value.c_str(), text)) {
             r.error = "「日付」が間違っています";
-            return Outcome::Stop;
+            return Outcome::Refused;
         }
-        out.SetString("Date", value.c_str());
+        out.SetString("Date", text);
     } else {
         LDateToText(r.host.Now(), text);
         out.SetString("Date", text);
@@ -271,7 +284,7 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
         double n = 0;
         if (!ReadImportedNumber(*terms, r.numbers, LImportNumber::kPaymentTerms,
                                 "「支払条件」は数字でなければなりません", "支払条件", n, r.error))
-            return Outcome::Stop;
+            return Outcome::Refused;
         out.SetInt("PaymentTerms", int(n));
     } else {
         int n = customer.GetInt("PaymentTerms", r.settings.GetInt("PaymentTerms", 2));
@@ -281,8 +294,8 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     if (const LXmlNode* days = Present(element, "paymenttermsdays")) {
         double n = 0;
         if (!ReadImportedNumber(*days, r.numbers, LImportNumber::kPaymentTermsDays,
-                                "「支払条件」は数字でなければなりません", "支払期日", n, r.error))
-            return Outcome::Stop;
+                                "「支払期日」は数字でなければなりません", "支払期日", n, r.error))
+            return Outcome::Refused;
         out.SetInt("PaymentTermsDays", int(n));
     } else {
         out.SetInt("PaymentTermsDays", customer.GetInt("PaymentTermsDays", r.settings.GetInt("PaymentTermsDays", 30)));
@@ -290,9 +303,10 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
 
     if (const LXmlNode* rate = Present(element, "taxrate")) {
         double n = 0;
-        if (!ReadImportedNumber(*rate, r.numbers, LImportNumber::kTaxChoice, "「税率」は数字でなければなりません", "税率",
+        // The document's tax choice, named as its form and the CSV column name it.
+        if (!ReadImportedNumber(*rate, r.numbers, LImportNumber::kTaxChoice, "「税金」は数字でなければなりません", "税金",
                                 n, r.error))
-            return Outcome::Stop;
+            return Outcome::Refused;
         out.SetInt("TaxRate", int(n));
     } else {
         bool exempt = customer.GetInt("Tax", 0) == 1 || r.tax.GetBool("DefaultExempt", 0);
@@ -341,7 +355,7 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     char message[kShortTextSize];
     if (outcome == Outcome::Complete && !DocumentTotalsInRange(out, message)) {
         r.error = message;
-        return Outcome::ItemFailed;
+        return Outcome::Refused;
     }
     return outcome;
 }
@@ -444,14 +458,17 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
         return false;
     }
 
-    bool any = false, failed = false;
-    std::string firstError;
+    bool any = false, stopped = false;
+    int number = 0;
+    // What went wrong, each refused document by its number in the file.
+    std::vector<std::string> problems;
     // Documents read whole wait to be recorded together; what was read before a fault is
     // recorded all the same.
     std::vector<std::unique_ptr<LDocumentRecord>> waiting;
-    for (const LXmlNode* element = root.children; element; element = element->next) {
+    for (const LXmlNode* element = root.children; element && !stopped; element = element->next) {
         if (!element->name || strcmp(element->name, kind.element) != 0) continue;
         any = true;
+        number++;
         std::unique_ptr<LDocumentRecord> document;
         if (order)
             document.reset(new LOrderRecord);
@@ -459,31 +476,23 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
             document.reset(new LInvoiceRecord);
         r.error.clear();
         Outcome outcome = ReadDocument(r, *element, *document);
+        if (outcome == Outcome::Complete && !CreateNewCustomer(r)) outcome = Outcome::Refused;
         if (outcome == Outcome::Stop) {
-            std::string error = r.error;
-            RecordDocuments(r, waiting);
-            ReportFailure(kind, host, failed ? firstError : error);
-            return false;
+            stopped = true;
+            if (!r.error.empty()) problems.push_back(r.error);
+        } else if (outcome == Outcome::Refused) {
+            char refused[kShortTextSize];
+            snprintf(refused, sizeof refused, r.error.empty() ? "%d件目の%s" : "%d件目の%s：", number, kind.name);
+            problems.push_back(refused + r.error);
+        } else {
+            waiting.push_back(std::move(document));
         }
-        if (outcome == Outcome::ItemFailed && !failed) {
-            failed = true;
-            firstError = r.error;
-        }
-        if (failed) continue;
-        if (!CreateNewCustomer(r)) {
-            std::string error = r.error;
-            RecordDocuments(r, waiting);
-            ReportFailure(kind, host, error);
-            return false;
-        }
-        waiting.push_back(std::move(document));
     }
-    if (!RecordDocuments(r, waiting)) {
-        ReportFailure(kind, host, r.error);
-        return false;
-    }
-    if (!any || failed) {
-        ReportFailure(kind, host, firstError);
+    if (!RecordDocuments(r, waiting)) problems.push_back(r.error);
+    if (!any || stopped || !problems.empty()) {
+        std::string text;
+        for (const std::string& problem : problems) text += (text.empty() ? "" : "\n") + problem;
+        ReportFailure(kind, host, text);
         return false;
     }
     return true;

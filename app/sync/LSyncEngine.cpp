@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,7 @@
 #include "app/sync/LSyncPollMonitor.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -25,6 +27,9 @@ namespace {
 
 constexpr unsigned kListLockMs = 5000;
 constexpr char kTakingSuffix[] = ".taking";
+// A list holds the changes of one pass at most, each a path of 259 bytes; one larger
+// than this was not written by the program.
+constexpr uint64_t kListMaxBytes = 64ull << 20;
 
 LSyncEngineTimes g_times;
 std::atomic<LSyncNoticeHook> g_hook{nullptr};
@@ -95,7 +100,13 @@ void LSyncEngine::PrepareFolders() {
 
 void LSyncEngine::SetListPath(const char* path) {
     snprintf(listPath, sizeof listPath, "%s", path);
-    int fd = open(listPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = LFileOpenOwn(listPath, kListMaxBytes);
+    // Whatever else is at the name (a pipe, a link to a record, another user's file) is
+    // not the program's list: it is put aside for a new one, so changes are listed again.
+    if (fd < 0 && errno != ENOENT && errno != EISDIR) {
+        LLogFormatWarning("同期: 変更リスト%sは使えないため、新しく作ります", listPath);
+        fd = LFileCreateNew(listPath, 0600, true);
+    }
     if (fd >= 0) close(fd);
 }
 
@@ -112,7 +123,8 @@ void LSyncEngine::StopNoticeListener() { listener.Stop(); }
 void LSyncEngine::AppendToList(const std::vector<std::string>& paths, bool wakeEngine) {
     if (!listPath[0]) return;
     if (!paths.empty()) {
-        int fd = open(listPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = LFileOpenOwn(listPath, kListMaxBytes);
+        if (fd < 0) LLogFormatError("同期: 変更リストを開けません");
         if (fd >= 0) {
             if (LFileLockWithRetry(fd, LOCK_EX, kListLockMs) == 0) {
                 std::vector<std::string> listed;
@@ -141,13 +153,17 @@ void LSyncEngine::QueueChange(const char* path) {
 void LSyncEngine::TakeList(std::vector<std::string>& lines) {
     std::string taking = std::string(listPath) + kTakingSuffix;
     // A pass that ended in a crash left its taken lines here: they come first.
-    int left = open(taking.c_str(), O_RDONLY | O_CLOEXEC);
+    int left = LFileOpenRead(taking.c_str(), kListMaxBytes, LFileTrust::Own);
     if (left >= 0) {
         ReadLines(left, lines);
         close(left);
+    } else if (errno != ENOENT && errno != EISDIR) {
+        // Not one the program wrote: its name is freed, or no list could be taken again.
+        LLogFormatWarning("同期: %sは変更リストではないため、取り除きます", taking.c_str());
+        unlink(taking.c_str());
     }
     if (!FileExists(listPath)) return;
-    int fd = open(listPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = LFileOpenOwn(listPath, kListMaxBytes);
     if (fd < 0) return;
     if (LFileLockWithRetry(fd, LOCK_EX, kListLockMs) != 0) {
         close(fd);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/DocumentCopies.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/DocumentTotals.h"

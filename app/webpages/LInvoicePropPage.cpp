@@ -6,6 +6,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "app/records/DocumentCopies.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTaxes.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/DocumentCopies.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRoutines.h"

@@ -24,7 +24,7 @@ constexpr float kSingleEpsilon = 1.1920929e-07f;
 }  // namespace
 
 LCocoaInputUpDownImpl::LCocoaInputUpDownImpl(GtkWidget* container, LWindow* window)
-    : LCocoaControlImpl(LControlKind::UpDownInput, container), m_window(window) {}
+    : LCocoaControlImpl(LControlKind::UpDownInput, container), pWindow(window) {}
 
 LCocoaInputUpDownImpl* LCocoaInputUpDownImpl::FromView(LCocoaView* view) {
     LCocoaControlImpl* control = LCocoaControlImpl::FromView(view);
@@ -38,84 +38,90 @@ LCocoaInputUpDownImpl* LCocoaInputUpDownImpl::Create(const LControlRequest& requ
                                                request.height);
     text.edit = request.edit;
     text.edit.numberOnly = true;
-    input->m_textField = LCocoaControlImpl::Create(text);
-    input->m_stepper = new LCocoaStepperImpl;
-    input->AddSubview(input->m_textField);
-    input->AddSubview(input->m_stepper);
-    input->SetFocusWidget(input->m_textField->Widget());
+    input->textField = LCocoaControlImpl::Create(text);
+    // Its number formatter takes every key: the text is read whole when editing ends.
+    input->SetDecimalPlaces(0);
+    input->stepper = new LCocoaStepperImpl;
+    input->AddSubview(input->textField);
+    input->AddSubview(input->stepper);
+    input->SetFocusWidget(input->textField->Widget());
     input->SetID(request.id);
     // Every change of the number reaches the window as the up/down's own id.
-    input->m_textField->SetChangeCommand(request.id);
-    GtkWidget* entry = input->m_textField->Widget();
+    input->textField->SetChangeCommand(request.id);
+    GtkWidget* entry = input->textField->Widget();
     g_signal_connect(entry, "key-press-event", G_CALLBACK(OnKeyPress), input);
     g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), input);
     g_signal_connect(entry, "changed", G_CALLBACK(OnTextChanged), input);
-    input->m_stepper->SetAction([input] { input->StepperAction(); });
-    input->m_textField->SetTextQuietly("0");
+    input->stepper->SetAction([input] { input->StepperAction(); });
+    input->textField->SetTextQuietly("0");
     gtk_widget_show(input->Widget());
     input->SetFrame({request.x, request.y, request.width, request.height});
     return input;
 }
 
 LWindow* LCocoaInputUpDownImpl::GetWindow() const {
-    return m_window ? m_window : LCocoaFindOwnerWindow(const_cast<LCocoaInputUpDownImpl*>(this));
+    return pWindow ? pWindow : LCocoaFindOwnerWindow(const_cast<LCocoaInputUpDownImpl*>(this));
 }
 
 void LCocoaInputUpDownImpl::SetID(int id) {
     SetTag(id);
-    m_textField->SetTag(id + 1);
+    textField->SetTag(id + 1);
 }
 
 void LCocoaInputUpDownImpl::LayoutSubviews() {
-    if (!m_textField || !m_stepper) return;
+    if (!textField || !stepper) return;
     const LCocoaRect& frame = Frame();
     double stepperHeight = frame.height;
     double textWidth = std::max(0.0, frame.width - (kStepperWidth + kGap));
-    m_textField->SetFrame({0, 0, textWidth, frame.height});
-    m_stepper->SetFrame({textWidth + kGap, (frame.height - stepperHeight) * 0.5, kStepperWidth, stepperHeight});
+    textField->SetFrame({0, 0, textWidth, frame.height});
+    stepper->SetFrame({textWidth + kGap, (frame.height - stepperHeight) * 0.5, kStepperWidth, stepperHeight});
     gtk_widget_queue_draw(Widget());
 }
 
 void LCocoaInputUpDownImpl::SetEnabled(bool enabled) {
     LCocoaControlImpl::SetEnabled(enabled);
-    m_textField->SetEnabled(enabled);
-    m_stepper->SetEnabled(enabled);
+    textField->SetEnabled(enabled);
+    stepper->SetEnabled(enabled);
 }
 
 void LCocoaInputUpDownImpl::SetReadOnly(bool readOnly) {
-    gtk_editable_set_editable(GTK_EDITABLE(m_textField->Widget()), !readOnly);
+    gtk_editable_set_editable(GTK_EDITABLE(textField->Widget()), !readOnly);
 }
 
 void LCocoaInputUpDownImpl::SetFormatDouble(unsigned places) {
-    LNumberValueFormatter* formatter = new LNumberValueFormatter;
-    formatter->SetDecimalFormat(true);
-    m_textField->SetFormatter(formatter);
-    m_places = places;
+    textField->SetFormatter(new LNumberValueFormatter);
+    SetDecimalPlaces(places);
 }
 
 void LCocoaInputUpDownImpl::SetDecimalPlaces(unsigned places) {
-    if (LTextFormatter* formatter = m_textField->GetFormatter())
-        static_cast<LNumberValueFormatter*>(formatter)->SetDecimalFormat(places != 0);
+    // The formatter's decimal style refuses no key; whole numbers or decimals is how the
+    // text is read when editing ends.
+    if (LTextFormatter* formatter = textField->GetFormatter())
+        static_cast<LNumberValueFormatter*>(formatter)->SetDecimalFormat(true);
     m_places = places;
 }
 
-void LCocoaInputUpDownImpl::SetMin(double value) { m_stepper->SetMinValue(value); }
-void LCocoaInputUpDownImpl::SetMax(double value) { m_stepper->SetMaxValue(value); }
-void LCocoaInputUpDownImpl::SetStep(double value) { m_stepper->SetIncrement(value); }
-double LCocoaInputUpDownImpl::GetMin() const { return m_stepper->GetMinValue(); }
-double LCocoaInputUpDownImpl::GetMax() const { return m_stepper->GetMaxValue(); }
-double LCocoaInputUpDownImpl::GetStep() const { return m_stepper->GetIncrement(); }
+void LCocoaInputUpDownImpl::SetMin(double value) { stepper->SetMinValue(value); }
+void LCocoaInputUpDownImpl::SetMax(double value) { stepper->SetMaxValue(value); }
+void LCocoaInputUpDownImpl::SetStep(double value) { stepper->SetIncrement(value); }
+double LCocoaInputUpDownImpl::GetMin() const { return stepper->GetMinValue(); }
+double LCocoaInputUpDownImpl::GetMax() const { return stepper->GetMaxValue(); }
+double LCocoaInputUpDownImpl::GetStep() const { return stepper->GetIncrement(); }
+
+bool LCocoaInputUpDownImpl::ReadValue(double& value) const {
+    value = 0;
+    const char* text = gtk_entry_get_text(GTK_ENTRY(textField->Widget()));
+    return LNumberValueFormatter::ReadTypedNumber(text, m_places > 0, &value);
+}
 
 double LCocoaInputUpDownImpl::GetValue() const {
-    const char* text = gtk_entry_get_text(GTK_ENTRY(m_textField->Widget()));
     double value = 0;
-    if (LNumberValueFormatter::ConvertDecimal(text, &value)) return value;
-    return 0;
+    return ReadValue(value) ? value : 0;
 }
 
 void LCocoaInputUpDownImpl::ClearPartialString() {
     // The field's formatter is a number formatter from creation on.
-    if (LTextFormatter* formatter = m_textField->GetFormatter())
+    if (LTextFormatter* formatter = textField->GetFormatter())
         static_cast<LNumberValueFormatter*>(formatter)->ClearPartialString();
 }
 
@@ -129,48 +135,49 @@ void LCocoaInputUpDownImpl::ShowNumber(double value) {
         if (end > 0 && text[end - 1] == '.') text[--end] = 0;
     }
     if (strcmp(text, "-0") == 0) strcpy(text, "0");
-    m_textField->SetTextQuietly(text);
+    textField->SetTextQuietly(text);
 }
 
 void LCocoaInputUpDownImpl::SetTextFieldValue(double value) {
     ClearPartialString();
     ShowNumber(value);
-    LSendCommandToWindow(GetWindow(), m_textField->Tag());
-    if (m_notify) m_notify->OnValueChanged();
+    LSendCommandToWindow(GetWindow(), textField->Tag());
+    if (pNotify) pNotify->OnValueChanged();
 }
 
 void LCocoaInputUpDownImpl::SetValue(double value) {
     SetTextFieldValue(value);
-    m_stepper->SetDoubleValue(value);
+    stepper->SetDoubleValue(value);
 }
 
 void LCocoaInputUpDownImpl::SetStepperValue(double value) {
-    m_stepper->SetDoubleValue(value);
-    if (m_notify) m_notify->OnValueChanged();
+    stepper->SetDoubleValue(value);
+    if (pNotify) pNotify->OnValueChanged();
 }
 
 void LCocoaInputUpDownImpl::HandleTextFieldChanged() { SetStepperValue(GetValue()); }
 
 void LCocoaInputUpDownImpl::StepperAction() {
-    GtkWidget* entry = m_textField->Widget();
+    GtkWidget* entry = textField->Widget();
     if (!gtk_widget_has_focus(entry)) gtk_widget_grab_focus(entry);
-    SetTextFieldValue(m_stepper->GetDoubleValue());
-    m_textField->SetTextChanged(true);
-    int command = m_textField->GetChangeCommand();
+    SetTextFieldValue(stepper->GetDoubleValue());
+    textField->SetTextChanged(true);
+    int command = textField->GetChangeCommand();
     LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
 }
 
 void LCocoaInputUpDownImpl::HandleEndEditing() {
     ClearPartialString();
-    double v = GetValue(), minimum = GetMin(), maximum = GetMax();
-    if (!(minimum <= v && v <= maximum)) {
+    double v = 0, minimum = GetMin(), maximum = GetMax();
+    bool number = ReadValue(v);
+    if (!number || !(minimum <= v && v <= maximum)) {
         float fromMin = float(v) - float(minimum), fromMax = float(v) - float(maximum);
         bool nearBound = (fromMin >= -kSingleEpsilon && fromMin <= kSingleEpsilon) ||
                          (fromMax >= -kSingleEpsilon && fromMax <= kSingleEpsilon);
-        if (!nearBound) {
+        if (!number || !nearBound) {
             char message[260];
             snprintf(message, sizeof message, kRangeMessage, int(m_places), minimum, int(m_places), maximum);
-            if (LWindow* window = GetWindow()) window->ShowBubbleTip(m_textField->Tag(), message);
+            if (LWindow* window = GetWindow()) window->ShowBubbleTip(textField->Tag(), message);
             return;
         }
     }
@@ -179,10 +186,10 @@ void LCocoaInputUpDownImpl::HandleEndEditing() {
     // number is shown in its final form without telling it a second time, and only a
     // number that the limits or the format changed goes out as a change.
     ShowNumber(c);
-    m_stepper->SetDoubleValue(c);
-    if (m_notify) m_notify->OnValueChanged();
+    stepper->SetDoubleValue(c);
+    if (pNotify) pNotify->OnValueChanged();
     if (GetValue() != v) {
-        int command = m_textField->GetChangeCommand();
+        int command = textField->GetChangeCommand();
         LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
     }
 }
@@ -194,8 +201,8 @@ int LCocoaInputUpDownImpl::OnKeyPress(GtkWidget*, void* event, void* self) {
     switch (key->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-        if (!input->m_notify) return FALSE;
-        input->m_notify->OnReturnKey();
+        if (!input->pNotify) return FALSE;
+        input->pNotify->OnReturnKey();
         return TRUE;
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up:

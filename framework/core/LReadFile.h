@@ -3,8 +3,9 @@
 template <typename C>
 class LStringLongTemplate;
 
-// The whole file as bytes (NUL-terminated); false when it cannot be opened, locked
-// within 5 seconds, read, or is larger than 3,000,000,000 bytes.
+// The whole file handed to the program as bytes (NUL-terminated); false when it is not
+// a regular file (LFileOpen.h), cannot be locked within 5 seconds or read, or is larger
+// than kOutsideFileMaxBytes.
 bool LReadFileToString(const char* path, LStringLongTemplate<char>& out);
 // The whole file as UTF-8 text: UTF-16 files with a byte-order mark are converted,
 // a UTF-8 byte-order mark is dropped, anything else is kept as it is.

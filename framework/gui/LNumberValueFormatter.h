@@ -27,6 +27,11 @@ public:
     // A decimal number as the current locale writes it (no grouping); false when text
     // is not one.
     static bool ConvertDecimal(const char* text, double* value);
+    // A number as a person types it into a number field, read whole: blanks around it,
+    // one sign in front, digits and (when decimal) one decimal mark, the locale's or
+    // ".". The full-width forms an input method gives count as their half-width ones.
+    // No exponent and no grouping: "1e3" or "12a0" is no number, never 13 or 120.
+    static bool ReadTypedNumber(const char* text, bool decimal, double* value);
 
 private:
     bool m_decimal = false;

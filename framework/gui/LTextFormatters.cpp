@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LTextUtils.h"
 #include "framework/gui/LCocoaTextFieldFormatter.h"
 #include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LNumberValueFormatter.h"
@@ -79,6 +80,43 @@ bool LNumberValueFormatter::ConvertDecimal(const char* text, double* value) {
     while (isspace(static_cast<unsigned char>(*end))) ++end;
     if (*end) return false;
     if (value) *value = v;
+    return true;
+}
+
+bool LNumberValueFormatter::ReadTypedNumber(const char* text, bool decimal, double* value) {
+    if (!text) return false;
+    char plain[260];
+    size_t n = 0;
+    for (const char* p = text; *p && n + 1 < sizeof plain;) {
+        char half = 0;
+        uint64_t bytes = LTextHalfWidthForm(p, half);
+        plain[n++] = bytes ? half : *p;
+        p += bytes ? bytes : 1;
+    }
+    plain[n] = 0;
+    const char* mark = localeconv()->decimal_point;
+    char localMark = mark && *mark ? *mark : '.';
+    const char* p = plain;
+    while (isspace(static_cast<unsigned char>(*p))) ++p;
+    char number[260];
+    size_t length = 0;
+    if (*p == '+' || *p == '-') number[length++] = *p++;
+    bool digits = false, pointSeen = false;
+    for (; *p && !isspace(static_cast<unsigned char>(*p)); ++p) {
+        if (isdigit(static_cast<unsigned char>(*p))) {
+            digits = true;
+            number[length++] = *p;
+        } else if (decimal && !pointSeen && (*p == '.' || *p == localMark)) {
+            pointSeen = true;
+            number[length++] = localMark;  // strtod reads the locale's mark
+        } else {
+            return false;
+        }
+    }
+    while (isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p || !digits) return false;
+    number[length] = 0;
+    if (value) *value = strtod(number, nullptr);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LRandom.h"
 #include "framework/core/LStandardFolders.h"
@@ -25,12 +26,11 @@ constexpr const char* kKeyFileName = "KeptListings.key";
 // and nobody else may read or change (a key others could read would let them tag a
 // listing). present tells whether anything is at path.
 bool ReadKey(const char* path, uint8_t key[kRecordKeptKeyBytes], bool* present) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    int fd = LFileOpenRead(path, kRecordKeptKeyBytes, LFileTrust::Own, &st);
     *present = fd >= 0 || errno != ENOENT;
     if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0 &&
-              st.st_size == off_t(kRecordKeptKeyBytes) &&
+    bool ok = (st.st_mode & 077) == 0 && st.st_size == off_t(kRecordKeptKeyBytes) &&
               pread(fd, key, kRecordKeptKeyBytes, 0) == ssize_t(kRecordKeptKeyBytes);
     close(fd);
     return ok;
@@ -56,7 +56,7 @@ bool RecordKeptListingKey(uint8_t key[kRecordKeptKeyBytes]) {
         LFormatToChars(temp, sizeof temp, "%s.%d.%ld.tmp", path, int(getpid()), long(syscall(SYS_gettid))) >=
             sizeof temp - 1)
         return false;
-    int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = LFileCreateNew(temp, 0600, true);
     if (fd < 0) return false;
     bool ok = write(fd, made, sizeof made) == ssize_t(sizeof made);
     ok = close(fd) == 0 && ok;

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecordCachedValues.h"
@@ -69,7 +70,9 @@ bool RecordKeptListingPath(const char* tablePath, char* out, size_t size) {
     char folder[kRecordPathSize];
     if (LFormatToChars(folder, sizeof folder, "%s/%s", caches.GetText(), kRecordKeptListingsFolder) >= sizeof folder - 1)
         return false;
-    if (mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
+    // Listings are trusted as this user's: in a folder others may write, a listing could
+    // be swapped once written.
+    if (!LOwnFolderEnsure(folder)) return false;
     uint64_t n = LFormatToChars(out, size, "%s/%016llx.list", folder,
                                 (unsigned long long)PathHash(tablePath));
     return n < size - 1;
@@ -83,7 +86,9 @@ bool RecordKeptListingWrite(const char* tablePath, const LRecordFileIdentity& fo
     if (LFormatToChars(temp, sizeof temp, "%s.%d.%ld.tmp", path, int(getpid()), long(syscall(SYS_gettid))) >=
         sizeof temp - 1)
         return false;
-    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Made anew: whatever was at the name (a pipe, a link to a record, another user's
+    // file) is neither opened nor written.
+    int fd = LFileCreateNew(temp, 0600, true);
     if (fd < 0) return false;
     Header header = {};
     memcpy(header.magic, kMagic, sizeof kMagic);

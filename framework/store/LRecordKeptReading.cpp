@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/store/LRecordCachedValues.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordKeptFormat.h"
@@ -316,18 +317,17 @@ std::shared_ptr<const LRecordFolderListing> RecordKeptListingAdopt(LRecordCacheF
     uint64_t budget = RecordCacheBudget();
     uint8_t key[kRecordKeptKeyBytes];
     if (!budget || !RecordKeptListingKey(key)) return nullptr;
-    // Non-blocking: a pipe in the listing's place must not hold up the walk.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // The kind, owner, names and size are looked at before anything is read (a pipe in
+    // the listing's place does not hold up the walk), and the header alone tells a stale
+    // listing: most are read no further. One that others may write could be changed once
+    // checked.
+    struct stat st;
+    int fd = LFileOpenRead(path, ListingBytesMax(kFilesMax, budget), LFileTrust::Own, &st);
     if (fd < 0) return nullptr;
     auto stream = std::make_shared<LRecordKeptStream>();
     stream->fd = fd;
     Header& header = stream->header;
-    struct stat st;
-    // The kind, owner and size are looked at before anything is read, and the header
-    // alone tells a stale listing: most are read no further. One that others may write
-    // could be changed once checked.
-    bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0 &&
-                uint64_t(st.st_size) >= sizeof header &&
+    bool fits = (st.st_mode & 022) == 0 && uint64_t(st.st_size) >= sizeof header &&
                 pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
                 memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.version == kVersion &&
                 header.headerBytes == sizeof header && header.totalBytes == uint64_t(st.st_size) &&

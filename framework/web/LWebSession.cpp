@@ -12,7 +12,9 @@
 #include <mutex>
 
 #include "framework/core/LDirectoryIterator.h"
+#include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LRandom.h"
 #include "framework/core/LStandardFolders.h"
@@ -35,49 +37,18 @@ bool IsIdByte(char byte) {
 
 bool FormPath(const char* id, char path[kShortTextSize]) {
     LStringShortTemplate<char> folder;
-    LWebSessionFolder(folder);
+    if (!LWebSessionFolder(folder)) return false;
     uint64_t n = LFormatToChars(path, kShortTextSize, "%s/%s.sess", folder.GetText(), id);
     // A path cut at 259 bytes would name another file.
     return n < kShortTextSize - 1;
 }
 
-bool WriteAll(int fd, const char* data, uint64_t length) {
-    while (length > 0) {
-        ssize_t n = write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        length -= (uint64_t)n;
-    }
-    return true;
-}
-
-bool ReadWhole(int fd, LStringLongTemplate<char>& text) {
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (!text.Reserve((uint64_t)info.st_size + 1)) return false;
-    uint64_t done = 0;
-    while (done < (uint64_t)info.st_size) {
-        ssize_t n = read(fd, text.data + done, (size_t)info.st_size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        done += (uint64_t)n;
-    }
-    text.length = done;
-    text.Terminate();
-    return true;
-}
-
 // The values of a session file other than the request's own, read under a shared lock.
 bool ReadSessionFile(const char* path, LStringTreeMap& values) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
     LStringLongTemplate<char> text;
-    bool read = LFileLockWithRetry(fd, LOCK_SH, kWebSessionLockTimeoutMs) == 0 && ReadWhole(fd, text);
-    close(fd);
-    if (read) LWebParseQueryString(&values, text.GetText());
-    return read;
+    if (!LFileReadWhole(path, kOwnSmallFileMaxBytes, LFileTrust::Own, text, kWebSessionLockTimeoutMs)) return false;
+    LWebParseQueryString(&values, text.GetText());
+    return true;
 }
 
 // Deletes a session file; the hook sees its values once, by whoever deleted it.
@@ -104,15 +75,15 @@ void LWebSessionSetFolderOverride(const char* folder) {
     g_folderOverride.Set(folder);
 }
 
-void LWebSessionFolder(LStringShortTemplate<char>& out) {
+bool LWebSessionFolder(LStringShortTemplate<char>& out) {
     {
         std::lock_guard<std::mutex> guard(g_folderLock);
         out.Set(g_folderOverride.GetText());
     }
-    if (out.IsEmpty())
-        LSharedSubfolderPath(kWebSessionFolderName, out);
-    else
-        mkdir(out.GetText(), 0700);
+    if (out.IsEmpty()) LSharedSubfolderPath(kWebSessionFolderName, out);
+    // A session file names who is logged on: in a folder someone else may write, anyone
+    // could log themselves on.
+    return LOwnFolderEnsure(out.GetText());
 }
 
 void LWebSessionPurge(const char* folder, time_t now) {
@@ -139,9 +110,8 @@ int LWebSessionEndUserSessions(const char* user, const char* keepId) {
 int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessionRefusal refuse, void* context) {
     if (!user || !*user) return 0;
     LStringShortTemplate<char> folder;
-    LWebSessionFolder(folder);
     LWildcardDirectoryIterator files;
-    if (!files.Open(folder.GetText(), "*.sess")) return 0;
+    if (!LWebSessionFolder(folder) || !files.Open(folder.GetText(), "*.sess")) return 0;
     int ended = 0;
     do {
         const char* name = files.GetName();
@@ -160,8 +130,7 @@ int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessi
 
 bool LWebSession::Load(const char* cookieId, bool* unknown) {
     LStringShortTemplate<char> folder;
-    LWebSessionFolder(folder);
-    LWebSessionPurge(folder.GetText(), time(nullptr));
+    if (LWebSessionFolder(folder)) LWebSessionPurge(folder.GetText(), time(nullptr));
     Close();
     values.Clear();
     id[0] = path[0] = 0;
@@ -173,29 +142,25 @@ bool LWebSession::Load(const char* cookieId, bool* unknown) {
         path[0] = 0;
         return false;
     }
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (unknown) *unknown = fd < 0 && errno == ENOENT;
-    if (fd < 0 || LFileLockWithRetry(fd, LOCK_SH, kWebSessionLockTimeoutMs) != 0) {
-        if (fd >= 0) close(fd);
-        path[0] = 0;
-        return false;
-    }
-    LStringLongTemplate<char> text;
-    bool read = ReadWhole(fd, text);
-    close(fd);
+    // Whatever a cookie names is answered at once: a pipe, a device, a link or a file of
+    // gigabytes at the name is no session.
+    bool read = ReadSessionFile(path, values);
+    if (unknown) *unknown = !read && errno == ENOENT;
     if (!read) {
+        values.Clear();
         path[0] = 0;
         return false;
     }
     memcpy(id, copy.GetText(), strlen(copy.GetText()) + 1);
-    LWebParseQueryString(&values, text.GetText());
     return true;
 }
 
 bool LWebSession::Open() {
     if (descriptor >= 0) return true;
     if (!path[0]) return false;
-    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Only when it is this session's file alone: a second name of a file kept elsewhere
+    // would be written with the session.
+    int fd = LFileOpenOwn(path, kOwnSmallFileMaxBytes);
     if (fd < 0) return false;
     if (LFileLockWithRetry(fd, LOCK_EX, kWebSessionLockTimeoutMs) != 0) {
         close(fd);
@@ -224,10 +189,14 @@ bool LWebSession::CreateNew(bool remember) {
     if (!LRandomSecureLetters(letters, kWebSessionIdLetters)) return false;
     unsigned counter = ++g_sessionCounter;
     LFormatToChars(id, kShortTextSize, "%s%s%u", remember ? "l" : "s", letters, counter);
-    if (!FormPath(id, path) || !Open()) {
+    // A new id names no file: anything already there was not made by this program.
+    int fd = FormPath(id, path) ? LFileCreateNew(path) : -1;
+    if (fd < 0 || LFileLockWithRetry(fd, LOCK_EX, kWebSessionLockTimeoutMs) != 0) {
+        if (fd >= 0) close(fd);
         id[0] = path[0] = 0;
         return false;
     }
+    descriptor = fd;
     return true;
 }
 
@@ -242,7 +211,7 @@ bool LWebSession::Write() {
     struct stat info;
     if (fstat(descriptor, &info) != 0) return false;
     while (text.GetLength() < static_cast<uint64_t>(info.st_size)) text.AppendChar('&');
-    return lseek(descriptor, 0, SEEK_SET) == 0 && WriteAll(descriptor, text.GetText(), text.GetLength()) &&
+    return lseek(descriptor, 0, SEEK_SET) == 0 && LWriteAll(descriptor, text.GetText(), text.GetLength()) &&
            ftruncate(descriptor, static_cast<off_t>(length)) == 0;
 }
 

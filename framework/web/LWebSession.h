@@ -68,9 +68,10 @@ struct LWebSession {
 // at most 259 bytes.
 bool LWebSessionIdIsValid(const char* id);
 // The folder of the session files ("SessionData" in the shared folder, owner-only);
-// a test may point it elsewhere (null restores the default).
+// a test may point it elsewhere (null restores the default). False when the folder
+// is not the user's alone and cannot be made so: then there are no sessions.
 void LWebSessionSetFolderOverride(const char* folder);
-void LWebSessionFolder(LStringShortTemplate<char>& out);
+bool LWebSessionFolder(LStringShortTemplate<char>& out);
 // Ends every session whose "user" is user (any case), except the one named keepId
 // ("" or null keeps none): after a password change nobody stays logged on with the
 // old one. Returns how many were ended.

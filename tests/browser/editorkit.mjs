@@ -5,19 +5,28 @@
 // Types an existing customer's name and waits until its details have filled the header
 // (they would otherwise land on fields the test fills next).
 export async function chooseCustomer(page, name) {
-  // The page's reply handler calls UpdateCustInfo by name: a wrapper marks its return.
-  await page.evaluate(() => {
-    const update = window.UpdateCustInfo;
-    window.__customerFilled = false;
-    window.UpdateCustInfo = function (...args) {
-      const result = update.apply(this, args);
-      window.__customerFilled = true;
-      return result;
-    };
-  });
+  await markReply(page, 'UpdateCustInfo');
   await page.locator('[id="109"]').fill(name);
   await page.locator('[id="109"]').blur();
-  await page.waitForFunction(() => window.__customerFilled === true);
+  await waitForReply(page, 'UpdateCustInfo');
+}
+
+// A page's AJAX reply handler is called by name: a wrapper marks its next return, for
+// waitForReply to wait on.
+export async function markReply(page, handler) {
+  await page.evaluate((name) => {
+    const update = window[name];
+    window[`__${name}Returned`] = false;
+    window[name] = function (...args) {
+      const result = update.apply(this, args);
+      window[`__${name}Returned`] = true;
+      return result;
+    };
+  }, handler);
+}
+
+export async function waitForReply(page, handler) {
+  await page.waitForFunction((name) => window[`__${name}Returned`] === true, handler, { timeout: 60000 });
 }
 
 // Presses a record button even where the page's own checks keep it disabled. The field

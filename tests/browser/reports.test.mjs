@@ -20,6 +20,19 @@ const setup = [
   ['record', '', 'Invoices', '1001', 'Customer=A社', 'Date=2024-01-10', 'Total=1200', 'PaymentTerms=1'],
   ['record', '', 'Invoices', '1002', 'Customer=B社', 'Date=2024-01-12', 'Total=300', 'AmountPaid=300'],
   ['record', '', 'Items', 'PEN', 'ManageInventory=1', 'Quantity=4', 'Description=ペン'],
+  // A February invoice as the editor stores it: lines at 10 % and 8 % and a 10 %
+  // discount line, which took ¥44,800 off (小計 ¥403,200, 合計 ¥441,756).
+  ['record', '', 'Misc', 'Tax', 'TaxSystem=2', 'DefaultRate=1', 'TaxName1=消費税', 'TaxRate1=10.000000/0.000000/0',
+   'TaxName2=軽減税率', 'TaxRate2=8.000000/0.000000/0'],
+  ['record', '', 'Invoices', '1003', 'Customer=B社', 'Date=2024-02-10', 'Total=441756', 'ItemCount=3',
+   'FixedPercentageDiscountItem=3', 'TaxAmountCount=2', 'TaxAmount1=31500', 'TaxAmountName1=消費税',
+   'TaxAmount2=7056', 'TaxAmountName2=軽減税率',
+   'Item1Code=PC', 'Item1Description=PC', 'Item1Qty=2', 'Item1UnitValue=175000', 'Item1UnitValueDigits=0',
+   'Item1TaxName=消費税', 'Item1TaxRate=10.000000/0.000000/0', 'Item1VATAmount=35000',
+   'Item2Code=FOOD', 'Item2Description=FOOD', 'Item2Qty=1', 'Item2UnitValue=98000', 'Item2UnitValueDigits=0',
+   'Item2TaxName=軽減税率', 'Item2TaxRate=8.000000/0.000000/0', 'Item2VATAmount=7840',
+   'Item3Code=割引', 'Item3Description=割引', 'Item3Qty=1', 'Item3UnitValue=-44800', 'Item3UnitValueDigits=0',
+   'Item3Discount=10', 'Item3TaxName=無し', 'Item3TaxRate=0.000000/0.000000/0', 'Item3VATAmount=0'],
   ...sinkSettings(smtpPort),
 ];
 
@@ -91,6 +104,24 @@ runBrowserTest(async (kit) => {
       const shown = await page.locator('select[name="1007"] option:checked').innerText();
       check(shown === column, `report ${kind} opens on ${column} (${shown})`);
     }
+    // 品目別売上 of February, as CSV and as PDF: the discount line sells what it took off,
+    // so the column adds up to the invoice's 小計 and to the report's own header.
+    for (const asCsv of [true, false]) {
+      await page.goto(`${kit.base}/reportperiod?report=7`);
+      await page.locator('input[name="1002"]').fill('2024-02-01');
+      await page.locator('input[name="1003"]').fill('2024-02-29');
+      if (asCsv) await page.locator('input[name="3000"]').check();
+      const sales = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
+      const text = asCsv ? fs.readFileSync(sales.path, 'utf8') : pdfText(sales.path);
+      const discount = text.split(/\r?\n/).find((line) => line.includes('割引')) || '';
+      const total = text.split(/\r?\n/).find((line) => line.includes('合計')) || '';
+      check((discount.match(/-\D{0,2}44,800/g) || []).length === 2 && !text.includes('40,320'),
+            `品目別売上 (${sales.name}) counts the discount line at -¥44,800 (${discount})`);
+      check((total.match(/403,200/g) || []).length === 2, `its columns add up to the invoice's 小計 (${total})`);
+      if (!asCsv) check(/総売上高：\s*\D{0,2}403,200/.test(text), `and to its header (${text})`);
+      await page.waitForURL(/\/reports$/, { timeout: 60000 });
+    }
+
     await page.goto(`${kit.base}/reportperiod?report=6`);
     await page.locator('input[name="1002"]').fill('2030-01-01');
     await page.locator('input[name="1003"]').fill('2030-01-31');

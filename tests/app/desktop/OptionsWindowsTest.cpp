@@ -880,6 +880,57 @@ TEST_F(TaxPageWindows, AnEntryAddedFromTheMainWindowIsStoredAndABadRateIsRefused
     });
 }
 
+// The rate typed with real keys: a rate that does not read is refused as the field is
+// left (Tab) and again at 保存, each time with the focus back in the field; no sign is
+// taken, so the range told is 0 to 100; full-width digits read.
+TEST_F(TaxPageWindows, ARateIsCheckedWhenItsFieldIsLeftAndAtSave) {
+    Put("Tax", "TaxSystem", "0");
+    Put("Tax", "DefaultRate", "0");
+    const std::string notARate = "有効な税率値を入力してください。";
+    const struct {
+        const char* typed;
+        std::string refusal;
+    } cases[] = {{"150", "0～100の間の数字を入力してください。"}, {"-5", notARate}, {"8%x", notARate}, {"12a0", notARate}};
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        Choose(options, kOptionsTaxPage);
+        LTaxOptionsPage* page = LTaxOptionsPage::Current();
+        ASSERT_NE(page, nullptr);
+        AnswerRateDialog([&](LTaxRateDialog* d) {
+            GtkWindow* top = GtkWindowOf(d);
+            auto type = [&](const char* text) {
+                d->HideToolTip();
+                ASSERT_TRUE(ClickControl(d, kTaxRateId)) << text;
+                ASSERT_TRUE(PumpUntil([&] { return d->HasFocus(kTaxRateId); }, kWaitMs)) << text;
+                SendKeyTo(top, GDK_KEY_a, GDK_CONTROL_MASK);
+                SendKeyTo(top, GDK_KEY_BackSpace);
+                ASSERT_TRUE(TypeTextWithInputMethod(top, text)) << text;
+            };
+            for (const auto& c : cases) {
+                type(c.typed);
+                SendKeyTo(top, GDK_KEY_Tab);
+                EXPECT_TRUE(TipShownAt(d, kTaxRateId, c.refusal)) << c.typed << " when left";
+                EXPECT_TRUE(PumpUntil([&] { return d->HasFocus(kTaxRateId); }, kWaitMs)) << c.typed;
+                EXPECT_EQ(Text(d, kTaxRateId), c.typed);
+                d->HideToolTip();
+                ASSERT_TRUE(ClickControl(d, kCommandOK));
+                EXPECT_TRUE(TipShownAt(d, kTaxRateId, c.refusal)) << c.typed << " at 保存";
+                EXPECT_TRUE(PumpUntil([&] { return d->HasFocus(kTaxRateId); }, kWaitMs)) << c.typed;
+                EXPECT_EQ(Get("Misc", "Tax", "TaxSystem"), "0") << c.typed;
+            }
+            type("１０％");
+            SendKeyTo(top, GDK_KEY_Tab);
+            PumpUntilIdle();
+            EXPECT_FALSE(d->IsBubbleTipShown());
+            ClickControl(d, kCommandOK);
+        });
+        ClickControl(page, kTaxAddId);
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kTaxListId) == 1; }, kWaitMs));
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "Tax", "TaxRate1"), "10.000000/0.000000/0");
+}
+
 TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntry) {
     PutTaxEntries({{"A", "1.000000/0.000000/0", ""},
                    {"B", "2.000000/0.000000/0", ""},

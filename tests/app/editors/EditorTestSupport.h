@@ -171,6 +171,17 @@ inline GtkWidget* TypeIntoCell(LItemGrid& grid, int row, int column, const char*
     return entry;
 }
 
+// Types a code into the grid's quick code field of editor e and presses a real Return.
+inline void EnterCode(LDocumentEditorWindow* e, const char* code) {
+    using namespace windowtest;
+    e->grid.ShowControl(kGridQuickCodeId, true);
+    e->grid.SetDefaultControl(kGridQuickCodeId);
+    ASSERT_TRUE(PumpUntil([&] { return e->grid.HasFocus(kGridQuickCodeId); }, kUserWaitMs));
+    e->grid.SetControlText(kGridQuickCodeId, code);
+    SendKey(e, GDK_KEY_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Cell(e->grid, e->grid.GetItemCount() - 1, kGridCode) == code; }, kUserWaitMs));
+}
+
 inline LItemEntryDialog* CurrentEntryDialog() { return LItemEntryDialog::Current(); }
 inline GtkWindow* LItemEntryDialogWindow() {
     LItemEntryDialog* d = LItemEntryDialog::Current();

@@ -162,7 +162,7 @@ TEST_F(TaxEntriesTest, AFormIsRefusedWithItsMessageAndNothingStored) {
         {"A+B", "8", "単一税率の税金名には+マークを使うことはできません。マークを削除してください。"},
         {"軽減税率", "10", kTaxNameTakenMessage},
         {"X", "abc", "有効な税率値を入力してください。"},
-        {"X", "150", "-100～100の間の数字を入力してください。"},
+        {"X", "150", "0～100の間の数字を入力してください。"},
     };
     for (const auto& r : refusals) {
         EXPECT_FALSE(Store(r.name, r.rate, 0, "", &message)) << r.name;

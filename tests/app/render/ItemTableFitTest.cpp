@@ -1,21 +1,54 @@
 // Documents with many printed columns keep every column and the whole summary on the
 // page: quotes, orders, credit notes and discounted invoices at both consumption-tax
-// rates, on A4 and Letter, in the business's own style and in a small-type one.
+// rates, on A4 and Letter, in the business's own style and in a small-type one; with a
+// percentage discount line their tax column still adds up to their tax rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/records/DocumentTotals.h"
 #include "app/records/TaxSettings.h"
 #include "app/render/InvoicePdf.h"
+#include "app/render/InvoiceRenderHtml.h"
+#include "app/render/OrderRenderHtml.h"
+#include "app/render/QuoteRenderHtml.h"
 #include "app/render/SalesDocumentPdf.h"
 #include "framework/platform/LPaperSizeTable.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/support/MoneyText.h"
+#include "tests/support/PostedDocument.h"
 
 namespace {
 
 using namespace rendertest;
+using testsupport::AmountOfText;
+
+// The innermost rows of HTML tables as cell texts, tags dropped, "&nbsp;" as "".
+std::vector<std::vector<std::string>> HtmlRows(const std::string& html) {
+    std::vector<std::vector<std::string>> rows;
+    for (size_t at = html.find("<tr"); at != std::string::npos; at = html.find("<tr", at + 1)) {
+        size_t end = html.find("</tr>", at);
+        if (html.find("<tr", at + 1) < end) continue;
+        std::vector<std::string> cells;
+        for (size_t td = html.find("<td", at); td != std::string::npos && td < end; td = html.find("<td", td + 1)) {
+            size_t close = html.find("</td>", td);
+            std::string cell, raw = html.substr(td, close - td);
+            bool inTag = false;
+            for (char c : raw) {
+                if (c == '<') inTag = true;
+                else if (c == '>') inTag = false;
+                else if (!inTag) cell += c;
+            }
+            if (cell == "&nbsp;") cell.clear();
+            cells.push_back(cell);
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
 
 class ItemTableFit : public BusinessFixture {
 protected:
@@ -102,6 +135,88 @@ protected:
             EXPECT_TRUE(Has(line, "¥")) << label << ": " << line;
         }
     }
+
+    // 3 x 5,000 at 10 % and 2 x 1,200 at 8 % with a 10 % discount line: the lines' taxes
+    // are 1,500 and 192, the document's 1,350 and 173.
+    void WriteDiscountedDocument(LRecordTable* table, const char* id) {
+        LInvoiceRecord document;
+        table->BindRecord(document.record, id);
+        document.record.SetString("Customer", "株式会社山田商店");
+        document.record.SetString("Date", "2026-11-20");
+        testsupport::StorePostedRows(profile.dataFolder, profile.currencyFormat, document,
+                                     {{"3", "RACK-900", "5000", "消費税(10%)"}, {"2", "TEA-50", "1200", "消費税(8%)"}}, "10",
+                                     table == profile.recordedInvoices);
+        ASSERT_EQ(document.record.GetInt64("TaxAmount1", 0), 1350);
+        ASSERT_EQ(document.record.GetInt64("TaxAmount2", 0), 173);
+        ASSERT_TRUE(table->WriteRecord(document.record));
+    }
+
+    // Page 1 of the PDF: the tax column's amounts summed by the percent shown on their
+    // row; the discount line's tax cells.
+    void ExpectColumnAddsUp(const std::string& pdf) {
+        std::vector<PageWord> words = ParseWords(BoxHtml(pdf));
+        const PageWord *header = nullptr, *subtotal = nullptr, *discount = nullptr;
+        for (const PageWord& w : words) {
+            if (!header && w.text == "消費税") header = &w;
+            if (!subtotal && w.text == "小計") subtotal = &w;
+            if (!discount && w.text == "割引" && header && w.yMin > header->yMax) discount = &w;
+        }
+        ASSERT_TRUE(header && subtotal && discount);
+        auto sameRow = [](const PageWord& a, const PageWord& b) { return std::fabs(a.yMin - b.yMin) < 2; };
+        std::map<std::string, int64_t> byRate;
+        int amounts = 0;
+        for (const PageWord& w : words) {
+            if (w.yMin <= header->yMax || w.yMin >= subtotal->yMin || std::fabs(w.xMax - header->xMax) > 1.5) continue;
+            amounts++;
+            for (const PageWord& rate : words)
+                if (sameRow(rate, w) && (rate.text == "10%" || rate.text == "8%")) byRate[rate.text] += AmountOfText(w.text);
+        }
+        EXPECT_EQ(amounts, 4) << "two lines and a row for each rate under the discount line";
+        EXPECT_EQ(byRate["10%"], 1350);
+        EXPECT_EQ(byRate["8%"], 173);
+        int none = 0;
+        for (const PageWord& w : words) {
+            if (!sameRow(w, *discount)) continue;
+            if (w.text == kTaxNameNone) none++;
+            EXPECT_NE(w.text, "0") << "the discount line shows no tax rate of 0";
+        }
+        EXPECT_EQ(none, 2) << "its tax name and rate read 無し";
+        std::string text = PdfText(pdf, 1);
+        EXPECT_TRUE(Has(text, Money(1350)) && Has(text, Money(173))) << text;
+    }
+
+    // The HTML item table: the tax column summed by the percent column.
+    void ExpectHtmlColumnAddsUp(const std::string& html) {
+        auto rows = HtmlRows(html);
+        int rateColumn = -1, taxColumn = -1;
+        size_t width = 0;
+        for (const auto& row : rows) {
+            for (size_t i = 0; i < row.size(); i++) {
+                if (row[i] == "税金%") rateColumn = int(i);
+                if (row[i] == "消費税") taxColumn = int(i);
+            }
+            if (taxColumn >= 0) {
+                width = row.size();
+                break;
+            }
+        }
+        ASSERT_GE(rateColumn, 0);
+        ASSERT_GE(taxColumn, 0);
+        std::map<std::string, int64_t> byRate;
+        bool discountShown = false;
+        for (const auto& row : rows) {
+            if (row.size() != width || row[size_t(taxColumn)] == "消費税") continue;
+            if (row[1] == "割引") {
+                discountShown = true;
+                EXPECT_EQ(row[size_t(rateColumn)], kTaxNameNone);
+                EXPECT_EQ(row[size_t(taxColumn)], "");
+            }
+            byRate[row[size_t(rateColumn)]] += AmountOfText(row[size_t(taxColumn)]);
+        }
+        EXPECT_TRUE(discountShown) << html;
+        EXPECT_EQ(byRate["10%"], 1350) << html;
+        EXPECT_EQ(byRate["8%"], 173) << html;
+    }
 };
 
 TEST_F(ItemTableFit, EveryKindEveryPaperEveryStyle) {
@@ -179,6 +294,52 @@ TEST_F(ItemTableFit, ADiscountLineAddsUpToTheSubtotal) {
     // 15,000 + 2,400 - 1,740
     EXPECT_TRUE(Has(text, Money(15660))) << text;
     EXPECT_EQ(InvoiceGetSubtotal(r), 15660);
+}
+
+// A document with a percentage discount line over lines at both rates never
+// contradicts itself on tax: the lines' tax column, with the rows the discount line
+// adds for each rate, adds up to each rate's tax row, in the PDF of every kind (on A4
+// and Letter, inside the margins) and in the HTML print views and mail text; the
+// discount line itself shows no tax, as its editor row says ("無し").
+TEST_F(ItemTableFit, ADiscountLinesTaxesAddUpOnEveryKindAndPaper) {
+    WriteDiscountedDocument(profile.recordedInvoices, "1001");
+    WriteDiscountedDocument(profile.recordedQuotes, "2001");
+    WriteDiscountedDocument(profile.recordedOrders, "3001");
+    WriteDiscountedDocument(profile.creditNotes, "4001");
+    struct Kind {
+        const char* name;
+        void (*render)(LPdfPageCanvas*, const DocumentRef*);
+        const char* id;
+    } kinds[] = {{"invoice", InvoiceRenderPdf, "1001"},
+                 {"quote", QuoteRenderPdf, "2001"},
+                 {"order", OrderRenderPdf, "3001"},
+                 {"credit", CreditNoteRenderPdf, "4001"}};
+    for (int paper : {int(kPaperKindA4), int(kPaperKindLetter)}) {
+        for (const Kind& kind : kinds) {
+            std::string name = std::string(kind.name) + "-" + std::to_string(paper);
+            SCOPED_TRACE(name);
+            std::string pdf = RenderWith(kind.render, kind.id, name + ".pdf", 72, paper);
+            ExpectFits(pdf, {"小計", "消費税(10%)", "消費税(8%)", "合計"});
+            ExpectColumnAddsUp(pdf);
+        }
+    }
+}
+
+TEST_F(ItemTableFit, ADiscountLinesTaxesAddUpInHtmlViewsAndMail) {
+    WriteDiscountedDocument(profile.recordedInvoices, "1001");
+    WriteDiscountedDocument(profile.recordedQuotes, "2001");
+    WriteDiscountedDocument(profile.recordedOrders, "3001");
+    LStringLongTemplate<char> html, text;
+    InvoiceRenderHtml(profile, "1001", "", html, text, false);
+    ExpectHtmlColumnAddsUp(html.GetText());
+    // The mail's text part: the discount line's rows, each with its percent and share.
+    EXPECT_TRUE(Has(text.GetText(), "10%\t" + Money(-150))) << text.GetText();
+    EXPECT_TRUE(Has(text.GetText(), "8%\t" + Money(-19))) << text.GetText();
+    LStringLongTemplate<char> quote, order;
+    QuoteRenderHtml(profile, "2001", "", quote, false);
+    ExpectHtmlColumnAddsUp(quote.GetText());
+    OrderRenderHtml(profile, "3001", "", order, false);
+    ExpectHtmlColumnAddsUp(order.GetText());
 }
 
 }  // namespace

@@ -61,6 +61,39 @@ TEST_F(DocumentImportTest, LinesGatherByCodeDraftsOtherwiseAndQuantitiesBelowOne
     EXPECT_EQ(Get("Orders", "O-1", "QuoteNumber"), "QT-9");
 }
 
+// A date that names no day is refused with its line, as the forms refuse it, never
+// rolled over or taken as today; full-width digits read in every date and number column.
+TEST_F(DocumentImportTest, ImpossibleDatesAreRefusedByLineAndFullWidthFormsRead) {
+    // code, customer, date, terms, due days, shipping, tax, quantity, item name, unit price,
+    // discount, item tax.
+    const std::vector<int> columns = {0, 2, 3, 4, 5, 11, 13, 15, 17, 18, 19, 20};
+    std::string csv = "INV-1,Acme,2026-02-30,1,30,0,0,1,Pen,1,0,0\n"
+                      "INV-2,Acme,9999-99-99,1,30,0,0,1,Pen,1,0,0\n"
+                      "INV-3,Acme,abc,1,30,0,0,1,Pen,1,0,0\n"
+                      "INV-4,Acme,２０２６－０５－０１,１,４５,５００,１,３,Pen,１２０,１０,８\n"
+                      "INV-5,Acme, 2024/2/29 ,1,30,0,0,1,Pen,1,0,0\n"
+                      "INV-6,Acme,2023-02-29,1,30,0,0,1,Pen,1,0,0\n";
+    LInvoiceImporter importer(profile, &touched, &lowStock, &shortDocuments, "InvoicesCSVImport",
+                              kInvoiceImportFields);
+    importer.clock = FixedClock;
+    ASSERT_EQ(Run(importer, File("dates.csv", csv), columns), 0);
+    const char* refused = "「日付」は正しい日付でなければなりません（年年年年-月月-日日）";
+    std::vector<std::string> expected;
+    for (int line : {1, 2, 3, 6}) expected.push_back("行番号#000" + std::to_string(line) + "：" + refused);
+    EXPECT_EQ(Log(importer), expected);
+    for (const char* id : {"INV-1", "INV-2", "INV-3", "INV-6"}) EXPECT_EQ(Get("Invoices", id, "Date"), "<missing>") << id;
+    EXPECT_EQ(Get("Invoices", "INV-5", "Date"), "2024-02-29");
+    EXPECT_EQ(Get("Invoices", "INV-4", "Date"), "2026-05-01");
+    EXPECT_EQ(Get("Invoices", "INV-4", "PaymentTerms"), "1");
+    EXPECT_EQ(Get("Invoices", "INV-4", "PaymentTermsDays"), "45");
+    EXPECT_EQ(Get("Invoices", "INV-4", "ShippingCosts"), "50000");
+    EXPECT_EQ(Get("Invoices", "INV-4", "TaxRate"), "1");
+    EXPECT_EQ(std::stod(Get("Invoices", "INV-4", "Item1Qty")), 3.0);
+    EXPECT_EQ(Get("Invoices", "INV-4", "Item1UnitValue"), "12000");
+    EXPECT_EQ(std::stod(Get("Invoices", "INV-4", "Item1Discount")), 10.0);
+    EXPECT_EQ(Get("Invoices", "INV-4", "Item1TaxRate"), "8.000000/0.000000/0");
+}
+
 TEST_F(DocumentImportTest, ShortStockIsWarnedOnceAndTheShortInvoiceCanBeDeleted) {
     Options({{"WarnAboutQty", "1"}, {"CurrencyDigits", "2"}, {"DecimalSymbol", "."}});
     Put("Items", "P1", {{"ManageInventory", "1"}, {"Quantity", "3"}, {"WarnQuantity", "1"}, {"Value", "100"}});

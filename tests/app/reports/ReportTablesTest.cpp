@@ -346,18 +346,25 @@ TEST_F(ReportTablesTest, SalesPerCustomerAndPerSalesPerson) {
 }
 
 TEST_F(ReportTablesTest, ItemSalesMeetByCodeOrDescriptionAndKeepTheMinorUnit) {
+    Options({{"DontShowDiscountColumn", "0"}});
     LItemSalesReport items(&profile, &period, 0, true, FixedClock);
     items.Build();
-    // 1 × 1.15 is 1.15 (not 1.14); 0.999 truncates to 0.99; a 100% discount leaves a
-    // net of 0 and the gross as it was.
+    // 1 × 1.15 is 1.15 (not 1.14); 0.999 is 1.00, as the invoice charges it; a 100%
+    // discount leaves a net of 0 and the gross as it was.
     EXPECT_EQ(Rows(items), (Table{
         "2||Service|2|$1,000.00|$0.00",
-        "2||Fee|1|$0.99|$0.99",
+        "2||Fee|1|$1.00|$1.00",
         "2|A1|Widget v2|5|$5.75|$5.75",
         "2|P1|Part|1|$1.15|$1.15",
-        "9|合計|||$1,007.89|$7.89",
+        "9|合計|||$1,007.90|$7.90",
     }));
-    EXPECT_EQ(Summary(items), (Table{"品目数：4", "総売上高：$1,007.89", ""}));
+    EXPECT_EQ(Summary(items), (Table{"品目数：4", "総売上高：$1,007.90", ""}));
+    // A business that hides the discount column charges the line in full, and so
+    // does the report.
+    Options({{"DontShowDiscountColumn", "1"}});
+    LItemSalesReport hidden(&profile, &period, 0, true, FixedClock);
+    hidden.Build();
+    EXPECT_EQ(Rows(hidden)[0], "2||Service|2|$1,000.00|$1,000.00");
 
     LItemsPerCustomerReport acme(&profile, &period, "Acme", 1, true, FixedClock);
     acme.Build();

@@ -134,39 +134,45 @@ TEST_F(XmlImport, ANewCustomerIsCreatedUnderItsTrimmedName) {
     EXPECT_EQ("(none)", Get("Customers", "  新顧客  ", "Balance"));
 }
 
-TEST_F(XmlImport, EachFaultStopsTheImportWithItsMessage) {
+// A refused value names its document by its number in the file; a missing element the
+// file must have ends the import with no reason, as it always did.
+TEST_F(XmlImport, EachFaultIsReportedWithItsMessage) {
     std::string longName(300, 'x');
     struct Case {
         std::string xml;
         const char* reason;
     } cases[] = {
-        {Invoice("<date>2024-02-30</date>", kItem), "「日付」が間違っています"},
-        {Invoice("<date>2024-1-01</date>", kItem), "「日付」が間違っています"},
-        {Invoice("<paymentterms>3</paymentterms>", kItem), "「支払条件」は 0、1、2 でなければなりません"},
-        {Invoice("<paymentterms>1a</paymentterms>", kItem), "「支払条件」は数字でなければなりません"},
-        {Invoice("<paymenttermsdays>-5</paymenttermsdays>", kItem), "「支払条件」は数字でなければなりません"},
-        {Invoice("<taxrate>x</taxrate>", kItem), "「税率」は数字でなければなりません"},
-        {Invoice("<taxrate>2</taxrate>", kItem), "「税率」は、0、1 のいずれかでなければなりません"},
+        {Invoice("<date>2024-02-30</date>", kItem), "1件目の請求書：「日付」が間違っています"},
+        {Invoice("<date>2024-1-01</date>", kItem), "1件目の請求書：「日付」が間違っています"},
+        {Invoice("<date>1969-12-31</date>", kItem), "1件目の請求書：「日付」が間違っています"},
+        {Invoice("<paymentterms>3</paymentterms>", kItem), "1件目の請求書：「支払条件」は 0、1、2 でなければなりません"},
+        {Invoice("<paymentterms>1a</paymentterms>", kItem), "1件目の請求書：「支払条件」は数字でなければなりません"},
+        {Invoice("<paymenttermsdays>-5</paymenttermsdays>", kItem), "1件目の請求書：「支払期日」は数字でなければなりません"},
+        {Invoice("<paymenttermsdays>10000</paymenttermsdays>", kItem),
+         "1件目の請求書：「支払期日」は0～9999の値でなければなりません"},
+        {Invoice("<taxrate>x</taxrate>", kItem), "1件目の請求書：「税金」は数字でなければなりません"},
+        {Invoice("<taxrate>2</taxrate>", kItem), "1件目の請求書：「税金」は、0、1 のいずれかでなければなりません"},
         {Invoice("", "<item><itemcode>A1</itemcode><itemqty>x</itemqty><itemunitvalue>1</itemunitvalue></item>"),
-         "「品目数量」は数字でなければなりません"},
+         "1件目の請求書：「品目数量」は数字でなければなりません"},
         {Invoice("", "<item><itemcode>A1</itemcode><itemqty>1</itemqty><itemunitvalue>abc</itemunitvalue></item>"),
-         "「品目単価」は数字でなければなりません"},
+         "1件目の請求書：「品目単価」は数字でなければなりません"},
         {Invoice("", "<item><itemcode>A1</itemcode><itemqty>1</itemqty><itemtaxrate>a</itemtaxrate>"
                      "<itemunitvalue>1</itemunitvalue></item>"),
-         "「品目別税率」は数字でなければなりません"},
+         "1件目の請求書：「品目別税率」は数字でなければなりません"},
         {Invoice("", "<item><itemcode>A1</itemcode><itemqty>1</itemqty><itemtaxrate>5</itemtaxrate>"
                      "<itemunitvalue>1</itemunitvalue></item>"),
-         "「品目別税率」は0～4の値でなければなりません"},
+         "1件目の請求書：「品目別税率」は0～4の値でなければなりません"},
         // Missing required elements give no reason.
-        {Invoice("", "<item><itemcode>A1</itemcode><itemunitvalue>1</itemunitvalue></item>"), ""},
+        {Invoice("", "<item><itemcode>A1</itemcode><itemunitvalue>1</itemunitvalue></item>"), "1件目の請求書"},
         {"<invoice><customer>山田商店</customer></invoice>", ""},
         {"<invoice><items>" + std::string(kItem) + "</items></invoice>", ""},
         {"<quote><customer>山田商店</customer></quote>", ""},
         {"<invoice><customer>   </customer><items>" + std::string(kItem) + "</items></invoice>",
-         "取引先名を入力してください。"},
+         "1件目の請求書：取引先名を入力してください。"},
         {"<invoice><customer>未登録</customer><date>2024-13-01</date><items>" + std::string(kItem) + "</items></invoice>",
-         "「日付」が間違っています"},
-        {"<invoice><customer>" + longName + "</customer><items>" + kItem + "</items></invoice>", "取引先名が長すぎます"},
+         "1件目の請求書：「日付」が間違っています"},
+        {"<invoice><customer>" + longName + "</customer><items>" + kItem + "</items></invoice>",
+         "1件目の請求書：取引先名が長すぎます"},
     };
     for (const Case& c : cases) {
         instance->messages.clear();
@@ -197,19 +203,37 @@ TEST_F(XmlImport, AnUnreadableFileShowsTheReadersMessage) {
     EXPECT_EQ(2u, instance->messages.size());
 }
 
-TEST_F(XmlImport, AnItemErrorKeepsThatAndEveryLaterDocumentAndTheFile) {
+// Documents whose date names no day, or whose item is refused, are told by their number
+// and not recorded; the others are, and the file stays. Full-width digits read in every
+// date and number element.
+TEST_F(XmlImport, ARefusedDocumentIsToldByItsNumberAndTheOthersAreRecorded) {
     const char* bad = "<item><itemcode>A1</itemcode><itemqty>zwei</itemqty><itemunitvalue>1</itemunitvalue></item>";
-    // Recorded before the fault stays recorded; the faulty one and the one after are not.
-    std::string path = File(Invoice("", kItem) + Invoice("", bad) + Invoice("", kItem));
+    const char* wide = "<item><itemcode>A1</itemcode><itemqty>２</itemqty><itemtaxrate>３</itemtaxrate>"
+                       "<itemunitvalue>１９．９９</itemunitvalue></item>";
+    std::string path = File(Invoice("", kItem) + Invoice("<date>2026-02-30</date>", kItem) +
+                            Invoice("<date>9999-99-99</date>", kItem) + Invoice("<date>abc</date>", kItem) +
+                            Invoice("", bad) +
+                            Invoice("<date>２０２４－０５－０２</date><paymentterms>１</paymentterms>"
+                                    "<paymenttermsdays>１５</paymenttermsdays><taxrate>１</taxrate>",
+                                    wide));
     char reply[260];
     EXPECT_EQ(0, Run({"--createinvoice", path.c_str(), "--deleteimportfile"}, reply));
-    EXPECT_EQ(1, Count("Invoices"));
-    EXPECT_NE("(none)", Get("Invoices", "INV-100", "Customer"));
+    EXPECT_EQ(2, Count("Invoices"));
     ASSERT_EQ(1u, instance->messages.size());
-    EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + "「品目数量」は数字でなければなりません",
+    EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure +
+                  "2件目の請求書：「日付」が間違っています\n3件目の請求書：「日付」が間違っています\n"
+                  "4件目の請求書：「日付」が間違っています\n5件目の請求書：「品目数量」は数字でなければなりません",
               instance->messages[0]);
     EXPECT_EQ(0, access(path.c_str(), F_OK));
-    EXPECT_EQ(8.0, std::stod(Get("Items", "A1", "Quantity")));
+    EXPECT_EQ("2024-06-01", Get("Invoices", "INV-100", "Date"));
+    EXPECT_EQ("2024-05-02", Get("Invoices", "INV-101", "Date"));
+    EXPECT_EQ("1", Get("Invoices", "INV-101", "PaymentTerms"));
+    EXPECT_EQ("15", Get("Invoices", "INV-101", "PaymentTermsDays"));
+    EXPECT_EQ("1", Get("Invoices", "INV-101", "TaxRate"));
+    EXPECT_EQ("2.000000", Get("Invoices", "INV-101", "Item1Qty"));
+    EXPECT_EQ("3.000000/0.000000/0", Get("Invoices", "INV-101", "Item1TaxRate"));
+    EXPECT_EQ("1999", Get("Invoices", "INV-101", "Item1UnitValue"));
+    EXPECT_EQ(6.0, std::stod(Get("Items", "A1", "Quantity")));
 }
 
 TEST_F(XmlImport, OrdersNeedATypeAndCreateTheirItemsStocked) {
@@ -220,7 +244,7 @@ TEST_F(XmlImport, OrdersNeedATypeAndCreateTheirItemsStocked) {
     EXPECT_EQ(0, Count("Orders"));
 
     std::string path = File(
-        "<order><customer>山田商店</customer><type> 1 </type><items><item><itemcode>B7</itemcode>"
+        "<order><customer>山田商店</customer><type> １ </type><items><item><itemcode>B7</itemcode>"
         "<itemdescription>新品</itemdescription><itemqty>1.5</itemqty><itemunitvalue>.5</itemunitvalue></item>"
         "</items></order><order><customer>山田商店</customer><type>9</type><items></items></order>");
     ASSERT_TRUE(ImportOrdersFromXml(path.c_str(), *profile, *instance));
@@ -261,7 +285,8 @@ TEST_F(XmlImport, AmountsAreReadAsTypedAndKeptWithinTheMoneyRange) {
         EXPECT_EQ(recorded, !*c.message);
         if (*c.message) {
             ASSERT_EQ(1u, instance->messages.size());
-            EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + c.message, instance->messages[0]);
+            EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + "1件目の請求書：" + c.message,
+                      instance->messages[0]);
             EXPECT_EQ(before, Count("Invoices"));
         } else {
             EXPECT_EQ(c.storedQty, Get("Invoices", "INV-100", "Item1Qty"));

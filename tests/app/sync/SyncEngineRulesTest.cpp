@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -192,6 +193,43 @@ TEST_F(SyncRules, LinesTakenBeforeACrashAreAppliedAtTheNextStart) {
     StartAndSettle();
     EXPECT_TRUE(Eventually([&] { return server->Content("/Invoices/5.dat") == "five"; }, 5000));
     EXPECT_TRUE(Eventually([&] { return !Exists(sharedFolder + "/bgsync.lst.taking"); }, 5000));
+}
+
+TEST_F(SyncRules, WhateverSitsAtTheChangeListsNamesNeitherHoldsUpTheSyncNorIsWritten) {
+    using Plant = std::function<bool(const std::string& at, const std::string& record)>;
+    struct Case {
+        const char* what;
+        Plant plant;
+        // Whether a change queued afterwards still reaches the cloud: a folder at the
+        // list's name leaves no place to list it.
+        bool listed;
+    } cases[] = {
+        {"a pipe", [](const std::string& at, const std::string&) { return mkfifo(at.c_str(), 0600) == 0; }, true},
+        {"a sparse 2 GiB file",
+         [](const std::string& at, const std::string&) { return testsupport::WriteSparseFile(at, 2ull << 30, "x\n"); }, true},
+        {"a symbolic link to a record",
+         [](const std::string& at, const std::string& r) { return symlink(r.c_str(), at.c_str()) == 0; }, true},
+        {"a hard link to a record", [](const std::string& at, const std::string& r) { return link(r.c_str(), at.c_str()) == 0; },
+         true},
+        {"a folder", [](const std::string& at, const std::string&) { return mkdir(at.c_str(), 0700) == 0; }, false},
+    };
+    const std::string list = sharedFolder + "/bgsync.lst";
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveLocal("Invoices/1001.dat", "Total=1000", false);
+        for (const char* suffix : {"", ".taking"}) {
+            EXPECT_EQ(0, system(("rm -rf '" + list + suffix + "'").c_str()));
+            ASSERT_TRUE(c.plant(list + suffix, Local("Invoices/1001.dat")));
+        }
+        Start();
+        std::string item = "Items/" + std::to_string(++round) + ".dat";
+        SaveLocal(item, "changed");
+        if (c.listed) EXPECT_TRUE(Eventually([&] { return server->Content("/" + item) == "changed"; }, 10000));
+        EXPECT_EQ(0, SyncEngineStop());
+        EXPECT_EQ("Total=1000", Read(Local("Invoices/1001.dat")));
+    }
+    for (const char* suffix : {"", ".taking"}) EXPECT_EQ(0, system(("rm -rf '" + list + suffix + "'").c_str()));
 }
 
 TEST_F(SyncRules, ClearingPassKeepsTheFilesInABackupAndListsFromTheStart) {

@@ -1,5 +1,5 @@
-// Up/down inputs on a real GTK window: the typed value kept with the range tip when it
-// is outside, taken and limited when it is inside (single-precision tolerance), the
+// Up/down inputs on a real GTK window: the typed text read whole, and kept with the range
+// tip when it is no number or outside the range, taken and limited when it is inside (single-precision tolerance), the
 // arrow keys and the stepper, and the decimal wrapper LUpDownInput.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -13,6 +13,7 @@
 #include "framework/gui/LUpDownInput.h"
 #include "framework/gui/LUpDownInputView.h"
 #include "ListControlsTestSupport.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using namespace listtest;
@@ -65,13 +66,32 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
         EXPECT_EQ(self->Count(kUpDown + 1), 1);
         EXPECT_GE(self->Count(kUpDown), 2);      // each typed change
 
-        // A letter is refused in a whole-number field.
-        d->SetDefaultControl(kUpDown);
-        PumpUntilIdle();
-        TypeKeys(d, {GDK_KEY_End, GDK_KEY_a});
-        EXPECT_EQ(TextOf(d, kUpDown), "50");
-        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
-        EXPECT_EQ(TipText(d), "ここには数字のみ入力できます。");
+        // No key is dropped while typing: the whole text is read when editing ends, so
+        // a slip stays as typed with the range (never 120, 15 or 13), and full-width
+        // digits from an input method read as the number they are.
+        const struct {
+            const char* typed;
+            const char* shown;  // null: refused and kept as typed
+        } cases[] = {{"12a0", nullptr}, {"1.5", nullptr}, {"1e3", nullptr}, {"-", nullptr},
+                     {"１２３", nullptr}, {"１２", "12"},  {" ４２ ", "42"},  {"+7", "7"}};
+        for (const auto& c : cases) {
+            d->HideToolTip();
+            d->SetControlText(kUpDown, "");
+            d->SetDefaultControl(kUpDown);
+            PumpUntilIdle();
+            ASSERT_TRUE(TypeTextWithInputMethod(GtkWindowOf(d), c.typed)) << c.typed;
+            EXPECT_EQ(TextOf(d, kUpDown), c.typed) << "every key kept";
+            TypeKeys(d, {GDK_KEY_Tab});
+            if (c.shown) {
+                EXPECT_EQ(TextOf(d, kUpDown), c.shown) << c.typed;
+                EXPECT_FALSE(d->IsBubbleTipShown()) << c.typed;
+                continue;
+            }
+            EXPECT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs)) << c.typed;
+            EXPECT_EQ(TipText(d), "0～100の間の数字を入力してください") << c.typed;
+            EXPECT_EQ(TextOf(d, kUpDown), c.typed) << c.typed;
+        }
+        d->HideToolTip();
 
         // Up at the maximum goes past it until editing ends, which shows the range.
         d->SetUpDownValue(kUpDown, 100);

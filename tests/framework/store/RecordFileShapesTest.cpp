@@ -160,6 +160,16 @@ TEST_F(RecordFileShapes, AnythingButARecordFileReadsAsDamagedAndIsNeverWaitedFor
 
 constexpr int kForgedRecords = 30;
 
+// The table "Invoices" in data with kForgedRecords records 1, 2, ..., each of the text
+// given for its id.
+bool OpenInvoices(const testsupport::TempDir& data, LRecordTable& invoices,
+                  const std::function<std::string(const std::string& id)>& text) {
+    invoices.Open(data.Path().c_str(), "Invoices", "ID");
+    for (int i = 1; i <= kForgedRecords; i++)
+        if (!WriteFile(data.Path() + "/Invoices/" + std::to_string(i) + ".dat", text(std::to_string(i)))) return false;
+    return true;
+}
+
 // The values every record file of the folder holds, by id, as "Customer/Total".
 std::map<std::string, std::string> FileValues(const LRecordTable& table, int count) {
     std::map<std::string, std::string> values;
@@ -257,10 +267,7 @@ TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadF
         SCOPED_TRACE(c.what);
         testsupport::TempDir data;
         LRecordTable invoices;
-        invoices.Open(data.Path().c_str(), "Invoices", "ID");
-        for (int i = 1; i <= kRecords; i++)
-            ASSERT_TRUE(WriteFile(data.Path() + "/Invoices/" + std::to_string(i) + ".dat",
-                                  "Customer=c" + std::to_string(i) + "&Total=" + std::to_string(i * 100)));
+        ASSERT_TRUE(OpenInvoices(data, invoices, [](const std::string& i) { return "Customer=c" + i + "&Total=" + i + "00"; }));
         // Walks until one of a settled folder keeps its listing.
         char kept[kRecordPathSize];
         ASSERT_TRUE(RecordKeptListingPath(invoices.GetPath(), kept, sizeof kept));
@@ -425,3 +432,74 @@ TEST_F(RecordFileShapes, ABulkSaveCutOffLeavesTempFilesTheNextWriteAfterAWalkRem
 }
 
 }  // namespace
+
+namespace {
+
+// The name a writer on this thread of this process gives its listing's temp file.
+std::string TempOfThisThread(const char* kept) {
+    return std::string(kept) + "." + std::to_string(getpid()) + "." + std::to_string(gettid()) + ".tmp";
+}
+
+}  // namespace
+
+TEST_F(RecordFileShapes, AListingIsWrittenOnlyIntoAFileMadeNowInAFolderOfTheUsersAlone) {
+    constexpr uid_t kOtherUser = 54321;
+    using Plant = std::function<bool(const std::string& temp, const std::string& record)>;
+    struct Case {
+        const char* what;
+        Plant plant;
+        // The listings folder another user's instead of one anyone may write.
+        bool theirFolder;
+        bool kept;
+    } cases[] = {
+        {"a pipe", [](const std::string& t, const std::string&) { return mkfifo(t.c_str(), 0600) == 0; }, false, true},
+        {"a sparse 2 GiB file",
+         [](const std::string& t, const std::string&) { return testsupport::WriteSparseFile(t, 2ull << 30, "x"); }, false,
+         true},
+        {"a symbolic link to a record",
+         [](const std::string& t, const std::string& r) { return symlink(r.c_str(), t.c_str()) == 0; }, false, true},
+        {"a hard link to a record", [](const std::string& t, const std::string& r) { return link(r.c_str(), t.c_str()) == 0; },
+         false, true},
+        {"another user's file",
+         [](const std::string& t, const std::string&) { return WriteFile(t, "") && chown(t.c_str(), kOtherUser, kOtherUser) == 0; },
+         false, true},
+        {"a folder", [](const std::string& t, const std::string&) { return mkdir(t.c_str(), 0777) == 0; }, false, false},
+        {"nothing, in another user's folder", [](const std::string&, const std::string&) { return true; }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir data;
+        LRecordTable invoices;
+        ASSERT_TRUE(OpenInvoices(data, invoices, [](const std::string&) { return std::string("Customer=c&Total=1"); }));
+        std::string record = data.Path() + "/Invoices/1.dat";
+        char kept[kRecordPathSize];
+        ASSERT_TRUE(RecordKeptListingPath(invoices.GetPath(), kept, sizeof kept));
+        std::string folder = std::string(kept).substr(0, std::string(kept).rfind('/'));
+        // A listings folder anyone may write is made the user's alone before it is used;
+        // another user's is not written into at all.
+        ASSERT_EQ(0, chmod(folder.c_str(), 0777));
+        if (c.theirFolder) ASSERT_EQ(0, chown(folder.c_str(), kOtherUser, kOtherUser));
+        std::string temp;
+        FinishesWithin([&] {
+            temp = TempOfThisThread(kept);
+            ASSERT_TRUE(c.plant(temp, record));
+            EXPECT_EQ(c.kept, ForgeListing(invoices));
+        });
+        EXPECT_EQ("Customer=c&Total=1", ReadFile(record));
+        struct stat st;
+        ASSERT_EQ(0, lstat(folder.c_str(), &st));
+        EXPECT_EQ(c.theirFolder ? 0777u : 0700u, st.st_mode & 07777);
+        if (c.kept) {
+            ASSERT_EQ(0, lstat(kept, &st));
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(geteuid(), st.st_uid);
+            EXPECT_EQ(1u, st.st_nlink);
+            EXPECT_EQ(0600u, st.st_mode & 07777);
+        } else if (c.theirFolder) {
+            EXPECT_NE(0, lstat(kept, &st));
+        }
+        unlink(kept);
+        EXPECT_EQ(0, system(("rm -rf '" + temp + "'").c_str()));
+        ASSERT_EQ(0, chown(folder.c_str(), geteuid(), getegid()));
+    }
+}

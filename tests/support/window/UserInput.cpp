@@ -132,7 +132,25 @@ bool DialogAnswers(GtkWindow* dialog, const std::function<bool()>& action, int m
     return acted;
 }
 
+bool ChooserFrameOnScreen(GtkWindow* chooser, std::string* frameText) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(chooser));
+    if (!window || !gtk_widget_get_mapped(GTK_WIDGET(chooser))) return false;
+    GdkRectangle area, frame;
+    gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_window_get_display(window), window), &area);
+    gdk_window_get_frame_extents(window, &frame);
+    if (frameText)
+        *frameText = std::to_string(frame.width) + "x" + std::to_string(frame.height) + " at " +
+                     std::to_string(frame.x) + "," + std::to_string(frame.y) + " on " + std::to_string(area.width) +
+                     "x" + std::to_string(area.height);
+    return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
+           frame.y + frame.height <= area.y + area.height;
+}
+
 bool SaveInChooserAs(GtkWindow* chooser, const std::string& path) {
+    // A chooser that runs past the screen's edge hides its buttons from the user.
+    std::string frame;
+    if (!PumpUntil([&] { return ChooserFrameOnScreen(chooser, &frame); }, kChooserMs))
+        ADD_FAILURE() << "the chooser is not wholly on the screen: " << frame;
     auto nameField = [chooser] {
         return FindShown(GTK_WIDGET(chooser), [](GtkWidget* w) { return GTK_IS_ENTRY(w) && gtk_widget_get_mapped(w); });
     };

@@ -21,6 +21,23 @@ namespace {
 constexpr int kMenuMs = 20000;
 }  // namespace
 
+bool TypeTextWithInputMethod(GtkWindow* window, const char* text) {
+    for (const char* p = text; *p; p = g_utf8_next_char(p)) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            const char key[2] = {*p, 0};
+            if (!TypeText(window, key)) return false;
+            continue;
+        }
+        GtkWidget* field = gtk_window_get_focus(window);
+        if (!field || !GTK_IS_EDITABLE(field)) return false;
+        int at = gtk_editable_get_position(GTK_EDITABLE(field));
+        gtk_editable_insert_text(GTK_EDITABLE(field), p, int(g_utf8_next_char(p) - p), &at);
+        gtk_editable_set_position(GTK_EDITABLE(field), at);
+    }
+    PumpUntilIdle();
+    return true;
+}
+
 bool ChooseMenuCommand(GtkWidget* bar, int command) {
     GtkWidget* item = bar ? LCocoaMenuImpl::FindFirstItem(bar, command) : nullptr;
     if (!item) {

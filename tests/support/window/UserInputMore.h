@@ -31,6 +31,12 @@ bool PressToolbarItemWherever(LWindow* window, const char* label);
 // the list scrolled into view and clicked, the entry clicked in the menu it opens.
 bool ChooseInPullDown(LWindow* window, int controlId, const std::string& title);
 
+// Types text into the focused editable of window as a user does: printable ASCII with
+// real keys, and every other character (full-width digits, kana) committed at the cursor
+// as an input method commits it, since no key gives one. False when a key found no
+// keycode or no editable had the focus.
+bool TypeTextWithInputMethod(GtkWindow* window, const char* text);
+
 // Once a message box shows, its button for response is clicked (through PressResponse);
 // with every, each box that shows later in the test too. seen runs with the box first.
 void PressResponseWhenShown(int response, std::function<void(GtkWindow*)> seen = {}, bool every = false);

@@ -77,7 +77,11 @@ bool DialogAnswers(GtkWindow* dialog, const std::function<bool()>& action, int m
 // Presses the button of a GTK dialog (a message box, a chooser) that gives response,
 // with a real click, and waits for the answer.
 bool PressResponse(GtkWindow* dialog, int response);
-// The file chooser on screen, used as a user saves with it: a click into its name
+// Whether the chooser's frame (with a window manager's title bar) lies wholly in the work
+// area of its screen, where the user sees its buttons; frameText (when given) says where.
+bool ChooserFrameOnScreen(GtkWindow* chooser, std::string* frameText = nullptr);
+// The file chooser on screen, used as a user saves with it (a chooser not wholly on the
+// screen fails the test): a click into its name
 // field, Ctrl+A, path typed (a whole path: the chooser takes it as folder and name),
 // and a click on its accept button. An open or folder chooser is answered the same
 // way in its location field (Ctrl+L).

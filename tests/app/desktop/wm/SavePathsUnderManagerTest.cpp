@@ -1,22 +1,27 @@
 // Every way the desktop program saves a file, used as a user does on a desktop with a
 // window manager (openbox, run by tools/with-xvfb.sh --wm): from the main window with
 // real clicks and keys to the save dialog, the file's name typed into it, 保存
-// pressed; the file is where the user typed its name.
+// pressed; the file is where the user typed its name. Every chooser lies wholly on a
+// laptop's screen (ctest runs these at 1366x768 and 1280x720), so its buttons are seen.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/desktop/wm/ManagedMainWindow.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LItemGrid.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
+#include "app/settings/LBackupDialog.h"
+#include "app/reportwindows/LCsvImportWizard.h"
 #include "app/reportwindows/LEdiDetailsDialog.h"
 #include "app/reportwindows/LReportOptionDialogs.h"
 #include "app/reportwindows/LReportViewWindow.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputMore.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -38,6 +43,11 @@ GtkWindow* ReportOptionsShown() {
 
 GtkWindow* ReportViewShown() {
     LReportViewWindow* w = LReportViewWindow::Current();
+    return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
+}
+
+GtkWindow* CsvImportShown() {
+    LCsvImportWizard* w = LCsvImportWizard::Current();
     return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
 }
 
@@ -171,4 +181,43 @@ TEST_F(SavePaths, TheReportSavesItsPdfAndCsvWhereTheUserTypedTheNames) {
     EXPECT_TRUE(csvSaved);
     EXPECT_NE(testsupport::ReadFile(csv).find("青葉商店"), std::string::npos) << testsupport::ReadFile(csv);
     EXPECT_NE(testsupport::ReadFile(csv).find("10000"), std::string::npos) << testsupport::ReadFile(csv);
+}
+
+// The CSV import's file and the backup's folder, chosen with the choosers their
+// 探す.../参照... buttons open from the main window's commands.
+TEST_F(SavePaths, TheImportFileAndTheBackupFolderAreChosenWhereTheUserTypedThem) {
+    const std::string csv = out.Sub("items.csv"), drive = out.Sub("drive");
+    testsupport::WriteFile(csv, "CODE,NAME\nPEN,ボールペン\n");
+    std::filesystem::create_directories(drive);
+    bool fileChosen = false, folderChosen = false;
+    std::string typedFile, typedFolder;
+    AnswerWhenShown(CsvImportShown, [&](GtkWindow*) {
+        LCsvImportWizard* w = LCsvImportWizard::Current();
+        PumpUntilIdle();
+        SaveAsWhenChooserShown(csv, &fileChosen);
+        EXPECT_TRUE(PressControl(&w->filePage, LCsvImportFilePage::kBrowseId));
+        EXPECT_TRUE(PumpUntil([&] { return fileChosen; }, kFlowMs));
+        char text[260];
+        w->filePage.GetControlText(LCsvImportFilePage::kPathId, text);
+        typedFile = text;
+        EXPECT_TRUE(PressControl(w, kCommandCancel));
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1501));
+    EXPECT_TRUE(PumpUntil([&] { return !CsvImportShown(); }, kFlowMs));
+    EXPECT_TRUE(fileChosen);
+    EXPECT_EQ(typedFile, csv);
+
+    AnswerModalWhenShown([&](LWindow* backup) {
+        EXPECT_TRUE(PressControl(backup, kBackupDriveRadioId));
+        SaveAsWhenChooserShown(drive, &folderChosen);
+        EXPECT_TRUE(PressControl(backup, kBackupDriveChooseId));
+        EXPECT_TRUE(PumpUntil([&] { return folderChosen; }, kFlowMs));
+        char text[260];
+        backup->GetControlText(kBackupDriveFolderId, text);
+        typedFolder = text;
+        EXPECT_TRUE(PressControl(backup, kCommandCancel));
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1407));
+    EXPECT_TRUE(PumpUntil([&] { return folderChosen && !LMacWindowManager::CurrentModal(); }, kFlowMs));
+    EXPECT_EQ(typedFolder, drive);
 }

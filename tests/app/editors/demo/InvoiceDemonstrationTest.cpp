@@ -119,16 +119,6 @@ struct RunningMain {
     }
 };
 
-// Types a code into the grid's quick code field and presses a real Return.
-void EnterCode(LInvoiceWindow* e, const char* code) {
-    e->grid.ShowControl(kGridQuickCodeId, true);
-    e->grid.SetDefaultControl(kGridQuickCodeId);
-    ASSERT_TRUE(PumpUntil([&] { return e->grid.HasFocus(kGridQuickCodeId); }, kWaitMs));
-    e->grid.SetControlText(kGridQuickCodeId, code);
-    SendKey(e, GDK_KEY_Return);
-    ASSERT_TRUE(PumpUntil([&] { return Cell(e->grid, e->grid.GetItemCount() - 1, kGridCode) == code; }, kWaitMs));
-}
-
 // The customer, its bill-to and two lines (PEN, TEA) typed as a user would.
 void FillTwoLines(LInvoiceWindow* e) {
     PumpUntilIdle();

@@ -1,7 +1,8 @@
 // Numbers typed as a user types them, with real keys, into the windows reached from the
 // running main window of a yen business: the item sheet's price (新規品目を追加), the line
 // dialog's quantity, price and discount (請求書, 品目を追加) and the payment dialog's
-// amount (入金処理). Each slip ("abc", "12a0", "1.5", "1e3") is refused when the field is
+// amount (入金処理), and the up/down fields: an invoice's and a customer's days of credit and
+// the discount dialog's rate. Each slip ("abc", "12a0", "1.5", "1e3") is refused when the field is
 // left, stays as typed with the focus back in its field, is refused again at OK and
 // stores nothing; "１２３" reads as 123 and "−0" as 0, as an input method gives them.
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 
 #include "../EditorTestSupport.h"
 #include "app/editors/ItemSheet.h"
+#include "app/editors/LCustomerOtherPage.h"
+#include "app/editors/LCustomerPage.h"
+#include "app/editors/LDiscountDialog.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/records/MoneyRange.h"
@@ -19,6 +23,7 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LPropertySheet.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/UserInputMore.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 
@@ -90,18 +95,7 @@ void TypeAndLeave(LWindow* w, int id, int focusId, const char* text) {
     ASSERT_TRUE(PumpUntil([&] { return w->HasFocus(focusId); }, kWaitMs)) << text;
     SendKeyTo(top, GDK_KEY_a, GDK_CONTROL_MASK);
     SendKeyTo(top, GDK_KEY_BackSpace);
-    for (const char* p = text; *p; p = g_utf8_next_char(p)) {
-        if (static_cast<unsigned char>(*p) < 0x80) {
-            const char key[2] = {*p, 0};
-            ASSERT_TRUE(TypeText(top, key)) << text;
-            continue;
-        }
-        GtkWidget* field = gtk_window_get_focus(top);
-        ASSERT_TRUE(field && GTK_IS_EDITABLE(field)) << text;
-        int at = gtk_editable_get_position(GTK_EDITABLE(field));
-        gtk_editable_insert_text(GTK_EDITABLE(field), p, int(g_utf8_next_char(p) - p), &at);
-        gtk_editable_set_position(GTK_EDITABLE(field), at);
-    }
+    ASSERT_TRUE(TypeTextWithInputMethod(top, text)) << text;
     ASSERT_TRUE(PumpUntil([&] { return Text(w, id) == text; }, kWaitMs)) << text;
     w->HideToolTip();
     SendKeyTo(top, GDK_KEY_Tab);
@@ -135,6 +129,26 @@ void ExpectRefusedAtOk(LWindow* okWindow, LWindow* w, int id, const char* typed,
     EXPECT_TRUE(okWindow->IsAlive() && okWindow->IsVisible()) << typed;
     EXPECT_EQ(Text(w, id), typed) << typed;
 }
+
+// An up/down field (its text part is id + 1) typed into and left with Tab: a slip keeps
+// its text with the field's range at the text part; then OK refuses it at the field with
+// message, the focus back in it. A text that reads shows as the number typed.
+void ExpectUpDownRefused(LWindow* okWindow, LWindow* w, int id, const char* typed, const std::string& message) {
+    TypeAndLeave(w, id, id + 1, typed);
+    EXPECT_EQ(TipAt(w, id + 1), message) << typed << " when left";
+    EXPECT_EQ(Text(w, id), typed) << typed << " stays as typed";
+    w->HideToolTip();
+    ASSERT_TRUE(ClickControl(okWindow, kCommandOK)) << typed;
+    EXPECT_EQ(TipAt(w, id), message) << typed << " at OK";
+    EXPECT_TRUE(PumpUntil([&] { return w->HasFocus(id + 1); }, kWaitMs)) << typed << ": the focus is back";
+    EXPECT_TRUE(okWindow->IsAlive() && okWindow->IsVisible()) << typed;
+    EXPECT_EQ(Text(w, id), typed) << typed;
+    w->HideToolTip();
+}
+
+// What a user slips into a whole-number field with a stepper: a letter, a decimal point,
+// an exponent. Dropping the refused key would read 120, 15 and 13.
+const char* const kUpDownSlips[] = {"12a0", "1.5", "1e3"};
 
 struct Typed {
     const char* text;
@@ -308,6 +322,89 @@ TEST_F(TypedNumbersDemonstration, ThePaymentAmountFromTheMenu) {
     PumpUntilIdle();
     EXPECT_EQ(Count("Payments"), 1);
     EXPECT_EQ(Get("Customers", "山田商店", "Balance"), "977") << "1,100 less the 123 received";
+}
+
+TEST_F(TypedNumbersDemonstration, TheDaysOfCreditAndTheDiscountRateOfANewInvoice) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Items", "PEN", "Description", "ボールペン");
+    Put("Items", "PEN", "Value", "1000");
+    Put("Misc", "Invoice", "FirstTimeUse", "0");
+    PinPlainRecordingWithoutPreview();
+    const std::string days = "0～365の間の数字を入力してください";
+    const std::string rate = "0～100の間の数字を入力してください";
+    bool recorded = false;
+    AnswerModalOver(dialog.get(), [&](LWindow* window) {
+        auto* e = static_cast<LInvoiceWindow*>(window);
+        PumpUntilIdle();
+        e->HideToolTip();
+        e->SetComboText(kInvoiceCustomerId, "山田商店");
+        EnterCode(e, "PEN");
+        e->grid.ShowControl(kGridQuickCodeId, false);
+        EXPECT_TRUE(ChoosePullDownItem(e, kInvoiceTermsId, 1)) << "on account: the days count";
+
+        // The discount dialog's one rate for the whole invoice.
+        bool discounted = false;
+        AnswerModalOver(e, [&](LWindow* d) {
+            PumpUntilIdle();
+            ASSERT_TRUE(ClickControl(d, kDiscountSameRateId));
+            ASSERT_TRUE(PumpUntil([&] { return d->IsControlEnabled(kDiscountPercentId); }, kWaitMs));
+            for (const char* slip : kUpDownSlips) ExpectUpDownRefused(d, d, kDiscountPercentId, slip, rate);
+            // Full-width digits read as typed: 123 is beyond 100, refused; 10 is taken.
+            ExpectUpDownRefused(d, d, kDiscountPercentId, "１２３", rate);
+            TypeAndLeave(d, kDiscountPercentId, kDiscountPercentId + 1, "１０");
+            EXPECT_TRUE(PumpUntil([&] { return Text(d, kDiscountPercentId) == "10"; }, kWaitMs));
+            d->HideToolTip();
+            discounted = ClickControl(d, kCommandOK);
+        });
+        ASSERT_TRUE(ClickControl(&e->grid, kGridDiscountId));
+        ASSERT_TRUE(PumpUntil([&] { return discounted && e->grid.GetItemCount() == 2; }, kWaitMs));
+        EXPECT_EQ(Cell(e->grid, 1, kGridDiscount), "10%");
+
+        for (const char* slip : kUpDownSlips) {
+            ExpectUpDownRefused(e, e, kInvoiceTermsDaysId, slip, days);
+            EXPECT_EQ(Count("Invoices"), 0) << slip << ": nothing stored";
+        }
+        TypeAndLeave(e, kInvoiceTermsDaysId, kInvoiceTermsDaysId + 1, "１２３");
+        EXPECT_TRUE(PumpUntil([&] { return Text(e, kInvoiceTermsDaysId) == "123"; }, kWaitMs));
+        e->HideToolTip();
+        ASSERT_TRUE(ClickControl(e, kCommandOK));
+        recorded = PumpUntil([&] { return Count("Invoices") == 1; }, kWaitMs);
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1001));
+    ASSERT_TRUE(PumpUntil([&] { return recorded && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Get("Invoices", "10000", "PaymentTermsDays"), "123");
+    EXPECT_EQ(Get("Invoices", "10000", "Item2Discount"), "10.000000");
+    EXPECT_EQ(Get("Invoices", "10000", "Total"), "990") << "1,000 less 10 %, and 10 % tax on the 900";
+}
+
+TEST_F(TypedNumbersDemonstration, TheDaysOfCreditOfANewCustomer) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    const std::string days = "1～365の間の数字を入力してください";
+    bool ran = false;
+    AnswerModalWhenShown([&](LWindow* w) {
+        auto* sheet = static_cast<LPropertySheet*>(w);
+        PumpUntilIdle();
+        LWindow* first = sheet->GetPage(0);
+        TypeAndLeave(first, kCustomerNameId, kCustomerNameId, "ABC");
+        sheet->SelectPage(1);
+        LWindow* other = sheet->GetPage(1);
+        PumpUntilIdle();
+        EXPECT_TRUE(ChoosePullDownItem(other, kCustomerTermsId, 1));
+        for (const char* slip : kUpDownSlips) {
+            ExpectUpDownRefused(sheet, other, kCustomerTermsDaysId, slip, days);
+            EXPECT_EQ(Get("Customers", "ABC", "PaymentTermsDays"), "") << slip << ": nothing stored";
+        }
+        TypeAndLeave(other, kCustomerTermsDaysId, kCustomerTermsDaysId + 1, "１２３");
+        EXPECT_TRUE(PumpUntil([&] { return Text(other, kCustomerTermsDaysId) == "123"; }, kWaitMs));
+        other->HideToolTip();
+        ran = ClickControl(sheet, kCommandOK);
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1012));
+    ASSERT_TRUE(PumpUntil([&] { return ran && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Get("Customers", "ABC", "PaymentTermsDays"), "123");
+    EXPECT_EQ(Get("Customers", "ABC", "PaymentTerms"), "2");
 }
 
 }  // namespace windowtest
