@@ -199,6 +199,8 @@ void LDocumentEditorWindow::RecomputeTotals(int taxChoice, LEditorTotals& out) {
     if (useOldRates) taxRules.SetInt("TaxInclusive", document.record.GetBool("IsTaxInclusive", 0) ? 1 : 0);
     DocumentComputeEditorTotals(rules, taxRules, invoiceSettings, business->currencyFormat.currencyDecimals,
                                 document.record, LocaleCountryOutsideUsHk(), out);
+    // The discount line shows what these totals took off, whatever line changed.
+    grid.ShowFixedPercentageDiscount(document.record);
     ShowTotals(out);
 }
 

@@ -14,7 +14,8 @@ class LRecordTable;
 struct LCurrencyFormat;
 
 // Writes "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d", the combined rows and,
-// when it changed, "Total". A document whose "TaxRate" is 1 gets no tax: an invoice no
+// when it changed, "Total"; the fixed-percentage discount line is priced as
+// DocumentPriceFixedDiscountLine prices it. A document whose "TaxRate" is 1 gets no tax: an invoice no
 // tax rows, the other kinds a row at 0 for every tax of their lines, and no combined
 // rows. Invoices (withShipping) add "ShippingCosts" (taxed by "ShippingTaxName"). Returns the new total; the old one
 // in oldTotal.
@@ -44,6 +45,14 @@ bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigit
 int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
                                     const LRecord& document, int line);
 
+// The fixed-percentage discount line's price: one unit (at the currency's digits) of
+// what the percentage takes off the other lines as the totals take it, off each taxed
+// line and off the untaxed lines' sum, each cut toward zero. So the line shown, stored
+// and printed is what the subtotal lost, and the lines add up to it. Nothing for a
+// document without such a line.
+void DocumentPriceFixedDiscountLine(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                    LRecord& document);
+
 // The tax a document's fixed-percentage discount line takes off each tax, as the line
 // tax column must show it to add up to the tax rows: per tax name ("TaxAmountName%d"),
 // the tax of its lines after the discount (shipping aside) less the lines' own
@@ -68,6 +77,11 @@ int64_t DocumentGetLineTotal(const LRecord& document, const LRecord& tax, bool d
 // The line's tax column text ("Item%dVATPercentage") from its explicit rates.
 void DocumentFormatLineTax(const LRecord& document, const LCurrencyFormat& format, bool displaySeparately,
                            int line, char* out260);
+// The fixed-percentage discount line's price: its percentage of the other lines' amounts,
+// taken off and cut toward zero, as the editors write it when its rows are typed. A
+// document whose lines' prices changed otherwise shows the old discount beside totals
+// taken with the new one. Nothing happens without such a line.
+void DocumentUpdateFixedDiscountLine(LRecord& document, const LRecord& options, int currencyDigits);
 // "Item%dTaxRate" = "%s/%s/%d" of the two rates (six decimals) and the flag.
 void DocumentSetItemTaxRate(LRecord& document, int line, bool combined, double rate, double secondRate);
 // "Total" less shipping and the tax rows.

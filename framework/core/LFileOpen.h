@@ -32,6 +32,8 @@ enum class LFileTrust {
 // preferences, lists of names), and a document or picture the user hands over.
 constexpr uint64_t kOwnSmallFileMaxBytes = 16ull << 20;
 constexpr uint64_t kOutsideFileMaxBytes = 256ull << 20;
+// For a file that is streamed or appended to, never read whole into memory.
+constexpr uint64_t kStreamedFileMaxBytes = UINT64_MAX;
 
 // Checks what an open descriptor holds against trust and the bound (kind, size, owner
 // and names from fstat, written to info when given). False with errno as above.
