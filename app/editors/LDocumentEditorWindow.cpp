@@ -189,6 +189,9 @@ void LDocumentEditorWindow::RecomputeTotals(int taxChoice, LEditorTotals& out) {
     document.record.CopyValuesFrom(grid.SyncRecord());
     if (!useOldRates) WebSetDocumentTaxChoice(tax, document, taxChoice);
     else document.record.SetInt("TaxRate", taxChoice);
+    // As recording stores it: the rates of the lines or today's decide which lines a
+    // percentage discount counts as one untaxed sum.
+    document.record.SetString("UseOldTaxRates", useOldRates ? "1" : "0");
     AddKindTotals(document);
     LRecord rules;
     rules.CopyValuesFrom(options);

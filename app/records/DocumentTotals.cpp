@@ -343,24 +343,6 @@ void DocumentRemoveFromCustomerBalanceIn(const char* dataFolder, const LRecord& 
     MoveBalanceIn(dataFolder, document, -document.GetInt64("Total", 0));
 }
 
-void DocumentUpdateFixedDiscountLine(LRecord& document, const LRecord& options, int currencyDigits) {
-    int discountLine = DocumentGetFixedPercentageDiscountItem(document);
-    int count = DocumentRowCount(document);
-    if (discountLine < 0 || discountLine >= count) return;
-    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
-    int64_t subtotal = 0;
-    for (int line = 0; line < count; line++)
-        if (line != discountLine)
-            subtotal += DocumentGetLineAmount(document, line, discountsOff, DocumentLinePower(document, line, currencyDigits));
-    char key[64];
-    LineKey(key, "Item%dDiscount", discountLine);
-    double percent = document.GetDouble(key);
-    LineKey(key, "Item%dUnitValue", discountLine);
-    document.SetInt64(key, -static_cast<int64_t>(static_cast<double>(subtotal) * percent / 100));
-    LineKey(key, "Item%dUnitValueDigits", discountLine);
-    document.SetInt(key, currencyDigits);
-}
-
 int64_t DocumentGetLineTotal(const LRecord& document, const LRecord& tax, bool discountsOff, bool taxInclusive,
                              int currencyDigits, int line) {
     if (document.GetInt("TaxRate", 0) != 0) return 0;

@@ -77,11 +77,6 @@ int64_t DocumentGetLineTotal(const LRecord& document, const LRecord& tax, bool d
 // The line's tax column text ("Item%dVATPercentage") from its explicit rates.
 void DocumentFormatLineTax(const LRecord& document, const LCurrencyFormat& format, bool displaySeparately,
                            int line, char* out260);
-// The fixed-percentage discount line's price: its percentage of the other lines' amounts,
-// taken off and cut toward zero, as the editors write it when its rows are typed. A
-// document whose lines' prices changed otherwise shows the old discount beside totals
-// taken with the new one. Nothing happens without such a line.
-void DocumentUpdateFixedDiscountLine(LRecord& document, const LRecord& options, int currencyDigits);
 // "Item%dTaxRate" = "%s/%s/%d" of the two rates (six decimals) and the flag.
 void DocumentSetItemTaxRate(LRecord& document, int line, bool combined, double rate, double secondRate);
 // "Total" less shipping and the tax rows.

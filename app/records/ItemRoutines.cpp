@@ -83,9 +83,12 @@ bool DocumentRecurUpdatePrices(LProfile& profile, LDocumentRecord& profileDocume
     if (changed) {
         LRecordTable misc;
         misc.OpenFolder(profile.dataFolder, "Misc");
-        LRecord options;
+        LRecord options, tax;
         misc.OpenRecord(options, "Options");
-        DocumentUpdateFixedDiscountLine(profileDocument.record, options, profile.currencyFormat.currencyDecimals);
+        misc.OpenRecord(tax, "Tax");
+        // A document whose prices changed otherwise shows the old discount beside totals
+        // taken with the new one.
+        DocumentPriceFixedDiscountLine(options, tax, profile.currencyFormat.currencyDecimals, profileDocument.record);
     }
     return changed;
 }

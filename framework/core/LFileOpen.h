@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 
 template <typename C>
 class LStringLongTemplate;
@@ -52,6 +53,9 @@ int LFileOpenOwn(const char* path, uint64_t maxBytes, int extraFlags = 0, struct
 // removed first: for a temp name that a process of the same id may have left.
 int LFileCreateNew(const char* path, mode_t mode = 0600, bool replaceStale = false);
 int LFileCreateNewAt(int folderFd, const char* name, mode_t mode = 0600, bool replaceStale = false);
+
+// The same as a stdio stream for reading line by line; null with errno as above.
+FILE* LFileOpenStream(const char* path, uint64_t maxBytes, LFileTrust trust);
 
 // The first size bytes of an open file (as its fstat gave them), NUL-terminated; a
 // file that shrank meanwhile gives what it has. False on a read error.

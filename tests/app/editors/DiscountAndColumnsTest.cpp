@@ -8,6 +8,8 @@
 
 #include "app/editors/ColumnTitles.h"
 #include "app/editors/EditorRoutines.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/EditorTotals.h"
 #include "app/editors/LColumnOrderDialog.h"
 #include "app/editors/LDiscountDialog.h"
 #include "EditorTestSupport.h"
@@ -301,9 +303,19 @@ TEST(DiscountAndColumns, APercentageLineFollowsTheLinesOverAwkwardAmounts) {
             EXPECT_EQ(RowTotals(grid), testsupport::AmountOfText(e->totals.subtotalValue)) << e->Subtotal();
             if (c.shipping) EXPECT_EQ(testsupport::AmountOfText(e->totals.shippingValue), c.shipping);
 
+            // Stored as recording stores it: the line and the subtotal are the ones shown.
             LInvoiceRecord recorded;
+            recorded.record.SetString("UseOldTaxRates", "0");
             StoreGridInDocument(grid, recorded, 1);
+            recorded.record.SetInt64("ShippingCosts", c.shipping);
+            LRecord tax, options;
+            misc.OpenRecord(tax, "Tax");
+            misc.OpenRecord(options, "Options");
+            DocumentSetShippingTax(tax, c.shippingTaxEntry, recorded.record);
+            int64_t old = 0;
+            DocumentRecalculateTotalsWith(options, tax, 0, recorded.record, true, old);
             EXPECT_EQ(recorded.GetItemUnitValue(fixed), testsupport::AmountOfText(Cell(grid, fixed, kGridTotal)));
+            EXPECT_EQ(InvoiceGetSubtotal(recorded.record), testsupport::AmountOfText(e->totals.subtotalValue));
         });
     }
 }
