@@ -52,8 +52,6 @@ inline void StorePostedRows(const char* dataFolder, const LCurrencyFormat& forma
         items.rows.push_back(discount);
     }
     WebStoreItemRows(items, document, tax, options, format, 1, nullptr);
-    // Recorded with today's rates, as the editors record.
-    document.record.SetString("UseOldTaxRates", "0");
     int64_t oldTotal = 0;
     DocumentRecalculateTotalsWith(options, tax, format.currencyDecimals, document.record, withShipping, oldTotal);
 }
