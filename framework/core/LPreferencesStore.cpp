@@ -178,11 +178,12 @@ bool LPreferencesTakeSetAsideNotice(LStringLongTemplate<char>& keptPath) {
 // Moves the unreadable file aside as "<name>.corrupt-<date>" under the writers' lock,
 // only when the file at the path is still the one that was read (another process may
 // have set it aside and written a good one since).
-bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode) {
-    int lockFd = LFileOpenOwn(m_lockPath.GetText(), kStreamedFileMaxBytes);
-    if (lockFd < 0) return false;
+bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode, bool lockHeld) {
+    // A second lock of this process's own would wait on the writer that holds the first.
+    int lockFd = lockHeld ? -1 : LFileOpenOwn(m_lockPath.GetText(), kStreamedFileMaxBytes);
+    if (!lockHeld && lockFd < 0) return false;
     bool moved = false;
-    if (LPreferencesLockForWrite(lockFd, kPreferencesLockTimeoutMs)) {
+    if (lockHeld || LPreferencesLockForWrite(lockFd, kPreferencesLockTimeoutMs)) {
         struct stat info;
         if (stat(m_path.GetText(), &info) == 0 && uint64_t(info.st_dev) == device && uint64_t(info.st_ino) == inode) {
             time_t now = time(nullptr);
@@ -204,7 +205,7 @@ bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode) {
             }
         }
     }
-    close(lockFd);
+    if (lockFd >= 0) close(lockFd);
     return moved;
 }
 
@@ -264,7 +265,7 @@ bool LPreferencesStore::Refresh(bool force) {
         // A pipe, a file of no preference's size or a second name of another file:
         // read as empty and kept beside, as an unreadable file is.
         m_values.Clear();
-        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino));
+        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino), force);
         m_loaded = true;
         m_inode = 0;
         return true;
@@ -288,7 +289,7 @@ bool LPreferencesStore::Refresh(bool force) {
     if (!ok) return false;
     if (!LooksLikePreferences(text.GetText(), text.length)) {
         // Read as empty; the next change writes a new file beside the kept one.
-        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino));
+        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino), force);
         m_loaded = true;
         m_inode = 0;
         return true;
