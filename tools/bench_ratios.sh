@@ -6,8 +6,9 @@
 # PdfDownloadBench.mjs), the list view fill beside a GtkListStore at 10,000 and 100,000
 # rows (list_view_bench), the statements of 2,000 customers beside reading every
 # document once, each a process of its own timed after its start-up (statement_bench)
-# and the web invoice list under eight clients with and
-# without gzip (tools/invoice_list_load.sh). Each bench alternates its rounds with its
+# the web invoice list under eight clients with and without gzip
+# (tools/invoice_list_load.sh) and each web list page of 10,000 records loaded in
+# headless Chromium beside its rows as plain text (ListPageBench.mjs). Each bench alternates its rounds with its
 # reference's; each runs pinned to the processors given (the web server on the first
 # four of them, its clients on the rest when there are two more). Prints one line per
 # figure: the work, ours, the reference, the ratio (ours / reference: lower is better),
@@ -23,7 +24,7 @@
 #   The full run takes about 8 minutes on 6 quiet processors, longer beside a load.
 #   BENCH_TIME_SCALE=<n>: each bench's time limit (15 to 40 minutes) times n;
 #   BENCH_TIMEOUT="<bench>=<seconds> ...": the limits of those benches instead.
-#   BENCH_ONLY="store reports pdf lists statements web": only those benches.
+#   BENCH_ONLY="store reports pdf lists statements web browser": only those benches.
 #   BENCH_BIN=<folder>: the bench programs of another build, used as they are (nothing
 #   is built then; its tests hand it stand-ins).
 # Needs: the build's dependencies (tools/deps.sh), libsqlite3-dev, libbenchmark-dev,
@@ -37,7 +38,7 @@ quick=""
 if [ "${1:-}" = "--quick" ]; then quick=1; shift; fi
 last=$(( $(nproc) - 1 ))
 cpus=${1:-$([ "$last" -ge 3 ] && echo "2-$last" || echo "0-$last")}
-only=${BENCH_ONLY:-store reports pdf lists statements web}
+only=${BENCH_ONLY:-store reports pdf lists statements web browser}
 bin=${BENCH_BIN:-build/bench}
 
 # The processors of a taskset list, one a line.
@@ -137,6 +138,7 @@ wants pdf && targets+=(invoice_list_serve invoice_pdf_once bare_pdf_once)
 wants lists && targets+=(list_view_bench)
 wants statements && targets+=(statement_bench)
 wants web && targets+=(invoice_list_serve)
+wants browser && targets+=(invoice_list_serve)
 if [ "${#targets[@]}" -gt 0 ] && [ -z "${BENCH_BIN:-}" ]; then
   echo "building ${targets[*]}" >&2
   cmake --build build -j4 --target "${targets[@]}" > "$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
@@ -203,13 +205,19 @@ if wants reports; then
   fi
 fi
 
-if wants pdf; then
-  started=$(load)
-  modules=build/tests/browser
+# playwright-core, installed into the build folder as the browser tests do; false when
+# there is no node or it could not be installed.
+modules=build/tests/browser
+browser_modules() {
   if [ ! -d "$modules/node_modules/playwright-core" ] && command -v npm >/dev/null && [ -f "$modules/package.json" ]; then
     (cd "$modules" && npm ci --no-audit --no-fund --prefer-offline) > "$work/npm.log" 2>&1
   fi
-  if [ ! -d "$modules/node_modules/playwright-core" ] || ! command -v node >/dev/null; then
+  [ -d "$modules/node_modules/playwright-core" ] && command -v node >/dev/null
+}
+
+if wants pdf; then
+  started=$(load)
+  if ! browser_modules; then
     missing "PDF download beside warm headless Chromium" "no node or playwright-core in $modules"
   else
     bench pdf 900 node bench/web/PdfDownloadBench.mjs "$bin/invoice_list_serve" "$modules" "$pdf_runs" 250 &&
@@ -267,6 +275,28 @@ if wants web; then
     "clients for $web_seconds s: p95" "clients for $web_seconds s: server processor time" \
     "clients for $web_seconds s: peak memory" "gzip: p95" "gzip: server processor time" "gzip: peak memory"
 fi
+
+# Each list page of 10,000 records in headless Chromium, navigation start to the load
+# event, beside the same page's rows as plain text in the same table and styles;
+# alternating rounds (one in a quick run); its first contentful paint beside.
+browser_list_pages() {
+  local started; started=$(load)
+  local rounds=3 name patterns=()
+  [ -z "$quick" ] || rounds=1
+  for name in invoices quotes orders "credit notes" payments "recurring invoices" "recurring orders" items customers \
+              "report form customers"; do
+    patterns+=("browser list page of 10,000 $name: navigation start to load event")
+  done
+  if ! browser_modules; then
+    for name in "${patterns[@]}"; do missing "$name" "no node or playwright-core in $modules"; done
+    return
+  fi
+  bench browser 2400 node bench/web/ListPageBench.mjs "$bin/invoice_list_serve" "$modules" "$rounds" 10000
+  figures_of "$work/browser.log" "$started"
+  grep -a 'alternating rounds' "$work/browser.log" >&2
+  expect_figures "$work/browser.log" "ListPageBench.mjs $(why browser)" "${patterns[@]}"
+}
+wants browser && browser_list_pages
 
 echo
 echo "All figures (ratio = ours / reference, lower is better; load = the load average when its bench started):"

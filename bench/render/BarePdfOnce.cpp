@@ -4,9 +4,12 @@
 // invoice_pdf_once wrote down (the same texts, fonts, colours, boxes and lines at the
 // same places, no layout of its own) renders times in one process, and prints the
 // median milliseconds of each drawing after the first (which loads the fonts), as a
-// running server draws with its fonts loaded.
+// running server draws with its fonts loaded. With --serve it draws once, prints
+// "ready", then draws once more for each line read and prints its milliseconds: a
+// running program that waits between drawings as the engine waits between requests.
 //   bare_pdf_once <lines> <out.pdf>
 //   bare_pdf_once --ops <pages.ops> <out.pdf> <renders>
+//   bare_pdf_once --ops <pages.ops> <out.pdf> --serve
 #include <cairo-pdf.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -159,6 +162,7 @@ double NowMs() {
     return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
 }
 
+// renders 0: serve (see the top).
 int ReplayOps(const char* opsFile, const char* out, int renders) {
     // The font families a page names resolve as the program's own configuration makes
     // them (its aliases on top of the system's): the same font files, no framework.
@@ -180,6 +184,18 @@ int ReplayOps(const char* opsFile, const char* out, int renders) {
         line.clear();
     }
     fclose(in);
+    if (renders == 0) {
+        if (!Replay(ops, out)) return 1;
+        printf("ready\n");
+        fflush(stdout);
+        for (char request[64]; fgets(request, sizeof request, stdin);) {
+            double start = NowMs();
+            if (!Replay(ops, out)) return 1;
+            printf("%.3f\n", NowMs() - start);
+            fflush(stdout);
+        }
+        return 0;
+    }
     std::vector<double> times;
     for (int k = 0; k < std::max(renders, 2); k++) {
         double start = NowMs();
@@ -193,7 +209,8 @@ int ReplayOps(const char* opsFile, const char* out, int renders) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && strcmp(argv[1], "--ops") == 0) return ReplayOps(argv[2], argv[3], atoi(argv[4]));
+    if (argc == 5 && strcmp(argv[1], "--ops") == 0)
+        return ReplayOps(argv[2], argv[3], strcmp(argv[4], "--serve") == 0 ? 0 : std::max(atoi(argv[4]), 1));
     if (argc != 3) return 2;
     return SimpleInvoice(atoi(argv[1]), argv[2]);
 }

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LLaunchAgent.h"
 
 #include "framework/core/LFile.h"
@@ -129,7 +130,7 @@ bool LLaunchAgentMakeFolders(const char* folder) {
 namespace {
 
 bool ReadWhole(const char* path, LLongString& text) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = LFileOpenRead(path, kOwnSmallFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     text.Empty();
     char buffer[4096];
