@@ -73,7 +73,10 @@ void ApplyDefaultDocumentTexts(LProfile& profile);
 void CurrencySymbolToText(const char* symbol, char* mainUnit, char* fractionalUnit);
 // Whether the locale measures in millimetres (a new business's unit of length).
 bool SystemIsMetric();
-// The two-letter country of the current locale; "JP" when it names none. out: 260 bytes.
+// The country a locale without one stands for.
+inline constexpr const char* kHomeCountry = "JP";
+// The two-letter country of the current locale; kHomeCountry when it names none. out:
+// 260 bytes.
 void GetLocaleCountryCode(char* out);
 // The two-letter language of the user's messages (LC_ALL, else LC_MESSAGES, else LANG);
 // "ja" when none names one. out: 260 bytes.
