@@ -66,6 +66,11 @@ void SelectBusiness(LProfile& profile, const char* folder);
 // Reads "Misc"/"Options" into the context's money format and measurement units; a
 // business without "Init" first gets its default options and document texts.
 void LoadRegionalOptions(LProfile& profile);
+// A business set up under a locale that names no currency or no country (LANG=C.UTF-8,
+// C) takes its money and date look from its own currency ("CurrencyType": its sign and
+// decimals) and country (the home country writes year first) instead of the C locale's
+// "$", two decimals and month-first dates; the profile reads them again.
+void ApplyCurrencyLookWithoutLocale(LProfile& profile);
 // Sets the default note and footer texts of quotes, receipts, credit notes and packing
 // slips in "Misc".
 void ApplyDefaultDocumentTexts(LProfile& profile);

@@ -66,43 +66,58 @@ LCurrencyFormat NeutralFormat() {
     return format;
 }
 
+// The money format a new business starts with: the locale's currency, its side of the
+// amount and its digits, with the locale's separators. A locale without a currency
+// (the C locale) leaves the neutral "$" with two digits.
+LCurrencyFormat LocaleFormat(LProfile& profile) {
+    profile.InitRegionalDefaults();
+    LCurrencyFormat format = profile.currencyFormat;
+    const struct lconv* conv = localeconv();
+    if (!format.currencySymbol[0] && conv->currency_symbol && conv->currency_symbol[0])
+        LTextCopyUtf8(format.currencySymbol, conv->currency_symbol, kOptionSymbolBytes + 1);
+    if (conv->p_cs_precedes == 0) format.symbolPosition = LCurrencyFormat::kSymbolAfter;
+    if (!format.currencySymbol[0]) strcpy(format.currencySymbol, "$");
+    if (!format.decimalSeparator[0]) strcpy(format.decimalSeparator, ".");
+    if (!format.groupSeparator[0]) strcpy(format.groupSeparator, ",");
+    return format;
+}
 // Whether the locale of category names a country ("ja_JP.UTF-8" does; "C.UTF-8" and
 // "POSIX" do not): only then does it say how the user writes money or dates.
 bool LocaleNamesCountry(int category) {
     const char* name = setlocale(category, nullptr);
     return name && strchr(name, '_');
 }
+}  // namespace
 
-// The money format a new business starts with: the locale's currency, its side of the
-// amount and its digits, with the locale's separators. A locale without a currency (the
-// C locale, which would give "$" with two digits beside a business in yen) gives the
-// symbol and digits of the country's own currency instead.
-LCurrencyFormat LocaleFormat(LProfile& profile, const char* country) {
-    profile.InitRegionalDefaults();
-    LCurrencyFormat format = profile.currencyFormat;
+void ApplyCurrencyLookWithoutLocale(LProfile& profile) {
     const struct lconv* conv = localeconv();
     bool localeCurrency = conv->currency_symbol && conv->currency_symbol[0];
-    if (!format.currencySymbol[0] && localeCurrency)
-        LTextCopyUtf8(format.currencySymbol, conv->currency_symbol, kOptionSymbolBytes + 1);
-    if (conv->p_cs_precedes == 0) format.symbolPosition = LCurrencyFormat::kSymbolAfter;
-    if (!localeCurrency) {
-        const char* code = GetDefaultCurrencyCodeFor(country);
+    bool localeDates = LocaleNamesCountry(LC_TIME);
+    if (localeCurrency && localeDates) return;
+    LRecordTable misc;
+    misc.Open(profile.dataFolder, "Misc", "ID");
+    misc.UpdateRecordWith("Options", [&](LRecord& options) {
+        char code[kShortTextSize], country[kShortTextSize];
+        options.GetString("CurrencyType", "", code);
+        options.GetString("CountryCode", "", country);
         size_t count = 0;
         const LCurrencyEntry* currencies = CurrencyTableGet(count);
-        for (size_t i = 0; i < count; i++) {
+        for (size_t i = 0; !localeCurrency && i < count; i++) {
             if (strcmp(currencies[i].code, code) != 0) continue;
-            if (const char* symbol = CurrencySymbolForName(currencies[i].name, ""))
-                LTextCopyUtf8(format.currencySymbol, symbol, kOptionSymbolBytes + 1);
-            format.currencyDecimals = currencies[i].minorDigits;
+            if (const char* symbol = CurrencySymbolForName(currencies[i].name, "")) {
+                char kept[kOptionSymbolBytes + 1];
+                LTextCopyUtf8(kept, symbol, sizeof kept);
+                options.SetString("CurrencySymbol", kept);
+            }
+            options.SetInt("CurrencyDigits", currencies[i].minorDigits);
             break;
         }
-    }
-    if (!format.currencySymbol[0]) strcpy(format.currencySymbol, "$");
-    if (!format.decimalSeparator[0]) strcpy(format.decimalSeparator, ".");
-    if (!format.groupSeparator[0]) strcpy(format.groupSeparator, ",");
-    return format;
+        // The home country, which a locale without one stands for, writes year first.
+        if (!localeDates && strcmp(country, kHomeCountry) == 0) options.SetInt("PrintedDateOrder", kDateOrderYMD);
+        return true;
+    });
+    LoadRegionalOptions(profile);
 }
-}  // namespace
 
 void ApplyDefaultDocumentTexts(LProfile& profile) {
     LRecordTable misc;
@@ -128,10 +143,8 @@ void LoadRegionalOptions(LProfile& profile) {
     // locale, never from the neutral defaults of a record not yet written.
     for (const DocumentTexts& texts : kFirstRunTexts) SetTexts(misc, texts);
     ApplyDefaultDocumentTexts(profile);
-    char country[kShortTextSize];
-    GetLocaleCountryCode(country);
     // The unit too comes from the locale: a Japanese business measures in millimetres.
-    ReadOptions(profile, options, LocaleFormat(profile, country), SystemIsMetric() ? 0 : 1);
+    ReadOptions(profile, options, LocaleFormat(profile), SystemIsMetric() ? 0 : 1);
     const LCurrencyFormat& format = profile.currencyFormat;
     options.SetString("CurrencySymbol", format.currencySymbol);
     options.SetInt("CurrencyOrder", format.symbolPosition);
@@ -139,10 +152,8 @@ void LoadRegionalOptions(LProfile& profile) {
     options.SetString("DecimalSymbol", format.decimalSeparator);
     options.SetString("ThousandsSymbol", format.groupSeparator);
     options.SetInt("MeasurementUnits", profile.measurementUnits);
-    // Dates of a locale without a country are the C locale's month/day/year; a business
-    // of the home country, which such a locale stands for, writes year/month/day.
-    if (!LocaleNamesCountry(LC_TIME) && strcmp(country, kHomeCountry) == 0)
-        options.SetInt("PrintedDateOrder", kDateOrderYMD);
+    char country[kShortTextSize];
+    GetLocaleCountryCode(country);
     options.SetString("CountryCode", country);
     // The country's taxes, currency and paper replace the neutral defaults above.
     RegionalOptionsApplyCountryDefaults(misc, options, country);

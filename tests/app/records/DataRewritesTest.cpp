@@ -35,13 +35,6 @@ class DataRewritesTest : public recordstest::StoreTest {
 protected:
     void Open(const std::string& folder) {
         mkdir(folder.c_str(), 0700);
-        // A business in a currency with two decimals, whatever the locale would give it.
-        mkdir((folder + "/Misc").c_str(), 0700);
-        {
-            LRecordTable misc;
-            misc.OpenFolder(folder.c_str(), "Misc");
-            misc.UpdateRecordWith("Options", [](LRecord& r) { return r.SetString("CurrencyDigits", "2"), true; });
-        }
         SelectBusiness(profile, folder.c_str());
     }
     LRecordTable Table(const char* name) {

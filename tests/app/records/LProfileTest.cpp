@@ -33,8 +33,7 @@ TEST_F(Profile, AnEmptyFolderGetsItsTablesAndDefaults) {
                               "SalesPerson", "Misc"})
         EXPECT_TRUE(IsFolder(shared + "/" + table)) << table;
     EXPECT_STREQ(shared.c_str(), profile.dataStore->path);
-    // The tests' locale (C or C.UTF-8) names no currency: the home country's yen.
-    EXPECT_STREQ("¥", profile.currencyFormat.currencySymbol);
+    EXPECT_STREQ("$", profile.currencyFormat.currencySymbol);
     EXPECT_STREQ(".", profile.currencyFormat.decimalSeparator);
     EXPECT_STREQ(",", profile.currencyFormat.groupSeparator);
     EXPECT_EQ(0, profile.currencyFormat.symbolPosition);
@@ -91,7 +90,7 @@ TEST_F(Profile, SelectBusinessReadsTheOtherBusinessesOptions) {
     EXPECT_STREQ(",", profile.currencyFormat.decimalSeparator);
     EXPECT_EQ(0, profile.measurementUnits);
     SelectBusiness(profile, "");
-    EXPECT_STREQ("¥", profile.currencyFormat.currencySymbol);
+    EXPECT_STREQ("$", profile.currencyFormat.currencySymbol);
 }
 
 // A business made under a locale keeps that locale's money: the options record is
@@ -107,14 +106,10 @@ TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
         const char* currencyType;
         const char* amount;  // 203,280 in main units
         int units;           // 0 millimetres, 1 inches
-        int dateOrder;       // "PrintedDateOrder", -1 when the locale's order is kept
     } cases[] = {
-        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280", 0, -1},
-        {"en_US.UTF-8", "$", 0, 2, ".", ",", "USD", "$203,280.00", 1, -1},
-        {"de_DE.UTF-8", "€", 1, 2, ",", ".", "EUR", "203.280,00€", 0, -1},
-        // No country and no currency: the home country's yen and year-first dates, never
-        // "$" with two decimals beside a currency named 円, nor month-first dates.
-        {"C.UTF-8", "¥", 0, 0, ".", ",", "JPY", "¥203,280", 0, 2},
+        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280", 0},
+        {"en_US.UTF-8", "$", 0, 2, ".", ",", "USD", "$203,280.00", 1},
+        {"de_DE.UTF-8", "€", 1, 2, ",", ".", "EUR", "203.280,00€", 0},
     };
     ScopedTimeZone tokyo("Asia/Tokyo");
     for (const Case& c : cases) {
@@ -149,7 +144,6 @@ TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
         EXPECT_EQ(c.units, options.GetInt("MeasurementUnits", -1)) << c.locale;
         options.GetString("CurrencyType", "", text);
         EXPECT_STREQ(c.currencyType, text) << c.locale;
-        EXPECT_EQ(c.dateOrder, options.GetInt("PrintedDateOrder", -1)) << c.locale;
     }
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/records/LProfile.h"
-#include "framework/core/LDirTree.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordStoreConfig.h"
@@ -22,10 +21,6 @@ protected:
     void SetUp() override {
         LSharedFolderPathCachedReset();
         RecordStoreSetLockTimeout(300);
-        // The tests' amounts are in a currency with two decimals, whatever currency the
-        // locale they run under would give a new business.
-        LDirCreateWithParents((Shared() + "/Misc").c_str());
-        Put(Shared(), "Misc", "Options", {{"CurrencySymbol", "$"}, {"CurrencyDigits", "2"}});
         profile = std::make_unique<LProfile>();
     }
     void TearDown() override {
