@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Every bench of bench/ that has a reference, in one run: the record store beside
 # SQLite and its floor programs (store_bench), the reports beside SQLite
-# (reports_bench), the PDF download beside warm headless Chromium (one page and 250
-# lines, PdfDownloadBench.mjs), the list view fill beside a GtkListStore at 10,000 and
-# 100,000 rows (list_view_bench), the statements of 2,000 customers beside reading every
-# document once (statement_bench) and the web invoice list under eight clients with and
-# without gzip (tools/invoice_list_load.sh). Each bench alternates its rounds with its
+# (reports_bench), the PDF download beside warm headless Chromium and beside a bare
+# cairo + Pango program drawing the same pages (one page and 250 lines,
+# PdfDownloadBench.mjs), the list view fill beside a GtkListStore at 10,000 and 100,000
+# rows (list_view_bench), the statements of 2,000 customers beside reading every
+# document once, each a process of its own timed after its start-up (statement_bench)
+# the web invoice list under eight clients with and without gzip
+# (tools/invoice_list_load.sh) and each web list page of 10,000 records loaded in
+# headless Chromium beside its rows as plain text (ListPageBench.mjs). Each bench alternates its rounds with its
 # reference's; each runs pinned to the processors given (the web server on the first
 # four of them, its clients on the rest when there are two more). Prints one line per
 # figure: the work, ours, the reference, the ratio (ours / reference: lower is better),
@@ -21,7 +24,7 @@
 #   The full run takes about 8 minutes on 6 quiet processors, longer beside a load.
 #   BENCH_TIME_SCALE=<n>: each bench's time limit (15 to 40 minutes) times n;
 #   BENCH_TIMEOUT="<bench>=<seconds> ...": the limits of those benches instead.
-#   BENCH_ONLY="store reports pdf lists statements web": only those benches.
+#   BENCH_ONLY="store reports pdf lists statements web browser": only those benches.
 #   BENCH_BIN=<folder>: the bench programs of another build, used as they are (nothing
 #   is built then; its tests hand it stand-ins).
 # Needs: the build's dependencies (tools/deps.sh), libsqlite3-dev, libbenchmark-dev,
@@ -35,7 +38,7 @@ quick=""
 if [ "${1:-}" = "--quick" ]; then quick=1; shift; fi
 last=$(( $(nproc) - 1 ))
 cpus=${1:-$([ "$last" -ge 3 ] && echo "2-$last" || echo "0-$last")}
-only=${BENCH_ONLY:-store reports pdf lists statements web}
+only=${BENCH_ONLY:-store reports pdf lists statements web browser}
 bin=${BENCH_BIN:-build/bench}
 
 # The processors of a taskset list, one a line.
@@ -131,10 +134,11 @@ why() { cat "$work/$1.why" 2>/dev/null || echo "printed no line for it"; }
 targets=()
 wants store && targets+=(store_bench)
 wants reports && targets+=(reports_bench)
-wants pdf && targets+=(invoice_list_serve)
+wants pdf && targets+=(invoice_list_serve invoice_pdf_once bare_pdf_once)
 wants lists && targets+=(list_view_bench)
 wants statements && targets+=(statement_bench)
 wants web && targets+=(invoice_list_serve)
+wants browser && targets+=(invoice_list_serve)
 if [ "${#targets[@]}" -gt 0 ] && [ -z "${BENCH_BIN:-}" ]; then
   echo "building ${targets[*]}" >&2
   cmake --build build -j4 --target "${targets[@]}" > "$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
@@ -163,15 +167,22 @@ if wants store; then
     emit "store: bulk rewrite of 2,000 balances, beside its floor" "bulk rewrite" 4 "<= 1.5"
     emit "store: bulk import of 10,000 customers, beside SQLite" "bulk import" 2 "-"
     emit "store: bulk rewrite of 2,000 balances, beside SQLite" "bulk rewrite" 2 "-"
-    emit "store: warm walk of 5,000 records, beside SQLite" "walk \\(warm\\)" 2 "<= 1"
-    scan=$(grep -a -E "rows: sqlite scan" "$work/store.log" | head -1)
-    if [ -n "$scan" ]; then
-      figure "store: warm walk of 100,000 invoices, beside SQLite's scan" \
-        "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
-        "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
-    else missing "store: warm walk of 100,000 invoices, beside SQLite's scan" "${failed_as:-no scan line}"; fi
-    emit "store: first walk of 100,000 invoices in a new process, kept listing valid, beside SQLite's first scan" \
-      "first walk \\(snapshot\\)" 2 "<= 2"
+    # Single saves beside SQLite's, one transaction each: no goal, as each save of the
+    # store flushes twice (its record, then its folder).
+    emit "store: create 5,000 records, beside SQLite" "create" 2 "-"
+    emit "store: update a counter of each of 5,000, beside SQLite" "update one counter" 2 "-"
+    # Walks and scans read the same fields: one of each record, or every field of each.
+    for fields in "one field" "every field"; do
+      emit "store: warm walk of 5,000 records, $fields each, beside SQLite" "walk \\(warm, $fields\\)" 2 "<= 1"
+      scan=$(grep -a -E "rows, $fields each: sqlite scan" "$work/store.log" | head -1)
+      if [ -n "$scan" ]; then
+        figure "store: warm walk of 100,000 invoices, $fields each, beside SQLite's scan" \
+          "$(echo "$scan" | sed -E 's/.*store warm walk ([0-9.]+) ms.*/\1/') ms" \
+          "$(echo "$scan" | sed -E 's/.*sqlite scan ([0-9.]+) ms.*/\1/') ms" "-" "<= 1" "$started"
+      else missing "store: warm walk of 100,000 invoices, $fields each, beside SQLite's scan" "${failed_as:-no scan line}"; fi
+      emit "store: first walk of 100,000 invoices in a new process, kept listing valid, $fields each, beside SQLite's first scan" \
+        "first walk \\(kept, $fields\\)" 2 "<= 2"
+    done
   fi
 fi
 
@@ -194,32 +205,44 @@ if wants reports; then
   fi
 fi
 
-if wants pdf; then
-  started=$(load)
-  modules=build/tests/browser
+# playwright-core, installed into the build folder as the browser tests do; false when
+# there is no node or it could not be installed.
+modules=build/tests/browser
+browser_modules() {
   if [ ! -d "$modules/node_modules/playwright-core" ] && command -v npm >/dev/null && [ -f "$modules/package.json" ]; then
     (cd "$modules" && npm ci --no-audit --no-fund --prefer-offline) > "$work/npm.log" 2>&1
   fi
-  if [ ! -d "$modules/node_modules/playwright-core" ] || ! command -v node >/dev/null; then
+  [ -d "$modules/node_modules/playwright-core" ] && command -v node >/dev/null
+}
+
+if wants pdf; then
+  started=$(load)
+  if ! browser_modules; then
     missing "PDF download beside warm headless Chromium" "no node or playwright-core in $modules"
   else
     bench pdf 900 node bench/web/PdfDownloadBench.mjs "$bin/invoice_list_serve" "$modules" "$pdf_runs" 250 &&
       failed_as="" || failed_as="PdfDownloadBench.mjs $(why pdf)"
-    # "<label> invoice <id> (...), median of N alternating runs: engine X ms, Chromium goto + pdf Y ms, ..."
+    # "<label> invoice <id> (...), median of N alternating runs: engine X ms, Chromium goto + pdf Y ms, ...,
+    # bare cairo + Pango Z ms, ..."
     grep -a 'alternating runs: engine' "$work/pdf.log" | while read -r line; do
       ours=$(echo "$line" | sed -E 's/.*engine ([0-9.]+) ms.*/\1/')
       ref=$(echo "$line" | sed -E 's/.*pdf ([0-9.]+) ms.*/\1/')
+      bare=$(echo "$line" | sed -E 's/.*bare cairo \+ Pango ([0-9.]+) ms.*/\1/')
       if [ "${line%% invoice *}" = "one page" ]; then
-        figure "PDF download of a one-page invoice, beside warm headless Chromium" "$ours ms" "$ref ms" "-" \
-          "<= 0.025 (40x faster)" "$started"
+        work_name="PDF download of a one-page invoice"; chromium_goal="<= 0.025 (40x faster)"
       else
-        figure "PDF download of an invoice of 250 lines, beside warm headless Chromium" "$ours ms" "$ref ms" "-" \
-          "<= 0.0667 (15x faster)" "$started"
+        work_name="PDF download of an invoice of 250 lines"; chromium_goal="<= 0.0667 (15x faster)"
       fi
+      figure "$work_name, beside warm headless Chromium" "$ours ms" "$ref ms" "-" "$chromium_goal" "$started"
+      # The same pages drawn by cairo and Pango straight, warm, in the same fonts.
+      figure "$work_name, beside a bare cairo + Pango program drawing the same pages" "$ours ms" "$bare ms" "-" \
+        "<= 1.5" "$started"
     done
     for work_name in "PDF download of a one-page invoice" "PDF download of an invoice of 250 lines"; do
-      grep -qF "$work_name" "$figures" || missing "$work_name, beside warm headless Chromium" \
-        "${failed_as:-no line for it in the output of PdfDownloadBench.mjs}"
+      for beside in "warm headless Chromium" "a bare cairo + Pango program drawing the same pages"; do
+        grep -qF "$work_name, beside $beside" "$figures" || missing "$work_name, beside $beside" \
+          "${failed_as:-no line for it in the output of PdfDownloadBench.mjs}"
+      done
     done
   fi
 fi
@@ -252,6 +275,28 @@ if wants web; then
     "clients for $web_seconds s: p95" "clients for $web_seconds s: server processor time" \
     "clients for $web_seconds s: peak memory" "gzip: p95" "gzip: server processor time" "gzip: peak memory"
 fi
+
+# Each list page of 10,000 records in headless Chromium, navigation start to the load
+# event, beside the same page's rows as plain text in the same table and styles;
+# alternating rounds (one in a quick run); its first contentful paint beside.
+browser_list_pages() {
+  local started; started=$(load)
+  local rounds=3 name patterns=()
+  [ -z "$quick" ] || rounds=1
+  for name in invoices quotes orders "credit notes" payments "recurring invoices" "recurring orders" items customers \
+              "report form customers"; do
+    patterns+=("browser list page of 10,000 $name: navigation start to load event")
+  done
+  if ! browser_modules; then
+    for name in "${patterns[@]}"; do missing "$name" "no node or playwright-core in $modules"; done
+    return
+  fi
+  bench browser 2400 node bench/web/ListPageBench.mjs "$bin/invoice_list_serve" "$modules" "$rounds" 10000
+  figures_of "$work/browser.log" "$started"
+  grep -a 'alternating rounds' "$work/browser.log" >&2
+  expect_figures "$work/browser.log" "ListPageBench.mjs $(why browser)" "${patterns[@]}"
+}
+wants browser && browser_list_pages
 
 echo
 echo "All figures (ratio = ours / reference, lower is better; load = the load average when its bench started):"

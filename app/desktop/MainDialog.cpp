@@ -193,7 +193,7 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
     case kCommandCatalogue:
         OpenRelatedProgramsWindow(GetViewHandle(), kSuiteDefaultTab);
         return;
-    case 9002:
+    case kCommandRelatedProgramsChooser:
         ShowRelatedProgramsChooser(GetViewHandle());
         return;
     case 9405:
@@ -245,8 +245,8 @@ void MainDialog::ProcessLaunchArguments() {
     LWindowSendCommand(this, kCommandWindowReady, 0);
 }
 
-bool MainDialog::PushHost::RunProgram(const char* key, const char*) {
-    return RunRelatedProgramWindowed(d.GetViewHandle(), key, false);
+bool MainDialog::PushHost::RunProgram(const char* key, const char* title) {
+    return RunRelatedProgramWindowed(d.GetViewHandle(), RelatedProgramRequestFor(key, "pn"), title);
 }
 
 void BringApplicationToFront() {

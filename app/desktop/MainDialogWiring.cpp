@@ -36,7 +36,9 @@
 #include "app/install/LinkParameters.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
+#include "app/installwindows/LRelatedProgramsOfferPage.h"
 #include "app/installwindows/LRelatedProgramsWindow.h"
+#include "app/installwindows/LRunProgramTask.h"
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecordingIntentsWatch.h"
@@ -85,41 +87,6 @@
 
 namespace {
 
-// The actions whose windows exist; the others stay greyed.
-bool ActionHasWindow(MainAction action) {
-    switch (action) {
-    case MainAction::Options:
-    case MainAction::OptionsLogoPage:
-    case MainAction::WebAccess:
-    case MainAction::NoLogo:
-    case MainAction::HelpLink:
-    case MainAction::HideWindow:
-    case MainAction::WakeItemSync:
-    case MainAction::SyncNow:
-    case MainAction::ShowAllReports:
-    case MainAction::ReportMenu:
-    case MainAction::RunReport:
-    case MainAction::CustomerStatements:
-    case MainAction::Tutorial:
-    case MainAction::NewInvoice:
-    case MainAction::NewCreditNote:
-    case MainAction::QuickEntry:
-    case MainAction::NewQuote:
-    case MainAction::NewOrder:
-    case MainAction::NewPayment:
-    case MainAction::ReturnsAndRefunds:
-    case MainAction::Backup:
-    case MainAction::Restore:
-    case MainAction::MultipleBusinesses:
-    case MainAction::MultipleCurrencies:
-    case MainAction::CsvImport:
-    case MainAction::ShowApplication:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void ShowFailure(const char* text) { LMessageBoxOKNoOwner(text, "Orvanta"); }
 
 // The actions whose commands are list openers: available command by command.
@@ -142,15 +109,15 @@ bool ListWindowCommand(LListWindow& window, int command) {
         LAboutBoxShowModal(&window);
         return true;
     }
-    if (HandleWebCommand(command)) return true;
     if (command == kCommandCatalogue) {
         ShowRelatedProgramsWindow(window.GetViewHandle(), kSuiteDefaultTab);
         return true;
     }
-    const char* what = "the related-programs chooser";
-    fprintf(stderr, "orvanta: %s is not available yet\n", what);
-    LLogProgram().WriteLine(what, kLogWarning);
-    return true;
+    if (command == kCommandRelatedProgramsChooser) {
+        ShowRelatedProgramsChooser(window.GetViewHandle());
+        return true;
+    }
+    return HandleWebCommand(command);
 }
 
 // Another window changed the web access settings.
@@ -258,7 +225,7 @@ struct MainDialog::Links : MainStartupHost,
     // --- MainCommandTarget
     bool IsActionAvailable(MainAction action) override {
         if (action == MainAction::AutomaticStatements) return AutomaticStatementsAvailable();
-        return action == MainAction::ListsMenu || ActionHasWindow(action);
+        return action != MainAction::None;
     }
     bool IsCommandAvailable(MainAction action, int command) override {
         return IsOpenerAction(action) ? ListOpenerAvailable(command) : IsActionAvailable(action);
@@ -357,6 +324,15 @@ struct MainDialog::Links : MainStartupHost,
         case MainAction::ShowApplication:
             ::BringApplicationToFront();
             break;
+        case MainAction::RunSibling: {
+            // A program not installed yet is first downloaded from the maker and
+            // installed; a download that fails says so and starts nothing.
+            const char* key = MainSiblingProgramKey(command);
+            char title[300];
+            snprintf(title, sizeof title, "%sを実行します", key);
+            RunRelatedProgramWindowed(d.GetViewHandle(), RelatedProgramRequestFor(key, "co"), title);
+            break;
+        }
         default:
             break;
         }
@@ -423,6 +399,7 @@ struct MainDialog::Links : MainStartupHost,
     }
 
     // --- CloseRequestTarget
+    void HideToBackground() override { d.HideToBackground(); }
     // Only this installation's agent (its own program under this data folder) counts:
     // an agent process of another home is not the one the window would leave running.
     bool IsHelperAgentRunning() override { return MainDialogSeamsCurrent().agentRunning(); }

@@ -123,7 +123,7 @@ void LInvoiceWindow::CopyFromInvoice(const char* sourceId) {
     memcpy(digest, loadedDigest, sizeof digest);
     GetControlText(kInvoiceNumberId, number);
     LTextCopyUtf8(invoiceId, sourceId, sizeof invoiceId);
-    LoadInvoice();
+    LoadInvoice(true);
     LTextCopyUtf8(invoiceId, draftId, sizeof invoiceId);
     memcpy(loadedDigest, digest, sizeof digest);
     SetControlText(kInvoiceNumberId, number);

@@ -371,7 +371,6 @@ void LCreditNoteWindow::OnCustomerChanged(bool force, bool typing) {
 }
 
 void LCreditNoteWindow::RecomputeTotals() {
-    grid.RecomputeFixedPercentageDiscount();
     if (!taxPromptAsked && creditNoteId[0] && strncmp(creditNoteId, "DFT", 3) != 0 && !copyOfInvoice) {
         LCreditNoteRecord note;
         bool old = ProfileFindCreditNote(*business, note, creditNoteId) && CreditNoteHasOldTaxRates(*business, note);

@@ -1,6 +1,5 @@
 #include "app/editors/LDiscountDialog.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "app/editors/DocumentWords.h"
@@ -136,11 +135,10 @@ void LItemGrid::ApplyDiscount() {
         misc.WriteRecord(options);
         invoice.SetInt("DiscountType", 2);
     } else if (GetFixedPercentageDiscountItem() == kNoFixedDiscountLine) {
-        // Cut toward zero before the sign turns: 10 % of 1,005 is 100.
-        double cut = std::trunc(double(GetSubtotal()) * dialog.percent / 100);
-        profile->currencyFormat.FormatAmount(-int64_t(cut), text, "", false);
-        AddLine(kDiscountCode, kDiscountCode, kTaxNameNone, text, 1, dialog.percent);
+        // Priced as the totals take the percentage off, before the owner hears of it.
+        AddLine(kDiscountCode, kDiscountCode, kTaxNameNone, "", 1, dialog.percent);
         SetFixedPercentageDiscountItem(GetItemCount() - 1);
+        RecomputeFixedPercentageDiscount();
         SendChangeMessage();
         invoice.SetInt("DiscountType", 1);
     } else {

@@ -54,6 +54,10 @@ void LDocumentEditorWindow::OnInit() {
     ArrangeControls(0, 0, width, height);
 }
 
+void LDocumentEditorWindow::OnWindowReady() {
+    if (HasControl(kEditorSameAsBillingId)) ApplySameAsBilling();
+}
+
 void LDocumentEditorWindow::OnDestroy() {
     timers.KillAllTimers();
     grid.Destroy();
@@ -185,6 +189,9 @@ void LDocumentEditorWindow::RecomputeTotals(int taxChoice, LEditorTotals& out) {
     document.record.CopyValuesFrom(grid.SyncRecord());
     if (!useOldRates) WebSetDocumentTaxChoice(tax, document, taxChoice);
     else document.record.SetInt("TaxRate", taxChoice);
+    // As recording stores it: the rates of the lines or today's decide which lines a
+    // percentage discount counts as one untaxed sum.
+    document.record.SetString("UseOldTaxRates", useOldRates ? "1" : "0");
     AddKindTotals(document);
     LRecord rules;
     rules.CopyValuesFrom(options);
@@ -195,6 +202,8 @@ void LDocumentEditorWindow::RecomputeTotals(int taxChoice, LEditorTotals& out) {
     if (useOldRates) taxRules.SetInt("TaxInclusive", document.record.GetBool("IsTaxInclusive", 0) ? 1 : 0);
     DocumentComputeEditorTotals(rules, taxRules, invoiceSettings, business->currencyFormat.currencyDecimals,
                                 document.record, LocaleCountryOutsideUsHk(), out);
+    // The discount line shows what these totals took off, whatever line changed.
+    grid.ShowFixedPercentageDiscount(document.record);
     ShowTotals(out);
 }
 

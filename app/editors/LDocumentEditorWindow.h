@@ -42,6 +42,9 @@ public:
     bool OpenEditor(LViewHandle parentView, int widthChars, int heightChars, int minWidthChars, int minHeightChars);
 
     void OnInit() override;
+    // The editors with a ship-to box fill it by the same-as-billing rule once the window
+    // stands: a document loaded with its ship-to "as billing" shows the bill-to text.
+    void OnWindowReady() override;
     void OnDestroy() override;
     void OnCommand(int id, int extraDetail) override;
     bool OnUnhandledKey(const LKey& key) override;

@@ -314,11 +314,12 @@ void LInvoiceWindow::ShowSettingsTexts(const LRecord& settings) {
     SetControlTextLong(kInvoiceFooterId, text);
 }
 
-void LInvoiceWindow::LoadInvoice() {
+void LInvoiceWindow::LoadInvoice(bool asCopy) {
     LInvoiceRecord invoice;
     if (!ProfileFindInvoice(*business, invoice, invoiceId)) return;
     InvoiceEditorDigest(invoice.record, loadedDigest);
-    LoadGridFromDocument(grid, invoice);
+    if (asCopy) LoadGridFromCopy(grid, invoice.record);
+    else LoadGridFromDocument(grid, invoice);
     const LRecord& r = invoice.record;
     char text[260];
     LStringLongTemplate<char> longText;
@@ -370,8 +371,6 @@ bool LInvoiceWindow::ShouldAskOldRates() {
     LInvoiceRecord invoice;
     return ProfileFindInvoice(*business, invoice, invoiceId) && InvoiceHasOldTaxRates(*business, invoice);
 }
-
-void LInvoiceWindow::OnWindowReady() {}
 
 void LInvoiceWindow::OnDestroy() {
     timers.KillTimer(kTimerCustomers);

@@ -106,7 +106,6 @@ public:
     static LInvoiceWindow* Current();
 
     void OnInit() override;
-    void OnWindowReady() override;
     void OnDestroy() override;
     bool OnOK() override { return OnInvoiceOK(); }
     // Records by the action chosen; true when the window may close.
@@ -229,7 +228,8 @@ private:
     // "NotesText" and "FooterText" of the invoice settings into the remarks and footer.
     void ShowSettingsTexts(const LRecord& settings);
     // A stored invoice (an edit or a copy): its lines and header into the form.
-    void LoadInvoice();
+    // asCopy: the lines of a new invoice made from it, through the one copy of lines.
+    void LoadInvoice(bool asCopy = false);
     // The invoice whose tax settings changed since it was recorded asks once.
     bool ShouldAskOldRates();
 };

@@ -142,8 +142,6 @@ public:
     // The fixed-percentage discount line moved to the end as quantity 1, tax "無し",
     // its price and discount kept (the other lines' tax values follow them).
     void MoveFixedDiscountLineLast();
-    // The amounts of all lines, discount lines included, in minor units.
-    int64_t GetSubtotal();
     double SumQuantityOfCode(const char* itemCode);
     void ApplyDiscount();
 
@@ -164,7 +162,10 @@ public:
     // them. defaultEntry: the tax entry of lines naming none; itemsFolder, when given,
     // the business folder whose used items get "LastUsed". Nothing is saved.
     void StoreLinesIn(LDocumentRecord& document, int defaultEntry, const char* itemsFolder);
-    void RecomputeFixedPercentageDiscount();
+    // The fixed-percentage discount line shows its price in document, a record of the
+    // grid's lines (SyncRecord), as the documents' totals price it.
+    void ShowFixedPercentageDiscount(const LRecord& document);
+    void RecomputeFixedPercentageDiscount() { ShowFixedPercentageDiscount(SyncRecord()); }
 
     // --- the list's callbacks (data columns)
     void OnFillList(int listId, int column, int row) override;

@@ -413,17 +413,6 @@ void LItemGrid::RemoveTrailingEmptyLines() {
     SendChangeMessage();
 }
 
-int64_t LItemGrid::GetSubtotal() {
-    LRecord& document = SyncRecord();
-    int currency = profile->currencyFormat.currencyDecimals;
-    int64_t sum = 0;
-    for (int line = 0, n = GetItemCount(); line < n; line++) {
-        int power = GetItemUnitValueDigits(line) - currency;
-        sum += DocumentGetLineAmount(document, RecordLineOf(line), hideDiscountColumn, power > 0 ? power : 0);
-    }
-    return sum;
-}
-
 int LItemGrid::RecordLineOf(int line) {
     int fixed = fixedPercentageDiscountLine;
     if (fixed < 0 || fixed >= GetItemCount()) return line;
@@ -501,15 +490,9 @@ LRecord& LItemGrid::SyncRecord() {
     return record;
 }
 
-void LItemGrid::RecomputeFixedPercentageDiscount() {
+void LItemGrid::ShowFixedPercentageDiscount(const LRecord& document) {
     int fixed = fixedPercentageDiscountLine;
     if (fixed < 0 || fixed >= GetItemCount()) return;
-    LRecord& document = SyncRecord();
-    LRecord tax, options;
-    ReadMisc("Tax", tax);
-    ReadMisc("Options", options);
-    int64_t oldTotal = 0;
-    DocumentRecalculateTotalsWith(options, tax, profile->currencyFormat.currencyDecimals, document, false, oldTotal);
     char key[64];
     LineKey(key, "UnitValue", RecordLineOf(fixed));
     SetItemUnitValue(fixed, document.GetInt64(key, 0));

@@ -290,7 +290,7 @@ void LOrderWindow::OnInit() {
         if (kind.isQuote) {
             // A copy: the source quote's content under the new draft id, no invoice.
             LQuoteRecord source;
-            if (kind.find(b, source, sources)) LoadDocument(source);
+            if (kind.find(b, source, sources)) LoadDocument(source, true);
             linkedInvoice[0] = 0;
         } else {
             FillFromQuotes(sources);
@@ -377,7 +377,7 @@ void LOrderWindow::OnInit() {
     UpdateControls();
 }
 
-void LOrderWindow::LoadDocument(LDocumentRecord& document) {
+void LOrderWindow::LoadDocument(LDocumentRecord& document, bool asCopy) {
     const LRecord& r = document.record;
     char text[260];
     LStringLongTemplate<char> longText;
@@ -421,7 +421,8 @@ void LOrderWindow::LoadDocument(LDocumentRecord& document) {
     SetControlTextLong(kOrderShipToId, loadedShipAddress);
     SetCheck(kOrderSameAsBillingId, IsEmptyText(loadedShipAddress) || SameText(loadedShipAddress, bill));
     grid.RemoveAllLines();
-    LoadGridFromDocument(grid, document);
+    if (asCopy) LoadGridFromCopy(grid, r);
+    else LoadGridFromDocument(grid, document);
     if (r.GetInt("TaxRate", 0) == 1) ApplyTaxChoiceToGrid(grid, 1);
     r.GetLongString("Notes", "", longText);
     SetControlTextLong(kOrderNotesId, longText);
@@ -611,8 +612,6 @@ void LOrderWindow::OnTaxSettingsChanged() {
     RecalculateOrderTotals();
     UpdateControls();
 }
-
-void LOrderWindow::OnWindowReady() { ApplySameAsBilling(); }
 
 void LOrderWindow::OnDestroy() {
     timers.KillTimer(kTimerCustomers);

@@ -145,7 +145,6 @@ public:
     static LOrderWindow* Current();
 
     void OnInit() override;
-    void OnWindowReady() override;
     void OnDestroy() override;
     bool OnOK() override;
     bool OnCancel() override;
@@ -169,7 +168,8 @@ public:
     void FillFromCustomer(bool force, bool keepFill);
     void FillFromQuotes(const char* quoteIds);
     // A stored order or quote into the form.
-    void LoadDocument(LDocumentRecord& document);
+    // asCopy: the lines of a new document made from document, through the one copy of lines.
+    void LoadDocument(LDocumentRecord& document, bool asCopy = false);
 
     // --- recording and the follow-ups
     bool RecordOrder();

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/CrashReports.h"
 
 #include <dirent.h>
@@ -85,14 +86,9 @@ bool PathMatches(const char* value, const std::string& exe) {
 // A report is a regular file at its own name: never a link (to a file of the user's the
 // upload would carry off), and never a pipe or device a read would wait on. -1 otherwise.
 int OpenRegularFile(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    // And never a second name of a file kept elsewhere, which the upload would carry off
+    // as well.
+    return LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Own);
 }
 
 // A text report counts when its five header lines (each judged on its first

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/FirstRun.h"
 
 #include <fcntl.h>
@@ -22,7 +23,8 @@ void ReadBundledReferral(char* out260) {
     char path[300];
     snprintf(path, sizeof path, "%s/ref.txt", resources);
     LFile file;
-    if (!file.Open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW)) return;
+    file.fd = LFileOpenRead(path, kOwnSmallFileMaxBytes, LFileTrust::Outside);
+    if (!file.IsOpen()) return;
     if (flock(file.fd, LOCK_SH | LOCK_NB) != 0) return;
     if (!file.ReadLine(out260, 260)) out260[0] = 0;
 }

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/InstallTree.h"
 
 #include <dirent.h>
@@ -21,10 +22,10 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Owner-only access for a copied file, on the file itself (never through a link).
 void MakePrivate(int folder, const char* name) {
-    int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // Nor through a second name: the mode would change a file kept elsewhere.
+    int fd = LFileOpenReadAt(folder, name, kStreamedFileMaxBytes, LFileTrust::Own);
     if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, 0600);
+    fchmod(fd, 0600);
     close(fd);
 }
 

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/LPushNotificationClient.h"
 
 #include <errno.h>
@@ -100,7 +101,8 @@ void LPushNotificationClient::Run() {
     char path[260];
     if (!DownloadNotices(path)) return;
     LFile file;
-    if (!file.Open(path, O_RDONLY)) return;
+    file.fd = LFileOpenRead(path, kOwnSmallFileMaxBytes, LFileTrust::Own);
+    if (!file.IsOpen()) return;
     if (flock(file.fd, LOCK_SH | LOCK_NB) != 0) return;
     LList<LPushNotificationData> notices;
     LPushNotificationData* last = nullptr;

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/ProgramDownloads.h"
 
 #include <dirent.h>
@@ -127,7 +128,7 @@ std::string EntryValue(const std::string& text, const char* key) {
 }
 
 bool ReadText(const std::string& path, std::string& out) {
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = LFileOpenStream(path.c_str(), kOutsideFileMaxBytes, LFileTrust::Outside);
     if (!file) return false;
     char buffer[4096];
     size_t n;
@@ -192,7 +193,7 @@ bool IsPlainExecPath(const char* path) {
 
 bool WritePrivateTextFile(const char* path, const char* text) {
     std::string temp = std::string(path) + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = LFileCreateNew(temp.c_str(), 0600, true);
     if (fd < 0) return false;
     size_t length = strlen(text);
     bool ok = write(fd, text, length) == ssize_t(length);

@@ -69,9 +69,7 @@ int InstallSelectedRelatedPrograms(LTaskMonitor& monitor, unsigned mask, bool* s
     unsigned index = 0;
     for (RelatedProgramsCatalogueRow* row = RelatedProgramsCatalogue(); row->displayName && index < 32; row++, index++) {
         if (!(mask & (1u << index))) continue;
-        RelatedProgramRequest request;
-        snprintf(request.programKey, sizeof request.programKey, "%s", row->programKey);
-        snprintf(request.installedByTag, sizeof request.installedByTag, "rp");
+        RelatedProgramRequest request = RelatedProgramRequestFor(row->programKey, "rp");
         bool retrying = false;
         for (;;) {
             int result = InstallRelatedProgram(monitor, request);

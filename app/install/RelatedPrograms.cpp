@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/RelatedPrograms.h"
 
 #include <cctype>
@@ -48,7 +49,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 void ReadFile(Tables& tables, const char* path) {
     tables = Tables();
     tables.loaded = true;
-    if (FILE* file = path ? fopen(path, "re") : nullptr) {
+    if (FILE* file = path ? LFileOpenStream(path, kOwnSmallFileMaxBytes, LFileTrust::Outside) : nullptr) {
         char buffer[4096];
         while (fgets(buffer, sizeof buffer, file)) {
             std::string line(buffer);
@@ -120,6 +121,13 @@ const LanguageVersionRow* LanguageVersionTable(size_t& count) {
     Tables& tables = Loaded();
     count = tables.languages.size();
     return tables.languages.data();
+}
+
+RelatedProgramRequest RelatedProgramRequestFor(const char* programKey, const char* installedByTag) {
+    RelatedProgramRequest request;
+    snprintf(request.programKey, sizeof request.programKey, "%s", programKey ? programKey : "");
+    snprintf(request.installedByTag, sizeof request.installedByTag, "%s", installedByTag ? installedByTag : "");
+    return request;
 }
 
 uint32_t& RelatedProgramsSelection() {

@@ -48,6 +48,9 @@ struct RelatedProgramRequest {
     char installedByTag[260] = {};  // "rp" from the offer, "su" from the programs window
 };
 
+// A request for programKey without a wait or arguments, marked as installed by tag.
+RelatedProgramRequest RelatedProgramRequestFor(const char* programKey, const char* installedByTag = "");
+
 // The catalogue rows, ended by a row whose display name is null.
 RelatedProgramsCatalogueRow* RelatedProgramsCatalogue();
 size_t RelatedProgramsCatalogueCount();

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/RunMarker.h"
 
 #include <fcntl.h>
@@ -64,7 +65,7 @@ RunMarkerFinding LRunMarkerCheck(LRunMarker& marker, time_t now, int32_t nowMs) 
         marker.fd = -1;
     }
     if (CreateMarker(marker, now, nowMs)) return RunMarkerFinding::Created;
-    int fd = open(marker.path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = LFileOpenRead(marker.path, kOwnSmallFileMaxBytes, LFileTrust::Own);
     if (fd < 0) return RunMarkerFinding::Busy;
     if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
         close(fd);

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/RunRelatedProgram.h"
 
 #include <unistd.h>
@@ -32,7 +33,7 @@ struct DesktopEntry {
 
 // The desktop entry's Exec (field codes dropped) and identifier, from its main group.
 bool ReadDesktopEntry(const char* path, DesktopEntry& entry) {
-    FILE* file = fopen(path, "re");
+    FILE* file = LFileOpenStream(path, kOwnSmallFileMaxBytes, LFileTrust::Outside);
     if (!file) return false;
     char line[4096];
     bool mainGroup = false;

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/SuiteCatalogue.h"
 
 #include <strings.h>
@@ -46,7 +47,7 @@ std::vector<std::string> Split(const std::string& line) {
 void ReadTables(Tables& tables, const char* path) {
     tables = Tables();
     tables.loaded = true;
-    FILE* file = path ? fopen(path, "re") : nullptr;
+    FILE* file = path ? LFileOpenStream(path, kOwnSmallFileMaxBytes, LFileTrust::Outside) : nullptr;
     if (!file) return;
     char buffer[4096];
     auto keep = [&](const std::string& text) { return tables.texts.emplace_back(text).c_str(); };

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/UpdateCheck.h"
 
 #include <locale.h>
@@ -184,7 +185,8 @@ bool CheckForUpdatesAtStartup(bool) {
 
 void GetOSVersionBytes(int& major, int& minor) {
     major = minor = 0;
-    FILE* file = fopen(g_hooks.osReleasePath ? g_hooks.osReleasePath : "/etc/os-release", "re");
+    FILE* file = LFileOpenStream(g_hooks.osReleasePath ? g_hooks.osReleasePath : "/etc/os-release",
+                                 kOwnSmallFileMaxBytes, LFileTrust::Outside);
     if (!file) return;
     char line[512];
     while (fgets(line, sizeof line, file)) {

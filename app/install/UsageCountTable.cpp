@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/install/UsageCountTable.h"
 
 #include <fcntl.h>
@@ -52,7 +53,7 @@ void UsageCountFilePath(char* out260) {
 void ProgramCountsRead() {
     char path[260];
     UsageCountFilePath(path);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kOwnSmallFileMaxBytes, LFileTrust::Own);
     if (fd < 0) return;
     if (LFileLockWithRetry(fd, LOCK_SH, kCountsLockTimeoutMs) != 0) {
         close(fd);
@@ -75,7 +76,7 @@ bool ProgramCountsWrite() {
     char path[260];
     UsageCountFilePath(path);
     // Not truncated on open: another process may be reading under its shared lock.
-    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = LFileOpenOwn(path, kStreamedFileMaxBytes);
     if (fd < 0) return false;
     bool ok = LFileLockWithRetry(fd, LOCK_EX, kCountsLockTimeoutMs) == 0 && fchmod(fd, 0600) == 0 &&
               ftruncate(fd, 0) == 0;

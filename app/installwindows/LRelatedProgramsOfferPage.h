@@ -34,3 +34,5 @@ private:
 
 // The chooser over parentView; nothing when every offered program is installed.
 void ShowRelatedProgramsChooser(LViewHandle parentView);
+// The command of the Help menus' "関連するプログラムをインストール...", which opens it.
+constexpr int kCommandRelatedProgramsChooser = 9002;

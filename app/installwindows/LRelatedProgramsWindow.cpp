@@ -203,7 +203,7 @@ bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* 
 }
 
 bool RunSuiteProgram(LWindow* window, const char* programKey) {
-    return RunRelatedProgramWindowed(window ? window->GetViewHandle() : 0, programKey, false);
+    return RunRelatedProgramWindowed(window ? window->GetViewHandle() : 0, RelatedProgramRequestFor(programKey));
 }
 
 void OpenRelatedProgramsWindow(LViewHandle parentView, const char* initialTab) {

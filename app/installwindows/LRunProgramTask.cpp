@@ -1,7 +1,5 @@
 #include "app/installwindows/LRunProgramTask.h"
 
-#include <cstdio>
-
 #include "app/install/RunRelatedProgram.h"
 
 int LRunProgramTask::Run() {
@@ -10,18 +8,12 @@ int LRunProgramTask::Run() {
 }
 
 int LInstallProgramTask::Run() {
-    RelatedProgramRequest request;
-    snprintf(request.programKey, sizeof request.programKey, "%s", programKey ? programKey : "");
-    snprintf(request.installedByTag, sizeof request.installedByTag, "su");
-    result = RunRelatedInstall(*this, request);
+    result = RunRelatedInstall(*this, RelatedProgramRequestFor(programKey, "su"));
     return result;
 }
 
-bool RunRelatedProgramWindowed(LViewHandle owner, const char* programKey, bool waitForQuit) {
-    RelatedProgramRequest request;
-    request.waitForQuit = waitForQuit;
-    snprintf(request.programKey, sizeof request.programKey, "%s", programKey ? programKey : "");
-    LRunProgramTask task(request);
+bool RunRelatedProgramWindowed(LViewHandle owner, const RelatedProgramRequest& request, const char* title) {
+    LRunProgramTask task(request, title);
     task.Execute(owner);
     return task.result == 0;
 }

@@ -7,8 +7,8 @@
 
 class LRunProgramTask : public LProgressTask {
 public:
-    explicit LRunProgramTask(const RelatedProgramRequest& request)
-        : LProgressTask("外部プログラムを実行中"), request(request) {}
+    explicit LRunProgramTask(const RelatedProgramRequest& request, const char* title = "外部プログラムを実行中")
+        : LProgressTask(title), request(request) {}
     // result = RunOrInstallRelatedProgram with this task as its monitor.
     int Run() override;
 
@@ -27,6 +27,7 @@ public:
     int result = 0;
 };
 
-// Runs the program of key (installing it first when missing) under a progress window
-// over owner; true when it started.
-bool RunRelatedProgramWindowed(LViewHandle owner, const char* programKey, bool waitForQuit);
+// Runs the request's program (installing it first when missing) under a progress window
+// titled title over owner; true when it started.
+bool RunRelatedProgramWindowed(LViewHandle owner, const RelatedProgramRequest& request,
+                               const char* title = "外部プログラムを実行中");

@@ -137,6 +137,33 @@ int64_t CollectLines(const LRecord& options, const LRecord& tax, int currencyDig
     return sum;
 }
 
+// What the fixed-percentage discount line takes off: the other lines before the
+// percentage less linesAfter, the same lines after it (CollectLines).
+int64_t TakenByFixedLine(const LRecord& options, int currencyDigits, const LRecord& document, int fixed,
+                         int64_t linesAfter) {
+    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
+    int64_t taken = linesAfter;
+    int count = DocumentRowCount(document);
+    for (int i = 0; i < count; i++)
+        if (i != fixed)
+            taken -= DocumentGetLineAmount(document, i, discountsOff, DocumentLinePower(document, i, currencyDigits));
+    return taken;
+}
+
+// The line prices what the totals take off, so the lines add up to the subtotal they
+// charge: one unit at the currency's digits.
+void PriceFixedLine(const LRecord& options, int currencyDigits, LRecord& document, int64_t linesAfter) {
+    int fixed = DocumentGetFixedPercentageDiscountItem(document);
+    if (fixed < 0 || fixed >= DocumentRowCount(document)) return;
+    char key[64];
+    LineKey(key, "Item%dQty", fixed);
+    document.SetDouble(key, 1);
+    LineKey(key, "Item%dUnitValue", fixed);
+    document.SetInt64(key, TakenByFixedLine(options, currencyDigits, document, fixed, linesAfter));
+    LineKey(key, "Item%dUnitValueDigits", fixed);
+    document.SetInt(key, currencyDigits);
+}
+
 int64_t RecalculateIn(const char* dataFolder, int currencyDigits, LRecord& document, bool withShipping,
                       int64_t& oldTotal) {
     BusinessRecords business(dataFolder);
@@ -155,6 +182,7 @@ int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax
     LTaxTables tables;
     char label[kShortTextSize];
     int64_t sum = CollectLines(options, tax, currencyDigits, document, tables, label);
+    PriceFixedLine(options, currencyDigits, document, sum);
     if (withShipping) {
         AddShipping(tax, document, tables);
         sum += document.GetInt64("ShippingCosts", 0);
@@ -230,19 +258,21 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
 
 int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
                                     const LRecord& document, int line) {
-    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
     if (line != DocumentGetFixedPercentageDiscountItem(document))
-        return DocumentGetLineAmount(document, line, discountsOff, DocumentLinePower(document, line, currencyDigits));
-    // The percentage comes off each tax's lines and off the untaxed ones (truncated
-    // there), so what it took is the lines after it less the lines before it.
+        return DocumentGetLineAmount(document, line, options.GetBool("DontShowDiscountColumn", 1),
+                                     DocumentLinePower(document, line, currencyDigits));
     LTaxTables tables;
     char label[kShortTextSize];
-    int64_t taken = CollectLines(options, tax, currencyDigits, document, tables, label);
-    int count = DocumentRowCount(document);
-    for (int i = 0; i < count; i++)
-        if (i != line)
-            taken -= DocumentGetLineAmount(document, i, discountsOff, DocumentLinePower(document, i, currencyDigits));
-    return taken;
+    int64_t linesAfter = CollectLines(options, tax, currencyDigits, document, tables, label);
+    return TakenByFixedLine(options, currencyDigits, document, line, linesAfter);
+}
+
+void DocumentPriceFixedDiscountLine(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                    LRecord& document) {
+    if (DocumentGetFixedPercentageDiscountItem(document) < 0) return;
+    LTaxTables tables;
+    char label[kShortTextSize];
+    PriceFixedLine(options, currencyDigits, document, CollectLines(options, tax, currencyDigits, document, tables, label));
 }
 
 void DocumentDiscountLineTaxes(const LRecord& options, const LRecord& tax, int currencyDigits,

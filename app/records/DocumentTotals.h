@@ -14,7 +14,8 @@ class LRecordTable;
 struct LCurrencyFormat;
 
 // Writes "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d", the combined rows and,
-// when it changed, "Total". A document whose "TaxRate" is 1 gets no tax: an invoice no
+// when it changed, "Total"; the fixed-percentage discount line is priced as
+// DocumentPriceFixedDiscountLine prices it. A document whose "TaxRate" is 1 gets no tax: an invoice no
 // tax rows, the other kinds a row at 0 for every tax of their lines, and no combined
 // rows. Invoices (withShipping) add "ShippingCosts" (taxed by "ShippingTaxName"). Returns the new total; the old one
 // in oldTotal.
@@ -43,6 +44,14 @@ bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigit
 // shipping and any tax added on top.
 int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
                                     const LRecord& document, int line);
+
+// The fixed-percentage discount line's price: one unit (at the currency's digits) of
+// what the percentage takes off the other lines as the totals take it, off each taxed
+// line and off the untaxed lines' sum, each cut toward zero. So the line shown, stored
+// and printed is what the subtotal lost, and the lines add up to it. Nothing for a
+// document without such a line.
+void DocumentPriceFixedDiscountLine(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                    LRecord& document);
 
 // The tax a document's fixed-percentage discount line takes off each tax, as the line
 // tax column must show it to add up to the tax rows: per tax name ("TaxAmountName%d"),

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
@@ -78,6 +79,16 @@ bool DocumentRecurUpdatePrices(LProfile& profile, LDocumentRecord& profileDocume
         LFormatToChars(key, sizeof key, "Item%dUnitValue", n + 1);
         profileDocument.record.SetInt64(key, value);
         changed = true;
+    }
+    if (changed) {
+        LRecordTable misc;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        LRecord options, tax;
+        misc.OpenRecord(options, "Options");
+        misc.OpenRecord(tax, "Tax");
+        // A document whose prices changed otherwise shows the old discount beside totals
+        // taken with the new one.
+        DocumentPriceFixedDiscountLine(options, tax, profile.currencyFormat.currencyDecimals, profileDocument.record);
     }
     return changed;
 }

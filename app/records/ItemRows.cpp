@@ -1,6 +1,5 @@
 #include "app/records/ItemRows.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -26,14 +25,6 @@ void TodayText(char* out260) {
     snprintf(out260, kShortTextSize, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-// The line total shown in the row: at the currency's digits, rounded half up.
-int64_t RowTotal(int64_t unit, int digits, double quantity, double discount, int currencyDigits) {
-    double t = static_cast<double>(unit) * quantity;
-    if (discount != 0) t = t * (100 - discount) / 100;
-    if (digits > currencyDigits) t /= pow(10.0, digits - currencyDigits);
-    return static_cast<int64_t>(floor(t + 0.5));
-}
-
 }  // namespace
 
 void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, const LRecord& tax,
@@ -49,7 +40,6 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
     TodayText(today);
     char key[64];
     int k = 0;
-    int64_t subtotal = 0;
     // The rows are built in the record in memory only: the caller's save writes the
     // document once, never once per row.
     std::set<std::string> usedCodes;
@@ -78,7 +68,6 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
         double discount = ParseNumber(format, *row.discount ? row.discount : "0");
         ItemKey(key, "Discount", line);
         record.SetDouble(key, discount);
-        subtotal += RowTotal(unit, digits, q, discount, currencyDigits);
 
         int choice = TaxFindChoiceByShownName(tax, row.taxName);
         int entry = choice - 1;
@@ -131,10 +120,6 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
         record.SetString(key, kWebDiscountCode);
         ItemKey(key, "Discount", line);
         record.SetDouble(key, percent);
-        ItemKey(key, "UnitValue", line);
-        record.SetInt64(key, -static_cast<int64_t>(static_cast<double>(subtotal) * percent / 100));
-        ItemKey(key, "UnitValueDigits", line);
-        record.SetInt(key, currencyDigits);
         ItemKey(key, "TaxName", line);
         record.SetString(key, kTaxNameNone);
         ItemKey(key, "CombinedTaxName", line);
@@ -148,4 +133,5 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
     }
     record.SetInt("ItemCount", k);
     record.SetString("IsTaxInclusive", inclusive ? "1" : "0");
+    DocumentPriceFixedDiscountLine(options, tax, currencyDigits, record);
 }

@@ -24,6 +24,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecurringSchedule.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -59,7 +60,7 @@ LRecordTable IntentTable(const char* dataFolder) {
 int TakeLock(const char* dataFolder, int operation, unsigned waitMs) {
     LRecordTable table = IntentTable(dataFolder);
     std::string path = std::string(table.GetPath()) + "/" + kLockName;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = LFileOpenOwn(path.c_str(), kStreamedFileMaxBytes);
     if (fd < 0) return -1;
     for (unsigned waited = 0;; waited += 20) {
         if (flock(fd, operation | LOCK_NB) == 0) return fd;

@@ -11,6 +11,7 @@
 
 #include "app/records/BusinessList.h"
 #include "app/render/PicturePaths.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
@@ -25,10 +26,9 @@ std::string ImagesFolder() {
 }
 
 bool ReadAll(const char* path, std::string& out) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = true;
     char buffer[65536];
     for (ssize_t n; ok && (n = read(fd, buffer, sizeof buffer)) != 0;) {
         if (n < 0) {

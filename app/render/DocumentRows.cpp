@@ -93,6 +93,16 @@ std::vector<DiscountTaxShareRow> CollectDiscountTaxShareRows(LProfile* business,
     return rows;
 }
 
+int64_t ItemRowTaxAmount(LDocumentRecord& document, int line) {
+    char key[64], text[kShortTextSize];
+    snprintf(key, sizeof key, "Item%dVATAmount", line + 1);
+    document.record.GetString(key, "", text);
+    int64_t amount = document.GetItemVATAmount(line);
+    size_t digit = strcspn(text, "0123456789");
+    bool negative = strcspn(text, "-(") < digit;
+    return negative ? -amount : amount;
+}
+
 int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount) {
     double total = double(document.GetItemUnitValue(line)) * document.GetItemQty(line);
     double discount = DocumentLineOwnDiscount(document.record, line);
@@ -136,7 +146,7 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
         if (strcmp(taxName, kTaxNameDefault) == 0) document.GetDefaultTaxName(taxName);
         document.GetItemVATPercentage(n, rateText);
         if (!rateText[0]) DocumentFormatLineTax(document.record, format, separately, n, rateText);
-        FormatAmount(business, document.GetItemVATAmount(n), taxAmount, "");
+        FormatAmount(business, ItemRowTaxAmount(document, n), taxAmount, "");
 
         char quantityText[kShortTextSize] = {}, priceText[kShortTextSize] = {}, discountText[kShortTextSize] = {},
              totalText[kShortTextSize] = {};

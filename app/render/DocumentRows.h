@@ -18,6 +18,11 @@ class LRecord;
 // up.
 int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount);
 
+// The line's tax as printed: the digits of "Item%dVATAmount" as the document reader
+// takes them (stored files may hold separators, "1,234"), with the sign the stored text
+// gives, so a returned line's tax prints negative and its column adds up.
+int64_t ItemRowTaxAmount(LDocumentRecord& document, int line);
+
 // What a percentage discount line takes off each tax, for the rows the line tax column
 // shows under that line so the column adds up to the tax rows: the tax's name, its
 // percent, a caption for the description and the (negative) amount. Empty without

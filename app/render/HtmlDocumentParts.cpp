@@ -213,7 +213,7 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
         if (col.taxAmount) {
             cell[0] = 0;
             if (hasCode && !fixed) {
-                int64_t amount = invoice.GetItemVATAmount(i);
+                int64_t amount = ItemRowTaxAmount(invoice, i);
                 format.FormatAmount(amount, cell, "", options.GetBool("UseParenthesesForNegative", 0) && amount < 0);
             }
             cellOut(cell, false);

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/render/PicturePaths.h"
 
 #include <fcntl.h>
@@ -40,14 +41,9 @@ bool LiesInImages(const char* path, const char* images) {
 int OpenInImages(const char* images, const char* name) {
     int folder = open(images, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return -1;
-    int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = LFileOpenReadAt(folder, name, kOutsideFileMaxBytes, LFileTrust::Outside);
     close(folder);
     if (fd < 0) return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }

@@ -17,6 +17,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
 #include "app/records/TaxSettings.h"
+#include "app/render/DocumentRows.h"
 #include "app/render/HtmlDocumentParts.h"
 #include "app/render/ReceiptDetails.h"
 #include "app/render/TemplateRecord.h"
@@ -135,7 +136,7 @@ void WriteInvoiceRows(LProfile& profile, LInvoiceRecord& invoice, const char* nu
             text.AppendFormat("%s\t", cell);
         }
         if (col.taxAmount) {
-            int64_t amount = invoice.GetItemVATAmount(i);
+            int64_t amount = ItemRowTaxAmount(invoice, i);
             format.FormatAmount(amount, cell, "", options.GetBool("UseParenthesesForNegative", 0) && amount < 0);
             Cell(html, colour, cell, false);
             text.AppendFormat("%s\t", cell);

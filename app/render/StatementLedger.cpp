@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "app/render/ReportTable.h"
 #include "app/render/StatementRef.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LFillArena.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileCache.h"
@@ -53,52 +55,69 @@ using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>
 
 // Numbers by name, the names kept elsewhere (in a TextStore) for as long as the table:
 // open addressing with a hash short names take in a few steps, for the one look-up
-// every document makes.
+// every document makes. Folded: names are kept folded (FoldedKey) and a name is found
+// by its folded form, folded as it is looked at. Its cells are taken from an arena
+// (those it outgrows stay there unused).
+template <bool kFolded>
 class NameSlots {
 public:
+    explicit NameSlots(LFillArena& arena) : m_arena(arena) {}
     // The number of name; null when it has none.
     const uint32_t* Find(std::string_view name) const {
-        if (m_cells.empty()) return nullptr;
+        if (!m_cells) return nullptr;
+        if (kFolded) name = name.substr(0, kShortTextSize - 1);
         const uint32_t hash = Hash(name);
         for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
             const Cell& cell = m_cells[at];
-            if (!cell.used) return nullptr;
-            if (cell.hash == hash && cell.name == name) return &cell.number;
+            if (!cell.name) return nullptr;
+            if (cell.hash == hash && Same(cell.name, name)) return &cell.number;
         }
     }
-    // Adds name (not there yet), kept as it is, with number.
+    // Adds name (not there yet; NUL-terminated where it is kept), with number.
     void Add(std::string_view name, uint32_t number) {
-        if ((m_count + 1) * 2 > m_cells.size()) Grow();
-        Place(Cell{name, Hash(name), number, true});
+        if ((m_count + 1) * 2 > m_size) Grow();
+        Place(Cell{name.data(), Hash(name), number});
         m_count++;
     }
     size_t Size() const { return m_count; }
 
 private:
+    // Small, so that the tables of a few thousand names stay in few pages.
     struct Cell {
-        std::string_view name;
+        const char* name = nullptr;  // null: empty
         uint32_t hash = 0;
         uint32_t number = 0;
-        bool used = false;
     };
+    static char Fold(char c) { return kFolded ? FoldAscii(c) : c; }
     static uint32_t Hash(std::string_view name) {
         uint32_t h = 2166136261u;
-        for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
+        for (char c : name) h = (h ^ uint8_t(Fold(c))) * 16777619u;
         return h;
+    }
+    // kept (NUL-terminated) is name.
+    static bool Same(const char* kept, std::string_view name) {
+        for (char c : name)
+            if (*kept++ != Fold(c)) return false;
+        return !*kept;
     }
     void Place(const Cell& cell) {
         size_t at = cell.hash & m_mask;
-        while (m_cells[at].used) at = (at + 1) & m_mask;
+        while (m_cells[at].name) at = (at + 1) & m_mask;
         m_cells[at] = cell;
     }
     void Grow() {
-        std::vector<Cell> old = std::move(m_cells);
-        m_cells.assign(old.empty() ? 64 : old.size() * 2, Cell{});
-        m_mask = m_cells.size() - 1;
-        for (const Cell& cell : old)
-            if (cell.used) Place(cell);
+        const Cell* old = m_cells;
+        const size_t oldSize = m_size;
+        m_size = m_size ? m_size * 2 : 64;
+        m_cells = static_cast<Cell*>(m_arena.Take(m_size * sizeof(Cell), alignof(Cell)));
+        std::uninitialized_fill_n(m_cells, m_size, Cell{});
+        m_mask = m_size - 1;
+        for (size_t k = 0; k < oldSize; k++)
+            if (old[k].name) Place(old[k]);
     }
-    std::vector<Cell> m_cells;
+    LFillArena& m_arena;
+    Cell* m_cells = nullptr;
+    size_t m_size = 0;
     size_t m_mask = 0;
     size_t m_count = 0;
 };
@@ -113,85 +132,112 @@ std::string_view CutAtCharacter(std::string_view text, size_t limit) {
 
 // The text of a value as GetString gives it (missing: "", cut to 259 bytes), read in
 // place; only a longer text is cut into spare (kShortTextSize bytes). NUL-terminated.
+// A record's texts hold no NUL (reading a file drops a decoded one).
 std::string_view TextOf(const LRecord& record, const LRecordValueKey& key, char* spare) {
     uint64_t length = 0;
     const char* text = record.PeekText(key, length);
     if (!text) return std::string_view("", 0);
-    if (length < kShortTextSize) return std::string_view(text, strnlen(text, size_t(length)));
+    if (length < kShortTextSize) return std::string_view(text, size_t(length));
     size_t n = strnlen(text, kShortTextSize - 1);
     memcpy(spare, text, n);
     spare[n] = 0;
     return std::string_view(spare, n);
 }
 
-// The texts of an index's entries, in blocks that never move while the index lives.
+// The texts of an index's entries, in blocks of its arena that never move.
 class TextStore {
 public:
-    // A NUL-terminated copy of text that lives as long as the store.
+    explicit TextStore(LFillArena& arena) : m_arena(arena) {}
+    // A NUL-terminated copy of text (at most 259 bytes are kept, as names and record
+    // values are read) that lives as long as the store.
     std::string_view Keep(std::string_view text) {
-        if (text.empty()) return std::string_view("", 0);
+        uint32_t place = KeepPlace(text);
+        return std::string_view(Text(place), std::min(text.size(), kShortTextSize - 1));
+    }
+    // The same, as a place (Text gives it back); 0 is "". Four bytes where a pointer
+    // takes eight: an index keeps two for every document.
+    uint32_t KeepPlace(std::string_view text) {
+        if (text.empty()) return 0;
+        text = text.substr(0, kShortTextSize - 1);
         const size_t bytes = text.size() + 1;
-        if (bytes > m_spare) {
-            const size_t size = std::max(kBlockBytes, bytes);
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-            m_next = m_blocks.back().get();
-            m_spare = size;
+        if (m_blocks.empty() || bytes > kBlockBytes - m_used) {
+            m_blocks.push_back(static_cast<char*>(m_arena.Take(kBlockBytes, 1)));
+            // The first byte of the first block is the empty text.
+            m_used = m_blocks.size() == 1 ? 1 : 0;
+            m_blocks[0][0] = 0;
         }
-        char* copy = m_next;
+        char* copy = m_blocks.back() + m_used;
         memcpy(copy, text.data(), text.size());
         copy[text.size()] = 0;
-        m_next += bytes;
-        m_spare -= bytes;
-        return std::string_view(copy, text.size());
+        const uint32_t place = uint32_t((m_blocks.size() - 1) << kOffsetBits | m_used);
+        m_used += bytes;
+        return place;
+    }
+    // The same for a fixed text that many entries share: kept once.
+    uint32_t KeepFixed(const char* text) {
+        if (m_fixed != text) {
+            m_fixedPlace = KeepPlace(text);
+            m_fixed = text;
+        }
+        return m_fixedPlace;
+    }
+    const char* Text(uint32_t place) const {
+        return m_blocks.empty() ? "" : m_blocks[place >> kOffsetBits] + (place & (kBlockBytes - 1));
     }
 
 private:
-    static constexpr size_t kBlockBytes = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    char* m_next = nullptr;
-    size_t m_spare = 0;
+    const char* m_fixed = nullptr;
+    uint32_t m_fixedPlace = 0;
+    static constexpr int kOffsetBits = 16;
+    static constexpr size_t kBlockBytes = size_t(1) << kOffsetBits;
+    static_assert(kShortTextSize < kBlockBytes, "a kept text fits in a block");
+    LFillArena& m_arena;
+    std::vector<char*> m_blocks;
+    size_t m_used = 0;
 };
 
 enum class Table { kInvoices, kPayments, kCreditNotes };
 
+// The status words an entry's status names.
+enum Status : uint8_t { kNoStatus, kPaid, kUnpaid, kPartlyUnpaid, kAllApplied, kNoneApplied, kPartlyApplied };
+constexpr const char* kStatusWords[] = {"", "入金済み", "未払い", "一部未払い", "全て割当て済み", "割当てなし", "一部割当て済み"};
+
 // The first and last second of the days of the date texts one pass has read, with the
 // text kept once: a business's documents share a few hundred dates, and each day costs
 // two conversions to local time (each of which asks the system for the time zone again).
-struct Day {
-    time_t start = 0;
-    time_t end = 0;
-    std::string_view text;
-};
-
 class DayBounds {
 public:
     explicit DayBounds(TextStore& texts) : m_texts(texts) {}
-    const Day& Of(std::string_view date) {
+    // The place of date's day among the days.
+    uint32_t Of(std::string_view date) {
         // A day stored as "YYYY-MM-DD" is found by its number, without hashing its text.
         size_t at = 0;
         const int32_t number = StoredDayNumber(date, at);
         Slot* slot = number < 0 ? nullptr : &m_slots[at % kSlots];
-        if (slot && slot->number == number) return *slot->day;
-        auto known = m_days.find(date);
-        if (known == m_days.end()) {
-            Day day;
+        if (slot && slot->number == number) return slot->day;
+        auto known = m_places.find(date);
+        if (known == m_places.end()) {
+            StatementDay day;
             day.text = m_texts.Keep(date);
             LDateTimeFromText(day.start, day.text.data(), "00:00:00");
             LDateTimeFromText(day.end, day.text.data(), "23:59:59");
-            known = m_days.emplace(std::string(date), day).first;
+            m_days.push_back(day);
+            known = m_places.emplace(std::string(date), uint32_t(m_days.size() - 1)).first;
         }
-        if (slot) *slot = Slot{number, &known->second};
+        if (slot) *slot = Slot{number, known->second};
         return known->second;
     }
+    const StatementDay& Day(uint32_t place) const { return m_days[place]; }
 
 private:
     struct Slot {
         int32_t number = -1;
-        const Day* day = nullptr;
+        uint32_t day = 0;
     };
     static constexpr size_t kSlots = 1024;
     TextStore& m_texts;
-    TextMap<Day> m_days;  // its nodes never move
+    std::vector<StatementDay> m_days;
+    TextMap<uint32_t> m_places;
     Slot m_slots[kSlots];
 };
 
@@ -207,6 +253,8 @@ struct TableKeys {
     LRecordValueKey isRefund{"IsRefund"};
     LRecordValueKey payRefNumber{"PayRefNumber"};
     LRecordValueKey paymentMethod{"PaymentMethod"};
+    LRecordValueKey invoiceAmounts{"InvoiceAmounts"};
+    LRecordValueKey invoiceNumbers{kCreditNoteAllocationKeys.idsKey};
 };
 
 const TableKeys& KeysOf(Table table) {
@@ -219,20 +267,17 @@ void ReadEntry(Table table, const LRecord& record, LProfile& business, Statement
                TextStore& texts) {
     const TableKeys& keys = KeysOf(table);
     char spare[kShortTextSize];
-    const Day& day = days.Of(TextOf(record, keys.date, spare));
-    entry.date = day.text;
-    entry.dayStart = day.start;
-    entry.dayEnd = day.end;
+    entry = StatementEntry{0, 0, 0, days.Of(TextOf(record, keys.date, spare)), kNoStatementEntry,
+                           StatementEntryKind::kInvoice, kNoStatus};
     switch (table) {
         case Table::kInvoices: {
-            entry.kind = StatementEntryKind::kInvoice;
             entry.amount = record.GetInt64(keys.total, 0);
             const char* id = record.GetId();
-            entry.number = texts.Keep(id ? std::string_view(id) : std::string_view());
-            entry.detail = texts.Keep(TextOf(record, keys.customerPO, spare));
+            entry.number = texts.KeepPlace(id ? std::string_view(id) : std::string_view());
+            entry.detail = texts.KeepPlace(TextOf(record, keys.customerPO, spare));
             // The stored paid amount, as the invoice's own record holds it now.
             int64_t paid = record.GetInt64(keys.amountPaid, 0);
-            entry.status = paid >= entry.amount ? "入金済み" : paid <= 0 ? "未払い" : "一部未払い";
+            entry.status = paid >= entry.amount ? kPaid : paid <= 0 ? kUnpaid : kPartlyUnpaid;
             break;
         }
         case Table::kPayments: {
@@ -240,26 +285,35 @@ void ReadEntry(Table table, const LRecord& record, LProfile& business, Statement
             entry.amount = record.GetInt64(keys.amount, 0);
             std::string_view detail = TextOf(record, keys.payRefNumber, spare);
             if (detail.empty()) detail = TextOf(record, keys.paymentMethod, spare);
-            entry.detail = texts.Keep(detail);
+            entry.detail = texts.KeepPlace(detail);
             break;
         }
         case Table::kCreditNotes: {
             entry.kind = StatementEntryKind::kCreditNote;
             entry.amount = record.GetInt64(keys.total, 0);
+            // A note that names no invoice applies nothing.
+            uint64_t length = 0;
+            const char* named = record.PeekText(keys.invoiceNumbers, length);
+            if (!record.PeekText(keys.invoiceAmounts, length) && !(named && *named)) {
+                entry.detail = texts.KeepFixed("利用できません");
+                entry.status = entry.amount <= 0 ? kAllApplied : kNoneApplied;
+                break;
+            }
             // Read once: the stored lists, or an older note's rebuilt ones (reading never
             // changes the note).
             LStringLongTemplate<char> ids, amounts;
             AllocationPeekLists(record, kCreditNoteAllocationKeys, ids, amounts, business);
-            entry.detail = ids.GetLength()
-                               ? texts.Keep(CutAtCharacter(std::string_view(ids.GetText(), size_t(ids.GetLength())),
-                                                           kAppliedTextLimit))
-                               : std::string_view("利用できません");
+            entry.detail =
+                ids.GetLength()
+                    ? texts.KeepPlace(CutAtCharacter(std::string_view(ids.GetText(), size_t(ids.GetLength())),
+                                                     kAppliedTextLimit))
+                    : texts.KeepFixed("利用できません");
             LAllocationPairs pairs;
             AllocationListsRead(ids.GetText(), amounts.GetText(), pairs);
             int64_t applied = 0;
             for (LAllocationPair* pair : pairs) applied += pair->amount < 0 ? -pair->amount : pair->amount;
             int64_t rest = entry.amount - applied;
-            entry.status = rest <= 0 ? "全て割当て済み" : rest >= entry.amount ? "割当てなし" : "一部割当て済み";
+            entry.status = rest <= 0 ? kAllApplied : rest >= entry.amount ? kNoneApplied : kPartlyApplied;
             break;
         }
     }
@@ -360,26 +414,55 @@ void SortRowsStable(std::vector<StatementLedgerRow>& rows, Before before) {
 
 }  // namespace
 
-// The entries as they were read, in chunks that never move (a growing array would copy
-// them and touch twice the memory, each page of it a fault on first use), and grouped
-// by customer through pointers, each customer's in the order they were read.
-struct StatementLedgerIndex::Map {
+const char* StatementEntry::Status() const { return status < std::size(kStatusWords) ? kStatusWords[status] : ""; }
+
+namespace {
+
+// Entries as a walk reads them, in chunks of its arena that never move (a growing array
+// would copy them and touch twice the memory), each written once where it is taken.
+class EntryChunks {
+public:
+    explicit EntryChunks(LFillArena& arena) : m_arena(arena) {}
+    // A new entry (not yet written) and its place.
+    StatementEntry& Add(uint32_t& at) {
+        if (m_count % kChunkEntries == 0)
+            m_chunks.push_back(static_cast<StatementEntry*>(
+                m_arena.Take(kChunkEntries * sizeof(StatementEntry), alignof(StatementEntry))));
+        at = uint32_t(m_count);
+        return m_chunks.back()[m_count++ % kChunkEntries];
+    }
+    StatementEntry& At(uint32_t at) const { return m_chunks[at / kChunkEntries][at % kChunkEntries]; }
+    size_t Size() const { return m_count; }
+
+private:
     static constexpr size_t kChunkEntries = 1024;
-    NameSlots slots;                 // folded customer name (kept in texts): its slot
-    std::vector<uint32_t> starts;    // per slot, its first entry in grouped; one more at the end
-    std::vector<const StatementEntry*> grouped;
-    std::vector<std::unique_ptr<StatementEntry[]>> chunks;
-    TextStore texts;
+    static_assert(std::is_trivially_default_constructible_v<StatementEntry>, "written whole where taken");
+    LFillArena& m_arena;
+    std::vector<StatementEntry*> m_chunks;
+    size_t m_count = 0;
+};
+
+}  // namespace
+
+// The entries in the order they were read, each customer's chained through their next
+// in that order: grouping them needs no second copy and no array beside them.
+struct StatementLedgerIndex::Map {
+    struct Chain {
+        uint32_t first = kNoStatementEntry;
+        uint32_t last = kNoStatementEntry;
+        uint32_t count = 0;
+    };
+    // What the index keeps of every document, written once as it is read.
+    LFillArena arena;
+    NameSlots<true> slots{arena};  // folded customer name (kept in texts): its slot
+    std::vector<Chain> chains;  // per slot
+    EntryChunks entries{arena};
+    TextStore texts{arena};
+    DayBounds days{texts};
     // Each customer's record as its walk read it, shared without a copy (its values
     // stay as read for as long as the index), by record name (kept in texts).
-    NameSlots customerSlots;
+    NameSlots<false> customerSlots{arena};
     std::vector<LRecordCachedValuesHold> customers;
-
-    StatementEntry& Add(size_t count) {
-        if (count % kChunkEntries == 0) chunks.push_back(std::make_unique<StatementEntry[]>(kChunkEntries));
-        return chunks.back()[count % kChunkEntries];
-    }
-    const StatementEntry& At(size_t k) const { return chunks[k / kChunkEntries][k % kChunkEntries]; }
 };
 
 StatementLedgerIndex::StatementLedgerIndex() : m_map(new Map) {}
@@ -389,33 +472,23 @@ void StatementLedgerIndex::Build(LProfile& business) {
     m_map = std::make_unique<Map>();
     m_count = 0;
     Map& map = *m_map;
-    DayBounds days(map.texts);
-    std::vector<uint32_t> slotOf;
-    // The slots by the names as the documents spell them: most spellings need folding once.
-    NameSlots spelled;
     char spare[kShortTextSize], folded[kShortTextSize];
     WalkDocuments(business, [&](Table table, LRecord& record) {
         std::string_view name = TextOf(record, KeysOf(table).customer, spare);
-        const uint32_t* known = spelled.Find(name);
+        const uint32_t* known = map.slots.Find(name);
+        const uint32_t slot = known ? *known : uint32_t(map.slots.Size());
         if (!known) {
-            std::string_view key = FoldedKey(name, folded);
-            const uint32_t* slot = map.slots.Find(key);
-            const uint32_t number = slot ? *slot : uint32_t(map.slots.Size());
-            if (!slot) map.slots.Add(map.texts.Keep(key), number);
-            spelled.Add(map.texts.Keep(name), number);
-            known = spelled.Find(name);
+            map.slots.Add(map.texts.Keep(FoldedKey(name, folded)), slot);
+            map.chains.emplace_back();
         }
-        ReadEntry(table, record, business, map.Add(slotOf.size()), days, map.texts);
-        slotOf.push_back(*known);
+        uint32_t at = 0;
+        ReadEntry(table, record, business, map.entries.Add(at), map.days, map.texts);
+        Map::Chain& chain = map.chains[slot];
+        if (chain.count++) map.entries.At(chain.last).next = at;
+        else chain.first = at;
+        chain.last = at;
     });
-    // Grouped by slot, each customer's entries keeping their order.
-    map.starts.assign(map.slots.Size() + 1, 0);
-    for (uint32_t slot : slotOf) map.starts[slot + 1]++;
-    for (size_t k = 1; k < map.starts.size(); k++) map.starts[k] += map.starts[k - 1];
-    map.grouped.resize(slotOf.size());
-    std::vector<uint32_t> next(map.starts.begin(), map.starts.end() - 1);
-    for (size_t k = 0; k < slotOf.size(); k++) map.grouped[next[slotOf[k]]++] = &map.At(k);
-    m_count = slotOf.size();
+    m_count = map.entries.Size();
     // A statement reads its customer's address, terms and opening balance: one walk of
     // the customers here saves opening a file for each statement. A record the walk
     // could not share (damaged, or parsed as no cache keeps it) is read from its file.
@@ -473,13 +546,18 @@ std::shared_ptr<const StatementLedgerIndex> StatementLedgerIndex::Current(LProfi
     return fresh;
 }
 
-std::span<const StatementEntry* const> StatementLedgerIndex::Find(const char* customer) const {
-    char folded[kShortTextSize];
-    const uint32_t* found = m_map->slots.Find(FoldedKey(customer ? std::string_view(customer) : std::string_view(), folded));
+StatementLedgerIndex::Entries StatementLedgerIndex::Find(const char* customer) const {
+    const uint32_t* found = m_map->slots.Find(customer ? std::string_view(customer) : std::string_view());
     if (!found) return {};
-    const uint32_t* start = &m_map->starts[*found];
-    return std::span<const StatementEntry* const>(m_map->grouped.data() + start[0], start[1] - start[0]);
+    const Map::Chain& chain = m_map->chains[*found];
+    return Entries(this, chain.first, chain.count);
 }
+
+const StatementEntry& StatementLedgerIndex::Entry(uint32_t at) const { return m_map->entries.At(at); }
+
+const StatementDay& StatementLedgerIndex::Day(uint32_t day) const { return m_map->days.Day(day); }
+
+const char* StatementLedgerIndex::Text(uint32_t text) const { return m_map->texts.Text(text); }
 
 void StatementComputePeriod(const StatementRef& ref, const LRecord& customer, time_t now, time_t& start,
                             time_t& end) {
@@ -523,16 +601,19 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
         index = out.index.get();
     }
     if (index) {
-        const std::span<const StatementEntry* const> entries = index->Find(name);
+        const StatementLedgerIndex::Entries entries = index->Find(name);
         out.rows.reserve(entries.size());
-        for (const StatementEntry* entry : entries) {
-            const StatementEntry& e = *entry;
-            if (e.dayStart > out.end) continue;
-            bool before = e.dayEnd < out.start;
+        for (const StatementEntry& e : entries) {
+            const StatementDay& day = index->Day(e.day);
+            if (day.start > out.end) continue;
+            bool before = day.end < out.start;
             StatementLedgerRow row;
             row.kind = e.kind;
-            row.key = e.dayStart;
-            row.entry = &e;
+            row.key = day.start;
+            row.date = day.text;
+            row.number = index->Text(e.number);
+            row.detail = index->Text(e.detail);
+            row.status = e.Status();
             switch (e.kind) {
                 case StatementEntryKind::kInvoice:
                     if (before) out.opening += e.amount; else out.invoiced += e.amount, row.charge = e.amount;
@@ -570,27 +651,27 @@ void StatementLedgerAppendRows(const StatementLedger& ledger, const LRecord& opt
     char date[kShortTextSize], amount[kShortTextSize], balance[kShortTextSize];
     const PrintedDateLook look = GetPrintedDateLook(options);
     for (const StatementLedgerRow& row : ledger.rows) {
-        const StatementEntry& e = *row.entry;
-        FormatDateTextKept(look, e.date, date);
-        FormatMoney(business, e.amount, amount);
+        FormatDateTextKept(look, row.date, date);
+        // A row's amount is in one of its two columns.
+        FormatMoney(business, row.charge + row.payment, amount);
         FormatMoney(business, row.balance, balance);
         ReportRow* added = nullptr;
         switch (row.kind) {
             case StatementEntryKind::kInvoice:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, e.number.data(), e.detail.data(),
-                                     e.status, amount, "", balance);
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, row.number, row.detail, row.status,
+                                     amount, "", balance);
                 break;
             case StatementEntryKind::kPayment:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金", e.detail.data(), "", "", amount,
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金", row.detail, "", "", amount,
                                      balance);
                 break;
             case StatementEntryKind::kRefund:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "返金", e.detail.data(), "", amount, "",
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "返金", row.detail, "", amount, "",
                                      balance);
                 break;
             case StatementEntryKind::kCreditNote:
-                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金額", e.detail.data(), e.status,
-                                     "", amount, balance);
+                added = ReportAddRow(table, 7, kRowNormal, 0, 0, false, date, "入金額", row.detail, row.status, "",
+                                     amount, balance);
                 break;
         }
         added->key = row.key;

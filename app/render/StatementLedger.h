@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,19 +17,31 @@ struct StatementRef;
 // Row and cell style of the totals row: a line above its amounts.
 inline constexpr int kStatementTotalsStyle = 8;
 
-enum class StatementEntryKind { kInvoice, kPayment, kRefund, kCreditNote };
+enum class StatementEntryKind : uint8_t { kInvoice, kPayment, kRefund, kCreditNote };
 
-// One document of a customer as the statement reads it. Its texts live in the index
-// that holds it.
+// A day of the documents' dates as an index keeps it.
+struct StatementDay {
+    time_t start = 0;       // the day at 00:00:00 (0: no date)
+    time_t end = 0;         // the same day at 23:59:59
+    std::string_view text;  // the stored date text (NUL-terminated)
+};
+
+inline constexpr uint32_t kNoStatementEntry = UINT32_MAX;
+
+// One document of a customer as the statement reads it. Its day and texts live in the
+// index that holds it. Small and plain: an index holds one for every document of a
+// business, each written once where the walk reads its document (every page of new
+// memory costs a fault on first use).
 struct StatementEntry {
-    StatementEntryKind kind = StatementEntryKind::kInvoice;
-    time_t dayStart = 0;     // the document's date at 00:00:00 (0: no date)
-    time_t dayEnd = 0;       // the same day at 23:59:59
-    int64_t amount = 0;      // invoice or credit note total, payment or refund amount
-    std::string_view date;   // the stored date text (NUL-terminated)
-    std::string_view number; // invoice number; unused for the others (NUL-terminated)
-    std::string_view detail; // customer PO, payment reference or applied invoices (NUL-terminated)
-    const char* status = "";
+    int64_t amount;   // invoice or credit note total, payment or refund amount
+    uint32_t number;  // invoice number (StatementLedgerIndex::Text); "" for the others
+    uint32_t detail;  // customer PO, payment reference or applied invoices (the same)
+    uint32_t day;     // its day in its index (StatementLedgerIndex::Day)
+    uint32_t next;    // the same customer's next entry in its index, or kNoStatementEntry
+    StatementEntryKind kind;
+    uint8_t status;   // see Status
+    // The status words of an invoice or credit note; "" for the others.
+    const char* Status() const;
 };
 
 // Every document of a business read once, grouped by customer (names folded to ASCII
@@ -50,8 +61,43 @@ public:
     // when their folders were settled then (the record store's rule for trusting an
     // unchanged folder), and never across a change of time zone. Any thread.
     static std::shared_ptr<const StatementLedgerIndex> Current(LProfile& business);
-    // The customer's documents; empty when there are none.
-    std::span<const StatementEntry* const> Find(const char* customer) const;
+    // A customer's documents, in the order above.
+    class Entries {
+    public:
+        class Iterator {
+        public:
+            const StatementEntry& operator*() const { return m_index->Entry(m_at); }
+            Iterator& operator++() {
+                m_at = m_index->Entry(m_at).next;
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+
+        private:
+            friend class Entries;
+            Iterator(const StatementLedgerIndex* index, uint32_t at) : m_index(index), m_at(at) {}
+            const StatementLedgerIndex* m_index;
+            uint32_t m_at;
+        };
+        Entries() = default;
+        Entries(const StatementLedgerIndex* index, uint32_t first, uint32_t count)
+            : m_index(index), m_first(first), m_count(count) {}
+        Iterator begin() const { return Iterator(m_index, m_index ? m_first : kNoStatementEntry); }
+        Iterator end() const { return Iterator(m_index, kNoStatementEntry); }
+        size_t size() const { return m_count; }
+
+    private:
+        const StatementLedgerIndex* m_index = nullptr;
+        uint32_t m_first = kNoStatementEntry;
+        uint32_t m_count = 0;
+    };
+    // The customer's documents; none when there are none.
+    Entries Find(const char* customer) const;
+    // The entry at a place an entry's next names, the day an entry's day names, and the
+    // text (NUL-terminated) its number or detail names.
+    const StatementEntry& Entry(uint32_t at) const;
+    const StatementDay& Day(uint32_t day) const;
+    const char* Text(uint32_t text) const;
     // Reads the record of that name in Customers as it was when the index was built;
     // false when the index does not hold it.
     bool ReadCustomer(const char* customer, LRecord& out) const;
@@ -63,10 +109,14 @@ private:
     size_t m_count = 0;
 };
 
+// One printed row of a statement: its document's texts as the index holds them.
 struct StatementLedgerRow {
     StatementEntryKind kind = StatementEntryKind::kInvoice;
     time_t key = 0;
-    const StatementEntry* entry = nullptr;
+    std::string_view date;   // the stored date text (NUL-terminated)
+    const char* number = "";
+    const char* detail = "";
+    const char* status = "";
     int64_t charge = 0;   // the charges column (invoice total, refund amount)
     int64_t payment = 0;  // the payments column (payment amount, credit note total)
     int64_t balance = 0;  // after this row

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/reports/LRecordImporter.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LBufferedFileReader.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LCsvWriter.h"
@@ -93,7 +94,7 @@ private:
 };
 
 bool StartsBigEndianUtf16(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     unsigned char mark[2] = {};
     bool big = read(fd, mark, 2) == 2 && mark[0] == 0xFE && mark[1] == 0xFF;
@@ -107,7 +108,7 @@ bool CsvImportCheckFile(const char* path, int lockWaitMs, LStringListTemplate<ch
     LCsvFileReader reader;
     reader.Open(path, lockWaitMs);
     if (reader.fd < 0) {
-        int fd = open(path, O_RDONLY | O_CLOEXEC);
+        int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
         char text[kShortTextSize];
         if (fd < 0) {
             snprintf(text, sizeof text, "ファイルを開けませんでした（%s）", strerror(errno));

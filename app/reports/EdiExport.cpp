@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/StoredDocument.h"
+#include "app/records/TaxSettings.h"
 #include "app/reports/EdiWriter.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LUserFileMode.h"
@@ -46,7 +49,50 @@ bool WriteFileVia(const char* path, const LStringLongTemplate<char>& text) {
 
 int CurrencyDigits(LProfile& profile) { return profile.currencyFormat.currencyDecimals; }
 
-void ReadLines(LDocumentRecord& invoice, int currencyDigits, EdiInvoiceExport& record) {
+// A line whose amount is not its quantity times its price (its own discount applied, a
+// price or quantity rounded to the currency, or the percentage discount line) is priced
+// at the amount the totals count for it, per unit, with four decimals beyond the
+// currency's: quantity x price then comes back to that amount, and the lines add up to
+// the subtotal as an 810 reader adds them.
+void PriceAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits, const LRecord& doc, int line,
+                    EdiInvoiceLine& out) {
+    bool fixed = line == DocumentGetFixedPercentageDiscountItem(doc);
+    int64_t amount = DocumentLineAmountAsCounted(options, tax, currencyDigits, doc, line);
+    double listed = out.quantity * static_cast<double>(out.unitValue) / pow(10.0, out.unitDigits - currencyDigits);
+    if (!fixed && (out.quantity == 0 || fabs(listed - static_cast<double>(amount)) < 1e-9)) return;
+    if (fixed) out.quantity = 1;
+    double perUnit = static_cast<double>(amount) * 10000 / out.quantity;
+    out.unitValue = static_cast<int64_t>(perUnit < 0 ? perUnit - 0.5 : perUnit + 0.5);
+    out.unitDigits = currencyDigits + 4;
+}
+
+// The tax rows added on top of the lines (none where prices include tax) and the
+// shipping charge.
+void ReadSummary(const LRecord& tax, const LRecord& doc, EdiInvoiceExport& record) {
+    record.shipping = doc.GetInt64("ShippingCosts", 0);
+    if (tax.GetBool("TaxInclusive", 0)) return;
+    int count = doc.GetInt("TaxAmountCount", 3);
+    if (count <= 0) return;
+    record.taxes = new EdiSummaryTax[size_t(count)]{};
+    for (int m = 1; m <= count; m++) {
+        char key[64];
+        snprintf(key, sizeof key, "TaxAmount%d", m);
+        int64_t amount = doc.GetInt64(key, 0);
+        if (amount == 0) continue;
+        EdiSummaryTax& row = record.taxes[record.taxCount++];
+        row.amount = amount;
+        snprintf(key, sizeof key, "TaxAmountName%d", m);
+        doc.GetString(key, "", row.label);
+        double rate = 0, secondRate = 0;
+        bool compound = false;
+        int entry = TaxFindIndexByName(tax, row.label) - 1;
+        if (entry >= 1) GetTaxRate(tax, entry, rate, secondRate, compound);
+        row.rate = static_cast<int32_t>(rate + secondRate + 0.5);
+    }
+}
+
+void ReadLines(const LRecord& options, const LRecord& tax, LDocumentRecord& invoice, int currencyDigits,
+               EdiInvoiceExport& record) {
     LRecord& doc = invoice.record;
     int n = DocumentRowCount(doc);
     // The lines in the invoice's own order, as the partner books them against it.
@@ -66,6 +112,7 @@ void ReadLines(LDocumentRecord& invoice, int currencyDigits, EdiInvoiceExport& r
         snprintf(key, sizeof key, "Item%dUnitValueDigits", i);
         int digits = doc.GetInt(key, -1);
         line->unitDigits = digits < 0 ? currencyDigits : digits;
+        PriceAsCounted(options, tax, currencyDigits, doc, i - 1, *line);
         line->next = nullptr;
         *tail = line;
         tail = &line->next;
@@ -175,11 +222,16 @@ int ExportInvoiceEdiFile(LProfile& profile, const char* invoiceNumber, EdiDetail
         record.netDays = doc.GetInt("PaymentTermsDays", 30);
     }
     record.currencyDigits = CurrencyDigits(profile);
-    ReadLines(invoice, record.currencyDigits, record);
+    LRecord options, tax;
+    misc.OpenRecord(options, "Options");
+    misc.OpenRecord(tax, "Tax");
+    ReadLines(options, tax, invoice, record.currencyDigits, record);
+    ReadSummary(tax, doc, record);
     record.total = doc.GetInt64("Total", 0);
 
     EdiWriteInvoice(record);
     EdiFreeLines(record.lines);
+    EdiFreeSummaryTaxes(record);
     if (!WriteFileVia(outputPath, output)) {
         snprintf(message, kShortTextSize, "ファイル「%s」を書き込めませんでした。", outputPath);
         return kEdiFailed;

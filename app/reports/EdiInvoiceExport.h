@@ -27,6 +27,14 @@ struct EdiInvoiceLine {
     EdiLineTax* taxes;
 };
 
+// One tax row of the invoice, for the summary's TXI: its name, whole percent and amount in
+// minor units.
+struct EdiSummaryTax {
+    char label[kShortTextSize];
+    int32_t rate;
+    int64_t amount;
+};
+
 enum EdiPartyField { kEdiName, kEdiIdCode, kEdiAddress, kEdiCity, kEdiState, kEdiPostalCode, kEdiCountry,
                      kEdiPartyFieldCount };
 enum EdiContactField { kEdiContactName, kEdiContactEN, kEdiContactTE, kEdiContactFieldCount };
@@ -62,9 +70,16 @@ struct EdiInvoiceExport {
     int64_t lineCount;
     int64_t total;                             // minor units
     int32_t currencyDigits;
+    // What TDS01 holds beside the lines: the taxes added on top (one TXI each) and the
+    // shipping charge (SAC), so the lines, taxes and charge add up to the total.
+    EdiSummaryTax* taxes;
+    int64_t taxCount;
+    int64_t shipping;                          // minor units
 };
 
 // Zeroes every field (the output pointer too); lines must have been freed.
 void EdiInvoiceExportReset(EdiInvoiceExport& record);
 // Frees each line's taxes, description and node; the head becomes null.
 void EdiFreeLines(EdiInvoiceLine*& lines);
+// Frees the summary taxes; none are left.
+void EdiFreeSummaryTaxes(EdiInvoiceExport& record);

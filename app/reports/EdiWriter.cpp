@@ -197,6 +197,17 @@ void EdiWriteInvoice(EdiInvoiceExport& record) {
     char text[32];
     snprintf(text, sizeof text, "%" PRId64, EdiHundredths(record.total, record.currencyDigits));
     Segment(record, "TDS").Add(text);
+    for (int64_t i = 0; i < record.taxCount; i++) {
+        char amount[64], rate[16];
+        EdiFormatUnitValue(record.taxes[i].amount, record.currencyDigits, amount);
+        snprintf(rate, sizeof rate, "%d", record.taxes[i].rate);
+        Segment(record, "TXI").Add("GS").Add(amount).Add(rate);
+    }
+    if (record.shipping != 0) {
+        // A charge of freight (D240), its amount in hundredths as TDS01's.
+        snprintf(text, sizeof text, "%" PRId64, EdiHundredths(record.shipping, record.currencyDigits));
+        Segment(record, "SAC").Add("C").Add("D240").Add("").Add("").Add(text);
+    }
     char count[16], control[16];
     snprintf(count, sizeof count, "%d", record.segmentCount + 1);
     snprintf(control, sizeof control, "%04d", record.transactionControl);
@@ -206,6 +217,12 @@ void EdiWriteInvoice(EdiInvoiceExport& record) {
 }
 
 void EdiInvoiceExportReset(EdiInvoiceExport& record) { memset(static_cast<void*>(&record), 0, sizeof record); }
+
+void EdiFreeSummaryTaxes(EdiInvoiceExport& record) {
+    delete[] record.taxes;
+    record.taxes = nullptr;
+    record.taxCount = 0;
+}
 
 void EdiFreeLines(EdiInvoiceLine*& lines) {
     while (lines) {

@@ -1,6 +1,7 @@
 #pragma once
 // Writes an invoice as a conforming X12 810 interchange (version 004010): a fixed-width
-// ISA of 106 characters, GS, ST, the invoice, SE, GE and IEA. Segments end in "~" and
+// ISA of 106 characters, GS, ST, the invoice (its lines, then TDS with the tax rows as TXI
+// and the shipping as a SAC charge, which add up to it), SE, GE and IEA. Segments end in "~" and
 // CR LF; "*", "~", ">", CR and LF inside values become blanks, empty optional elements
 // at the end of a segment are dropped and optional segments appear only with a value.
 // Numbers are written from integers, the same in every locale.

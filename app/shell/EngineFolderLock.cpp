@@ -1,5 +1,6 @@
 #include "app/shell/EngineFolderLock.h"
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LPlainTaskMonitor.h"
 
 #include <fcntl.h>
@@ -16,7 +17,7 @@ bool EngineFolderLock::Acquire(const char* folder, long* holderPid) {
     Release();
     char path[4200];
     snprintf(path, sizeof path, "%s/%s", folder, kEngineLockFileName);
-    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = LFileOpenOwn(path, kStreamedFileMaxBytes);
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char text[32] = {};

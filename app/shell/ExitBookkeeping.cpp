@@ -11,6 +11,7 @@
 
 #include "app/install/RunMarker.h"
 #include "app/install/UsageCountTable.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
@@ -41,7 +42,7 @@ bool SetServiceDisabledMarker(bool remove) {
     if (remove) return unlink(path) == 0 || errno == ENOENT;
     if (access(path, F_OK) == 0) return true;
     // The marker is the user's own: nobody else may switch the user's service on or off.
-    int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = LFileOpenOwn(path, kStreamedFileMaxBytes, O_TRUNC);
     if (fd < 0) return false;
     flock(fd, LOCK_EX);
     bool ok = LWriteAll(fd, kServiceDisabledMarkerText, sizeof kServiceDisabledMarkerText - 1);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "app/records/CorbelleExport.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LShortcutTables.h"
@@ -163,6 +164,15 @@ int MainShortcutCommand(uint32_t key) {
     for (size_t i = 0; i < kShortcutsMainWindow.count; i++)
         if (kShortcutsMainWindow.entries[i].key.code == key) return kShortcutsMainWindow.entries[i].command;
     return 0;
+}
+
+const char* MainSiblingProgramKey(int command) {
+    switch (command) {
+        case 1101: return kCorbelleProgramName;
+        case 1103: return "Contactly";
+        case 1104: return "Pellvane";
+        default: return nullptr;
+    }
 }
 
 MainAction MainCommandAction(int command) {

@@ -103,6 +103,11 @@ public:
     virtual time_t Now() { return time(nullptr); }
 };
 
+// The key of the maker's program a command of "他のプログラムを起動" runs (1101 the
+// accounting program, 1104 the inventory program, 1103 the customer manager); null for
+// any other command.
+const char* MainSiblingProgramKey(int command);
+
 // The action of a command; MainAction::None for a command the table does not hold.
 MainAction MainCommandAction(int command);
 // Runs the command's action (with what the table says comes after it); commands the

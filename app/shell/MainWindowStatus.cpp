@@ -83,6 +83,6 @@ bool MainWindowMayClose(CloseRequestTarget& target) {
     int answer = target.Ask("バックグラウンドでOrvanta 請求書作成ソフトの作業を続けますか？", "終了する",
                             "バックグラウンドで継続", "キャンセル", "プログラムを終了");
     if (answer == 3) return true;
-    if (answer != 2) target.HideMainWindow();
+    if (answer != 2) target.HideToBackground();
     return false;
 }

@@ -68,8 +68,9 @@ public:
     // A question with three buttons; 1, 2 or 3 for the button chosen.
     virtual int Ask(const char* text, const char* caption, const char* first, const char* second,
                     const char* third) = 0;
-    // As the 'clos' command: the window hides, the application keeps running.
-    virtual void HideMainWindow() = 0;
+    // The user goes on in the background: the usage prompts of an exit run, then the
+    // window hides and the application keeps running.
+    virtual void HideToBackground() = 0;
 };
 
 // True when the window may close (the application then quits): always without a running

@@ -9,7 +9,7 @@
 namespace {
 
 void NotAvailable(const char* what) {
-    fprintf(stderr, "orvanta: %s is not available yet\n", what);
+    fprintf(stderr, "orvanta: %s is not installed in this process\n", what);
     LLogProgram().WriteLine(what, kLogWarning);
 }
 

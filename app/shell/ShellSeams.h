@@ -1,8 +1,9 @@
 #pragma once
-// Calls the shell makes into work that other parts of the program provide when they
-// land (related-programs installation, crash reports, component archives, the thanks
-// page's browser check...). Each default says it is not available and answers false:
-// none pretends work was done. Tests and the later code install their own. Main thread.
+// Calls the shell makes into work that the window folders provide (the related-programs
+// installation, the crash report's question and upload) or that a test replaces. The
+// desktop program installs the windowed ones before the face that needs them runs; a
+// process without them (a test) gets defaults that say so and answer false: none
+// pretends work was done. Main thread.
 #include <ctime>
 
 struct ShellSeams {

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/shell/SingleInstance.h"
 
 #include <fcntl.h>
@@ -241,7 +242,7 @@ void SingleInstanceListener::OnConnection(int fd) {
 
 bool SingleInstanceLock::TryAcquire(const char* path) {
     if (fd >= 0) return true;
-    int opened = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int opened = LFileOpenOwn(path, kStreamedFileMaxBytes);
     if (opened < 0) return false;
     if (flock(opened, LOCK_EX | LOCK_NB) != 0) {
         close(opened);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/core/LFrameworkInit.h"
+#include "framework/core/LUserFileMode.h"
 
 namespace {
 // The folder of this program (260 bytes); false when it cannot be read.
@@ -61,6 +62,9 @@ int RunWindowedApplication(int count, char** args) {
         fprintf(stderr, "orvanta: %s is missing beside the program\n", kDesktopProgramName);
         return 1;
     }
+    // The desktop program starts with this process's mask of 077: the user's own goes
+    // with it, for the documents the user saves.
+    LUserUmaskHandOver();
     fflush(nullptr);
     execv(path, args);
     fprintf(stderr, "orvanta: %s cannot be started\n", path);

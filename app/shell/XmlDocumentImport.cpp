@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "app/shell/XmlDocumentImport.h"
 
 #include <fcntl.h>
@@ -393,12 +394,9 @@ bool RecordDocuments(Reading& r, std::vector<std::unique_ptr<LDocumentRecord>>& 
 // FIFO named as the file never holds the main thread.
 bool IsImportableFile(const char* path) {
     if (!path || !*path) return false;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info;
-    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= kXmlImportMaxFileBytes;
-    close(fd);
-    return regular;
+    int fd = LFileOpenRead(path, kXmlImportMaxFileBytes, LFileTrust::Outside);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
 }
 
 // The refusal of a file beyond the caps (documents per file, bytes per text value), or

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "framework/core/LFileOpen.h"
 #include "app/sync/LDropboxApi.h"
 #include "app/sync/LDropboxClient.h"
 #include "framework/core/LByteBuffer.h"
@@ -74,7 +75,7 @@ int LDropboxClient::UploadFile(LTaskMonitor& monitor, const char* cloudPath, con
     monitor.SetProgress(0);
     char apiPath[260];
     if (!DropboxApiPath(cloudPath, apiPath)) return 2;
-    int fd = open(localPath, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(localPath, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return 2;
     struct stat st;
     if (!LockShared(fd) || fstat(fd, &st) != 0) {

@@ -222,8 +222,6 @@ LDocumentListRows::LDocumentListRows(LProfile& profile, const char* listType) : 
         if (misc.OpenRecord(companyRecord, "Company")) companyRecord.GetString("Name", "", company);
     }
     misc.OpenRecord(tax, "Tax");
-    // The business folder goes into several links of every row: encoded once.
-    WebListAppendUrl(folder, business.dataFolder);
     WebListAppendUrl(encodedType, type);
 }
 
@@ -244,17 +242,16 @@ void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const
                                        const char* printPath, const char* id, const char* customer, bool withEmail) {
     char kindNumber[16];
     *std::to_chars(kindNumber, kindNumber + sizeof kindNumber - 1, documentKind).ptr = 0;
-    // The business's folder and the list type were URL-encoded once for the list: they
-    // hold nothing to escape.
+    // The list type was URL-encoded once for the list: it holds nothing to escape. The
+    // pages these lead to open the session's business: no link names the business's
+    // folder.
     if (withEmail) {
         const char* email = CustomerEmail(customer);
         LStringLongTemplate<char>& html = row.BeginIconLinkCell();
         DocumentListAppendLinkHtml(html, {"recordemailfromlist?type=", kindNumber});
         if (*email) DocumentListAppendLinkHtml(html, {"&email=", email, "&customer=", customer});
         else DocumentListAppendLinkHtml(html, {"&customer=", customer});
-        DocumentListAppendLinkHtml(html, {"&key=", id, "&profile="});
-        html.AppendString(folder);
-        DocumentListAppendLinkHtml(html, {"&typelist="});
+        DocumentListAppendLinkHtml(html, {"&key=", id, "&typelist="});
         html.AppendString(encodedType);
         row.EndIconLinkCell("email.gif", "電子メール");
     }
@@ -264,16 +261,11 @@ void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const
     name.Append(kindName);
     name.Append(" ");
     name.Append(id);
-    LStringLongTemplate<char>& pdf = row.BeginIconLinkCell();
-    DocumentListAppendLinkHtml(pdf, {"generatepdf?type=", kindNumber, "&profile="});
-    pdf.AppendString(folder);
-    DocumentListAppendLinkHtml(pdf, {"&key=", id, "&name=", name.GetText()});
-    row.EndIconLinkCell("pdf.gif", "PDFで保存");
+    DocumentListAddLinkCell(row, {"generatepdf?type=", kindNumber, "&key=", id, "&name=", name.GetText()}, "pdf.gif",
+                            "PDFで保存");
     LStringLongTemplate<char>& print = row.BeginIconLinkCell();
     DocumentListAppendLinkHtml(print, {printPath, "", "?type="});
     print.AppendString(encodedType);
-    DocumentListAppendLinkHtml(print, {"&profile="});
-    print.AppendString(folder);
     DocumentListAppendLinkHtml(print, {"&key=", id, "&cfm=0"});
     row.EndIconLinkCell("print.gif", "印刷");
 }

@@ -182,7 +182,7 @@ bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, cons
 LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDocumentListEntry& profile, bool phone,
                                                   const char* amountSuffix);
 
-// What the rows of one list share: the business's name and folder, the tax settings,
+// What the rows of one list share: the business's name, the tax settings,
 // the list type, and the customers' e-mail addresses read once per customer.
 class LDocumentListRows {
 public:
@@ -205,7 +205,6 @@ public:
     LRecordTable misc;
     LRecord tax;  // read once: every row's edit link asks whether its rates are old
     char company[260] = {};
-    LStringLongTemplate<char> folder;  // URL-encoded
     LStringLongTemplate<char> encodedType;
 
 private:

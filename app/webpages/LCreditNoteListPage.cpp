@@ -45,11 +45,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     }
     LStringLongTemplate<char> name;
     name.AppendFormat("CreditNote-%s", id);
-    LStringLongTemplate<char>& pdf = row->BeginIconLinkCell();
-    DocumentListAppendLinkHtml(pdf, {"generatepdf?type=4&profile="});
-    pdf.AppendString(shared.folder);  // URL-encoded: nothing to escape
-    DocumentListAppendLinkHtml(pdf, {"&key=", id, "&name=", name.GetText()});
-    row->EndIconLinkCell("pdf.gif", "PDFで保存");
+    DocumentListAddLinkCell(*row, {"generatepdf?type=4&key=", id, "&name=", name.GetText()}, "pdf.gif", "PDFで保存");
     if (!asked.viewOnly) DocumentListAddDeleteCell(*row, "creditnotedelete", asked.type, id, "貸方票を削除");
     return row;
 }

@@ -24,6 +24,7 @@
 #include "app/webpages/WebDamagedRecord.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LPdfPageCanvas.h"
@@ -44,7 +45,7 @@ std::atomic<LWebTempFileObserver> g_observer{nullptr};
 void ReadBack(const char* path, LStringLongTemplate<char>& out) {
     out.Empty();
     if (!*path) return;
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Own);
     if (fd < 0) return;
     flock(fd, LOCK_SH | LOCK_NB);
     char buffer[65536];
@@ -249,7 +250,7 @@ void WebSendReceiptPdf(LWebRequest& r, const DocumentRef& ref, const char* name)
 void WebSendLogDownload(LWebRequest& request, const char* text, const char* name) {
     LStringShortTemplate<char> path;
     if (WebMakeTempFile(path)) {
-        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        int fd = LFileOpenOwn(path, kStreamedFileMaxBytes);
         if (fd >= 0) {
             if (LFileLockWithRetry(fd, LOCK_EX | LOCK_NB, 500) == 0) {
                 if (ftruncate(fd, 0) == 0) {

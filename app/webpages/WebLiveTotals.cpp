@@ -83,9 +83,11 @@ void WebRecalculateItems(LWebRequest& request, LProfile& business, int taxChoice
         items.rows.push_back(row);
     }
 
-    // The document as recording would store it, kept in memory only.
+    // The document as recording would store it, kept in memory only: the page records
+    // today's rates unless it shows a document's old ones.
     LInvoiceRecord document;
     int defaultEntry = WebSetDocumentTaxChoice(tax, document, taxChoice);
+    document.record.SetString("UseOldTaxRates", strcmp(request.GetParam("oldrate"), "true") == 0 ? "1" : "0");
     document.record.SetInt64("ShippingCosts", shipping);
     DocumentSetShippingTax(tax, shippingTax, document.record);
     const LCurrencyFormat& format = business.currencyFormat;

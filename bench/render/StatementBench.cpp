@@ -57,6 +57,20 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The record name of generated customer c: "顧客" and at least four digits, as "%04d"
+// writes them, made without the formatter: a statement run is handed its customers'
+// names, and making them is no part of what the children time.
+void CustomerName(int c, char* out) {
+    static const char kPrefix[] = "顧客";
+    memcpy(out, kPrefix, sizeof kPrefix - 1);
+    char* at = out + sizeof kPrefix - 1;
+    char digits[12];
+    int n = 0;
+    for (unsigned v = unsigned(c); v || n < 4; v /= 10) digits[n++] = char('0' + v % 10);
+    while (n) *at++ = digits[--n];
+    *at = 0;
+}
+
 // One generated document, saved with its table's others in bulk.
 std::unique_ptr<LRecord> Document(const LRecordTable& table, const char* id, const char* customer, int dayOfYear,
                                   const char* key, int64_t amount, bool refund = false) {
@@ -100,7 +114,7 @@ void Generate(LProfile& profile, int customers) {
     Pending invoiceSaves{&invoices, {}}, paymentSaves{&payments, {}}, creditSaves{&credits, {}}, nameSaves{&names, {}};
     char id[64], customer[64];
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         auto r = std::make_unique<LRecord>();
         names.BindRecord(*r, customer);
         r->SetString("Address", "東京都千代田区丸の内1-1");
@@ -155,24 +169,60 @@ size_t ReadEveryDocumentOnce(LProfile& profile) {
     return sum == INT64_MIN ? 0 : count;
 }
 
-// The processor time (user and system, ms) of this program run again as a child with
-// arguments (a fresh process: nothing of this one's memory or record cache); -1 when
-// the child failed.
-double ChildCpuMs(const std::vector<std::string>& arguments) {
+double UsageMs(const rusage& usage) {
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// The processor time (user and system) this process has taken so far, ms.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return UsageMs(usage);
+}
+
+// The processor time of a child of RatioRounds: the whole process, and its work alone,
+// from the start of main (the loading of the program and its libraries left out) to its
+// end; ms, -1 when the child failed.
+struct ChildTimes {
+    double whole = -1;
+    double work = -1;
+};
+
+// This program run again as a child with arguments (a fresh process: nothing of this
+// one's memory or record cache); it writes the processor time of its work to its
+// standard output.
+ChildTimes ChildCpuMs(const std::vector<std::string>& arguments) {
     fflush(stdout);
     std::vector<char*> argv;
     static char self[] = "/proc/self/exe";
     argv.push_back(self);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t child = 0;
-    if (posix_spawn(&child, self, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int spawned = posix_spawn(&child, self, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    ChildTimes times;
+    if (spawned != 0) {
+        close(out[0]);
+        return times;
+    }
+    char text[64] = {};
+    ssize_t got = read(out[0], text, sizeof text - 1);
+    close(out[0]);
     int status = 0;
     rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return times;
+    if (got <= 0 || sscanf(text, "%lf", &times.work) != 1) return times;
+    times.whole = UsageMs(usage);
+    return times;
 }
 
 double Median(std::vector<double> values) {
@@ -199,7 +249,7 @@ int StatementsChild(const char* folder, int customers) {
     index.Build(business);
     char customer[64];
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         StatementRef ref = Reference(business, customer, periodStart, periodEnd, &index);
         LPdfPageCanvas canvas(pdf.c_str(), 5, 0, 72);
         StatementRenderPdf(&canvas, &ref);
@@ -225,7 +275,7 @@ int LedgersChild(const char* folder, int customers) {
     char customer[64];
     size_t rows = 0;
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         StatementRef ref = Reference(business, customer, periodStart, periodEnd, &index);
         LRecord record;
         if (!StatementReadCustomer(ref, record)) return 1;
@@ -260,36 +310,54 @@ int RatioRounds(int customers, int rounds) {
     // As a business is most of the time: its folders settled and their listings kept
     // (a first walk of a settled folder keeps it; each child starts from it).
     usleep(300000);
-    if (ChildCpuMs(floor) < 0) return 1;
-    // Per round, in turn first: the floor, the ledgers, the PDFs.
-    std::vector<double> floors, ledgerTimes, pdfTimes;
+    if (ChildCpuMs(floor).whole < 0) return 1;
+    // Per round, in turn first: the floor, the ledgers, the PDFs; each whole and its work
+    // alone.
+    std::vector<double> whole[3], work[3];
     for (int round = 0; round < rounds; round++) {
-        double f = 0, l = 0, p = 0;
+        ChildTimes f, l, p;
         if (round % 2) f = ChildCpuMs(floor);
         l = ChildCpuMs(ledgers);
         p = ChildCpuMs(statements);
         if (!(round % 2)) f = ChildCpuMs(floor);
-        if (f <= 0 || l <= 0 || p <= 0) {
+        if (f.whole <= 0 || l.whole <= 0 || p.whole <= 0) {
             printf("a round failed\n");
             return 1;
         }
-        floors.push_back(f);
-        ledgerTimes.push_back(l);
-        pdfTimes.push_back(p);
+        int k = 0;
+        for (const ChildTimes* t : {&f, &l, &p}) {
+            whole[k].push_back(t->whole);
+            work[k++].push_back(t->work);
+        }
     }
-    double f = Median(floors), l = Median(ledgerTimes), p = Median(pdfTimes);
+    double f = Median(whole[0]), l = Median(whole[1]), p = Median(whole[2]);
+    double fw = Median(work[0]), lw = Median(work[1]), pw = Median(work[2]);
     printf("statements of %d customers, one thread, medians of %d rounds of processor time: floor %.0f ms, ledgers "
-           "%.0f ms (%.2fx), with their PDF files %.0f ms (%.2fx, %.2f ms a file)\n",
-           customers, rounds, f, l, l / f, p, p / f, (p - l) / customers);
+           "%.0f ms (%.2fx), with their PDF files %.0f ms (%.2fx, %.2f ms a file); after start-up: floor %.1f ms, "
+           "ledgers %.1f ms (%.2fx), with their PDF files %.1f ms (%.2fx)\n",
+           customers, rounds, f, l, l / f, p, p / f, (p - l) / customers, fw, lw, lw / fw, pw, pw / fw);
+    // Both sides are new processes: what loading the program and its libraries costs
+    // both alike is left out, each process timing its own work from the start of main.
     printf("FIGURE\tstatements of %d customers up to their drawing (ledgers, rows, totals), one thread, vs reading "
-           "every document once (processor time)\t%.0f ms\t%.0f ms\t%.2f\t<= 2\n",
+           "every document once (processor time after start-up)\t%.1f ms\t%.1f ms\t%.2f\t<= 2\n",
+           customers, lw, fw, lw / fw);
+    printf("FIGURE\tstatements of %d customers up to their drawing (ledgers, rows, totals), one thread, vs reading "
+           "every document once (processor time of whole processes)\t%.0f ms\t%.0f ms\t%.2f\t<= 2\n",
            customers, l, f, l / f);
     // Without a goal of its own: drawing a page costs what no reading of documents can
     // stand beside; it shows what the PDF files add to the ledgers.
     printf("FIGURE\tstatements of %d customers as PDF files, one thread, vs reading every document once (processor "
-           "time)\t%.0f ms\t%.0f ms\t%.2f\t-\n",
-           customers, p, f, p / f);
+           "time after start-up)\t%.1f ms\t%.1f ms\t%.2f\t-\n",
+           customers, pw, fw, pw / fw);
     return 0;
+}
+
+// A child's work and its processor time after start-up, written for ChildCpuMs.
+int TimedChild(int (*work)(const char*, int), const char* folder, int customers) {
+    const double start = ProcessCpuMs();
+    const int result = work(folder, customers);
+    printf("%.3f\n", ProcessCpuMs() - start);
+    return result;
 }
 
 }  // namespace
@@ -303,9 +371,9 @@ int main(int argc, char** argv) {
         Generate(business, atoi(argv[3]));
         return 0;
     }
-    if (argc == 4 && strcmp(argv[1], "--floor") == 0) return FloorChild(argv[2], atoi(argv[3]));
-    if (argc == 4 && strcmp(argv[1], "--statements") == 0) return StatementsChild(argv[2], atoi(argv[3]));
-    if (argc == 4 && strcmp(argv[1], "--ledgers") == 0) return LedgersChild(argv[2], atoi(argv[3]));
+    if (argc == 4 && strcmp(argv[1], "--floor") == 0) return TimedChild(FloorChild, argv[2], atoi(argv[3]));
+    if (argc == 4 && strcmp(argv[1], "--statements") == 0) return TimedChild(StatementsChild, argv[2], atoi(argv[3]));
+    if (argc == 4 && strcmp(argv[1], "--ledgers") == 0) return TimedChild(LedgersChild, argv[2], atoi(argv[3]));
     int customers = argc > 1 ? atoi(argv[1]) : 2000;
     int sample = argc > 2 ? atoi(argv[2]) : 20;
     const char* keep = argc > 3 && strcmp(argv[3], "-") != 0 ? argv[3] : nullptr;
@@ -324,7 +392,7 @@ int main(int argc, char** argv) {
     LDateTimeFromFields(periodEnd, 2026, 12, 31, 23, 59, 59);
     std::string pdf = folder.Sub("statement.pdf");
     auto render = [&](int c, const StatementLedgerIndex* index) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         std::string path = pdf;
         if (keep && index) {
             char name[64];
@@ -362,7 +430,7 @@ int main(int argc, char** argv) {
     // The same statements as a batch on several threads, handed out in order.
     std::vector<std::string> customerNames;
     for (int c = 0; c < customers; c++) {
-        snprintf(customer, sizeof customer, "顧客%04d", c);
+        CustomerName(c, customer);
         customerNames.push_back(customer);
     }
     start = Clock::now();

@@ -3,7 +3,9 @@
 // use it for this data: WAL journal, synchronous=FULL, one transaction per save.
 //   store_bench [folder] [rounds] [large|bulk|small|reads|reads-settled]   (only those figures)
 // Prints the time of each step for both and the ratio store / SQLite (lower is better),
-// then the large-table figures of the store alone.
+// then the large-table figures. Every walk beside a scan reads the same fields on both
+// sides, one field of each record or every field of each, each field's text (or number)
+// taken out of the record and looked at.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,15 +38,65 @@ void RemoveTree(const std::string& path) {
     if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path.c_str());
 }
 
+// The steps of a round, in the order of the printed table.
+enum Step { kCreate, kUpdate, kRead, kWalkCold, kWalkWarmOne, kWalkWarmAll, kReadAgain, kSteps };
+
 struct Times {
-    double create = 0, update = 0, read = 0, walkCold = 0, walkWarm = 0, readAgain = 0;
+    double ms[kSteps] = {};
     // The floor's reads of the very files the store read first, just before or after it.
     double floorRead = 0;
     // Process time of the same steps.
-    double cpu[6] = {};
+    double cpu[kSteps] = {};
 };
 
 long g_sink = 0;
+
+// What a walk reads of each record: one field, or every field.
+enum class Fields { kOne, kAll };
+
+// The walk keys of one table's fields (a key remembers one table's shape).
+struct FieldKeys {
+    explicit FieldKeys(bool counter) {
+        for (int f = 0; f < kFields; f++) keys.emplace_back(FieldName(f).c_str());
+        if (counter) keys.emplace_back("Counter");
+    }
+    std::deque<LRecordValueKey> keys;
+};
+
+// One text field as a reader takes it: its text and length, its first byte looked at.
+void TakeText(const char* text, uint64_t length) { g_sink += long(length) + (length ? text[0] : 0); }
+
+// The fields of a record of the bench table (the counter is the one field) or of the
+// large table (Field3 is the one field), as a walk of the application reads them.
+void ReadFields(const LRecord& r, const FieldKeys& keys, Fields which) {
+    bool counter = keys.keys.size() > size_t(kFields);
+    uint64_t length = 0;
+    if (which == Fields::kOne) {
+        if (counter) g_sink += r.GetInt64(keys.keys.back(), 0);
+        else if (const char* text = r.PeekText(keys.keys[3], length)) TakeText(text, length);
+        return;
+    }
+    for (int f = 0; f < kFields; f++)
+        if (const char* text = r.PeekText(keys.keys[size_t(f)], length)) TakeText(text, length);
+    if (counter) g_sink += r.GetInt64(keys.keys.back(), 0);
+}
+
+// SQLite's columns for the same reads: the statement's columns are the fields read.
+std::string ScanQuery(const char* table, bool counter, Fields which) {
+    if (which == Fields::kOne) return std::string("SELECT ") + (counter ? "Counter" : "Field3") + " FROM " + table;
+    std::string query = "SELECT ";
+    for (int f = 0; f < kFields; f++) query += FieldName(f) + (f + 1 < kFields || counter ? ", " : "");
+    return query + (counter ? "Counter" : "") + " FROM " + table;
+}
+
+void ReadColumns(sqlite3_stmt* scan, bool counter) {
+    int texts = sqlite3_column_count(scan) - (counter ? 1 : 0);
+    for (int c = 0; c < texts; c++) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(scan, c));
+        TakeText(text, uint64_t(sqlite3_column_bytes(scan, c)));
+    }
+    if (counter) g_sink += sqlite3_column_int64(scan, texts);
+}
 
 // Copies the record files "1.dat" to "<kRecords>.dat" of from into the new folder to as
 // a save puts them (a temp file renamed into place, not flushed); returns to.
@@ -71,6 +124,7 @@ std::string CopyRecordFiles(const std::string& from, const std::string& to) {
 // floorFirst: the floor reads the files before the store's first read, not after it.
 Times RunStore(const std::string& folder, bool floorFirst = false) {
     Times t;
+    static const FieldKeys keys(true);
     LRecordTable table;
     table.Open(folder.c_str(), "Bench", "ID");
     std::vector<std::string> ids;
@@ -83,7 +137,7 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
         if (!r.Flush()) abort();
         ids.push_back(r.GetId());
     }
-    t.create = NowMs() - start;
+    t.ms[kCreate] = NowMs() - start;
     // The floor reads copies of the same records at the same moment as the store's first
     // reads, in turns: both are first reads of files after writes (which also write the
     // files' access times), under one machine load. The copies are made before the
@@ -92,7 +146,7 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     start = NowMs();
     for (const std::string& id : ids)
         if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
-    t.update = NowMs() - start;
+    t.ms[kUpdate] = NowMs() - start;
     start = NowMs();
     double cpuStart = CpuMs();
     auto readAll = [&] {
@@ -108,30 +162,30 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
         cpuStart = CpuMs();
     }
     readAll();
-    t.read = NowMs() - start;
-    t.cpu[2] = CpuMs() - cpuStart;
+    t.ms[kRead] = NowMs() - start;
+    t.cpu[kRead] = CpuMs() - cpuStart;
     if (!floorFirst) t.floorRead = FloorReadAll(floorFolder, kRecords);
     // A record is kept in memory only once its file time has passed the clock step.
     usleep(300000);
-    for (int pass = 0; pass < 2; pass++) {
+    for (Step step : {kWalkCold, kWalkWarmOne, kWalkWarmAll}) {
         start = NowMs();
         cpuStart = CpuMs();
         LRecord r;
         LRecordEnumerator* walk = table.EnumerateRecords(r);
         while (r.IsBound()) {
-            g_sink += r.GetInt64("Counter", 0);
+            ReadFields(r, keys, step == kWalkWarmAll ? Fields::kAll : Fields::kOne);
             walk->Next(r);
         }
         delete walk;
-        (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
-        t.cpu[3 + pass] = CpuMs() - cpuStart;
+        t.ms[step] = NowMs() - start;
+        t.cpu[step] = CpuMs() - cpuStart;
     }
     // Reading by id again: each record was read once before.
     start = NowMs();
     cpuStart = CpuMs();
     readAll();
-    t.readAgain = NowMs() - start;
-    t.cpu[5] = CpuMs() - cpuStart;
+    t.ms[kReadAgain] = NowMs() - start;
+    t.cpu[kReadAgain] = CpuMs() - cpuStart;
     // Profiling aid: reads by id of files this process has not kept, again and again,
     // in turns with the floor's reads of the same files.
     std::vector<double> firstReads, floorReads;
@@ -163,11 +217,12 @@ Times RunSqlite(const std::string& folder) {
     create += ", Counter INTEGER)";
     insert += "Counter) VALUES (" + marks + "0)";
     Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *ins, *upd, *sel, *scan;
+    sqlite3_stmt *ins, *upd, *sel, *scanOne, *scanAll;
     Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &ins, nullptr), db);
     Check(sqlite3_prepare_v2(db, "UPDATE bench SET Counter = Counter + 1 WHERE id = ?", -1, &upd, nullptr), db);
     Check(sqlite3_prepare_v2(db, "SELECT * FROM bench WHERE id = ?", -1, &sel, nullptr), db);
-    Check(sqlite3_prepare_v2(db, "SELECT * FROM bench", -1, &scan, nullptr), db);
+    Check(sqlite3_prepare_v2(db, ScanQuery("bench", true, Fields::kOne).c_str(), -1, &scanOne, nullptr), db);
+    Check(sqlite3_prepare_v2(db, ScanQuery("bench", true, Fields::kAll).c_str(), -1, &scanAll, nullptr), db);
     std::vector<sqlite3_int64> ids;
     double start = NowMs();
     for (int i = 0; i < kRecords; i++) {
@@ -178,14 +233,14 @@ Times RunSqlite(const std::string& folder) {
         sqlite3_reset(ins);
         ids.push_back(sqlite3_last_insert_rowid(db));
     }
-    t.create = NowMs() - start;
+    t.ms[kCreate] = NowMs() - start;
     start = NowMs();
     for (sqlite3_int64 id : ids) {
         sqlite3_bind_int64(upd, 1, id);
         Check(sqlite3_step(upd), db);
         sqlite3_reset(upd);
     }
-    t.update = NowMs() - start;
+    t.ms[kUpdate] = NowMs() - start;
     start = NowMs();
     double cpuStart = CpuMs();
     auto readAll = [&] {
@@ -197,23 +252,23 @@ Times RunSqlite(const std::string& folder) {
         }
     };
     readAll();
-    t.read = NowMs() - start;
-    t.cpu[2] = CpuMs() - cpuStart;
-    for (int pass = 0; pass < 2; pass++) {
+    t.ms[kRead] = NowMs() - start;
+    t.cpu[kRead] = CpuMs() - cpuStart;
+    for (Step step : {kWalkCold, kWalkWarmOne, kWalkWarmAll}) {
+        sqlite3_stmt* scan = step == kWalkWarmAll ? scanAll : scanOne;
         start = NowMs();
         cpuStart = CpuMs();
-        while (sqlite3_step(scan) == SQLITE_ROW)
-            for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(scan, c);
+        while (sqlite3_step(scan) == SQLITE_ROW) ReadColumns(scan, true);
         sqlite3_reset(scan);
-        (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
-        t.cpu[3 + pass] = CpuMs() - cpuStart;
+        t.ms[step] = NowMs() - start;
+        t.cpu[step] = CpuMs() - cpuStart;
     }
     start = NowMs();
     cpuStart = CpuMs();
     readAll();
-    t.readAgain = NowMs() - start;
-    t.cpu[5] = CpuMs() - cpuStart;
-    for (sqlite3_stmt* s : {ins, upd, sel, scan}) sqlite3_finalize(s);
+    t.ms[kReadAgain] = NowMs() - start;
+    t.cpu[kReadAgain] = CpuMs() - cpuStart;
+    for (sqlite3_stmt* s : {ins, upd, sel, scanOne, scanAll}) sqlite3_finalize(s);
     sqlite3_close(db);
     return t;
 }
@@ -247,8 +302,12 @@ void FillLargeTable(const std::string& folder) {
     WriteOut(tableFolder);
 }
 
-// The same 100,000 rows in SQLite, and the best of three scans of them.
-double SqliteLargeScanMs(const std::string& folder) {
+// The best of kBestOf warm scans or walks (the least disturbed by the machine's load).
+constexpr int kBestOf = 5;
+
+// The same 100,000 rows in SQLite, and the best of its scans of them reading one field
+// or every field of each row (ms, by Fields).
+std::vector<double> SqliteLargeScanMs(const std::string& folder) {
     std::string file = folder + "/large.sqlite";
     sqlite3* db = OpenSqlite(file);
     std::string create = "CREATE TABLE invoices (id INTEGER PRIMARY KEY", insert = "INSERT INTO invoices (", marks;
@@ -270,51 +329,71 @@ double SqliteLargeScanMs(const std::string& folder) {
         sqlite3_reset(ins);
     }
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    Check(sqlite3_prepare_v2(db, "SELECT * FROM invoices", -1, &scan, nullptr), db);
-    double best = 1e18;
-    for (int k = 0; k < 3; k++) {
-        double start = NowMs();
-        while (sqlite3_step(scan) == SQLITE_ROW)
-            for (int c = 0; c <= kFields; c++) g_sink += sqlite3_column_bytes(scan, c);
-        sqlite3_reset(scan);
-        best = std::min(best, NowMs() - start);
+    std::vector<double> best;
+    for (Fields which : {Fields::kOne, Fields::kAll}) {
+        Check(sqlite3_prepare_v2(db, ScanQuery("invoices", false, which).c_str(), -1, &scan, nullptr), db);
+        best.push_back(1e18);
+        for (int k = 0; k < kBestOf; k++) {
+            double start = NowMs();
+            while (sqlite3_step(scan) == SQLITE_ROW) ReadColumns(scan, false);
+            sqlite3_reset(scan);
+            best.back() = std::min(best.back(), NowMs() - start);
+        }
+        sqlite3_finalize(scan);
     }
     sqlite3_finalize(ins);
-    sqlite3_finalize(scan);
     sqlite3_close(db);
     return best;
 }
 
-// The first walk of the large table in a new process (its whole start: opening the
-// table and walking every record), or SQLite's first scan of the same rows in a new
-// process (opening the database and scanning); the milliseconds on standard output.
-int ChildFirstWalk(const char* large) {
-    double start = NowMs();
-    LRecordTable invoices;
-    invoices.Open(large, "Invoices", "ID");
+// A walk of the large table reading one field or every field of each record; the
+// records it saw.
+int WalkLarge(const LRecordTable& invoices, Fields which) {
+    static const FieldKeys keys(false);
     LRecord r;
     LRecordEnumerator* walk = invoices.EnumerateRecords(r);
     int seen = 0;
     for (; r.IsBound(); walk->Next(r)) {
         seen++;
-        g_sink += r.HasValue("Field3");
+        ReadFields(r, keys, which);
     }
     delete walk;
+    return seen;
+}
+
+// The same in this process, timed (ms).
+double LargeWalkMs(const LRecordTable& invoices, Fields which, double* cpu = nullptr) {
+    double start = NowMs(), cpuStart = CpuMs();
+    int seen = WalkLarge(invoices, which);
+    if (cpu) *cpu = CpuMs() - cpuStart;
+    if (seen < kLargeTable) fprintf(stderr, "walk saw %d records\n", seen);
+    return NowMs() - start;
+}
+
+// The first walk of the large table in a new process (its whole start: opening the
+// table and walking every record), or SQLite's first scan of the same rows in a new
+// process (opening the database and scanning), reading one field ("one") or every field
+// ("all") of each; the milliseconds on standard output.
+int ChildFirstWalk(const char* large, Fields which) {
+    double start = NowMs();
+    LRecordTable invoices;
+    invoices.Open(large, "Invoices", "ID");
+    int seen = WalkLarge(invoices, which);
     printf("%.3f %d\n", NowMs() - start, seen);
     return 0;
 }
 
-int ChildFirstScan(const char* large) {
+int ChildFirstScan(const char* large, Fields which) {
     double start = NowMs();
     std::string file = std::string(large) + "/large.sqlite";
     sqlite3* db = nullptr;
     Check(sqlite3_open(file.c_str(), &db), db);
     sqlite3_stmt* scan;
-    Check(sqlite3_prepare_v2(db, "SELECT * FROM invoices", -1, &scan, nullptr), db);
+    Check(sqlite3_prepare_v2(db, ScanQuery("invoices", false, which).c_str(), -1, &scan, nullptr), db);
     int seen = 0;
     while (sqlite3_step(scan) == SQLITE_ROW) {
         seen++;
-        for (int c = 0; c <= kFields; c++) g_sink += sqlite3_column_bytes(scan, c);
+        ReadColumns(scan, false);
     }
     sqlite3_finalize(scan);
     sqlite3_close(db);
@@ -322,12 +401,14 @@ int ChildFirstScan(const char* large) {
     return 0;
 }
 
-// Runs this program again as a child of the given kind; its time in milliseconds.
-double RunChild(const char* kind, const std::string& large, int expected) {
+// Runs this program again as a child of the given kind, reading one field or every field;
+// its time in milliseconds.
+double RunChild(const char* kind, Fields which, const std::string& large, int expected) {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
-    std::string command = "'" + std::string(self) + "' " + kind + " '" + large + "'";
+    std::string command = "'" + std::string(self) + "' " + kind + " '" + large + "' " +
+                          (which == Fields::kOne ? "one" : "all");
     FILE* child = popen(command.c_str(), "r");
     double ms = -1;
     int seen = -1;
@@ -339,8 +420,11 @@ double RunChild(const char* kind, const std::string& large, int expected) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && strcmp(argv[1], "--child-walk") == 0) return ChildFirstWalk(argv[2]);
-    if (argc == 3 && strcmp(argv[1], "--child-scan") == 0) return ChildFirstScan(argv[2]);
+    if (argc == 4 && strncmp(argv[1], "--child-", 8) == 0) {
+        Fields which = strcmp(argv[3], "one") == 0 ? Fields::kOne : Fields::kAll;
+        if (strcmp(argv[1], "--child-walk") == 0) return ChildFirstWalk(argv[2], which);
+        if (strcmp(argv[1], "--child-scan") == 0) return ChildFirstScan(argv[2], which);
+    }
     std::string base = argc > 1 ? argv[1] : "/var/tmp";
     int rounds = argc > 2 ? atoi(argv[2]) : 3;
     std::string root = base + "/store_bench." + std::to_string(getpid());
@@ -358,7 +442,8 @@ int main(int argc, char** argv) {
             std::string folder = root + "/small" + std::to_string(round);
             mkdir(folder.c_str(), 0700);
             Times t = RunStore(folder);
-            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms\n", t.create, t.update, t.read);
+            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms\n", t.ms[kCreate], t.ms[kUpdate],
+                   t.ms[kRead]);
             RemoveTree(folder);
         }
         RemoveTree(root);
@@ -437,7 +522,7 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
-    std::vector<double> s[6], q[6], sc[6], qc[6], floors[3], floorReads, bulkStore[2], bulkSqlite[2], bulkFloor[2];
+    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorReads, bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -447,13 +532,8 @@ int main(int argc, char** argv) {
             Times t = storeTurn ? RunStore(folder, round % 2 == 1) : RunSqlite(folder);
             if (storeTurn) floorReads.push_back(t.floorRead);
             std::vector<double>* out = storeTurn ? s : q;
-            out[0].push_back(t.create);
-            out[1].push_back(t.update);
-            out[2].push_back(t.read);
-            out[3].push_back(t.walkCold);
-            out[4].push_back(t.walkWarm);
-            out[5].push_back(t.readAgain);
-            for (int i = 2; i < 6; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
+            for (int i = 0; i < kSteps; i++) out[i].push_back(t.ms[i]);
+            for (int i = kRead; i < kSteps; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
             RemoveTree(folder);
         }
         // The floor of single saves, between the store's and SQLite's turns of the next round.
@@ -475,21 +555,21 @@ int main(int argc, char** argv) {
             RemoveTree(folder);
         }
     }
-    const char* names[6] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)",
-                            "read all by id again"};
+    const char* names[kSteps] = {"create",      "update one counter", "read all by id",      "walk (cold)",
+                                 "walk (warm, one field)", "walk (warm, every field)", "read all by id again"};
     if (!largeOnly) printf("%d records of %d fields, median of %d alternating rounds (ms)\n", kRecords, kFields, rounds);
-    if (!largeOnly) printf("%-20s %10s %10s %8s   %s\n", "step", "store", "sqlite", "ratio", "cpu store/sqlite (ratio)");
-    for (int i = 0; i < 6 && !largeOnly; i++) {
+    if (!largeOnly) printf("%-24s %10s %10s %8s   %s\n", "step", "store", "sqlite", "ratio", "cpu store/sqlite (ratio)");
+    for (int i = 0; i < kSteps && !largeOnly; i++) {
         double a = Median(s[i]), b = Median(q[i]);
-        printf("%-20s %10.1f %10.1f %7.2fx", names[i], a, b, a / b);
-        if (i >= 2) {
+        printf("%-24s %10.1f %10.1f %7.2fx", names[i], a, b, a / b);
+        if (i >= kRead) {
             double ac = Median(sc[i]), bc = Median(qc[i]);
             printf("   %.1f / %.1f (%.2fx)", ac, bc, ac / bc);
         }
         printf("\n");
     }
     const char* floorNames[3] = {"create vs floor", "update vs floor", "read by id vs floor"};
-    const int storeSteps[3] = {0, 1, 2};
+    const int storeSteps[3] = {kCreate, kUpdate, kRead};
     if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "floor", "ratio");
     for (int i = 0; i < 3 && !largeOnly; i++) {
         double a = Median(s[storeSteps[i]]), b = Median(i == 2 ? floorReads : floors[i]);
@@ -514,7 +594,6 @@ int main(int argc, char** argv) {
     usleep(300000);
     LRecordTable invoices;
     invoices.Open(large.c_str(), "Invoices", "ID");
-    double walks[3], walkCpu[3];
     // Profiling aids: repeated reads by id or walks of the large table.
     if (getenv("STORE_BENCH_READS"))
         for (int pass = atoi(getenv("STORE_BENCH_READS")); pass > 0; pass--)
@@ -528,22 +607,14 @@ int main(int argc, char** argv) {
         while (r.IsBound()) walk->Next(r);
         delete walk;
     }
-    for (int k = 0; k < 3; k++) {
-        double& w = walks[k];
-        double start = NowMs(), cpuStart = CpuMs();
-        LRecord r;
-        LRecordEnumerator* walk = invoices.EnumerateRecords(r);
-        int seen = 0;
-        while (r.IsBound()) {
-            seen++;
-            g_sink += r.HasValue("Field3");
-            walk->Next(r);
+    double coldCpu = 0, cold = LargeWalkMs(invoices, Fields::kOne, &coldCpu);
+    // The warm walks, in turns: one field, then every field of each record.
+    double warm[2] = {1e18, 1e18};
+    for (int k = 0; k < kBestOf; k++)
+        for (Fields which : {Fields::kOne, Fields::kAll}) {
+            double& best = warm[which == Fields::kOne ? 0 : 1];
+            best = std::min(best, LargeWalkMs(invoices, which));
         }
-        delete walk;
-        w = NowMs() - start;
-        walkCpu[k] = CpuMs() - cpuStart;
-        if (seen != kLargeTable) fprintf(stderr, "walk saw %d records\n", seen);
-    }
     WriteOut(large);
     constexpr int kNew = 200;
     double first = 0, start = NowMs();
@@ -564,30 +635,35 @@ int main(int argc, char** argv) {
         if (invoices.OpenRecord(r, std::to_string(i).c_str())) g_sink += r.HasValue("Field3");
     }
     double readAfterSave = NowMs() - readStart, readAfterSaveCpu = CpuMs() - readCpuStart;
-    printf("%d invoices: walk cold %.0f ms, warm %.0f ms / %.0f ms (cpu %.0f / %.0f / %.0f ms); new record %.2f ms each "
-           "after the first (first %.1f ms)\n",
-           kLargeTable, walks[0], walks[1], walks[2], walkCpu[0], walkCpu[1], walkCpu[2], perNew, first);
+    printf("%d invoices: walk cold %.0f ms (cpu %.0f ms), warm %.1f ms one field, %.1f ms every field (best of %d); "
+           "new record %.2f ms each after the first (first %.1f ms)\n",
+           kLargeTable, cold, coldCpu, warm[0], warm[1], kBestOf, perNew, first);
     printf("%d invoices read by id after a save: %.0f ms (cpu %.0f ms)\n", kLargeTable, readAfterSave,
            readAfterSaveCpu);
-    double scan = SqliteLargeScanMs(large);
-    double warm = std::min(walks[1], walks[2]);
-    printf("%d rows: sqlite scan %.1f ms, store warm walk %.1f ms: %.2fx\n", kLargeTable, scan, warm, warm / scan);
+    std::vector<double> scans = SqliteLargeScanMs(large);
+    const char* fieldNames[2] = {"one field", "every field"};
+    for (int i = 0; i < 2; i++)
+        printf("%d rows, %s each: sqlite scan %.1f ms, store warm walk %.1f ms: %.2fx\n", kLargeTable,
+               fieldNames[i], scans[size_t(i)], warm[i], warm[i] / scans[size_t(i)]);
     // A new process's first walk against SQLite's first scan in a new process, in turns.
     // The folder changed (the new records): one walk checks it whole and keeps its
     // listing, once it has settled.
     usleep(300000);
-    double checked = RunChild("--child-walk", large, kLargeTable + kNew);
-    std::vector<double> firstWalks, firstScans;
-    for (int k = 0; k < 7; k++) {
-        firstWalks.push_back(RunChild("--child-walk", large, kLargeTable + kNew));
-        firstScans.push_back(RunChild("--child-scan", large, kLargeTable));
+    double checked = RunChild("--child-walk", Fields::kOne, large, kLargeTable + kNew);
+    for (Fields which : {Fields::kOne, Fields::kAll}) {
+        std::vector<double> firstWalks, firstScans;
+        for (int k = 0; k < 7; k++) {
+            firstWalks.push_back(RunChild("--child-walk", which, large, kLargeTable + kNew));
+            firstScans.push_back(RunChild("--child-scan", which, large, kLargeTable));
+        }
+        double firstWalk = Median(firstWalks), firstScan = Median(firstScans);
+        std::string step = std::string("first walk (kept, ") + fieldNames[which == Fields::kOne ? 0 : 1] + ")";
+        printf("%-32s %10.1f %10.1f %7.2fx   (a new process each; without a kept listing %.0f ms)\n", step.c_str(),
+               firstWalk, firstScan, firstWalk / firstScan, checked);
     }
-    double firstWalk = Median(firstWalks), firstScan = Median(firstScans);
-    printf("%-28s %10.1f %10.1f %7.2fx   (a new process each; without a kept listing %.0f ms)\n",
-           "first walk (snapshot)", firstWalk, firstScan, firstWalk / firstScan, checked);
     // Profiling aid: the large table and its kept listing stay, for runs of the children
     // under a profiler (XDG_CACHE_HOME=<root>/cache XDG_CONFIG_HOME=<root>/config
-    // store_bench --child-walk <root>/large).
+    // store_bench --child-walk <root>/large one|all).
     if (getenv("STORE_BENCH_KEEP")) {
         fprintf(stderr, "kept %s\n", root.c_str());
         return 0;

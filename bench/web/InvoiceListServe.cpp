@@ -6,7 +6,10 @@
 // connection of a load test); the shipped program never does this.
 // With longLines, also a recorded invoice "90000" of that many described lines (a long,
 // several-page document for the download benchmark, bench/web/PdfDownloadBench.mjs).
-// Usage: invoice_list_serve <port> [invoices] [customers] [longLines]
+// With others, also that many of each other listed kind (quotes, orders, credit notes,
+// payments, recurring invoices and orders, items), for the list pages' browser bench
+// (bench/web/ListPageBench.mjs).
+// Usage: invoice_list_serve <port> [invoices] [customers] [longLines] [others]
 #include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
@@ -36,44 +39,97 @@ namespace {
 volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
+// Writes count records of table made by fill(record, i), in bulk saves of a thousand:
+// one flush each, not one a record.
+template <class Fill>
+bool SeedTable(const std::string& folder, const char* name, int count, Fill fill) {
+    LRecordTable table;
+    table.OpenFolder(folder.c_str(), name);
+    for (int from = 0; from < count; from += 1000) {
+        int n = count - from < 1000 ? count - from : 1000;
+        std::vector<LRecord> batch(static_cast<size_t>(n));
+        std::vector<LRecord*> pending;
+        for (int i = 0; i < n; i++) {
+            fill(table, batch[size_t(i)], from + i);
+            pending.push_back(&batch[size_t(i)]);
+        }
+        if (table.WriteRecords(pending.data(), pending.size()) != pending.size()) return false;
+    }
+    return true;
+}
+
+// Record number i of a listed kind, named prefix and its number, dated and owned (of
+// customers) by its number; documents of one line and a total.
+void FillListed(LRecordTable& table, LRecord& record, const std::string& prefix, int i, int customers,
+                bool document) {
+    table.BindRecord(record, (prefix + std::to_string(10000 + i)).c_str());
+    char date[16];
+    snprintf(date, sizeof date, "%.4d-%.2d-%.2d", 2023 + i % 3, 1 + i % 12, 1 + i % 28);
+    record.SetString("Date", date);
+    record.SetString("Customer", ("取引先" + std::to_string(i % customers)).c_str());
+    record.SetInt64(document ? "Total" : "Amount", 1000 + (i * 37) % 90000);
+    if (!document) return;
+    record.SetString("IsDraft", "0");
+    record.SetString("ItemCount", "1");
+    record.SetString("Item1Code", "P1");
+    record.SetString("Item1Qty", "1");
+}
+
+// The other kinds' lists: a record of each kind per number, dated and owned as the
+// invoices are.
+bool SeedOthers(const std::string& folder, int count, int customers) {
+    auto document = [=](const char* prefix, bool recurring) {
+        return [=](LRecordTable& table, LRecord& record, int i) {
+            FillListed(table, record, prefix, i, customers, true);
+            record.SetString("Status", std::to_string(i % 3).c_str());
+            if (recurring) {
+                char date[kShortTextSize];
+                record.GetString("Date", "", date);
+                record.SetString("RecurInterval", std::to_string(i % 8).c_str());
+                record.SetString("RecurStart", date);
+                record.SetString("RecurLast", date);
+            }
+        };
+    };
+    auto payment = [=](LRecordTable& table, LRecord& record, int i) {
+        FillListed(table, record, "", i, customers, false);
+        record.SetString("PaymentMethod", "振込");
+    };
+    auto item = [](LRecordTable& table, LRecord& record, int i) {
+        table.BindRecord(record, ("品目" + std::to_string(10000 + i)).c_str());
+        record.SetString("Description", ("品目の説明 " + std::to_string(i)).c_str());
+        record.SetInt64("Value", 100 + (i * 37) % 9000);
+        record.SetString("Quantity", std::to_string(i % 50).c_str());
+        record.SetString("LastUsed", "2024-04-01");
+    };
+    return SeedTable(folder, "Quotes", count, document("Q", false)) &&
+           SeedTable(folder, "Orders", count, document("", false)) &&
+           SeedTable(folder, "CreditNotes", count, document("CN", false)) &&
+           SeedTable(folder, "Payments", count, payment) &&
+           SeedTable(folder, "InvoicesRecurring", count, document("REC", true)) &&
+           SeedTable(folder, "OrdersRecurring", count, document("ROR", true)) &&
+           SeedTable(folder, "Items", count, item);
+}
+
 bool Seed(const std::string& folder, int invoices, int customers, int longLines) {
-    LRecordTable misc, customerTable, invoiceTable;
+    LRecordTable misc, invoiceTable;
     misc.OpenFolder(folder.c_str(), "Misc");
-    customerTable.OpenFolder(folder.c_str(), "Customers");
     invoiceTable.OpenFolder(folder.c_str(), "Invoices");
     LRecord company;
     misc.OpenOrCreateRecord(company, "Company");
     company.SetString("Name", "ベンチ株式会社");
     if (!misc.WriteRecord(company)) return false;
-    for (int c = 0; c < customers; c++) {
-        LRecord customer;
-        customerTable.BindRecord(customer, ("取引先" + std::to_string(c)).c_str());
-        customer.SetInt64("Balance", 0);
-        customer.SetString("Email", ("c" + std::to_string(c) + "@example.jp").c_str());
-        if (!customerTable.WriteRecord(customer)) return false;
-    }
-    // In bulk saves of a thousand: one flush each, not one a record.
-    std::vector<LRecord> batch(1000);
-    std::vector<LRecord*> pending;
-    for (int i = 0; i < invoices; i++) {
-        LRecord& invoice = batch[pending.size()];
-        invoiceTable.BindRecord(invoice, std::to_string(10000 + i).c_str());
-        char date[16];
-        snprintf(date, sizeof date, "%.4d-%.2d-%.2d", 2023 + i % 3, 1 + i % 12, 1 + i % 28);
-        invoice.SetString("Date", date);
-        invoice.SetString("Customer", ("取引先" + std::to_string(i % customers)).c_str());
-        invoice.SetInt64("Total", 1000 + (i * 37) % 90000);
-        invoice.SetInt64("AmountPaid", i % 3 == 0 ? 1000 : 0);
-        invoice.SetString("IsDraft", "0");
-        invoice.SetString("ItemCount", "1");
-        invoice.SetString("Item1Code", "P1");
-        invoice.SetString("Item1Qty", "1");
-        pending.push_back(&invoice);
-        if (pending.size() == batch.size() || i + 1 == invoices) {
-            if (invoiceTable.WriteRecords(pending.data(), pending.size()) != pending.size()) return false;
-            pending.clear();
-        }
-    }
+    auto customer = [](LRecordTable& table, LRecord& record, int c) {
+        table.BindRecord(record, ("取引先" + std::to_string(c)).c_str());
+        record.SetInt64("Balance", 0);
+        record.SetString("Email", ("c" + std::to_string(c) + "@example.jp").c_str());
+    };
+    auto invoice = [=](LRecordTable& table, LRecord& record, int i) {
+        FillListed(table, record, "", i, customers, true);
+        record.SetInt64("AmountPaid", i % 3 == 0 ? 1000 : 0);
+    };
+    if (!SeedTable(folder, "Customers", customers, customer) || !SeedTable(folder, "Invoices", invoices, invoice))
+        return false;
     if (longLines > 0) {
         LRecord invoice;
         invoiceTable.BindRecord(invoice, "90000");
@@ -107,14 +163,15 @@ bool Seed(const std::string& folder, int invoices, int customers, int longLines)
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s <port> [invoices] [customers]\n", argv[0]);
+        fprintf(stderr, "usage: %s <port> [invoices] [customers] [longLines] [others]\n", argv[0]);
         return 2;
     }
     int invoices = argc > 2 ? atoi(argv[2]) : 10000;
     int customers = argc > 3 ? atoi(argv[3]) : 200;
     int longLines = argc > 4 ? atoi(argv[4]) : 0;
+    int others = argc > 5 ? atoi(argv[5]) : 0;
     std::string folder = LSharedFolderPathCached();
-    if (!Seed(folder, invoices, customers, longLines)) {
+    if (!Seed(folder, invoices, customers, longLines) || (others > 0 && !SeedOthers(folder, others, customers))) {
         fprintf(stderr, "the business could not be seeded in %s\n", folder.c_str());
         return 1;
     }

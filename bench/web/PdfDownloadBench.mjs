@@ -1,7 +1,12 @@
 // The invoice PDF where a user waits for it: the engine answering "PDFで保存" (generatepdf)
 // for a one-page and a long invoice over loopback, beside headless Chromium (started
 // once, warm, driven by playwright-core) opening the same invoice's print view and
-// printing it to PDF. Runs alternate; prints the medians and the ratios. Not run by ctest.
+// printing it to PDF, and beside a bare cairo + Pango program drawing the same pages
+// (the texts, fonts and lines the engine's page drew, written down by invoice_pdf_once,
+// drawn by bare_pdf_once kept running with its fonts loaded: the least a program can do
+// to write them). Runs alternate, Chromium first, then (once Chromium is quiet) the
+// engine and the bare program; prints the medians and the ratios. Not run by ctest. bare_pdf_once and invoice_pdf_once
+// are taken from the folder of invoice_list_serve.
 // Usage: node bench/web/PdfDownloadBench.mjs <invoice_list_serve> <folder with
 //   node_modules/playwright-core> [runs, default 15] [lines of the long invoice, default 300]
 import { spawn, execFileSync } from 'node:child_process';
@@ -23,10 +28,8 @@ const { chromium } = createRequire(path.join(path.resolve(modules), 'package.jso
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pdfbench-'));
 const home = path.join(work, 'home');
 const port = 18400 + (process.pid % 500);
-const child = spawn(server, [String(port), '10', '5', String(lines)], {
-  env: { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/.local/share`, XDG_CONFIG_HOME: `${home}/.config` },
-  stdio: ['ignore', 'pipe', 'inherit'],
-});
+const env = { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/.local/share`, XDG_CONFIG_HOME: `${home}/.config` };
+const child = spawn(server, [String(port), '10', '5', String(lines)], { env, stdio: ['ignore', 'pipe', 'inherit'] });
 let out = '';
 child.stdout.on('data', (d) => { out += d; });
 const until = async (what, test) => {
@@ -66,11 +69,42 @@ async function chromiumPdf(id) {
 }
 const enginePdf = (id) => get(`${base}/generatepdf?type=1&key=${id}&name=bench`);
 
+// The pages the engine draws for an invoice, written down once; then drawn by the bare
+// program, warm (three drawings in one process, the median of the last two).
+const bin = path.dirname(path.resolve(server));
+const dataFolder = path.dirname(out.match(/web=(\S+)/)[1]);
+function opsOf(id) {
+  const ops = path.join(work, `${id}.ops`);
+  execFileSync(path.join(bin, 'invoice_pdf_once'), [dataFolder, id, path.join(work, `${id}.pdf`), ops], { env });
+  return ops;
+}
+// The bare program kept running with its fonts loaded, as the engine is: each call
+// asks it for one more drawing and answers the milliseconds it took.
+async function bareServer(ops) {
+  const bare = spawn(path.join(bin, 'bare_pdf_once'), ['--ops', ops, path.join(work, 'bare.pdf'), '--serve'],
+                     { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  let pending = '';
+  const waiting = [];
+  bare.stdout.on('data', (d) => {
+    pending += d;
+    for (let end; (end = pending.indexOf('\n')) >= 0; pending = pending.slice(end + 1)) waiting.shift()?.(pending.slice(0, end));
+  });
+  bare.on('exit', (code) => { while (waiting.length) waiting.shift()(`exit ${code}`); });
+  const line = () => new Promise((resolve) => waiting.push(resolve));
+  const check = (text) => { if (!/^[0-9.]+$/.test(text) && text !== 'ready') throw new Error(`bare_pdf_once: ${text}`); return text; };
+  check(await line());
+  return {
+    draw: async () => { const answer = line(); bare.stdin.write('draw\n'); return Number(check(await answer)); },
+    close: () => bare.stdin.end(),
+  };
+}
+
 const pages = (body) => {
   const file = path.join(work, 'p.pdf');
   fs.writeFileSync(file, body);
   return Number(execFileSync('pdfinfo', [file]).toString().match(/Pages:\s+(\d+)/)[1]);
 };
+const settleMs = 500;
 const median = (values) => { const s = [...values].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 const invoices = [['one page', '10000'], ['long', '90000']];
@@ -80,18 +114,29 @@ for (const [label, id] of invoices) {
   for (let i = 0; i < 3; i++) { await enginePdf(id); await chromiumPdf(id); }
   const first = await enginePdf(id);
   if (first.status !== 200 || first.body.subarray(0, 4).toString() !== '%PDF') throw new Error(`no PDF for ${id}`);
-  const engine = [], browserMs = [];
+  const ops = opsOf(id);
+  const bareProgram = await bareServer(ops);
+  const engine = [], browserMs = [], bare = [];
   for (let i = 0; i < runs; i++) {
-    engine.push((await enginePdf(id)).ms);
     browserMs.push((await chromiumPdf(id)).ms);
+    // Chromium goes on working for some 100 ms of processor time after its PDF is
+    // handed over, on the same processors: the engine's request and the bare drawing
+    // wait until it is quiet, or the first of them pays for Chromium's tail (the engine
+    // at 2.2-2.5x the bare program instead of 0.9-1.1x at a load of 30-70).
+    await new Promise((resolve) => setTimeout(resolve, settleMs));
+    engine.push((await enginePdf(id)).ms);
+    bare.push(await bareProgram.draw());
   }
+  bareProgram.close();
   const chromiumPages = pages((await chromiumPdf(id)).body);
-  results.push({ label, id, pages: pages(first.body), chromiumPages, engine: median(engine), chromium: median(browserMs) });
+  results.push({ label, id, pages: pages(first.body), chromiumPages, engine: median(engine), chromium: median(browserMs),
+                 bare: median(bare) });
 }
 for (const r of results)
   console.log(`${r.label} invoice ${r.id} (${r.pages} pages; Chromium ${r.chromiumPages}), median of ${runs} alternating runs: ` +
               `engine ${r.engine.toFixed(1)} ms, Chromium goto + pdf ${r.chromium.toFixed(1)} ms, ` +
-              `Chromium / engine ${(r.chromium / r.engine).toFixed(1)}x`);
+              `Chromium / engine ${(r.chromium / r.engine).toFixed(1)}x, bare cairo + Pango ${r.bare.toFixed(2)} ms, ` +
+              `engine / bare ${(r.engine / r.bare).toFixed(2)}x`);
 await browser.close();
 child.kill('SIGTERM');
 fs.rmSync(work, { recursive: true, force: true });

@@ -1,3 +1,5 @@
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/cocoa/LCocoaEditViewImpl.h"
 
 #include <gtk/gtk.h>
@@ -162,11 +164,9 @@ int LCocoaEditViewImpl::GetInt() const {
 }
 
 bool LCocoaEditViewImpl::SetTextFromFile(const char* path) {
-    char* contents = nullptr;
-    gsize length = 0;
-    if (!path || !g_file_get_contents(path, &contents, &length, nullptr)) return false;
-    SetText(contents);
-    g_free(contents);
+    LStringLongTemplate<char> contents;
+    if (!path || !LFileReadWhole(path, kOutsideFileMaxBytes, LFileTrust::Outside, contents)) return false;
+    SetText(contents.GetText());
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/cocoa/LCocoaEditViewImpl.h"
 #include "framework/gui/LRtfText.h"
 #include "framework/platform/LGuiFont.h"
@@ -420,10 +422,7 @@ bool LCocoaEditViewImpl::SetRTFText(const char* data, uint64_t length) {
 }
 
 bool LCocoaEditViewImpl::SetRTFTextFromFile(const char* path) {
-    char* contents = nullptr;
-    gsize length = 0;
-    if (!path || !g_file_get_contents(path, &contents, &length, nullptr)) return false;
-    bool ok = SetRTFText(contents, length);
-    g_free(contents);
-    return ok;
+    LStringLongTemplate<char> contents;
+    if (!path || !LFileReadWhole(path, kOutsideFileMaxBytes, LFileTrust::Outside, contents)) return false;
+    return SetRTFText(contents.GetText(), contents.GetLength());
 }

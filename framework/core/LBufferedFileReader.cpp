@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
@@ -107,7 +108,7 @@ void PutUtf8(char*& out, uint32_t cp) {
 }
 
 int OpenLockedShared(const char* path, int lockTimeoutMs) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return -1;
     if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, static_cast<unsigned>(lockTimeoutMs)) != 0) {
         close(fd);

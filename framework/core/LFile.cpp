@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LStringLongTemplate.h"
 
@@ -149,7 +150,8 @@ bool LFolderIsWritable(const char* folder) {
     char probe[4200];
     // Named from the thread, so two threads probing one folder never share a probe.
     if (snprintf(probe, sizeof probe, "%s/%zx__wt", folder, size_t(gettid())) >= int(sizeof probe)) return false;
-    int fd = open(probe, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Made anew: a probe name left behind, or planted, is not written through.
+    int fd = LFileCreateNew(probe, 0600, true);
     if (fd < 0) return false;
     // A file system that makes files but cannot lock them (some network shares) cannot
     // hold the record store either.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFile.h"
 
 namespace {
@@ -45,15 +46,9 @@ bool CopyData(int from, int to) {
 }
 
 bool CopyRegular(int srcFolder, const char* srcName, int dstFolder, const char* dstName) {
-    int in;
-    do in = openat(srcFolder, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    while (in < 0 && errno == EINTR);
-    if (in < 0) return false;
     struct stat st;
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(in);
-        return false;
-    }
+    int in = LFileOpenReadAt(srcFolder, srcName, kStreamedFileMaxBytes, LFileTrust::Outside, &st);
+    if (in < 0) return false;
     char temp[PATH_MAX];
     int out = -1;
     for (int i = 0; i < kTempNameTries && out < 0; i++) {

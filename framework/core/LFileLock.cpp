@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LPlainTaskMonitor.h"
 
 namespace {
@@ -61,7 +62,7 @@ int LFileLockWithRetry(int fd, int operation, unsigned timeoutMs, const LFileLoc
 }
 
 bool LFileIsLocked(const char* path) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     bool locked = TryLock(fd, LOCK_EX) != 0 && errno == EWOULDBLOCK;
     close(fd);

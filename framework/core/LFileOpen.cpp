@@ -71,6 +71,14 @@ int LFileOpenReadAt(int folderFd, const char* name, uint64_t maxBytes, LFileTrus
     return Checked(OpenRetrying(folderFd, name, O_RDONLY | kOpenFlags, 0), maxBytes, trust, info);
 }
 
+FILE* LFileOpenStream(const char* path, uint64_t maxBytes, LFileTrust trust) {
+    int fd = LFileOpenRead(path, maxBytes, trust);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "re");
+    if (!file) close(fd);
+    return file;
+}
+
 int LFileOpenOwn(const char* path, uint64_t maxBytes, int extraFlags, struct stat* info) {
     if (!path || !*path) return Fail(-1, ENOENT);
     int fd = Checked(OpenRetrying(AT_FDCWD, path, O_RDWR | O_CREAT | kOpenFlags | (extraFlags & O_APPEND), 0600),

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 
 template <typename C>
 class LStringLongTemplate;
@@ -32,6 +33,8 @@ enum class LFileTrust {
 // preferences, lists of names), and a document or picture the user hands over.
 constexpr uint64_t kOwnSmallFileMaxBytes = 16ull << 20;
 constexpr uint64_t kOutsideFileMaxBytes = 256ull << 20;
+// For a file that is streamed or appended to, never read whole into memory.
+constexpr uint64_t kStreamedFileMaxBytes = UINT64_MAX;
 
 // Checks what an open descriptor holds against trust and the bound (kind, size, owner
 // and names from fstat, written to info when given). False with errno as above.
@@ -50,6 +53,9 @@ int LFileOpenOwn(const char* path, uint64_t maxBytes, int extraFlags = 0, struct
 // removed first: for a temp name that a process of the same id may have left.
 int LFileCreateNew(const char* path, mode_t mode = 0600, bool replaceStale = false);
 int LFileCreateNewAt(int folderFd, const char* name, mode_t mode = 0600, bool replaceStale = false);
+
+// The same as a stdio stream for reading line by line; null with errno as above.
+FILE* LFileOpenStream(const char* path, uint64_t maxBytes, LFileTrust trust);
 
 // The first size bytes of an open file (as its fstat gave them), NUL-terminated; a
 // file that shrank meanwhile gives what it has. False on a read error.

@@ -107,7 +107,7 @@ char** LArgsGetVector() { return gArgs; }
 bool LFrameworkInit(int argc, char** argv) {
     LThreadRegisterName("MAIN");
     // The user's own mask stays known for the documents saved outside the data folder.
-    LUserUmaskRemember(umask(kProcessUmask));
+    LUserUmaskRemember(LUserUmaskAtStart(umask(kProcessUmask)));
     LArgsKeep(argc, argv);
     LLocaleInit(LC_ALL);
     RaiseOpenFileLimit();

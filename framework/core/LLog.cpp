@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LErrorEmailQueue.h"
 #include "framework/core/LErrorThrottle.h"
 #include "framework/core/LDirTree.h"
@@ -115,7 +116,7 @@ void LLog::WriteLine(const char* text, int level) {
         LStringShortTemplate<char> path;
         LPathJoin(path, folder, name, "");
         if (access(folder, F_OK) != 0) LDirCreateWithParents(folder);
-        int opened = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int opened = LFileOpenOwn(path, kStreamedFileMaxBytes);
         if (opened >= 0) {
             if (LFileLockWithRetry(opened, LOCK_EX | LOCK_NB, kFileLockLogTimeoutMs) == 0) {
                 lseek(opened, 0, SEEK_END);

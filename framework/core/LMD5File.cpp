@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LMD5.h"
 
@@ -13,7 +14,7 @@ constexpr size_t kReadPiece = 1024;
 
 void LMd5FileHex(const char* path, char text[33]) {
     text[0] = 0;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return;
     if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, kFileLockReadTimeoutMs) == 0) {
         LMd5Context context;

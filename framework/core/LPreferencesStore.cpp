@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "framework/core/LFileLock.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 
@@ -147,7 +148,7 @@ bool TakeSetAsideNote(LStringLongTemplate<char>& keptPath) {
     LStringLongTemplate<char> note;
     SetAsideNotePath(note);
     if (note.length == 0) return false;
-    int fd = open(note.GetText(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int fd = LFileOpenRead(note.GetText(), kOwnSmallFileMaxBytes, LFileTrust::Own);
     if (fd < 0) return false;
     char text[4096];
     ssize_t n = read(fd, text, sizeof text - 1);
@@ -177,11 +178,12 @@ bool LPreferencesTakeSetAsideNotice(LStringLongTemplate<char>& keptPath) {
 // Moves the unreadable file aside as "<name>.corrupt-<date>" under the writers' lock,
 // only when the file at the path is still the one that was read (another process may
 // have set it aside and written a good one since).
-bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode) {
-    int lockFd = open(m_lockPath.GetText(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) return false;
+bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode, bool lockHeld) {
+    // A second lock of this process's own would wait on the writer that holds the first.
+    int lockFd = lockHeld ? -1 : LFileOpenOwn(m_lockPath.GetText(), kStreamedFileMaxBytes);
+    if (!lockHeld && lockFd < 0) return false;
     bool moved = false;
-    if (LPreferencesLockForWrite(lockFd, kPreferencesLockTimeoutMs)) {
+    if (lockHeld || LPreferencesLockForWrite(lockFd, kPreferencesLockTimeoutMs)) {
         struct stat info;
         if (stat(m_path.GetText(), &info) == 0 && uint64_t(info.st_dev) == device && uint64_t(info.st_ino) == inode) {
             time_t now = time(nullptr);
@@ -203,7 +205,7 @@ bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode) {
             }
         }
     }
-    close(lockFd);
+    if (lockFd >= 0) close(lockFd);
     return moved;
 }
 
@@ -257,17 +259,22 @@ bool LPreferencesStore::Refresh(bool force) {
         m_loaded = false;
         return false;
     }
-    int fd = open(m_path.GetText(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    int fd = LFileOpenRead(m_path.GetText(), kOwnSmallFileMaxBytes, LFileTrust::Own, &info);
+    if (fd < 0 && (errno == EINVAL || errno == EFBIG || errno == EMLINK)) {
+        // A pipe, a file of no preference's size or a second name of another file:
+        // read as empty and kept beside, as an unreadable file is.
+        m_values.Clear();
+        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino), force);
+        m_loaded = true;
+        m_inode = 0;
+        return true;
+    }
     if (fd < 0) {
         m_values.Clear();
         m_loaded = errno == ENOENT;
         m_inode = 0;
         return m_loaded;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        close(fd);
-        return false;
     }
     if (!force && m_loaded && m_inode != 0 && uint64_t(info.st_dev) == m_device && uint64_t(info.st_ino) == m_inode &&
         uint64_t(info.st_size) == m_size && ToNs(info.st_mtim) == m_mtimeNs) {
@@ -282,7 +289,7 @@ bool LPreferencesStore::Refresh(bool force) {
     if (!ok) return false;
     if (!LooksLikePreferences(text.GetText(), text.length)) {
         // Read as empty; the next change writes a new file beside the kept one.
-        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino));
+        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino), force);
         m_loaded = true;
         m_inode = 0;
         return true;
@@ -328,7 +335,7 @@ bool LPreferencesStore::Update(ApplyFn apply, void* context) {
         lockPath = m_lockPath;
     }
     // The file lock comes first, so that readers of this process never wait on it.
-    int lockFd = open(lockPath.GetText(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int lockFd = LFileOpenOwn(lockPath.GetText(), kStreamedFileMaxBytes);
     if (lockFd < 0) return false;
     if (!LPreferencesLockForWrite(lockFd, kPreferencesLockTimeoutMs)) {
         close(lockFd);

@@ -47,8 +47,10 @@ public:
 
 private:
     bool ResolvePath();
-    bool SetAside(uint64_t device, uint64_t inode);
-    // Re-reads the file when another process replaced it (always when force is set).
+    // lockHeld: called by a writer that holds the writers' lock already.
+    bool SetAside(uint64_t device, uint64_t inode, bool lockHeld);
+    // Re-reads the file when another process replaced it (always when force is set, by a
+    // writer that holds the writers' lock).
     bool Refresh(bool force);
 
     LStringLongTemplate<char> m_domain;

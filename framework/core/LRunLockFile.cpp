@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LStandardFolders.h"
@@ -21,7 +22,7 @@ LRunLockFile::LRunLockFile() {
 
 bool LRunLockFile::Open() {
     if (fd >= 0) return true;
-    fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd = LFileOpenOwn(path, kStreamedFileMaxBytes);
     return fd >= 0;
 }
 

@@ -263,6 +263,9 @@ int64_t LTextToInt64(const char* text) {
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     constexpr uint64_t kMax = 9223372036854775807ull;
     uint64_t value = 0;
+    // Eighteen digits never pass the largest value: only a longer number is checked
+    // digit by digit.
+    for (int digits = 0; digits < 18 && *p >= '0' && *p <= '9'; digits++, p++) value = value * 10 + (*p - '0');
     for (; *p >= '0' && *p <= '9'; p++) {
         uint64_t digit = *p - '0';
         if (value > (kMax - digit) / 10) {

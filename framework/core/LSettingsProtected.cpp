@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LBase64.h"
 #include "framework/core/LBlowfish.h"
 #include "framework/core/LByteBuffer.h"
@@ -58,14 +59,10 @@ void LSettingsProtectedKey(char out[260]) {
     path.AppendChar('/');
     path.Append(kPreferencesAppDomain);
     path.Append(".key");
-    FILE* file = fopen(path.GetText(), "re");
-    if (!file) return;
-    char line[260];
-    if (fgets(line, sizeof line, file)) {
-        line[strcspn(line, "\r\n")] = 0;
-        if (line[0]) snprintf(out, 260, "%s", line);
-    }
-    fclose(file);
+    LStringLongTemplate<char> text;
+    if (!LFileReadWhole(path.GetText(), kOwnSmallFileMaxBytes, LFileTrust::Outside, text)) return;
+    text.data[strcspn(text.data, "\r\n")] = 0;
+    if (text.data[0]) snprintf(out, 260, "%s", text.data);
 }
 
 void LSettingsEncryptValue(LStringLongTemplate<char>& out, const char* text) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LPath.h"
@@ -37,7 +38,7 @@ bool IsFile(const char* path) {
 int LockSharedSettings(const char* path) {
     char lockPath[300];
     snprintf(lockPath, sizeof lockPath, "%s.lock", path);
-    int fd = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = LFileOpenOwn(lockPath, kStreamedFileMaxBytes);
     if (fd < 0) return -1;
     if (!LPreferencesLockForWrite(fd, kSharedSettingsLockTimeoutMs)) {
         close(fd);

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringLongTemplate.h"
 
 namespace {
 
@@ -48,13 +50,15 @@ bool FolderFromUserDirs(int code, const std::string& home, std::string& out) {
     const char* config = getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') file = std::string(config) + "/user-dirs.dirs";
     else file = home + "/.config/user-dirs.dirs";
-    FILE* f = fopen(file.c_str(), "re");
-    if (!f) return false;
-    char line[1024];
+    LStringLongTemplate<char> text;
+    if (!LFileReadWhole(file.c_str(), kOwnSmallFileMaxBytes, LFileTrust::Outside, text)) return false;
     bool found = false;
-    while (fgets(line, sizeof line, f))
+    for (char* line = text.data; line && *line;) {
+        char* end = strchr(line, '\n');
+        if (end) *end = 0;
         if (ValueOfLine(line, key, home, out)) found = true;  // the last setting wins, as in the shell
-    fclose(f);
+        line = end ? end + 1 : nullptr;
+    }
     return found;
 }
 

@@ -10,6 +10,12 @@
 // may set another.
 void LUserUmaskRemember(mode_t mask);
 mode_t LUserUmask();
+// The user's mask as a process started by this program should take it: found is the
+// mask the process started with, which a launcher of this program set to 077, so the
+// mask the launcher handed over in the environment comes first.
+mode_t LUserUmaskAtStart(mode_t found);
+// Hands the user's mask to the programs this process starts from now on (environment).
+void LUserUmaskHandOver();
 // 0666 less the user's mask: the mode a new document gets.
 mode_t LUserFileMode();
 // The permission bits of the file at path when there is one, else LUserFileMode(): the

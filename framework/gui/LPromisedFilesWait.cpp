@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/gui/LPromisedFilesWait.h"
 
 #include <dirent.h>
@@ -22,7 +23,7 @@ unsigned g_scanIntervalMs = 1000;
 
 // Still being written when the sender holds it locked.
 bool IsReady(const char* path) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     bool free = flock(fd, LOCK_SH | LOCK_NB) == 0;
     close(fd);

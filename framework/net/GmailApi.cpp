@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LBase64.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LSettingsProtected.h"
@@ -21,7 +22,7 @@ constexpr unsigned kFileLockBudgetMs = 1000;
 
 // The whole file, or false when it cannot be opened, locked or read whole, or is empty.
 bool ReadWholeFile(const char* path, LLongString& out) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     struct stat st;
     bool ok = LFileLockWithRetry(fd, LOCK_SH, kFileLockBudgetMs) == 0 && fstat(fd, &st) == 0 && st.st_size > 0;

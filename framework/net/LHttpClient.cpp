@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/net/LHttpClient.h"
 
 #include <errno.h>
@@ -83,7 +84,7 @@ void RemoveFile(int* fd, const char* path) {
 
 // Opens (creating) the file for a download, locked and empty; -1 on failure.
 int OpenDownloadFile(const char* path, unsigned lockBudgetMs) {
-    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = LFileOpenOwn(path, kStreamedFileMaxBytes);
     if (fd < 0) return -1;
     if (LFileLockWithRetry(fd, LOCK_EX, lockBudgetMs) != 0 || ftruncate(fd, 0) != 0) {
         close(fd);
@@ -343,7 +344,7 @@ int LHttpSend(LTaskMonitor& monitor, const char* method, const char* url, const 
 
     int file = -1;
     if (filePath) {
-        file = open(filePath, O_RDONLY | O_CLOEXEC);
+        file = LFileOpenRead(filePath, kStreamedFileMaxBytes, LFileTrust::Outside);
         if (file < 0 || LFileLockWithRetry(file, LOCK_SH, 1000) != 0) {
             if (file >= 0) close(file);
             return kWaitTimeout;

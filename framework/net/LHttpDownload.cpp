@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/net/LHttpDownload.h"
 
 #include <errno.h>
@@ -106,7 +107,7 @@ int ReadReply(LTaskMonitor& monitor, LSocket* socket, const char* url, const cha
     }
     if (status < 200 || status > 299) return kWaitTimeout;
 
-    int file = open(filePath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int file = LFileOpenOwn(filePath, kStreamedFileMaxBytes);
     if (file < 0) return kWaitTimeout;
     if (LFileLockWithRetry(file, LOCK_EX, kDownloadLockMs) != 0 || ftruncate(file, 0) != 0) {
         DropFile(&file, filePath);
@@ -241,10 +242,12 @@ int LHttpMultipartUpload(LTaskMonitor& monitor, const char* url, const char* fil
     if (status) *status = 0;
     if (monitor.IsStopRequested()) return kWaitStopped;
     if (!url || !filePath || (contentType && strpbrk(contentType, "\r\n"))) return kWaitTimeout;
-    int file = open(filePath, O_RDONLY | O_CLOEXEC);
+    // Its one caller names a descriptor it opened and checked itself, through
+    // /proc/self/fd: that link must be followed. Still never a pipe or a device.
+    int file = open(filePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) return kWaitTimeout;
     struct stat st;
-    if (flock(file, LOCK_SH | LOCK_NB) != 0 || fstat(file, &st) != 0) {
+    if (!LFileCheckOpened(file, kStreamedFileMaxBytes, LFileTrust::Outside, &st) || flock(file, LOCK_SH | LOCK_NB) != 0) {
         close(file);
         return kWaitTimeout;
     }

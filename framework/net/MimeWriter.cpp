@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/net/MimeWriter.h"
 
 #include <fcntl.h>
@@ -187,9 +188,9 @@ void MimeAttachmentName(const char* path, char out[kMimeEncodedHeaderSize]) {
 bool MimeCheckAttachments(LTaskMonitor& monitor, const char* const* attachments, uint64_t count) {
     for (uint64_t i = 0; attachments && i < count; i++) {
         const char* path = attachments[i] ? attachments[i] : "";
-        int fd = open(path, O_RDONLY | O_CLOEXEC);
         struct stat st;
-        bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+        int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside, &st);
+        bool ok = fd >= 0 && st.st_size > 0;
         if (fd >= 0) close(fd);
         if (!ok) {
             monitor.ShowMessageFormat("添付（%s）がありません", path);
@@ -296,7 +297,7 @@ int SmtpSendBase64(LTaskMonitor& monitor, LSocket* socket, const void* bytes, si
 
 int SmtpSendFileBase64(LTaskMonitor& monitor, LSocket* socket, const char* path, double progressBase,
                        double progressSpan) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return kWaitReady;
     struct stat st;
     if (LFileLockWithRetry(fd, LOCK_SH, kFileLockBudgetMs) != 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/net/LEmailAddressCursor.h"
@@ -111,7 +112,7 @@ int SendmailWriteBase64(LTaskMonitor& monitor, int pipe, const void* bytes, size
 
 int SendmailWriteFileBase64(LTaskMonitor& monitor, int pipe, const char* path, double progressBase,
                             double progressSpan) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return kWaitTimeout;
     struct stat st;
     if (LFileLockWithRetry(fd, LOCK_SH, kFileLockBudgetMs) != 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LAddressBook.h"
 
 #include <dirent.h>
@@ -41,13 +42,8 @@ std::string Upper(std::string text) {
 // Only a regular file is read, opened without blocking: a FIFO or a device named
 // "*.vcf" must not hang the window that asked.
 bool ReadCapped(const char* path, size_t& budget, std::string& out) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return false;
-    }
     char buffer[65536];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);

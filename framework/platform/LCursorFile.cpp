@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LCursorFile.h"
 
 #include <fcntl.h>
@@ -56,7 +57,7 @@ bool DecodeDib32(const uint8_t* data, uint32_t size, LPixelImage& out) {
 
 bool LCursorReadHotSpot(const char* path, int& x, int& y) {
     if (!path || !FileExists(path)) return false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     bool ok = false;
     if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, kCursorLockBudgetMs) == 0) {

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LEngineAgent.h"
 
 #include <fcntl.h>
@@ -36,7 +37,7 @@ bool SourcePath(char* out) {
 // Copies from to a temporary file beside to (0700) and renames it over to: a running
 // agent keeps the program it was started from, and nobody sees half a program.
 bool CopyProgramInPlace(const char* from, const char* to) {
-    int in = open(from, O_RDONLY | O_CLOEXEC);
+    int in = LFileOpenRead(from, kStreamedFileMaxBytes, LFileTrust::Outside);
     if (in < 0) return false;
     char temp[kShortTextSize + 8];
     snprintf(temp, sizeof temp, "%s.XXXXXX", to);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -135,7 +136,7 @@ bool EngineAnswers() {
 pid_t ReadPidFile() {
     LStringShortTemplate<char> path;
     if (!AgentPidFilePath(path)) return 0;
-    int fd = open(path.GetText(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = LFileOpenRead(path.GetText(), kOwnSmallFileMaxBytes, LFileTrust::Own);
     if (fd < 0) return 0;
     char text[32] = {};
     ssize_t n = read(fd, text, sizeof text - 1);

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LGuiCocoaImage.h"
 
 #include <cairo.h>
@@ -62,7 +63,7 @@ void LGuiCocoaImage::Release() {
 bool LGuiCocoaImage::LoadFile(const char* path) {
     Release();
     if (!path) return false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     LPixelImage pixels;
     bool decoded = false;

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LGuiImage.h"
 
 #include <cairo.h>
@@ -38,7 +39,7 @@ bool LGuiImage::GetSize(int& width, int& height) const {
 }
 
 bool LGuiImage::LoadFromFile(const char* path, unsigned lockBudgetMs) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, lockBudgetMs) != 0) {
         close(fd);

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LImageLoader.h"
 
 #include <fcntl.h>
@@ -115,7 +116,7 @@ int LPixelImageLoadFileWithMonitor(LPixelImageLoadRequest& request, LTaskMonitor
         }
         if (monitor.IsStopRequested()) return 1;
     }
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) {
         monitor.ShowMessage(kMessageCannotOpen);
         return 2;

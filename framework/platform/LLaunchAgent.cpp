@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LLaunchAgent.h"
 
 #include "framework/core/LFile.h"
@@ -15,12 +16,11 @@
 
 #include "framework/core/LLog.h"
 #include "framework/core/LProcess.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LSystem.h"
 
 namespace {
-
-LLaunchAgentSettingsHooks gHooks = {nullptr, nullptr};
 
 const char* HomeFolder() {
     const char* home = getenv("HOME");
@@ -130,7 +130,7 @@ bool LLaunchAgentMakeFolders(const char* folder) {
 namespace {
 
 bool ReadWhole(const char* path, LLongString& text) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = LFileOpenRead(path, kOwnSmallFileMaxBytes, LFileTrust::Outside);
     if (fd < 0) return false;
     text.Empty();
     char buffer[4096];
@@ -184,8 +184,6 @@ bool LLaunchAgentFileText(bool systemd, const char* program, const char* argumen
     return true;
 }
 
-void LLaunchAgentSetSettingsHooks(const LLaunchAgentSettingsHooks& hooks) { gHooks = hooks; }
-
 bool LSystemdUserAvailable() {
     // Many sessions have no user service manager (containers, minimal desktops): that
     // is a normal case, told once in the log; systemctl's own complaint is not shown.
@@ -225,7 +223,7 @@ bool LLaunchAgentInstall() {
     bool systemd = LSystemdUserAvailable();
     char folder[kShortTextSize], path[kShortTextSize], unit[kShortTextSize];
     if (!AgentLocation(systemd, folder, path)) return false;
-    if (gHooks.clearDisabled) gHooks.clearDisabled();
+    LSettingsDeleteWithShadow("Settings", kDisableLaunchAtLoginKey);
     if (!LLaunchAgentWrite(folder, path)) return false;
     if (!systemd) return true;
     UnitName(unit);
@@ -252,6 +250,6 @@ bool LLaunchAgentRemove() {
     UnitName(unit);
     if (systemd) RunSystemctl("disable", unit);
     if (unlink(path) != 0) return false;
-    if (gHooks.storeDisabled) gHooks.storeDisabled();
+    LSettingsSetString(kSettingsCurrentUser, "Settings", kDisableLaunchAtLoginKey, "1");
     return true;
 }

@@ -10,24 +10,20 @@
 bool LLaunchAgentGetPath(char* out);
 // Writes the agent file for this program into path, making folder (0700) when missing.
 bool LLaunchAgentWrite(const char* folder, const char* path);
-// Clears the "disabled" setting, writes the agent and enables it; true when enabled.
+// Deletes Settings/DisableLaunchAtLogin, writes the agent and enables it; true when enabled.
 bool LLaunchAgentInstall();
 // False when there is no agent file; an agent the service manager does not know is
 // removed (and false returned); else whether the file is current.
 bool LLaunchAgentCheck();
 // True when the file starts this program at log-in, exactly as LLaunchAgentWrite does.
 bool LLaunchAgentIsCurrent(const char* path);
-// Disables and deletes the agent and stores the "disabled" setting; false when the file
-// cannot be removed.
+// Disables and deletes the agent and stores Settings/DisableLaunchAtLogin = "1"; false
+// when the file cannot be removed.
 bool LLaunchAgentRemove();
 
-// The Settings/DisableLaunchAtLogin preference lives in the preference store, which
-// installs these; without them the steps are skipped.
-struct LLaunchAgentSettingsHooks {
-    void (*clearDisabled)();  // delete Settings/DisableLaunchAtLogin with its shadow
-    void (*storeDisabled)();  // Settings/DisableLaunchAtLogin = "1"
-};
-void LLaunchAgentSetSettingsHooks(const LLaunchAgentSettingsHooks& hooks);
+// The preference (section "Settings") that tells the start-up to remove an agent left
+// behind: an install deletes it, a removal sets it.
+constexpr const char* kDisableLaunchAtLoginKey = "DisableLaunchAtLogin";
 
 // True when `systemctl --user` reaches the user's service manager.
 bool LSystemdUserAvailable();

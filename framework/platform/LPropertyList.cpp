@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LPropertyList.h"
 
 #include <fcntl.h>
@@ -252,13 +253,9 @@ bool LPropertyListParse(LPlistValue*& out, const char* text, int64_t length) {
 }
 
 bool LPropertyListRead(LPlistValue*& out, const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size > kPlistMaxBytes) {
-        close(fd);
-        return false;
-    }
+    int fd = LFileOpenRead(path, uint64_t(kPlistMaxBytes), LFileTrust::Outside, &st);
+    if (fd < 0) return false;
     int64_t size = st.st_size;
     char* text = new char[size + 1];
     int64_t done = 0;

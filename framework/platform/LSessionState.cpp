@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/platform/LSessionState.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ bool LSessionIsEnding() {
     // The id names a file: anything but a plain name could lead elsewhere.
     if (!ValidSessionId(id)) return false;
     std::string path = (g_folder.empty() ? std::string("/run/systemd/sessions") : g_folder) + "/" + id;
-    FILE* file = fopen(path.c_str(), "re");
+    FILE* file = LFileOpenStream(path.c_str(), kOwnSmallFileMaxBytes, LFileTrust::Outside);
     if (!file) return false;
     char line[256];
     bool closing = false;

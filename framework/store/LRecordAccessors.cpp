@@ -31,6 +31,14 @@ int IntOf(const char* text, uint64_t length, int defaultValue) {
 
 int64_t Int64Of(const char* text, uint64_t length, int64_t defaultValue) {
     if (!text || !text[0]) return defaultValue;
+    // Stored amounts are digits, signed at most: read by their length, as the general
+    // reading below would read them.
+    if (length <= 18) {
+        const bool negative = text[0] == '-';
+        uint64_t value = 0, at = negative ? 1 : 0;
+        for (; at < length && static_cast<unsigned char>(text[at] - '0') <= 9; at++) value = value * 10 + uint64_t(text[at] - '0');
+        if (at == length) return negative ? -int64_t(value) : int64_t(value);
+    }
     char cut[kShortTextSize];
     return RecordTextToInt64(NumberText(text, length, cut));
 }
@@ -127,7 +135,9 @@ void LRecord::GetLongString(const char* name, const char* defaultText, LStringLo
 int LRecord::GetInt(const char* name, int defaultValue) const {
     bool binary;
     uint64_t length = 0;
-    return IntOf(LiveText(name, binary, &length), length, defaultValue);
+    // The text first: an argument list reads its arguments in no set order.
+    const char* text = LiveText(name, binary, &length);
+    return IntOf(text, length, defaultValue);
 }
 
 bool LRecord::GetBool(const char* name, int defaultValue) const { return GetInt(name, defaultValue) != 0; }
@@ -135,7 +145,8 @@ bool LRecord::GetBool(const char* name, int defaultValue) const { return GetInt(
 int64_t LRecord::GetInt64(const char* name, int64_t defaultValue) const {
     bool binary;
     uint64_t length = 0;
-    return Int64Of(LiveText(name, binary, &length), length, defaultValue);
+    const char* text = LiveText(name, binary, &length);
+    return Int64Of(text, length, defaultValue);
 }
 
 double LRecord::GetDoubleOr(const char* name, double defaultValue) const {
@@ -161,13 +172,15 @@ inline const char* LRecord::LiveText(const LRecordValueKey& key, bool& binary, u
 int LRecord::GetInt(const LRecordValueKey& key, int defaultValue) const {
     bool binary;
     uint64_t length = 0;
-    return IntOf(LiveText(key, binary, &length), length, defaultValue);
+    const char* text = LiveText(key, binary, &length);
+    return IntOf(text, length, defaultValue);
 }
 
 int64_t LRecord::GetInt64(const LRecordValueKey& key, int64_t defaultValue) const {
     bool binary;
     uint64_t length = 0;
-    return Int64Of(LiveText(key, binary, &length), length, defaultValue);
+    const char* text = LiveText(key, binary, &length);
+    return Int64Of(text, length, defaultValue);
 }
 
 const char* LRecord::PeekText(const LRecordValueKey& key, uint64_t& length) const {

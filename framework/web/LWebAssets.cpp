@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/web/LWebAssets.h"
 
 #include "framework/core/LFile.h"
@@ -13,10 +14,10 @@
 namespace {
 
 bool FileHolds(const std::string& path, const LWebAsset& asset) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
     struct stat info;
-    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) == asset.size;
+    int fd = LFileOpenRead(path.c_str(), asset.size, LFileTrust::Outside, &info);
+    if (fd < 0) return false;
+    bool same = uint64_t(info.st_size) == asset.size;
     if (same) {
         std::string bytes(asset.size, '\0');
         same = read(fd, bytes.data(), asset.size) == ssize_t(asset.size) && memcmp(bytes.data(), asset.data, asset.size) == 0;

@@ -303,7 +303,11 @@ void LWebDialog::IncludeScripts() {
     IncludeScriptFile("datetime.js");
     LWebPage::IncludeDateScripts();
     AddHiddenField("gmtzone", "");
-    Write("<script type='text/javascript'>document.forms[0].gmtzone.value=(new Date).getTimezoneOffset();</script>");
+    // By its id, not as a named field of the form: the browser looks a name up among all
+    // the form's fields, and the report form's table of 10,000 customers made its date
+    // fields' scripts take most of a second of the page's load.
+    Write("<script type='text/javascript'>document.getElementById('gmtzone').value=(new Date).getTimezoneOffset();"
+          "</script>");
 }
 
 // Errors -------------------------------------------------------------------------------

@@ -95,6 +95,16 @@ bool ReadTail(const char* tail, std::string& icon, std::string& title) {
     return TailOf(icon, title) == tail;
 }
 
+// A name that stands in a style sheet's url() as it is.
+bool PlainFileName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+              c == '_'))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minLinks,
@@ -168,7 +178,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
     for (size_t c = 0; c < shapes.size(); c++) {
         Column& column = columns[c];
         LWebListLinkShape& shape = *shapes[c];
-        if (column.out || column.links < minLinks || column.links == 0) {
+        if (column.out || column.links < minLinks || column.links == 0 || !PlainFileName(shape.icon)) {
             shape = LWebListLinkShape();
             continue;
         }
@@ -199,13 +209,29 @@ bool WebListAppendLinkHoles(const LWebListLinkShape& shape, const LWebListRow& r
     return true;
 }
 
-void WebListAppendLinkScript(LStringLongTemplate<char>& out, const std::vector<const LWebListLinkShape*>& shapes) {
+bool WebListAppendLinkHead(LStringLongTemplate<char>& out, int number,
+                           const std::vector<const LWebListLinkShape*>& shapes) {
     bool any = false;
     for (size_t index = 0; index < shapes.size(); index++) {
         const LWebListLinkShape* shape = shapes[index];
         if (!shape || !shape->active) continue;
-        out.Append(any ? "," : "<script type='text/javascript'>TableFillLinks(document.currentScript.previousElementSibling,[");
+        if (!any) out.Append("<style>");
         any = true;
+        // Placed where the picture of a link would sit (table.js measures it), printed
+        // as that picture was, and never narrower than it.
+        out.AppendFormat("table[data-links=\"%d\"]>tbody>tr>td[data-m]:nth-child(%d){background:url(%s) no-repeat "
+                         "center calc(50%% + var(--table-icon-y,0px));min-width:16px;-webkit-print-color-adjust:exact;"
+                         "print-color-adjust:exact}",
+                         number, int(index) + 1, shape->icon.c_str());
+    }
+    if (!any) return false;
+    out.AppendFormat("</style><script type='text/javascript'>TableLinks(%d,[", number);
+    bool first = true;
+    for (size_t index = 0; index < shapes.size(); index++) {
+        const LWebListLinkShape* shape = shapes[index];
+        if (!shape || !shape->active) continue;
+        out.Append(first ? "" : ",");
+        first = false;
         out.AppendFormat("[%d,[", int(index));
         for (size_t i = 0; i < shape->pieces.size(); i++) {
             out.Append(i ? ",'" : "'");
@@ -218,5 +244,6 @@ void WebListAppendLinkScript(LStringLongTemplate<char>& out, const std::vector<c
         LWebScriptEscape(out, shape->title.c_str());
         out.Append("']");
     }
-    if (any) out.Append("]);</script>");
+    out.Append("]);</script>");
+    return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Icon link cells written short. In a long list most bytes are the icon links every row
-// repeats with its own number: the same address but for a few parameter values, the
-// same picture and title. When every non-empty cell of a column is such a link, the
-// table writes the column's shape once (for table.js) and each cell only the parts of
-// its address that differ, its "holes"; the script builds from them the very link the
-// cell would have carried. Connection thread only.
+// Icon link cells written short. In a long list most of the page is the icon links every
+// row repeats with its own number: the same address but for a few parameter values, the
+// same picture and title; and a browser takes many times longer over a row of links and
+// pictures than over its text. When a column holds enough such links and nothing else,
+// the table writes the column's shape once, before the table (for table.js, and a style
+// rule that draws the icon as the cell's background), and each cell only the parts of its
+// address that differ, its "holes"; the script makes from them the very link the cell
+// would have carried when the mouse comes over it or a click reaches it. Connection
+// thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,14 +28,17 @@ struct LWebListLinkShape {
 
 // Fills shapes[i] from cell index i of every row (in list order) and makes it
 // active when at least minLinks cells there are icon links of one picture and title,
-// every other cell there is empty, and the addresses have the same number of parts and
-// no blank.
+// every other cell there is empty, the addresses have the same number of parts and no
+// blank, and the picture's name is a plain file name (it goes into the style sheet).
 void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minLinks,
                            const std::vector<LWebListLinkShape*>& shapes);
 // Appends the cell's holes joined by blanks, as HTML; false (nothing appended) when its
 // address does not fit the shape.
 bool WebListAppendLinkHoles(const LWebListLinkShape& shape, const LWebListRow& row, int index,
                             LStringLongTemplate<char>& out);
-// The script call after a table that fills its short link cells: nothing when no column
-// of shapes is active. shapes[i] is cell index i's.
-void WebListAppendLinkScript(LStringLongTemplate<char>& out, const std::vector<const LWebListLinkShape*>& shapes);
+// What goes before a table whose short cells table.js serves: the style rules drawing
+// each active column's icon and the script call handing the columns' shapes to table.js,
+// for the table written with data-links=number. Nothing when no column of shapes is
+// active. shapes[i] is cell index i's.
+bool WebListAppendLinkHead(LStringLongTemplate<char>& out, int number,
+                           const std::vector<const LWebListLinkShape*>& shapes);

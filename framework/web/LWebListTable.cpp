@@ -153,6 +153,7 @@ int LWebListTable::WriteHead(LWebResponse& page, int widthPercent, int id) {
     page.Printf("<table style='width:%d%%; text-align:left' class='hltbl'", widthPercent);
     if (sorting) page.Printf(" data-sortcolumn=%d data-asc=%d", sortColumn, ascending ? 1 : 0);
     if (id != -1) page.Printf(" id=%d", id);
+    if (linksNumber) page.Printf(" data-links=%d", linksNumber);
     page.Write("><thead><tr style='height:25px' class=hlhtr>");
     int written = 0;
     for (const LWebListColumn* column = columns; column; column = column->next) {
@@ -282,12 +283,18 @@ void LWebListTable::WriteEmptyRow(LWebResponse& page) {
 void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool alignTop) {
     topAlign = alignTop;
     rowsWritten = 0;
-    WriteHead(page, widthPercent, id);
-    page.Write("<tbody>");
     if (sorting) SortRows();
     std::vector<const LWebListRow*> order;
     for (const LWebListRow* row = rows; row; row = row->next) order.push_back(row);
     FindLinkShapes(page, order);
+    std::vector<const LWebListLinkShape*> shapes;
+    for (const LWebListColumn* column = columns; column; column = column->next) shapes.push_back(&column->linkShape);
+    // Before the table: its rows are shown, and their icons answer, as they arrive.
+    linksNumber = 0;
+    if (WebListAppendLinkHead(page.output, page.shortLinkTables + 1, shapes)) linksNumber = ++page.shortLinkTables;
+    WriteHead(page, widthPercent, id);
+    linksNumber = 0;
+    page.Write("<tbody>");
     if (sendWhileWriting) {
         page.SendWritten();
         page.output.Reserve(kSendPart * 2);
@@ -304,9 +311,6 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
         if (sendWhileWriting && page.output.GetLength() - page.sentLength >= kSendPart) page.SendWritten();
     }
     WriteEmptyRow(page);
-    std::vector<const LWebListLinkShape*> shapes;
-    for (const LWebListColumn* column = columns; column; column = column->next) shapes.push_back(&column->linkShape);
-    WebListAppendLinkScript(page.output, shapes);
 }
 
 void LWebListTable::FindLinkShapes(const LWebResponse& page, const std::vector<const LWebListRow*>& order) {

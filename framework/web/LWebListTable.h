@@ -20,6 +20,10 @@ enum : unsigned char {
     kWebAlignCenterPlain = 3,
 };
 
+// From this many icon links a column writes them short: where a browser's time over the
+// rows' links and pictures begins to tell.
+constexpr int kWebListShortLinksFrom = 100;
+
 struct LWebListColumn {
     LWebListColumn* next = nullptr;
     char name[kShortTextSize] = {};  // HTML
@@ -92,11 +96,15 @@ public:
     // the point where their reply could still change head or turn into another one.
     bool sendWhileWriting = false;
     // A column's icon links go out short (LWebListLinks.h) from this many links on, on
-    // pages that include table.js; 0 never.
-    int shortLinksFrom = 2;
+    // pages that include table.js; 0 never. A short list keeps its links whole: a link
+    // a keyboard reaches, and no script between the page and its commands.
+    int shortLinksFrom = kWebListShortLinksFrom;
 
 private:
     LWebListRow* lastRow = nullptr;
+    // The table's number among the page's tables of short links (its data-links) while
+    // WriteBody writes it; 0 for none.
+    int linksNumber = 0;
     int columnCount = 0;
     void FreeColumns();
     void FreeRows();

@@ -74,6 +74,8 @@ public:
     LWebRequest& request;
     LStringLongTemplate<char> scripts;
     LStringListTemplate<char> includedScripts;
+    // List tables of the page whose icon links went out short (LWebListLinks.h).
+    int shortLinkTables = 0;
     bool getOffsetAdded = false;
     LStringLongTemplate<char> style;
     LStringLongTemplate<char> output;

@@ -1,3 +1,4 @@
+#include "framework/core/LFileOpen.h"
 #include "framework/web/LWebStaticFile.h"
 
 #include <fcntl.h>
@@ -66,13 +67,8 @@ void AppendDisposition(LStringLongTemplate<char>& out, const char* path, const L
 }
 
 int OpenLocked(const char* path, struct stat* info) {
-    // Non-blocking: opening a FIFO or a device for reading must not wait for a writer.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside, info);
     if (fd < 0) return -1;
-    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
-        close(fd);
-        return -1;
-    }
     if (LFileLockWithRetry(fd, LOCK_SH, kWebStaticLockTimeoutMs) != 0 || fstat(fd, info) != 0 ||
         !S_ISREG(info->st_mode)) {
         close(fd);

@@ -1,7 +1,8 @@
 // Documents made from others in a real browser keep their source's money: a credit note
-// made from a two-rate invoice with a 10 % "低率割引" row ("請求書を流用（任意）："), and an
-// invoice made from an order with the same rows ("流用：" 注文書). The page's totals, the
-// stored totals and taxes, the application and the PDF agree with the source.
+// made from a two-rate invoice with a 10 % "低率割引" row ("請求書を流用（任意）："), an
+// invoice made from an order with the same rows ("流用：" 注文書) and an order made from a
+// quote ("見積書番号："). The page's totals, the stored totals and taxes, the application
+// and the PDF agree with the source.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -37,6 +38,7 @@ const setup = [
   ['record', '', 'Payments', 'P1', 'Customer=A社', 'Date=2024-04-10', 'InvoiceNumber=I1', 'Amount=200000',
    'InvoiceAmounts="200000"'],
   ['record', '', 'Orders', 'O1', 'Customer=A社', 'Date=2024-04-02', 'IsDraft=0', ...rows],
+  ['record', '', 'Quotes', 'Q1', 'Customer=A社', 'Date=2024-03-20', 'IsDraft=0', ...rows],
 ];
 
 // What the page's totals block says, as "name:value" texts without blanks.
@@ -147,5 +149,19 @@ runBrowserTest(async (kit) => {
   sameMoney('the invoice from the order', made);
   check(made.OrderNumber === 'O1', `the invoice names its order (${made.OrderNumber})`);
   pdfAddsUp('the invoice from the order', await pdfOf(kit, page, 1, madeId));
+
+  // The order made from the quote through the order page's quote choice.
+  await page.goto(`${kit.base}/orderprop?type=recorded`);
+  await page.waitForLoadState('load');
+  await Promise.all([page.waitForURL(/quoteid=Q1/), page.locator('[id="110"]').selectOption({ label: 'Q1' })]);
+  await page.waitForLoadState('load');
+  await checkShown(page, 'the order from the quote', 403);
+  const ordersBefore = ids(kit, 'Orders');
+  await Promise.all([page.waitForURL(/\/orderlist|orderitemssave/), press(page, '記録')]);
+  const [orderId] = ids(kit, 'Orders').filter((id) => !ordersBefore.includes(id));
+  const order = kit.record('', 'Orders', orderId);
+  sameMoney('the order from the quote', order);
+  check(order.QuoteNumber === 'Q1', `the order names its quote (${order.QuoteNumber})`);
+  pdfAddsUp('the order from the quote', await pdfOf(kit, page, 2, orderId));
   check(dialogs.length === 0, `no message on the way (${dialogs})`);
 }, { setup });

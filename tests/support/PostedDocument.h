@@ -15,12 +15,14 @@
 
 namespace testsupport {
 
-// One row as posted: quantity, code (also its description), unit price, tax name.
+// One row as posted: quantity, code (also its description), unit price, tax name and
+// the line's own discount.
 struct PostedRow {
     const char* quantity;
     const char* code;
     const char* unitValue;
     const char* taxName;
+    const char* discount = "";
 };
 
 inline void StorePostedRows(const char* dataFolder, const LCurrencyFormat& format, LDocumentRecord& document,
@@ -37,6 +39,7 @@ inline void StorePostedRows(const char* dataFolder, const LCurrencyFormat& forma
         posted.code = row.code;
         posted.description = row.code;
         posted.unitValue = row.unitValue;
+        posted.discount = row.discount;
         snprintf(posted.taxName, sizeof posted.taxName, "%s", row.taxName);
         items.rows.push_back(posted);
     }

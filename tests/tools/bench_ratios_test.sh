@@ -14,15 +14,19 @@ cat <<'OUT'
 5000 records of 20 fields, median of 3 alternating rounds (ms)
 step                      store     sqlite    ratio   cpu store/sqlite (ratio)
 create                    640.1      178.7    3.58x
-walk (warm)                 7.2       10.0    0.72x   1.5 / 5.9 (0.26x)
+update one counter        766.0      230.0    3.33x
+walk (warm, one field)      7.2       10.0    0.72x   1.5 / 5.9 (0.26x)
+walk (warm, every field)    9.2        8.0    1.15x   9.2 / 8.0 (1.15x)
 step                      store      floor    ratio
 create vs floor           640.1      537.6    1.19x
 update vs floor           766.0      571.5    1.34x
 read by id vs floor        63.3      143.3    0.44x   (floor's own files: 129.5 ms, 0.49x)
 step                      store     sqlite    ratio      floor    ratio   (10,000 new customers; 2,000 balances rewritten)
 bulk import              3479.6       96.7   36.00x     2087.1    1.67x
-100000 rows: sqlite scan 419.5 ms, store warm walk 14.2 ms: 0.03x
-first walk (snapshot)            2748.3      333.8    8.23x   (a new process each; without a kept listing 8136 ms)
+100000 rows, one field each: sqlite scan 40.0 ms, store warm walk 14.2 ms: 0.36x
+100000 rows, every field each: sqlite scan 419.5 ms, store warm walk 20.0 ms: 0.05x
+first walk (kept, one field)     2748.3      333.8    8.23x   (a new process each; without a kept listing 8136 ms)
+first walk (kept, every field)    300.0      400.0    0.75x   (a new process each; without a kept listing 8136 ms)
 OUT
 EOF
 cat > "$fake/reports_bench" <<'EOF'
@@ -48,12 +52,17 @@ expect() {  # figure pattern, the row's expected "ratio held" text
   fi
 }
 expect "store: create 5,000 records, beside their floor" "1.19" "yes"
-expect "store: update a counter" "1.34" "NO"
+expect "store: update a counter of each of 5,000, beside their floor" "1.34" "NO"
 expect "store: first read of 5,000 by id" "0.442" "yes"
 expect "store: bulk import of 10,000 customers, beside its floor" "1.67" "NO"
-expect "store: warm walk of 5,000 records" "0.72" "yes"
-expect "store: warm walk of 100,000 invoices" "0.0338" "yes"
-expect "store: first walk of 100,000 invoices" "8.23" "NO"
+expect "store: create 5,000 records, beside SQLite" "3.58" "-"
+expect "store: update a counter of each of 5,000, beside SQLite" "3.33" "-"
+expect "store: warm walk of 5,000 records, one field each" "0.72" "yes"
+expect "store: warm walk of 5,000 records, every field each" "1.15" "NO"
+expect "store: warm walk of 100,000 invoices, one field each" "0.355" "yes"
+expect "store: warm walk of 100,000 invoices, every field each" "0.0477" "yes"
+expect "store: first walk of 100,000 invoices in a new process, kept listing valid, one field each" "8.23" "NO"
+expect "store: first walk of 100,000 invoices in a new process, kept listing valid, every field each" "0.75" "yes"
 expect "report InvoicesReport" "2" "yes"
 expect "report AgedReceivablesReport" "4" "NO"
 expect "statements of 2000 customers up to their drawing" "1.84" "yes"
@@ -66,6 +75,6 @@ for said in "bulk rewrite of 2,000 balances, beside its floor | ours - " \
             "statements of 2000 customers as PDF files | ours - | reference - | ratio - | held: - | goal not run: statement_bench timed out after 10 s"; do
   [[ "$out" == *"$said"* ]] || { echo "FAIL: nothing says: $said"; status=1; }
 done
-[[ "$out" == *"4 of 16 figures miss their goal"* ]] || { echo "FAIL: the closing count:"; echo "$out" | tail -1; status=1; }
+[[ "$out" == *"5 of 21 figures miss their goal"* ]] || { echo "FAIL: the closing count:"; echo "$out" | tail -1; status=1; }
 [ $status -eq 0 ] && echo "bench_ratios.sh: every figure read and judged" || echo "$out"
 exit $status

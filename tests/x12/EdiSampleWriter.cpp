@@ -1,15 +1,19 @@
 // Writes the EDI file of a three-line invoice of a fresh business, at a fixed time, for
-// the X12 parser test: edi_sample_writer <data folder> <output file>. Exit 0 written.
+// the X12 parser test, and with a third argument that of a yen invoice at both rates
+// with a 10 % discount line, line discounts, an untaxed line and shipping:
+// edi_sample_writer <data folder> <output file> [<discounted output file>]. Exit 0 written.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/records/EditorTotals.h"
 #include "app/records/LProfile.h"
 #include "app/reports/EdiExport.h"
 #include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "tests/support/AwkwardDiscounts.h"
 
 namespace {
 bool Fill(EdiInvoiceExport& record, void*) {
@@ -33,8 +37,8 @@ void Put(LProfile& profile, const char* table, const char* id, const char* const
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: edi_sample_writer <data folder> <output file>\n");
+    if (argc != 3 && argc != 4) {
+        fprintf(stderr, "usage: edi_sample_writer <data folder> <output file> [<discounted output file>]\n");
         return 2;
     }
     setenv("TZ", "UTC", 1);
@@ -56,6 +60,31 @@ int main(int argc, char** argv) {
     LDateTimeFromText(now, "2024-04-30", "09:05:00");
     char message[kShortTextSize];
     int result = ExportInvoiceEdiFile(profile, "INV-7", Fill, nullptr, argv[2], now, message);
+    if (result != kEdiWritten) fprintf(stderr, "export failed: %s\n", message);
+    if (result != kEdiWritten || argc == 3) return result == kEdiWritten ? 0 : 1;
+
+    const char* yen[] = {"CurrencySymbol", "¥", "CurrencyDigits", "0", "DontShowDiscountColumn", "0", nullptr};
+    Put(profile, "Misc", "Options", yen);
+    LoadRegionalOptions(profile);
+    LRecordTable misc, invoices;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    invoices.OpenFolder(profile.dataFolder, "Invoices");
+    testsupport::WriteBothRates(misc);
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    LInvoiceRecord discounted;
+    invoices.BindRecord(discounted.record, "INV-8");
+    discounted.record.SetString("Date", "2024-04-10");
+    discounted.record.SetString("Customer", "Acme");
+    discounted.record.SetInt64("ShippingCosts", 880);
+    DocumentSetShippingTax(tax, 1, discounted.record);
+    testsupport::StorePostedRows(profile.dataFolder, profile.currencyFormat, discounted,
+                                 {{"3", "RACK", "5000", testsupport::kTax10, "10"},
+                                  {"7", "TEA", "333", testsupport::kTax8, "15"},
+                                  {"2", "BOX", "1001", testsupport::kUntaxed, "5"}},
+                                 "10", true);
+    invoices.WriteRecord(discounted.record);
+    result = ExportInvoiceEdiFile(profile, "INV-8", Fill, nullptr, argv[3], now, message);
     if (result != kEdiWritten) fprintf(stderr, "export failed: %s\n", message);
     return result == kEdiWritten ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // A standard X12 parser (node-x12, from the lockfile) reads the EDI invoice file the
-// export writes, and the envelope's counts and control numbers agree.
+// export writes, and the envelope's counts and control numbers agree; in the file of an
+// invoice with a percentage discount line, line discounts, two rates and shipping, the
+// lines (IT102 x IT104), the taxes (TXI02) and the charge (SAC05) add up to TDS01.
 //   node parse.test.mjs <edi_sample_writer> <work folder with node_modules>
 // Exit 0 passed, 1 failed.
 import { spawnSync } from 'node:child_process';
@@ -18,7 +20,8 @@ const check = (ok, what) => { if (!ok) failures.push(what); };
 try {
   const data = path.join(home, 'data');
   const out = path.join(home, 'invoice.txt');
-  const run = spawnSync(writer, [data, out], {
+  const discountedOut = path.join(home, 'discounted.txt');
+  const run = spawnSync(writer, [data, out, discountedOut], {
     encoding: 'utf8',
     env: { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'share'),
            XDG_CACHE_HOME: path.join(home, 'cache'), XDG_CONFIG_HOME: path.join(home, 'config') },
@@ -47,6 +50,19 @@ try {
   check(itd && itd.valueOf(6) === '20240510', `ITD06 ${itd && itd.valueOf(6)}`);
   const pid = tx.segments.filter((s) => s.tag === 'PID').map((s) => s.valueOf(5));
   check(pid.includes('Pen  blue '), `PID ${pid}`);
+
+  const discounted = new X12Parser(true).parse(fs.readFileSync(discountedOut, 'utf8'));
+  const segments = discounted.functionalGroups[0].transactions[0].segments;
+  const hundredths = (text) => Math.round(Number(text) * 100);
+  const of = (tag) => segments.filter((s) => s.tag === tag);
+  const items = of('IT1').map((s) => hundredths(Number(s.valueOf(2)) * Number(s.valueOf(4))));
+  const taxes = of('TXI').map((s) => hundredths(s.valueOf(2)));
+  const charges = of('SAC').map((s) => (s.valueOf(1) === 'A' ? -1 : 1) * Number(s.valueOf(5)));
+  const sum = [...items, ...taxes, ...charges].reduce((a, b) => a + b, 0);
+  const tds = Number(of('TDS')[0].valueOf(1));
+  check(items.length === 4 && items[3] < 0 && taxes.length === 2 && charges.length === 1,
+        `four lines, the last the discount, two taxes and the shipping (${items} ${taxes} ${charges})`);
+  check(sum === tds, `lines, taxes and charges ${sum} add up to TDS01 ${tds}`);
 } catch (error) {
   failures.push(String(error && error.stack || error));
 } finally {

@@ -414,7 +414,8 @@ function cbTaxSelChange(url, customerControl) {
   if (typeof iDiscountFixed != 'undefined' && iDiscountFixed > 0) fixed = iDiscountFixed - deletedBefore;
   var customer = byId(customerControl);
   var address = url + '&customer=' + encodeURIComponent(customer ? customer.value : '') + '&itemcount=' + count +
-    '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') + '&iDiscountFixed=' + fixed;
+    '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') + '&iDiscountFixed=' + fixed +
+    '&oldrate=' + (byId('oldrate') ? 'true' : 'false');
   var request = initAJAXRequest(), serial = ++totalsRequestSerial;
   request.open('POST', address, true);
   request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');

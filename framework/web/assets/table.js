@@ -5,35 +5,90 @@ function TableSelectRow(row) {
   row.classList.add('selectedrow');
 }
 
-// Icon link cells the server wrote short (a data-m attribute with the parts of the address
-// that differ from row to row, joined by blanks) get the link the server would have
-// written in full. columns: [cell index, [address text around the holes], icon, title].
-function TableFillLinks(table, columns) {
-  var body = table && table.tBodies[0];
-  if (!body) return;
-  for (var r = 0; r < body.rows.length; r++) {
-    var cells = body.rows[r].cells;
-    for (var c = 0; c < columns.length; c++) {
-      var column = columns[c], cell = cells[column[0]];
-      var holes = cell ? cell.getAttribute('data-m') : null;
-      if (holes === null) continue;
-      cell.removeAttribute('data-m');
-      var pieces = column[1], parts = holes.split(' '), href = pieces[0];
-      for (var h = 0; h < parts.length && h + 1 < pieces.length; h++) href += parts[h] + pieces[h + 1];
-      var link = document.createElement('a');
-      link.setAttribute('href', href);
-      var icon = document.createElement('img');
-      icon.setAttribute('src', column[2]);
-      icon.setAttribute('height', '16');
-      icon.setAttribute('width', '16');
-      icon.setAttribute('title', column[3]);
-      icon.setAttribute('alt', column[3]);
-      icon.setAttribute('border', '0');
-      link.appendChild(icon);
-      cell.appendChild(link);
-    }
-  }
+// Icon link cells a long list wrote short: a cell holds only the parts of its address
+// that differ from row to row (data-m, joined by blanks), and the style sheet written
+// before the table draws its icon as the cell's background, so that the rows cost the
+// browser what their text does. The cell's link is made when it is needed: as the mouse
+// comes over the cell (a click, a middle click or the link's menu then act on the very
+// link the server would have written), or on a tap or click that reaches the cell first.
+// TableLinkColumns[the table's data-links] holds its columns: [cell index, [address text
+// around the holes], icon, title].
+var TableLinkColumns = {};
+
+function TableLinks(number, columns) {
+  TableLinkColumns[number] = columns;
+  TableMeasureIconPlace(document.currentScript ? document.currentScript.parentNode : document.body);
 }
+
+// Where a picture of 16 by 16 sits in a list cell, as its link would place it: on the
+// text's base line, so its middle lies some pixels off the cell's middle by the fonts.
+// The style sheet places the drawn icons by it (--table-icon-y).
+function TableMeasureIconPlace(parent) {
+  if (!parent || TableMeasureIconPlace.done) return;
+  TableMeasureIconPlace.done = true;
+  var probe = document.createElement('table');
+  probe.className = 'hltbl';
+  probe.style.position = 'absolute';
+  probe.style.visibility = 'hidden';
+  var cell = probe.insertRow(0).insertCell(0);
+  cell.setAttribute('align', 'center');
+  var link = document.createElement('a'), icon = document.createElement('img');
+  icon.setAttribute('height', '16');
+  icon.setAttribute('width', '16');
+  icon.setAttribute('border', '0');
+  link.setAttribute('href', '#');
+  link.appendChild(icon);
+  cell.appendChild(link);
+  parent.appendChild(probe);
+  var box = cell.getBoundingClientRect(), place = icon.getBoundingClientRect();
+  var offset = (place.top + place.height / 2) - (box.top + box.height / 2);
+  parent.removeChild(probe);
+  document.documentElement.style.setProperty('--table-icon-y', offset + 'px');
+}
+
+function TableShortLinkCell(target) {
+  var cell = target && target.closest ? target.closest('td[data-m]') : null;
+  var table = cell ? cell.closest('table[data-links]') : null;
+  var columns = table ? TableLinkColumns[table.getAttribute('data-links')] : null;
+  if (!columns) return null;
+  for (var c = 0; c < columns.length; c++) if (columns[c][0] == cell.cellIndex) return { cell: cell, column: columns[c] };
+  return null;
+}
+
+// The link the server would have written in full, put into the cell in place of its
+// holes; the link.
+function TableMakeLink(found) {
+  var cell = found.cell, column = found.column;
+  var pieces = column[1], parts = cell.getAttribute('data-m').split(' '), href = pieces[0];
+  for (var h = 0; h < parts.length && h + 1 < pieces.length; h++) href += parts[h] + pieces[h + 1];
+  var link = document.createElement('a');
+  link.setAttribute('href', href);
+  var icon = document.createElement('img');
+  icon.setAttribute('src', column[2]);
+  icon.setAttribute('height', '16');
+  icon.setAttribute('width', '16');
+  icon.setAttribute('title', column[3]);
+  icon.setAttribute('alt', column[3]);
+  icon.setAttribute('border', '0');
+  link.appendChild(icon);
+  cell.removeAttribute('data-m');
+  cell.appendChild(link);
+  return link;
+}
+
+// A mouse that comes over a short cell finds its link there. Touch is left to the click:
+// a page that changed under a finger's first touch could take the tap for a hover.
+document.addEventListener(window.PointerEvent ? 'pointerover' : 'mouseover', function (event) {
+  if (event.pointerType && event.pointerType != 'mouse') return;
+  var found = TableShortLinkCell(event.target);
+  if (found) TableMakeLink(found);
+});
+document.addEventListener('click', function (event) {
+  var found = TableShortLinkCell(event.target);
+  if (!found) return;
+  event.preventDefault();
+  TableMakeLink(found).click();
+});
 
 // Sorting of list tables in the browser, by the attributes the server writes: the table's
 // data-sortcolumn and data-asc, the data-sort='true' headers and each cell's data-order

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -681,6 +683,196 @@ TEST_F(DesktopProgram, AQuickStartUnderTheCLocaleMakesAYenBusinessThatWritesYear
     char type[260];
     options.GetString("CurrencyType", "", type);
     EXPECT_STREQ(type, "JPY");
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+}
+
+namespace {
+
+// The program's mapped top-level windows but the one given (a window without a title
+// of its own is titled as the program is) and but its tips and menus.
+std::vector<Window> OtherWindowsOf(pid_t pid, Window main) {
+    Display* display = TheDisplay();
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    // A window may go (a tip) between the listing and the questions about it.
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    if (!pidAtom || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
+    for (unsigned i = 0; i < count; i++) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        bool ours = XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                       &after, &data) == Success && data && items == 1 &&
+                    pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data) XFree(data);
+        XWindowAttributes attributes;
+        // Tips and menus are windows of their own too, placed by the program itself.
+        if (ours && children[i] != main && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && !attributes.override_redirect)
+            found.push_back(children[i]);
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    if (children) XFree(children);
+    return found;
+}
+
+// A key as the user presses it, with Shift when the key's symbol needs it, into the
+// window that has the focus.
+void PressKey(KeySym key, KeySym modifier = NoSymbol) {
+    Display* display = TheDisplay();
+    KeyCode code = XKeysymToKeycode(display, key);
+    bool shift = modifier == NoSymbol && XkbKeycodeToKeysym(display, code, 0, 0) != key;
+    if (shift) modifier = XK_Shift_L;
+    if (modifier != NoSymbol) XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (modifier != NoSymbol) XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
+    XSync(display, False);
+}
+
+void FocusWindow(Window window) {
+    std::vector<int> g = Geometry(window);
+    XTestFakeMotionEvent(TheDisplay(), -1, g[0] + g[2] / 2, g[1] + g[3] / 2, CurrentTime);
+    XSetInputFocus(TheDisplay(), window, RevertToPointerRoot, CurrentTime);
+    XSync(TheDisplay(), False);
+}
+
+void ClickAtScreen(int x, int y) {
+    Display* display = TheDisplay();
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+// Where the picture at png shows on the window's tool bar (its middle, in screen points):
+// the opaque pixels of the picture as they are drawn. The leftmost place.
+bool FindToolBarPicture(Window window, const std::string& png, int* x, int* y) {
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(png.c_str(), nullptr);
+    std::vector<int> g = Geometry(window);
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), g[0], g[1], g[2], g[3] / 4);
+    bool found = false;
+    if (picture && shot && gdk_pixbuf_get_n_channels(picture) == 4) {
+        int pw = gdk_pixbuf_get_width(picture), ph = gdk_pixbuf_get_height(picture);
+        int sw = gdk_pixbuf_get_width(shot), sh = gdk_pixbuf_get_height(shot);
+        int pStride = gdk_pixbuf_get_rowstride(picture), sStride = gdk_pixbuf_get_rowstride(shot);
+        int sChannels = gdk_pixbuf_get_n_channels(shot);
+        const guchar* p = gdk_pixbuf_read_pixels(picture);
+        const guchar* s = gdk_pixbuf_read_pixels(shot);
+        for (int left = 0; left + pw <= sw && !found; left++) {
+            for (int top = 0; top + ph <= sh && !found; top++) {
+                int worst = 0;
+                for (int py = 0; py < ph; py++) {
+                    for (int px = 0; px < pw; px++) {
+                        const guchar* a = p + py * pStride + px * 4;
+                        if (a[3] != 255) continue;
+                        const guchar* b = s + (top + py) * sStride + (left + px) * sChannels;
+                        for (int c = 0; c < 3; c++) worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+                    }
+                }
+                if (worst <= 8) {
+                    *x = g[0] + left + pw / 2;
+                    *y = g[1] + top + ph / 2;
+                    found = true;
+                }
+            }
+        }
+    }
+    if (picture) g_object_unref(picture);
+    if (shot) g_object_unref(shot);
+    return found;
+}
+
+// The screen's y of the first row of the window's list: the list's empty white area
+// rises from the window's middle to the header, and the first row lies just below it.
+int FirstListRowY(Window window) {
+    std::vector<int> g = Geometry(window);
+    int x = g[0] + g[2] - 40;
+    GdkPixbuf* column = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, g[1], 1, g[3] / 2);
+    if (!column) return 0;
+    const guchar* p = gdk_pixbuf_read_pixels(column);
+    int stride = gdk_pixbuf_get_rowstride(column);
+    int y = gdk_pixbuf_get_height(column) - 1;
+    auto white = [&](int at) { return p[at * stride] > 250 && p[at * stride + 1] > 250 && p[at * stride + 2] > 250; };
+    if (!white(y)) y = 0;
+    while (y > 0 && white(y)) y--;
+    g_object_unref(column);
+    return y > 0 ? g[1] + y + 10 : 0;
+}
+
+}  // namespace
+
+// Started as a user starts it, with the mask 022: the launcher works with 077 itself, and
+// a PDF the user saves from the invoice list through the save dialog still gets 0644
+// while everything in the data folder stays the user's alone.
+TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataStaysTheirsAlone) {
+    std::filesystem::permissions(program.home, std::filesystem::perms::owner_all);
+    std::string shared = program.home + "/data/Orvanta/Shared";
+    LDirCreateWithParents((shared + "/Invoices").c_str());
+    LRecordTable invoices;
+    invoices.OpenFolder(shared.c_str(), "Invoices");
+    LRecord invoice;
+    invoices.OpenOrCreateRecord(invoice, "1001");
+    for (auto [key, value] : {std::pair{"Customer", "山田商店"}, {"Date", "2026-12-15"}, {"ItemCount", "1"},
+                              {"Item0Description", "ボールペン"}, {"Item0Quantity", "2"}, {"Item0Price", "500"},
+                              {"Total", "1000"}})
+        invoice.SetString(key, value);
+    ASSERT_TRUE(invoices.WriteRecord(invoice));
+    invoice.Close();
+    std::string out = program.home + "/out";
+    std::filesystem::create_directories(out);
+    std::string saved = out + "/inv.pdf";
+
+    mode_t testMask = umask(022);
+    Window window = StartFirst();
+    umask(testMask);
+    ASSERT_NE(window, 0u) << program.Log();
+    // The invoice list from the File menu, by its keys.
+    FocusWindow(window);
+    PressKey(XK_f, XK_Alt_L);
+    PressKey(XK_l);
+    std::vector<Window> others;
+    ASSERT_TRUE(WaitFor([&] { return (others = OtherWindowsOf(first, window)).size() == 1; }, kLoadedMs)) << program.Log();
+    Window list = others[0];
+    // Its one row chosen with a click, then the tool bar's save button clicked. The
+    // list may fill its rows again once shown, which takes the choice away: a user
+    // whose click found nothing chosen chooses again, later than a double click.
+    FocusWindow(list);
+    const std::string saveButton = testsupport::SourceDir() + "/resources/png/303.png";
+    auto dialogShown = [&] { return (others = OtherWindowsOf(first, window)).size() == 2; };
+    ASSERT_TRUE(WaitFor([&] {
+        if (dialogShown()) return true;
+        int rowY = FirstListRowY(list), x = 0, y = 0;
+        if (rowY > 0) ClickAtScreen(Geometry(list)[0] + 60, rowY);
+        if (!WaitFor([&] { return FindToolBarPicture(list, saveButton, &x, &y); }, 2000)) return false;
+        ClickAtScreen(x, y);
+        return WaitFor(dialogShown, 5000);
+    }, kLoadedMs)) << program.Log();
+    Window dialog = others[0] == list ? others[1] : others[0];
+    // The proposed name (its stem chosen) all chosen, and a typed path in its place.
+    FocusWindow(dialog);
+    PressKey(XK_a, XK_Control_L);
+    for (char c : saved) PressKey(KeySym(static_cast<unsigned char>(c)));
+    PressKey(XK_Return);
+    ASSERT_TRUE(WaitFor([&] {
+        std::string pdf = testsupport::ReadFile(saved);
+        return pdf.rfind("%PDF", 0) == 0 && pdf.find("%%EOF") != std::string::npos;
+    }, kLoadedMs)) << program.Log();
+    struct stat st;
+    ASSERT_EQ(0, stat(saved.c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 07777);
+    EXPECT_EQ(OpenToOthers(program.home + "/data"), std::vector<std::string>{});
+    EXPECT_EQ(OpenToOthers(program.home + "/config"), std::vector<std::string>{});
+    // The list closed with its key, as a signal is refused while a window runs over the
+    // main one.
+    FocusWindow(list);
+    PressKey(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;

@@ -108,6 +108,20 @@ struct MainWindowFixture : testing::Test {
 // question and the status menu.
 struct WiredWindowFixture : MainWindowFixture {
     WiredWindowFixture() { wired = true; }
+    // A value of a record of the open business, written or read as another process would.
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        t.UpdateRecordWith(id, [&](LRecord& r) { return r.SetString(key, value), true; });
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        LRecord r;
+        char text[260] = "";
+        if (t.OpenRecord(r, id)) r.GetString(key, "", text);
+        return text;
+    }
 };
 
 }  // namespace windowtest

@@ -27,19 +27,6 @@ namespace {
 constexpr int kWaitMs = 30000;
 
 struct PaymentWindows : WiredWindowFixture {
-    void Put(const char* table, const char* id, const char* key, const char* value) {
-        LRecordTable t;
-        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
-        t.UpdateRecordWith(id, [&](LRecord& r) { return r.SetString(key, value), true; });
-    }
-    std::string Get(const char* table, const char* id, const char* key) {
-        LRecordTable t;
-        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
-        LRecord r;
-        char text[260] = "";
-        if (t.OpenRecord(r, id)) r.GetString(key, "", text);
-        return text;
-    }
     // "IsRefund/Amount/Customer" of every payment record.
     std::vector<std::string> Payments() {
         LRecordTable t;

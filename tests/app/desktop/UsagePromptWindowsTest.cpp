@@ -1,8 +1,9 @@
-// The exit's prompts as the user meets them when closing the main window: the rating
-// question of the ninth exit and the offer of the maker's missing programs at the
-// fourth, with the answers kept for the next exits.
+// The exit's prompts as the user meets them when closing the main window (or going on
+// in the background): the rating question of the ninth exit and the offer of the
+// maker's missing programs at the fourth, with the answers kept for the next exits.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,8 +13,10 @@
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/RelatedPrograms.h"
+#include "app/install/UsageCountTable.h"
 #include "app/installwindows/LRelatedProgramsOfferDialog.h"
 #include "app/installwindows/UsagePromptWindows.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LSettings.h"
@@ -59,8 +62,9 @@ struct InstallerUsagePrompts : testing::Test {
     void SetUp() override {
         g_opened.clear();
         OpenURLSetHandler(RecordUrl);
-        // No program of the machine counts as installed.
-        setenv("XDG_DATA_DIRS", (home.Home() + "/system").c_str(), 1);
+        // No program of the machine counts as installed; the system folders stay (icons,
+        // the MIME database), the programs offered are in none.
+        setenv("XDG_DATA_DIRS", (home.Home() + "/system:/usr/local/share:/usr/share").c_str(), 1);
         LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
         RelatedProgramsLoad(nullptr);
         MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
@@ -152,4 +156,52 @@ TEST_F(InstallerUsagePrompts, AskLaterCountsAgainFromNought) {
     });
     ShowRelatedProgramsOfferDialog();
     EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 9), 0);
+}
+
+// Closing the window beside the running background agent and choosing to go on in the
+// background counts the run and asks what an exit asks (the rating at the ninth), but
+// writes no counters file: the program has not ended. The tenth asks nothing more.
+TEST_F(InstallerUsagePrompts, GoingOnInTheBackgroundCountsTheRunAndAsksWhatAnExitAsks) {
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "Runs", "8");
+    MainDialogSeamsCurrent().agentRunning = [] { return true; };
+    OpenMainWindow();
+    char counters[260];
+    UsageCountFilePath(counters);
+    unlink(counters);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        std::string question, rating;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            question = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+            PressWidget(FindButtonLabelled(GTK_WIDGET(box), "バックグラウンドで継続"));
+        });
+        if (round == 0)
+            AnswerModalWhenShown([&](LWindow* window) {
+                rating = WindowTitle(window);
+                ClickControl(window, LChoiceDialog::kFirstAnswerId);  // "とても気に入ってます。"
+            });
+        g_opened.clear();
+        ASSERT_TRUE(PressCloseBox(GtkWindowOf(dialog.get())));
+        ASSERT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, kUserWaitMs));
+        PumpUntilIdle();
+        CancelPendingAnswers();
+        EXPECT_NE(question.find("バックグラウンドでOrvanta 請求書作成ソフトの作業を続けますか？"), std::string::npos)
+            << question;
+        EXPECT_TRUE(dialog->IsAlive());
+        EXPECT_EQ(LUserSettingsGetInt64("Settings", "Runs", 0), 9 + round);
+        EXPECT_EQ(LUserSettingsGetInt64("Settings", "DaysUsedProgram", 0), 1);
+        EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 0), 1 + round);
+        EXPECT_EQ(rating, round == 0 ? "Orvantaを評価してください" : "");
+        if (round == 0) {
+            ASSERT_EQ(g_opened.size(), 1u);
+            EXPECT_NE(g_opened[0].find("&rating=1&"), std::string::npos) << g_opened[0];
+        } else {
+            EXPECT_TRUE(g_opened.empty());
+        }
+        EXPECT_NE(access(counters, F_OK), 0) << "the counters file was written";
+        // A second start brings the window back, as the user gets it back.
+        BringApplicationToFront();
+        ASSERT_TRUE(PumpUntil([&] { return dialog->IsVisible(); }, kUserWaitMs));
+        PumpUntilIdle();
+    }
 }

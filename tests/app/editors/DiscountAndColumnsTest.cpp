@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "app/editors/ColumnTitles.h"
+#include "app/editors/EditorRoutines.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/EditorTotals.h"
 #include "app/editors/LColumnOrderDialog.h"
 #include "app/editors/LDiscountDialog.h"
 #include "EditorTestSupport.h"
 #include "InvoiceTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
+#include "tests/support/AwkwardDiscounts.h"
+#include "tests/support/MoneyText.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -44,6 +49,24 @@ void Discount(LItemGrid& grid, int mode, const char* value) {
         ClickControl(d, kCommandOK);
     });
     grid.ApplyDiscount();
+}
+
+// The grid's discount button, then in the dialog one rate for the whole document typed
+// by keys into the emptied rate field, Tab, OK.
+void ApplyRateByKeys(LItemGrid& grid, const std::string& percent) {
+    AnswerWhenShown(DiscountWindow, [percent](GtkWindow*) {
+        LDiscountDialog* d = LDiscountDialog::Current();
+        PumpUntilIdle();
+        ClickControl(d, kDiscountSameRateId);
+        PumpUntilIdle();
+        SendKey(d, GDK_KEY_Tab);
+        SendKey(d, GDK_KEY_a, GDK_CONTROL_MASK);
+        for (char digit : percent) SendKey(d, gdk_unicode_to_keyval(static_cast<unsigned char>(digit)));
+        SendKey(d, GDK_KEY_Tab);
+        PumpUntilIdle();
+        ClickControl(d, kCommandOK);
+    });
+    ClickControl(&grid, kGridDiscountId);
 }
 
 std::vector<std::string> HeaderMenu(LItemGrid& grid, int column) {
@@ -189,25 +212,11 @@ TEST(DiscountAndColumns, APercentageLineAddsUpToTheSubtotal) {
     w.Run([&](TestInvoice* e) {
         AddTypedLine(e->grid, "ラック", "消費税", "5000", 3);
         AddTypedLine(e->grid, "お茶", "軽減税率", "1200", 2);
-        AnswerWhenShown(DiscountWindow, [](GtkWindow*) {
-            LDiscountDialog* d = LDiscountDialog::Current();
-            PumpUntilIdle();
-            ClickControl(d, kDiscountSameRateId);
-            PumpUntilIdle();
-            // Into the rate field, its text replaced by what the user types.
-            SendKey(d, GDK_KEY_Tab);
-            SendKey(d, GDK_KEY_a, GDK_CONTROL_MASK);
-            SendKey(d, GDK_KEY_1);
-            SendKey(d, GDK_KEY_0);
-            SendKey(d, GDK_KEY_Tab);
-            PumpUntilIdle();
-            ClickControl(d, kCommandOK);
-        });
-        ClickControl(&e->grid, kGridDiscountId);
+        ApplyRateByKeys(e->grid, "10");
         ASSERT_TRUE(PumpUntil([&] { return e->grid.GetItemCount() == 3; }, kWaitMs));
         PumpUntilIdle();
         EXPECT_EQ(Cell(e->grid, 2, kGridCode), "割引");
-        EXPECT_EQ(Cell(e->grid, 2, kGridUnitPrice), "-¥1,740");
+        EXPECT_EQ(Cell(e->grid, 2, kGridUnitPrice), "-¥1,740 ");
         EXPECT_EQ(Cell(e->grid, 2, kGridTotal), "-¥1,740 ");
         EXPECT_EQ(e->Subtotal(), "小計： ¥15,660");
         EXPECT_EQ(RowTotals(e->grid), 15660);
@@ -232,6 +241,83 @@ TEST(DiscountAndColumns, APercentageLineAddsUpToTheSubtotal) {
         EXPECT_EQ(e->Subtotal(), "小計： ¥15,660");
         EXPECT_EQ(RowTotals(e->grid), 15660);
     });
+}
+
+// Awkward amounts at both rates with untaxed lines and shipping: the percentage is
+// applied in its dialog and the shipping and a quantity typed after it, all by keys.
+// The percentage line follows each change, so the rows add up to the 小計 the panel
+// shows, and recording stores the line as shown.
+TEST(DiscountAndColumns, APercentageLineFollowsTheLinesOverAwkwardAmounts) {
+    for (const testsupport::AwkwardDiscount& c : testsupport::AwkwardDiscounts()) {
+        SCOPED_TRACE(c.what);
+        Business b(0);
+        LRecordTable misc;
+        misc.OpenFolder(b.profile.dataFolder, "Misc");
+        ASSERT_TRUE(testsupport::WriteBothRates(misc));
+        b.Put("Misc", "Options", "DontShowDiscountColumn", c.lineDiscounts ? "0" : "1");
+        TestInvoice w(b);
+        w.Run([&](TestInvoice* e) {
+            LItemGrid& grid = e->grid;
+            for (const testsupport::PostedRow& row : c.rows)
+                grid.AddLine(row.code, row.code, row.taxName, row.unitValue, atof(row.quantity), atof(row.discount));
+            grid.SendChangeMessage();
+            // The bubble of a business without customers comes first.
+            if (PumpUntil([&] { return e->IsBubbleTipShown(); }, 2000)) e->HideToolTip();
+            ApplyRateByKeys(grid, c.percent);
+            int fixed = int(c.rows.size());
+            ASSERT_TRUE(PumpUntil([&] { return grid.GetItemCount() == fixed + 1; }, kWaitMs));
+            PumpUntilIdle();
+
+            if (c.shipping) {
+                e->SelectTab(kInvoiceAddressTabsId, 1);
+                PumpUntilIdle();
+                e->SelectPullDownItemByTitle(kInvoiceShippingTaxId,
+                                             c.shippingTaxEntry == 1   ? testsupport::kTax10
+                                             : c.shippingTaxEntry == 2 ? testsupport::kTax8
+                                                                       : testsupport::kUntaxed);
+                e->SetDefaultControl(kInvoiceShippingId);
+                ASSERT_TRUE(PumpUntil([&] { return e->HasFocus(kInvoiceShippingId); }, kWaitMs));
+                PumpUntilIdle();
+                // Typed into the emptied field, as the shipping tests type it.
+                e->SetControlText(kInvoiceShippingId, "");
+                e->SelectAllText(kInvoiceShippingId);
+                std::string typed = std::to_string(c.shipping);
+                for (char digit : typed) SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(digit)));
+                ASSERT_TRUE(PumpUntil([&] {
+                    char text[260];
+                    e->GetControlText(kInvoiceShippingId, text);
+                    return typed == text;
+                }, kWaitMs));
+                SendKey(e, GDK_KEY_Tab);
+                ASSERT_TRUE(PumpUntil([&] { return !e->HasFocus(kInvoiceShippingId); }, kWaitMs));
+                e->SelectTab(kInvoiceAddressTabsId, 0);
+                PumpUntilIdle();
+            }
+            // A line changed after the percentage: its line follows.
+            std::string before = Cell(grid, fixed, kGridTotal);
+            ASSERT_TRUE(TypeIntoCellByKeys(e, 0, kGridQuantity, "2"));
+            ASSERT_TRUE(PumpUntil([&] { return Cell(grid, fixed, kGridTotal) != before; }, kWaitMs))
+                << "the percentage line stays at " << before;
+            PumpUntilIdle();
+            EXPECT_EQ(Cell(grid, fixed, kGridUnitPrice), Cell(grid, fixed, kGridTotal));
+            EXPECT_EQ(RowTotals(grid), testsupport::AmountOfText(e->totals.subtotalValue)) << e->Subtotal();
+            if (c.shipping) EXPECT_EQ(testsupport::AmountOfText(e->totals.shippingValue), c.shipping);
+
+            // Stored as recording stores it: the line and the subtotal are the ones shown.
+            LInvoiceRecord recorded;
+            recorded.record.SetString("UseOldTaxRates", "0");
+            StoreGridInDocument(grid, recorded, 1);
+            recorded.record.SetInt64("ShippingCosts", c.shipping);
+            LRecord tax, options;
+            misc.OpenRecord(tax, "Tax");
+            misc.OpenRecord(options, "Options");
+            DocumentSetShippingTax(tax, c.shippingTaxEntry, recorded.record);
+            int64_t old = 0;
+            DocumentRecalculateTotalsWith(options, tax, 0, recorded.record, true, old);
+            EXPECT_EQ(recorded.GetItemUnitValue(fixed), testsupport::AmountOfText(Cell(grid, fixed, kGridTotal)));
+            EXPECT_EQ(InvoiceGetSubtotal(recorded.record), testsupport::AmountOfText(e->totals.subtotalValue));
+        });
+    }
 }
 
 TEST(DiscountAndColumns, TheHeaderMenuRenamesColumnsAndTheirOrderIsStored) {

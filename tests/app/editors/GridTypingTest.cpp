@@ -11,39 +11,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-// Clicks the cell as a user does (its line selected first by a click) and types letters
-// then Return into its editor.
-// The middle of a cell in the window's points.
-void CellPoint(TestInvoice* e, int row, int column, int* cx, int* cy) {
-    LItemGrid& grid = e->grid;
-    GtkTreeView* tree = TreeOf(grid);
-    GdkRectangle cell{};
-    PumpUntil([&] {
-        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-        gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, ViewColumn(grid, column)), &cell);
-        gtk_tree_path_free(path);
-        return cell.height > 0;
-    }, kWaitMs);
-    int x = 0, y = 0;
-    gtk_tree_view_convert_bin_window_to_widget_coords(tree, cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
-    gtk_widget_translate_coordinates(GTK_WIDGET(tree), ContentViewOf(e)->Widget(), x, y, cx, cy);
-}
-
-// A click on the line's total selects it, a click on the cell then opens its editor;
-// the letters are typed and Return ends the edit.
-bool TypeIntoCellByKeys(TestInvoice* e, int row, int column, const char* letters) {
-    LItemGrid& grid = e->grid;
-    int tx = 0, ty = 0, cx = 0, cy = 0;
-    CellPoint(e, row, kGridTotal, &tx, &ty);
-    CellPoint(e, row, column, &cx, &cy);
-    SendKey(e, GDK_KEY_Shift_L);  // the window has the keyboard
-    if (!ClickAt(e, tx, ty, 1) || !ClickAt(e, cx, cy, 1)) return false;
-    if (!PumpUntil([&] { return CellEditor(grid) != nullptr; }, kWaitMs)) return false;
-    for (const char* p = letters; *p; p++) SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
-    SendKey(e, GDK_KEY_Return);
-    return PumpUntil([&] { return CellEditor(grid) == nullptr; }, kWaitMs);
-}
-
 }  // namespace
 
 TEST(GridTyping, TypedAmountsAreRefusedUnlessTheyRead) {

@@ -40,4 +40,37 @@ inline void AddTypedLine(LItemGrid& grid, const char* description, const char* t
     grid.SendChangeMessage();
 }
 
+constexpr int kCellWaitMs = 30000;
+
+// The middle of a cell in the window's points.
+inline void CellPoint(TestInvoice* e, int row, int column, int* cx, int* cy) {
+    LItemGrid& grid = e->grid;
+    GtkTreeView* tree = TreeOf(grid);
+    GdkRectangle cell{};
+    windowtest::PumpUntil([&] {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, ViewColumn(grid, column)), &cell);
+        gtk_tree_path_free(path);
+        return cell.height > 0;
+    }, kCellWaitMs);
+    int x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(tree, cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
+    gtk_widget_translate_coordinates(GTK_WIDGET(tree), windowtest::ContentViewOf(e)->Widget(), x, y, cx, cy);
+}
+
+// A click on the line's total selects it, a click on the cell then opens its editor;
+// the letters are typed and Return ends the edit.
+inline bool TypeIntoCellByKeys(TestInvoice* e, int row, int column, const char* letters) {
+    LItemGrid& grid = e->grid;
+    int tx = 0, ty = 0, cx = 0, cy = 0;
+    CellPoint(e, row, kGridTotal, &tx, &ty);
+    CellPoint(e, row, column, &cx, &cy);
+    windowtest::SendKey(e, GDK_KEY_Shift_L);  // the window has the keyboard
+    if (!windowtest::ClickAt(e, tx, ty, 1) || !windowtest::ClickAt(e, cx, cy, 1)) return false;
+    if (!windowtest::PumpUntil([&] { return CellEditor(grid) != nullptr; }, kCellWaitMs)) return false;
+    for (const char* p = letters; *p; p++) windowtest::SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
+    windowtest::SendKey(e, GDK_KEY_Return);
+    return windowtest::PumpUntil([&] { return CellEditor(grid) == nullptr; }, kCellWaitMs);
+}
+
 }  // namespace editortest

@@ -130,6 +130,44 @@ TEST_F(InvoiceTotalsTest, DraftsAndUnknownCustomersMoveNothing) {
     EXPECT_EQ(Balance(), 0);
 }
 
+// A percentage discount line stored before it was priced at what the totals take off
+// (here at 10 % of the lines' sum, 301, where the totals took 100 off each line) stays
+// as it was: recalculating the invoice, whose total is unchanged, writes nothing.
+TEST_F(InvoiceTotalsTest, AnEarlierDiscountLineIsLeftAsStored) {
+    {
+        LRecord invoice;
+        invoices.BindRecord(invoice, "10001");
+        invoice.SetString("Customer", "C1");
+        invoice.SetInt("ItemCount", 4);
+        const char* taxes[] = {"消費税", "消費税", "軽減税率", "なし"};
+        for (int n = 1; n <= 4; n++) {
+            char key[64];
+            snprintf(key, sizeof key, "Item%dQty", n);
+            invoice.SetDouble(key, 1);
+            snprintf(key, sizeof key, "Item%dUnitValue", n);
+            invoice.SetInt64(key, n < 4 ? 1005 : 0);
+            snprintf(key, sizeof key, "Item%dTaxName", n);
+            invoice.SetString(key, taxes[n - 1]);
+        }
+        invoice.SetDouble("Item4Discount", 10);
+        invoice.SetInt("FixedPercentageDiscountItem", 4);
+        LRecord options, tax;
+        misc.OpenRecord(options, "Options");
+        misc.OpenRecord(tax, "Tax");
+        int64_t old = 0;
+        DocumentRecalculateTotalsWith(options, tax, 0, invoice, true, old);
+        ASSERT_EQ(invoice.GetInt64("Item4UnitValue", 0), -300);
+        invoice.SetInt64("Item4UnitValue", -301);
+        ASSERT_TRUE(invoice.Flush());
+    }
+    std::string before = FileText("Invoices", "10001");
+    LRecord stored;
+    ASSERT_TRUE(invoices.OpenRecord(stored, "10001"));
+    InvoiceRecalculateTotalsIn(folder.c_str(), 0, stored);
+    EXPECT_EQ(FileText("Invoices", "10001"), before);
+    EXPECT_EQ(Balance(), 0);
+}
+
 TEST(InvoiceDueDate, Terms) {
     LRecord invoice;
     EXPECT_EQ(InvoiceGetDueDate(invoice, 12345), 12345);

@@ -2,6 +2,8 @@
 // the month's end), generation of every due period with its side effects, runs with
 // their actions and failures, and two processes running one profile at once.
 #include <gtest/gtest.h>
+
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +266,80 @@ TEST_F(RecurringTest, ThreeDuePeriodsMakeThreeInvoicesWithTheirPeriodsBalanceAnd
     EXPECT_TRUE(Ids("SyncItems").empty());  // the inventory link is off
     EXPECT_EQ(0, RunDueRecurringInvoice(monitor, context, profile));
     EXPECT_TRUE(output.messages.empty());
+}
+
+// A profile at 10 % and 8 % with a 10 % discount row: each run charges what the profile
+// charges, and with the item list's new prices the discount row takes its percentage of
+// the new lines, so the invoice's rows add up to its subtotal.
+TEST_F(RecurringTest, ADiscountedTwoRateProfileMakesInvoicesThatAddUp) {
+    LRecord tax;
+    misc.OpenOrCreateRecord(tax, "Tax");
+    tax.SetInt("TaxSystem", 2);
+    tax.SetString("TaxName1", "消費税(10%)");
+    tax.SetString("TaxRate1", "10");
+    tax.SetString("TaxName2", "消費税(8%)");
+    tax.SetString("TaxRate2", "8");
+    tax.SetInt("DefaultRate", 1);
+    ASSERT_TRUE(tax.Flush());
+    struct Case {
+        bool updatePrices;
+        int64_t total, discount, tax10, tax8;
+    };
+    // New prices 400,000 and 100,000: 50,000 off, taxes 36,000 and 7,200.
+    for (const Case& c : {Case{false, 441756, -44800, 31500, 7056}, Case{true, 493200, -50000, 36000, 7200}}) {
+        SCOPED_TRACE(c.updatePrices ? "prices updated" : "prices kept");
+        for (const auto& [code, value] : {std::pair{"SV", 400000}, std::pair{"FD", 100000}}) {
+            LRecord item;
+            items.OpenOrCreateRecord(item, code);
+            item.SetInt64("Value", value);
+            ASSERT_TRUE(item.Flush());
+        }
+        LInvoiceRecord profile;
+        MakeProfile(profile, "InvoicesRecurring");
+        LRecord& r = profile.record;
+        r.SetInt("TaxRate", 0);
+        r.SetInt("ItemCount", 3);
+        r.SetInt("FixedPercentageDiscountItem", 3);
+        r.SetString("UseOldTaxRates", "0");
+        r.SetString("RecurUpdatePrices", c.updatePrices ? "1" : "0");
+        const char* lines[][5] = {{"SV", "350000", "0", "消費税(10%)", "10.000000/0.000000/0"},
+                                  {"FD", "98000", "0", "消費税(8%)", "8.000000/0.000000/0"},
+                                  {"割引", "-44800", "10", "無し", "0.000000/0.000000/0"}};
+        for (int n = 0; n < 3; n++) {
+            auto key = [n](const char* suffix) { return "Item" + std::to_string(n + 1) + suffix; };
+            r.SetString(key("Code").c_str(), lines[n][0]);
+            r.SetString(key("Description").c_str(), lines[n][0]);
+            r.SetDouble(key("Qty").c_str(), 1);
+            r.SetString(key("UnitValue").c_str(), lines[n][1]);
+            r.SetString(key("Discount").c_str(), lines[n][2]);
+            r.SetString(key("TaxName").c_str(), lines[n][3]);
+            r.SetString(key("TaxRate").c_str(), lines[n][4]);
+        }
+        ASSERT_TRUE(r.Flush());
+        EXPECT_EQ(3, RunDueRecurringInvoice(monitor, context, profile));
+        for (const std::string& id : Ids("Invoices")) {
+            const char* number = id.c_str();
+            EXPECT_EQ(std::to_string(c.total), Value("Invoices", number, "Total")) << number;
+            EXPECT_EQ("3", Value("Invoices", number, "FixedPercentageDiscountItem"));
+            EXPECT_EQ(std::to_string(c.discount), Value("Invoices", number, "Item3UnitValue")) << number;
+            int64_t rows = 0;
+            for (int n = 1; n <= 3; n++)
+                rows += atoll(Value("Invoices", number, ("Item" + std::to_string(n) + "UnitValue").c_str()).c_str());
+            EXPECT_EQ(rows + c.tax10 + c.tax8, c.total) << "the rows and the taxes add up to the total";
+            std::map<std::string, std::string> taxes;
+            for (int n = 1; n <= 3; n++) {
+                std::string amount = Value("Invoices", number, ("TaxAmount" + std::to_string(n)).c_str());
+                if (!amount.empty() && amount != "0")
+                    taxes[Value("Invoices", number, ("TaxAmountName" + std::to_string(n)).c_str())] = amount;
+            }
+            EXPECT_EQ(taxes, (std::map<std::string, std::string>{{"消費税(10%)", std::to_string(c.tax10)},
+                                                                 {"消費税(8%)", std::to_string(c.tax8)}}));
+        }
+        // The next round starts over.
+        LRecordTable invoices;
+        invoices.OpenFolder(context.dataFolder, "Invoices");
+        for (const std::string& id : Ids("Invoices")) invoices.DeleteRecord(id.c_str());
+    }
 }
 
 TEST_F(RecurringTest, RecordingTheIdOfAProfileIssuesItsDuePeriodUnlessSkipped) {

@@ -18,6 +18,7 @@
 #include "app/render/SalesDocumentPdf.h"
 #include "framework/platform/LPaperSizeTable.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/support/AwkwardDiscounts.h"
 #include "tests/support/MoneyText.h"
 #include "tests/support/PostedDocument.h"
 
@@ -54,15 +55,7 @@ class ItemTableFit : public BusinessFixture {
 protected:
     void SetUp() override {
         BusinessFixture::SetUp();
-        LRecord tax;
-        misc.OpenOrCreateRecord(tax, "Tax");
-        tax.SetInt("TaxSystem", 2);
-        tax.SetInt("DefaultRate", 1);
-        tax.SetString("TaxName1", "消費税(10%)");
-        SetTaxRateEntry(tax, 1, false, 10, 0);
-        tax.SetString("TaxName2", "消費税(8%)");
-        SetTaxRateEntry(tax, 2, false, 8, 0);
-        ASSERT_TRUE(misc.WriteRecord(tax));
+        ASSERT_TRUE(testsupport::WriteBothRates(misc));
         // Every column a business can print, line discounts among them.
         Setting("Options", "DontShowDiscountColumn", "0");
         Setting("Options", "DisplayTaxRateColumn", "1");

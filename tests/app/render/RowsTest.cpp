@@ -286,6 +286,28 @@ TEST_F(Rows, TextLinesAndTaxCells) {
     EXPECT_EQ(Cells(ReportTableRow(combined, 2))[6], "7.5%");
 }
 
+// A returned line's tax is stored negative ("-100"): it prints negative, so the tax
+// column adds up to the document's tax (here 0); separators a stored file may hold are
+// read past as before.
+TEST_F(Rows, LineTaxesKeepTheirSign) {
+    struct Case {
+        const char* stored;
+        int64_t printed;
+    } const cases[] = {{"-100", -100}, {"100", 100}, {"1,234", 1234}, {"-1,234", -1234}, {"(50)", -50}, {"", 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        Line(++n, "X", n == 1 ? -1 : 1, 1000, 2, 0);
+        invoice.record.SetString(("Item" + std::to_string(n) + "VATAmount").c_str(), c.stored);
+        EXPECT_EQ(ItemRowTaxAmount(invoice, n - 1), c.printed) << c.stored;
+    }
+    const int kinds[] = {kColumnQuantity, kColumnDescription, kColumnTaxAmount, kColumnEnd};
+    ReportTable table;
+    BuildItemRows(table, invoice, kinds, &profile, false);
+    ASSERT_EQ(ReportRowCount(table), int(std::size(cases)));
+    EXPECT_EQ(Cells(table.rows)[2], Money(-100));
+    EXPECT_EQ(Cells(ReportTableRow(table, 1))[2], Money(100));
+}
+
 TEST_F(Rows, SmallReceiptSubRows) {
     Line(1, "A", 1, 1000, 2, 5);
     invoice.record.SetString("Item1TaxName", "消費税");

@@ -105,7 +105,7 @@ protected:
     static std::vector<std::string> Names(const StatementLedger& ledger) {
         std::vector<std::string> out;
         for (const StatementLedgerRow& row : ledger.rows)
-            out.emplace_back(row.kind == StatementEntryKind::kInvoice ? row.entry->number : row.entry->detail);
+            out.emplace_back(row.kind == StatementEntryKind::kInvoice ? row.number : row.detail);
         return out;
     }
 };

@@ -44,7 +44,7 @@ TEST_P(StatementZones, LedgerFoldsThePeriodAndKeepsItsOrders) {
     EXPECT_EQ(ledger.closing, 3800 + 10000 + 700 - 3400 - 1500);
     // Unsorted: invoices, then payments and refunds, then credit notes.
     ASSERT_EQ(ledger.rows.size(), 5u);
-    EXPECT_EQ(ledger.rows[0].entry->number, "I1");
+    EXPECT_STREQ(ledger.rows[0].number, "I1");
     for (int i = 1; i <= 3; i++) EXPECT_NE(ledger.rows[i].kind, StatementEntryKind::kInvoice);
     EXPECT_EQ(ledger.rows[4].kind, StatementEntryKind::kCreditNote);
 
@@ -296,7 +296,7 @@ TEST_F(Statement, DaysSharingAPlaceAndLongTextsReadAsStored) {
     for (size_t i = 0; i < 5; i++) {
         SCOPED_TRACE(days[i]);
         EXPECT_EQ(ledger.rows[i].key, starts[i]);
-        EXPECT_EQ(ledger.rows[i].entry->date, days[i]);
+        EXPECT_EQ(ledger.rows[i].date, days[i]);
         char printed[260];
         FormatDateText(options.GetInt("PrintedDateFormat", 2), GetPrintedDateOrder(options),
                        GetPrintedDateSeparator(options), days[i], printed);

@@ -3,11 +3,17 @@
 // multiple export.
 #include <sys/stat.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/records/EditorTotals.h"
 #include "app/reports/EdiExport.h"
 #include "app/reports/EdiWriter.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LUserFileMode.h"
 #include "tests/app/reports/CsvImportFixture.h"
+#include "tests/support/AwkwardDiscounts.h"
 
 namespace reportstest {
 namespace {
@@ -103,6 +109,73 @@ TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesInTheInvoicesOrder) {
     EXPECT_NE(text.find("*000000002*0*P*>~"), std::string::npos);
     EXPECT_NE(text.find("TDS*1000000~"), std::string::npos);
     EXPECT_EQ(text.find("ITD"), std::string::npos) << "terms below 2 write no ITD";
+}
+
+// The elements of every segment of an X12 text whose name is tag.
+std::vector<std::vector<std::string>> Segments(const std::string& text, const std::string& tag) {
+    std::vector<std::vector<std::string>> out;
+    for (size_t at = 0, end; (end = text.find("~\r\n", at)) != std::string::npos; at = end + 3) {
+        std::vector<std::string> elements;
+        std::string segment = text.substr(at, end - at);
+        for (size_t from = 0, star;; from = star + 1) {
+            star = segment.find('*', from);
+            elements.push_back(segment.substr(from, star == std::string::npos ? star : star - from));
+            if (star == std::string::npos) break;
+        }
+        if (elements[0] == tag) out.push_back(elements);
+    }
+    return out;
+}
+
+// Hundredths of a decimal element ("1234.5678" -> 123457), half away from zero.
+int64_t Hundredths(long double value) { return std::llround(value * 100); }
+
+// Yen invoices with a percentage discount line over awkward amounts at both rates,
+// line discounts, untaxed lines and shipping: the lines (the discount line and the lines
+// with their own discount at the amounts the totals count), the tax rows and the
+// shipping charge add up to TDS01, as an 810 reader adds them up.
+TEST_F(EdiExportTest, TheLinesTaxesAndChargeAddUpToTheTotal) {
+    Options({{"CurrencySymbol", "¥"}, {"CurrencyDigits", "0"}});
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    ASSERT_TRUE(testsupport::WriteBothRates(misc));
+    LRecordTable invoices;
+    invoices.OpenFolder(profile.dataFolder, "Invoices");
+    int n = 0;
+    for (const testsupport::AwkwardDiscount& c : testsupport::AwkwardDiscounts()) {
+        SCOPED_TRACE(c.what);
+        Options({{"DontShowDiscountColumn", c.lineDiscounts ? "0" : "1"}});
+        std::string number = "D-" + std::to_string(++n);
+        LRecord tax;
+        misc.OpenRecord(tax, "Tax");
+        LInvoiceRecord invoice;
+        invoices.BindRecord(invoice.record, number.c_str());
+        invoice.record.SetString("Date", "2024-04-10");
+        invoice.record.SetString("Customer", "Acme");
+        invoice.record.SetInt64("ShippingCosts", c.shipping);
+        DocumentSetShippingTax(tax, c.shippingTaxEntry, invoice.record);
+        testsupport::StorePostedRows(profile.dataFolder, profile.currencyFormat, invoice, c.rows, c.percent, true);
+        ASSERT_TRUE(invoices.WriteRecord(invoice.record));
+
+        std::string path = home.Home() + "/" + number + ".txt";
+        char message[kShortTextSize];
+        ASSERT_EQ(Export(number.c_str(), path, message), kEdiWritten) << message;
+        std::string text = ReadAll(path);
+        int64_t sum = 0;
+        auto lines = Segments(text, "IT1");
+        ASSERT_EQ(lines.size(), c.rows.size() + 1);
+        for (const auto& it1 : lines) sum += Hundredths(std::stold(it1[2]) * std::stold(it1[4]));
+        EXPECT_LT(std::stold(lines.back()[4]), 0) << "the discount line takes off";
+        auto taxes = Segments(text, "TXI");
+        EXPECT_EQ(taxes.size(), 2u);
+        for (const auto& txi : taxes) sum += Hundredths(std::stold(txi[2]));
+        for (const auto& sac : Segments(text, "SAC")) sum += std::stoll(sac[5]);
+        auto tds = Segments(text, "TDS");
+        ASSERT_EQ(tds.size(), 1u);
+        EXPECT_EQ(sum, std::stoll(tds[0][1])) << text;
+        EXPECT_EQ(std::stoll(tds[0][1]), invoice.record.GetInt64("Total", 0) * 100);
+        EXPECT_EQ(Segments(text, "SAC").size(), c.shipping ? 1u : 0u);
+    }
 }
 
 TEST_F(EdiExportTest, UnknownOrOverlongNumbersAndUnwritableFilesFailWithoutAFile) {

@@ -103,7 +103,7 @@ TEST(MainClose, AskedOnlyWhileTheBackgroundAgentRuns) {
             asked = std::string(caption) + "|" + first + "|" + second + "|" + third;
             return answer;
         }
-        void HideMainWindow() override { hidden = true; }
+        void HideToBackground() override { hidden = true; }
         bool running = true;
         int answer = 1;
         bool hidden = false;

@@ -68,6 +68,30 @@ TEST(LFrameworkInit, PreparesTheProcess) {
     if (!japanese) GTEST_SKIP() << "ja_JP.UTF-8 is not installed: the locale step was not checked";
 }
 
+// The launcher starts the desktop program with its own mask of 077: the user's mask
+// comes with the start, and only a mask that reads whole is taken.
+TEST(LFrameworkInit, TheUsersMaskHandedOverByTheLauncherIsTheOneRemembered) {
+    const struct {
+        const char* handedOver;  // null: none
+        mode_t remembered;
+    } cases[] = {{"022", 022}, {"002", 002}, {nullptr, 077}, {"", 077}, {"9", 077}, {"22x", 077}, {"1777", 077}};
+    for (const auto& c : cases) {
+        int result = InChild([&c] {
+            if (c.handedOver) setenv("ORVANTA_USER_UMASK", c.handedOver, 1);
+            else unsetenv("ORVANTA_USER_UMASK");
+            umask(077);
+            char prog[] = "prog";
+            char* argv[] = {prog, nullptr};
+            if (!LFrameworkInit(1, argv) || LUserUmask() != c.remembered) return 1;
+            // And it goes on to what this process starts.
+            LUserUmaskHandOver();
+            const char* passed = getenv("ORVANTA_USER_UMASK");
+            return passed && strtoul(passed, nullptr, 8) == c.remembered ? 0 : 2;
+        });
+        EXPECT_EQ(result, 0) << (c.handedOver ? c.handedOver : "none");
+    }
+}
+
 TEST(LFrameworkInit, LocaleFromThePreferenceWhenTheEnvironmentNamesNone) {
     if (!LocaleInstalled("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     int result = InChild([] {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
 #include "framework/platform/LAuthorization.h"
 #include "support/SourceDir.h"
@@ -29,15 +30,12 @@ protected:
         setenv("FAKE_SYSTEMCTL_LOG", m_log.c_str(), 1);
         setenv("FAKE_SYSTEMCTL_USER", "0", 1);
         setenv("FAKE_SYSTEMCTL_IS_ENABLED", "0", 1);
-        cleared = stored = 0;
-        LLaunchAgentSetSettingsHooks({[] { cleared++; }, [] { stored++; }});
     }
     void TearDown() override {
         setenv("PATH", m_savedPath.c_str(), 1);
         unsetenv("FAKE_SYSTEMCTL_LOG");
         unsetenv("FAKE_SYSTEMCTL_USER");
         unsetenv("FAKE_SYSTEMCTL_IS_ENABLED");
-        LLaunchAgentSetSettingsHooks({nullptr, nullptr});
     }
     std::string UnitPath() const {
         return m_home.Home() + "/.config/systemd/user/" + kBundleIdentifier + ".service";
@@ -51,19 +49,24 @@ protected:
     testsupport::ScopedUserHome m_home;
     std::string m_log;
     std::string m_savedPath;
-    static inline int cleared = 0;
-    static inline int stored = 0;
+    // Settings/DisableLaunchAtLogin as the start-up reads it.
+    static std::string Disabled() {
+        char value[260];
+        LUserSettingsGetString("Settings", kDisableLaunchAtLoginKey, "", value);
+        return value;
+    }
 };
 
 TEST_F(LaunchAgentTest, InstallWritesAnEnabledUserUnit) {
     ASSERT_TRUE(LSystemdUserAvailable());
+    LSettingsSetString(kSettingsCurrentUser, "Settings", kDisableLaunchAtLoginKey, "1");
     ASSERT_TRUE(LLaunchAgentInstall());
     std::string unit = ReadFile(UnitPath());
     EXPECT_NE(unit.find("\nExecStart=\"" + OwnPath() + "\"\n"), std::string::npos) << unit;
     EXPECT_NE(unit.find("\nWantedBy=default.target\n"), std::string::npos);
     EXPECT_NE(ReadFile(m_log).find("--user enable " + std::string(kBundleIdentifier) + ".service"),
               std::string::npos);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(Disabled(), "");
 
     struct stat st;
     ASSERT_EQ(stat(UnitPath().c_str(), &st), 0);
@@ -79,9 +82,10 @@ TEST_F(LaunchAgentTest, CheckRemovesAnAgentTheManagerDoesNotKnow) {
     setenv("FAKE_SYSTEMCTL_IS_ENABLED", "1", 1);
     EXPECT_FALSE(LLaunchAgentCheck());
     EXPECT_NE(access(UnitPath().c_str(), F_OK), 0);
-    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(Disabled(), "1");
+    LSettingsDeleteWithShadow("Settings", kDisableLaunchAtLoginKey);
     EXPECT_FALSE(LLaunchAgentCheck());  // no file: false without touching anything
-    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(Disabled(), "");
 }
 
 TEST_F(LaunchAgentTest, AgentForAnotherProgramIsNotCurrent) {
@@ -106,7 +110,7 @@ TEST_F(LaunchAgentTest, WithoutAUserManagerAnAutostartEntryIsWritten) {
     EXPECT_TRUE(LLaunchAgentCheck());
     EXPECT_TRUE(LLaunchAgentRemove());
     EXPECT_NE(access(path.c_str(), F_OK), 0);
-    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(Disabled(), "1");
 }
 
 TEST(LAuthorization, PrivilegedRunIsReportedAsUnavailable) {

@@ -51,6 +51,8 @@ TEST(RecordAccessors, ReadsWithDefaults) {
     r.SetString("Blank", "  42");
     r.SetString("Wide", "4294967297");
     r.SetString("Huge", "99999999999999999999");
+    r.SetString("Signed", "-1234");
+    r.SetString("Minus", "-");
     struct Case {
         const char* name;
         int asInt;
@@ -60,6 +62,7 @@ TEST(RecordAccessors, ReadsWithDefaults) {
         {"Mixed", 12, 12, 12.0},    {"Letters", 0, 0, 0.0},  {"Empty", -5, -5, -5.0},
         {"Missing", -5, -5, -5.0},  {"Blank", 42, 42, 42.0}, {"Wide", 1, 4294967297LL, 4294967297.0},
         {"Huge", -1, INT64_MAX, 0}, // the int conversion saturates, then keeps its low 32 bits
+        {"Signed", -1234, -1234, -1234.0}, {"Minus", 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.asInt, r.GetInt(c.name, -5)) << c.name;
@@ -86,6 +89,12 @@ TEST(RecordAccessors, LongValuesAreCutOnlyByTheShortReader) {
     LStringLongTemplate<char> whole;
     r.GetLongString("Notes", "", whole);
     EXPECT_EQ(300u, whole.GetLength());
+    // Numbers are read from the first 259 bytes too, by name and by a walk's key.
+    r.SetString("Padded", (std::string(259, '0') + "5").c_str());
+    static const LRecordValueKey padded("Padded");
+    EXPECT_EQ(0, r.GetInt("Padded", -1));
+    EXPECT_EQ(0, r.GetInt64("Padded", -1));
+    EXPECT_EQ(0, r.GetInt64(padded, -1));
 }
 
 TEST(RecordAccessors, RemovalAndRestoreKeepThePlace) {

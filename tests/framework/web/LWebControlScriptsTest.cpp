@@ -39,7 +39,7 @@ TEST(WebControlScripts, EnableScriptsAndTheDialogDateScripts) {
     EXPECT_LT(datetime, picker);
     EXPECT_NE(html.find("var aMonthNames = [\"1月\""), std::string::npos);
     EXPECT_NE(html.find("<input name='gmtzone' id='gmtzone' type=hidden value=''>"), std::string::npos) << html;
-    EXPECT_NE(html.find("document.forms[0].gmtzone.value=(new Date).getTimezoneOffset();"), std::string::npos);
+    EXPECT_NE(html.find("document.getElementById('gmtzone').value=(new Date).getTimezoneOffset();"), std::string::npos);
     // Included once however many date fields the dialog has.
     EXPECT_EQ(html.find("datetime.js", datetime + 1), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // Icon links written short: what the page's script rebuilds from the column's pieces and
-// each cell's holes must be the very link the table writes in full, and columns whose
-// links cannot be rebuilt exactly go out in full.
+// each cell's holes must be the very link the table writes in full, the style sheet must
+// draw the column's picture, and columns whose links cannot be rebuilt exactly go out in
+// full, as do short lists.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -68,7 +69,7 @@ std::string Unescape(const std::string& text, bool script) {
 std::vector<std::string> Addresses(const std::string& html) {
     std::vector<std::string> pieces;
     std::smatch call;
-    if (std::regex_search(html, call, std::regex(R"re(TableFillLinks\([^\[]*\[\[1,\[(.*?)\],)re"))) {
+    if (std::regex_search(html, call, std::regex(R"re(TableLinks\(1,\[\[1,\[(.*?)\],)re"))) {
         std::string list = call[1];
         std::regex piece("'((?:[^'\\\\]|\\\\.)*)'");
         for (std::sregex_iterator it(list.begin(), list.end(), piece), end; it != end; ++it)
@@ -129,6 +130,9 @@ TEST(LWebListLinks, TheScriptRebuildsEveryAddressOrTheColumnGoesOutInFull) {
          {{"m?a=\"1\"&b=<x>", "i.gif", "t"}, {"m?a=\"2\"&b=<x>", "i.gif", "t"}},
          false},
         {"a single link", {{"m?a=1", "i.gif", "t"}, {"", "", ""}}, false},
+        {"a picture whose name a style sheet would read otherwise",
+         {{"m?a=1", "i).gif", "t"}, {"m?a=2", "i).gif", "t"}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +140,7 @@ TEST(LWebListLinks, TheScriptRebuildsEveryAddressOrTheColumnGoesOutInFull) {
         for (const Link& link : c.links) expected.push_back(link.address);
         std::string html = Written(c.links, true);
         EXPECT_EQ(html.find("data-m=") != std::string::npos, c.shortened) << html;
-        EXPECT_EQ(html.find("TableFillLinks") != std::string::npos, c.shortened);
+        EXPECT_EQ(html.find("TableLinks(") != std::string::npos, c.shortened);
         EXPECT_EQ(Addresses(html), expected) << html;
         // Filled as the browser fills it, the page is the one written in full.
         EXPECT_EQ(webpagetest::ExpandShortLinks(html), Written(c.links, true, 0));
@@ -144,6 +148,13 @@ TEST(LWebListLinks, TheScriptRebuildsEveryAddressOrTheColumnGoesOutInFull) {
             // The picture and title the script gives every rebuilt link.
             const Link& first = c.links[0];
             EXPECT_NE(html.find(",'" + first.icon + "','" + first.title + "']]);</script>"), std::string::npos);
+            // Drawn by the style sheet in the table's link cells of that column, before the
+            // table, which carries the number the rule names.
+            EXPECT_NE(html.find("<style>table[data-links=\"1\"]>tbody>tr>td[data-m]:nth-child(2){background:url(" +
+                                first.icon + ") "),
+                      std::string::npos);
+            EXPECT_LT(html.find("</script>"), html.find("<table"));
+            EXPECT_NE(html.find("class='hltbl' data-links=1>"), std::string::npos);
         }
     }
 }
@@ -159,10 +170,20 @@ TEST(LWebListLinks, LinksGoOutInFullWithoutTheTableScriptOrWhenTurnedOff) {
     }
 }
 
+TEST(LWebListLinks, ByDefaultAColumnGoesShortFromAHundredLinks) {
+    for (int count : {99, 100}) {
+        std::vector<Link> links;
+        for (int i = 0; i < count; i++) links.push_back({"e?id=" + std::to_string(i), "e.gif", "編集"});
+        std::string html = Written(links, true, kWebListShortLinksFrom);
+        EXPECT_EQ(html.find("data-m=") != std::string::npos, count == 100) << count;
+    }
+}
+
 TEST(LWebListLinks, AColumnWithOtherCellsThanLinksGoesOutInFull) {
     LWebRequest request;
     TablePage page(request, true);
     LWebListTable table;
+    table.shortLinksFrom = 2;
     table.AddColumn("link", 100, kWebAlignCenter, false, nullptr);
     for (int i = 0; i < 3; i++) {
         LWebListRow* row = new LWebListRow;

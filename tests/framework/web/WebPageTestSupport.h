@@ -103,16 +103,18 @@ inline std::string HtmlEscaped(const std::string& text) {
     return out;
 }
 
-// The page as the browser has it once table.js has filled the icon links a list wrote
-// short: each data-m cell gets the link the table would have written in full, and the
-// filling script goes.
+// The page with the icon links a list wrote short as table.js makes them: each data-m
+// cell gets the link the table would have written in full, and the style and script
+// written before the table for them go, with the table's data-links.
 inline std::string ExpandShortLinks(std::string page) {
-    const std::string call = "<script type='text/javascript'>TableFillLinks(document.currentScript.previousElementSibling,[";
+    const std::string call = "<script type='text/javascript'>TableLinks(";
     const std::regex column(R"re(\[(\d+),\[((?:'(?:[^'\\]|\\.)*',?)*)\],'((?:[^'\\]|\\.)*)','((?:[^'\\]|\\.)*)'\])re");
     const std::regex literal(R"re('((?:[^'\\]|\\.)*)')re");
     for (size_t at = page.find(call); at != std::string::npos; at = page.find(call)) {
         size_t end = page.find("</script>", at) + 9;
-        std::string spec = page.substr(at + call.size(), end - at - call.size());
+        size_t comma = page.find(',', at);
+        std::string number = page.substr(at + call.size(), comma - at - call.size());
+        std::string spec = page.substr(comma + 1, end - comma - 1);
         struct Shape {
             std::vector<std::string> pieces;
             std::string icon, title;
@@ -127,9 +129,12 @@ inline std::string ExpandShortLinks(std::string page) {
             shape.title = ScriptText((*it)[4]);
             shapes.emplace_back(std::stoi((*it)[1]), shape);
         }
-        size_t table = page.rfind("<table", at);
-        page.erase(at, end - at);
-        std::string body = page.substr(table, at - table), filled;
+        size_t style = page.rfind("<style>", at);
+        page.erase(style, end - style);
+        size_t table = page.find(" data-links=" + number, style);
+        page.erase(table, 12 + number.size());
+        size_t tableEnd = page.find("</table>", table);
+        std::string body = page.substr(table, tableEnd - table), filled;
         int cell = -1;
         for (size_t i = 0; i < body.size();) {
             if (body.compare(i, 3, "<tr") == 0) cell = -1;
@@ -164,7 +169,7 @@ inline std::string ExpandShortLinks(std::string page) {
                       "\"><img src=\"" + HtmlEscaped(shape->icon) + "\" height=16 width=16 title=\"" +
                       HtmlEscaped(shape->title) + "\" alt=\"" + HtmlEscaped(shape->title) + "\" border=0></a>";
         }
-        page.replace(table, at - table, filled);
+        page.replace(table, tableEnd - table, filled);
     }
     return page;
 }

@@ -1,0 +1,116 @@
+// The program's own small files (the preferences and their lock, the shared settings'
+// lock, the day's log) with a pipe, a sparse 2 GiB file, a symbolic link, a hard link or
+// a folder at their names: every use of them ends at once, and the file a link names is
+// never written.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "framework/core/LLog.h"
+#include "framework/core/LPreferencesStore.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LSharedSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// How long the uses may take before they count as stuck: it tells a wait without end
+// from a loaded machine, and measures nothing.
+constexpr int kStuckSeconds = 60;
+
+std::string LogFolder(const std::string& home) { return home + "/logs"; }
+
+std::string TodaysLog(const std::string& home) {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    char name[260];
+    LLogFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, name);
+    return LogFolder(home) + "/" + name;
+}
+
+// Every use of the files: a preference written and read, a shared setting written, a
+// line logged.
+void UseThem(const std::string& home) {
+    LSettingsSetString(kSettingsCurrentUser, "Test", "Key", "value");
+    char text[260];
+    LUserSettingsGetString("Test", "Key", "", text);
+    LSharedSettingsSetValue("Test", "Key", "value");
+    LLog log(LogFolder(home).c_str());
+    log.WriteLine("a line", kLogNormal);
+}
+
+TEST(OwnFilesPlanted, WhateverSitsAtTheirNamesIsNeitherWaitedForNorWrittenThrough) {
+    using Plant = std::function<bool(const std::string& at, const std::string& elsewhere)>;
+    const struct {
+        const char* what;
+        Plant plant;
+    } kinds[] = {
+        {"a pipe", [](const std::string& at, const std::string&) { return mkfifo(at.c_str(), 0600) == 0; }},
+        {"a sparse 2 GiB file",
+         [](const std::string& at, const std::string&) { return testsupport::WriteSparseFile(at, 2ull << 30, "x"); }},
+        {"a symbolic link", [](const std::string& at, const std::string& e) { return symlink(e.c_str(), at.c_str()) == 0; }},
+        {"a hard link", [](const std::string& at, const std::string& e) { return link(e.c_str(), at.c_str()) == 0; }},
+        {"a folder", [](const std::string& at, const std::string&) { return mkdir(at.c_str(), 0700) == 0; }},
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string& home)> path;
+    } names[] = {
+        {"the preferences",
+         [](const std::string&) {
+             LStringLongTemplate<char> folder;
+             LPreferencesFolder(folder);
+             return std::string(folder.GetText()) + "/" + kPreferencesAppDomain + ".prefs";
+         }},
+        {"the preferences' lock",
+         [](const std::string&) {
+             LStringLongTemplate<char> folder;
+             LPreferencesFolder(folder);
+             return std::string(folder.GetText()) + "/" + kPreferencesAppDomain + ".prefs.lock";
+         }},
+        {"the shared settings' lock",
+         [](const std::string&) {
+             char path[260];
+             LSharedSettingsPath(path);
+             return std::string(path) + ".lock";
+         }},
+        {"the day's log", TodaysLog},
+    };
+    for (const auto& name : names) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(name.what) + ", " + kind.what);
+            testsupport::ScopedUserHome home;
+            std::string root = getenv("HOME");
+            mkdir(LogFolder(root).c_str(), 0700);
+            std::string elsewhere = root + "/Invoices-1001.dat";
+            ASSERT_TRUE(WriteFile(elsewhere, "Total=1000"));
+            std::string at = name.path(root);
+            ASSERT_TRUE(kind.plant(at, elsewhere)) << at;
+            pid_t child = fork();
+            if (child == 0) {
+                alarm(kStuckSeconds);
+                UseThem(root);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(child, waitpid(child, &status, 0));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stuck or failed: " << status;
+            EXPECT_EQ("Total=1000", ReadFile(elsewhere));
+        }
+    }
+}
+
+}  // namespace
