@@ -48,11 +48,11 @@ int LInvoiceWindow::ActionFromPreferredMethod(int method) const {
 void LInvoiceWindow::FillNewInvoice() {
     LProfile& b = *business;
     // The working draft, holding only the customer, is there from the start: the draft
-    // list shows it and recording turns it into the invoice.
+    // list shows it and recording turns it into the invoice. Its id is taken with the
+    // customer in it, so it is never there empty.
     LInvoiceRecord draft;
+    draft.record.SetString("Customer", presetCustomer ? presetCustomer : "");
     if (InvoiceGetNextDraftNumber(b, draft)) {
-        draft.record.SetString("Customer", presetCustomer ? presetCustomer : "");
-        draft.record.Flush();
         LTextCopyUtf8(invoiceId, draft.record.GetId(), sizeof invoiceId);
         InvoiceEditorDigest(draft.record, loadedDigest);
     }

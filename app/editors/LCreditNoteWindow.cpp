@@ -200,11 +200,11 @@ void LCreditNoteWindow::OnInit() {
 }
 
 bool LCreditNoteWindow::NewDraft(const char* customer) {
+    // The id is taken with the values in the record: it is never there empty.
     LCreditNoteRecord draft;
-    if (!CreditNoteGetNextDraftNumber(*business, draft)) return false;
     draft.record.SetString("Customer", customer);
     draft.record.SetString("IsDraft", "1");
-    if (!draft.record.Flush()) return false;
+    if (!CreditNoteGetNextDraftNumber(*business, draft)) return false;
     LTextCopyUtf8(creditNoteId, draft.record.GetId(), sizeof creditNoteId);
     return true;
 }

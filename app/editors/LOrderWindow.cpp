@@ -130,7 +130,8 @@ const LOrderQuoteKind kOrderWindowKind = {
     "注文書の文字が長すぎます。", "この注文書を下書きとして保存しますか？",
     "この注文書に対する請求書は発行済みです。記録を行うと在庫情報に問題が発生する場合があります。このまま変更を記録しますか？",
     kOrderCaptions, kOrderMenu, kOrderChooser, OrderActionForMethod, OrderLastMethodForAction,
-    OrderPreferredMethodForAction, ProfileFindOrder, OrderGetNextDraftNumber, OrderRecordDraft, OrderEditorDigest,
+    OrderPreferredMethodForAction, ProfileFindOrder,
+    [](LProfile& b, LDocumentRecord& d) { return OrderGetNextDraftNumber(b, d); }, OrderRecordDraft, OrderEditorDigest,
     OrderHasOldTaxRates, OrderSetDefaultTax, OrderRecalculateTotals, &LProfile::draftOrders,
     &LProfile::recordedOrders, "OrderNumber", "Order"};
 
@@ -281,9 +282,9 @@ void LOrderWindow::OnInit() {
         LOrderRecord draft;
         LQuoteRecord quoteDraft;
         LDocumentRecord& made = kind.isQuote ? static_cast<LDocumentRecord&>(quoteDraft) : draft;
+        // The id is taken with the customer in the record: it is never there empty.
+        made.record.SetString("Customer", presetCustomer ? presetCustomer : "");
         if (kind.takeDraftId(b, made)) {
-            made.record.SetString("Customer", presetCustomer ? presetCustomer : "");
-            made.record.Flush();
             LTextCopyUtf8(orderId, made.record.GetId(), sizeof orderId);
         }
         SetTitle(kind.titleNew);
@@ -323,11 +324,10 @@ void LOrderWindow::OnInit() {
         LOrderRecord draft;
         LQuoteRecord quoteDraft;
         LDocumentRecord& made = kind.isQuote ? static_cast<LDocumentRecord&>(quoteDraft) : draft;
+        char date[32];
+        GetPickerDateText(kOrderDateId, date);
+        made.record.SetString("Date", date);
         if (kind.takeDraftId(b, made)) {
-            char date[32];
-            GetPickerDateText(kOrderDateId, date);
-            made.record.SetString("Date", date);
-            made.record.Flush();
             LTextCopyUtf8(orderId, made.record.GetId(), sizeof orderId);
         }
         TakeDigest();

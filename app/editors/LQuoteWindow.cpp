@@ -68,7 +68,8 @@ const LOrderQuoteKind kQuoteWindowKind = {
     kQuoteTips, kQuoteTipTexts, "有効な見積書発行日を入力してください。",
     "未入力の見積書は保存することができません。最低限の入力をしてください。", "未入力の見積書",
     "見積書の文字が長すぎます。", "この見積書を下書きとして保存しますか？", nullptr, kQuoteCaptions, kQuoteMenu,
-    kQuoteChooser, QuoteActionForMethod, QuoteMethodForAction, QuoteMethodForAction, ProfileFindQuote, QuoteAssignDraftId,
+    kQuoteChooser, QuoteActionForMethod, QuoteMethodForAction, QuoteMethodForAction, ProfileFindQuote,
+    [](LProfile& b, LDocumentRecord& d) { return QuoteAssignDraftId(b, d); },
     QuoteRecordDraft, QuoteEditorDigest, QuoteHasOldTaxRates, QuoteSetDefaultTax, QuoteRecalculateTotals,
     &LProfile::draftQuotes, &LProfile::recordedQuotes, "QuoteNumber", "Quote"};
 

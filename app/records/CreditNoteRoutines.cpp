@@ -27,14 +27,14 @@ bool ProfileFindCreditNote(LProfile& profile, LDocumentRecord& note, const char*
     return false;
 }
 
-bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note) {
+bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note, LIdNoted noted, void* context) {
     if (!profile.draftCreditNotes) return false;
     LRecordTable misc;
     misc.OpenFolder(profile.dataFolder, "Misc");
     LCounterIdSpace space;
     space.tables[space.tableCount++] = profile.draftCreditNotes;
     space.bindTable = profile.draftCreditNotes;
-    return AssignCounterId(misc, "CreditNote", "DraftNumber", "DFT%d", space, note.record);
+    return AssignCounterId(misc, "CreditNote", "DraftNumber", "DFT%d", space, note.record, noted, context);
 }
 
 bool CreditNoteRecordDraft(LProfile& profile, char* id260, bool keepDraft) {

@@ -2,6 +2,8 @@
 // Finding, numbering, recording and deleting credit notes, and their tax rules (the
 // invoice rules applied to a credit note). The applied-invoice lists themselves are in
 // CreditNotes.h. The caller's thread.
+#include "app/records/IdNoted.h"
+
 class LProfile;
 class LRecord;
 class LDocumentRecord;
@@ -11,7 +13,8 @@ class LDocumentRecord;
 bool ProfileFindCreditNote(LProfile& profile, LDocumentRecord& note, const char* id);
 // Binds the note to the first free "DFT%d" of "CreditNotesDrafts" from "DraftNumber" of
 // "Misc"/"CreditNote".
-bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note);
+bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note,
+                      LIdNoted noted = nullptr, void* context = nullptr);
 // Records the draft of id260 under a new credit note number (id260 receives it): the
 // customer's balance drops by the total, and the draft goes unless keepDraft. False
 // when id260 names no draft or nothing could be recorded.

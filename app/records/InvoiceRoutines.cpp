@@ -113,14 +113,14 @@ bool InvoiceHasOldTaxRates(LProfile& profile, LDocumentRecord& invoice) {
     return DocumentHasOldTaxRates(profile, invoice);
 }
 
-bool InvoiceGetNextDraftNumber(LProfile& profile, LDocumentRecord& invoice) {
+bool InvoiceGetNextDraftNumber(LProfile& profile, LDocumentRecord& invoice, LIdNoted noted, void* context) {
     if (!profile.draftInvoices) return false;
     LRecordTable misc;
     misc.OpenFolder(profile.dataFolder, "Misc");
     LCounterIdSpace space;
     space.tables[space.tableCount++] = profile.draftInvoices;
     space.bindTable = profile.draftInvoices;
-    return AssignCounterId(misc, "Invoice", "DraftNumber", "DFT%d", space, invoice.record);
+    return AssignCounterId(misc, "Invoice", "DraftNumber", "DFT%d", space, invoice.record, noted, context);
 }
 
 void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entry) {

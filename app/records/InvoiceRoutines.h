@@ -6,6 +6,8 @@
 // keeps nothing between calls. The caller's thread.
 #include <cstdint>
 
+#include "app/records/IdNoted.h"
+
 class LProfile;
 class LRecord;
 class LDocumentRecord;
@@ -37,7 +39,8 @@ bool InvoiceHasOldTaxRates(LProfile& profile, LDocumentRecord& invoice);
 
 // Binds the invoice to the first free "DFT%d" of "InvoicesDrafts" from "DraftNumber"
 // of "Misc"/"Invoice" (default 1); numbers found taken are skipped for good.
-bool InvoiceGetNextDraftNumber(LProfile& profile, LDocumentRecord& invoice);
+bool InvoiceGetNextDraftNumber(LProfile& profile, LDocumentRecord& invoice,
+                      LIdNoted noted = nullptr, void* context = nullptr);
 
 // Tax entry n of tax (the "Misc"/"Tax" record) becomes the invoice's default tax;
 // 0 gives "なし" with no rates.

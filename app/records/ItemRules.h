@@ -12,9 +12,6 @@ class LProfile;
 class LRecord;
 struct LCurrencyFormat;
 
-// Prices beyond this many minor units either way are refused.
-constexpr int64_t kItemPriceLimit = 10000000000000LL;
-
 // Values others move under the item's lock: a digest of the item leaves them out.
 extern const char* const kItemDigestSkip[];
 

@@ -141,7 +141,8 @@ bool AssignRecordedNumber(const LRecordTable& misc, const char* kindRecord, cons
 }
 
 bool AssignCounterId(const LRecordTable& misc, const char* kindRecord, const char* counterKey,
-                     const char* idFormat, const LCounterIdSpace& space, LRecord& document) {
+                     const char* idFormat, const LCounterIdSpace& space, LRecord& document, LIdNoted noted,
+                     void* context) {
     EnsureCounterRecord(misc, kindRecord);
     char id[kShortTextSize] = {};
     int reserved = 0;
@@ -158,6 +159,7 @@ bool AssignCounterId(const LRecordTable& misc, const char* kindRecord, const cha
             bool taken = space.storage && space.storage->FindRecord(candidate);
             for (int t = 0; t < space.tableCount && !taken; t++) taken = space.tables[t]->RecordExists(candidate);
             if (taken) continue;
+            if (noted && !noted(candidate, context)) return false;
             if (space.bindTable) {
                 CreateResult created = CreateExclusive(*space.bindTable, candidate, document);
                 if (created == CreateResult::kTaken) continue;
@@ -259,7 +261,8 @@ bool AssignNumberIn(LProfile& profile, const LRecordTable* recorded, const char*
 
 bool AssignIdIn(LProfile& profile, const char* kindRecord, const char* counterKey, const char* idFormat,
                 std::initializer_list<const LRecordTable*> tables, LQVTempRecordStorage* storage,
-                const LRecordTable* bindTable, LDocumentRecord& document) {
+                const LRecordTable* bindTable, LDocumentRecord& document, LIdNoted noted = nullptr,
+                void* context = nullptr) {
     LCounterIdSpace space;
     for (const LRecordTable* table : tables) {
         if (!table) return false;
@@ -268,7 +271,7 @@ bool AssignIdIn(LProfile& profile, const char* kindRecord, const char* counterKe
     space.storage = storage;
     space.bindTable = bindTable;
     if (!bindTable && !storage) return false;
-    return AssignCounterId(MiscOf(profile), kindRecord, counterKey, idFormat, space, document.record);
+    return AssignCounterId(MiscOf(profile), kindRecord, counterKey, idFormat, space, document.record, noted, context);
 }
 
 }  // namespace
@@ -346,9 +349,9 @@ bool CreditNoteAssignDraftId(LProfile& profile, LDocumentRecord& document) {
                       profile.tempCreditNotes, nullptr, document);
 }
 
-bool QuoteAssignDraftId(LProfile& profile, LDocumentRecord& document) {
+bool QuoteAssignDraftId(LProfile& profile, LDocumentRecord& document, LIdNoted noted, void* context) {
     return AssignIdIn(profile, "Quote", "DraftNumber", "DFT%d", {profile.draftQuotes}, nullptr, profile.draftQuotes,
-                      document);
+                      document, noted, context);
 }
 
 bool OrderAssignDraftId(LProfile& profile, LDocumentRecord& document) {

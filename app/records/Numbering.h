@@ -8,6 +8,7 @@
 // The counter step, the test and the creation of the new document's file happen under
 // the exclusive lock of the "Misc" record, so two processes never get the same number.
 // The thread that edits the document.
+#include "app/records/IdNoted.h"
 #include "framework/store/LRecordTable.h"
 
 class LRecord;
@@ -33,15 +34,18 @@ bool AssignRecordedNumber(const LRecordTable& misc, const char* kindRecord, cons
                           LRecord& document, const char* typedNumber = nullptr);
 
 // Where a counter id ("DFT%d", "RCR%d") must be free and where it is bound: a table
-// (its file created under the counter's lock) or a temporary storage.
+// (its file created under the counter's lock, holding the document's values) or a
+// temporary storage.
 struct LCounterIdSpace {
     const LRecordTable* tables[4] = {};
     int tableCount = 0;
     LQVTempRecordStorage* storage = nullptr;  // tested too
     const LRecordTable* bindTable = nullptr;  // else bound in storage
 };
+// noted (may be null) is told each id before its file is created (IdNoted.h).
 bool AssignCounterId(const LRecordTable& misc, const char* kindRecord, const char* counterKey,
-                     const char* idFormat, const LCounterIdSpace& space, LRecord& document);
+                     const char* idFormat, const LCounterIdSpace& space, LRecord& document,
+                     LIdNoted noted = nullptr, void* context = nullptr);
 
 // "DraftNumber" of the kind's record becomes its value (default 1) minus 1.
 void DocumentDraftCounterStepBackIn(const LRecordTable& misc, int kind);
@@ -85,7 +89,8 @@ bool InvoiceAssignTempDraftId(LProfile& profile, LDocumentRecord& document);
 bool QuoteEditorAssignDraftId(LProfile& profile, LDocumentRecord& document);
 bool CreditNoteAssignDraftId(LProfile& profile, LDocumentRecord& document);
 // Drafts saved from the quote editors: free in and bound to "QuotesDrafts".
-bool QuoteAssignDraftId(LProfile& profile, LDocumentRecord& document);
+bool QuoteAssignDraftId(LProfile& profile, LDocumentRecord& document, LIdNoted noted = nullptr,
+                        void* context = nullptr);
 // Free in every order table, bound to "OrdersDrafts".
 bool OrderAssignDraftId(LProfile& profile, LDocumentRecord& document);
 // "RCR%d" free in and bound to "OrdersRecurring".

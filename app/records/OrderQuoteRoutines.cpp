@@ -14,14 +14,14 @@
 #include "app/records/RecordingIntents.h"
 #include "app/records/TaxSettings.h"
 
-bool OrderGetNextDraftNumber(LProfile& profile, LDocumentRecord& order) {
+bool OrderGetNextDraftNumber(LProfile& profile, LDocumentRecord& order, LIdNoted noted, void* context) {
     if (!profile.draftOrders) return false;
     LRecordTable misc;
     misc.OpenFolder(profile.dataFolder, "Misc");
     LCounterIdSpace space;
     space.tables[space.tableCount++] = profile.draftOrders;
     space.bindTable = profile.draftOrders;
-    return AssignCounterId(misc, "Order", "DraftNumber", "DFT%d", space, order.record);
+    return AssignCounterId(misc, "Order", "DraftNumber", "DFT%d", space, order.record, noted, context);
 }
 
 bool OrderHasOldTaxRates(LProfile& profile, LDocumentRecord& order) { return DocumentHasOldTaxRates(profile, order); }

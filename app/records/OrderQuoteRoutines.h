@@ -2,13 +2,16 @@
 // The order and quote members of the per-kind document rules whose invoice members are
 // in InvoiceRoutines.h: draft ids, the old-rate test, the default tax and recording a
 // quote draft. The caller's thread.
+#include "app/records/IdNoted.h"
+
 class LProfile;
 class LRecord;
 class LDocumentRecord;
 
 // Binds the order to the first free "DFT%d" of "OrdersDrafts" from "DraftNumber" of
 // "Misc"/"Order".
-bool OrderGetNextDraftNumber(LProfile& profile, LDocumentRecord& order);
+bool OrderGetNextDraftNumber(LProfile& profile, LDocumentRecord& order,
+                      LIdNoted noted = nullptr, void* context = nullptr);
 bool OrderHasOldTaxRates(LProfile& profile, LDocumentRecord& order);
 void OrderSetDefaultTax(const LRecord& tax, LDocumentRecord& order, int entry);
 

@@ -85,16 +85,15 @@ bool LCreditNotePropPage::FromInvoice(LProfile& business, const char* invoiceId,
     LInvoiceRecord invoice;
     if (!WebIsSafeDocumentId(invoiceId) || !business.recordedInvoices->OpenRecord(invoice.record, invoiceId))
         return false;
-    if (!TakeWorkingDraft(business, draft)) return false;
+    StartWorkingDraft();
     LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
     CreditNoteCopyFromInvoice(tax, invoice.record, draft.record);
     char date[32];
     WebTodayDateText(date);
     draft.record.SetString("Date", date);
-    draft.record.Flush();
     CreditNoteRecalculateTotals(business, draft);
-    Publish(draft);
+    if (!Publish(business, draft)) return false;
     request.session.RemoveValue("oldid");
     request.session.RemoveValue("olddigest");
     return true;

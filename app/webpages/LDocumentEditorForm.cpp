@@ -30,9 +30,9 @@ void LDocumentEditorPage::LoadForm() {
         Document stored;
         if (!EditGiven(business, given, stored, draft, kind.notFound)) return;
     } else {
-        if (!TakeDatedDraft(business, draft)) return;
+        StartDatedDraft(business, draft);
         NewDocument(business, draft);
-        Publish(draft);
+        if (!Publish(business, draft)) return;
         request.session.RemoveValue("oldid");
     }
     LoadFromDocument(business, draft);
@@ -65,15 +65,14 @@ bool LDocumentEditorPage::EditGiven(LProfile& business, const char* given, LDocu
     return EditStored(business, stored, given, draft);
 }
 
-bool LDocumentEditorPage::TakeDatedDraft(LProfile& business, LDocumentRecord& draft) {
-    if (!TakeWorkingDraft(business, draft)) return false;
+void LDocumentEditorPage::StartDatedDraft(LProfile& business, LDocumentRecord& draft) {
+    StartWorkingDraft();
     char date[32];
     WebTodayDateText(date);
     LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
     draft.record.SetString("Date", date);
     draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
-    return true;
 }
 
 void LDocumentEditorPage::Build() {

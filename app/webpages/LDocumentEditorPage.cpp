@@ -113,15 +113,24 @@ void LDocumentEditorPage::ReadType() {
         if (strcmp(typeParam, *known) == 0) snprintf(type, sizeof type, "%s", *known);
 }
 
-void LDocumentEditorPage::Publish(LDocumentRecord& draft) {
+bool LDocumentEditorPage::Publish(LProfile& business, LDocumentRecord& draft) {
     if (viewOnly) {
         viewOnlyCopy.CopyValuesFrom(draft.record);
         viewOnlyLoaded = true;
-        return;
+        return true;
     }
-    draft.record.Flush();
-    WebSessionSetWorkingDraft(request, kind.draftKind, draft.record.GetId());
+    // The session names the id, written, before the finished record is linked to it: a
+    // kill at any point leaves no draft, or a whole one that its session can drop. The
+    // session's lock is taken before the counter's, as every request takes them.
+    if (!request.session.Open()) return false;
+    auto noted = [](const char* id, void* page) {
+        LDocumentEditorPage& self = *static_cast<LDocumentEditorPage*>(page);
+        WebSessionSetWorkingDraft(self.request, self.kind.draftKind, id);
+        return self.request.session.Write();
+    };
+    if (!kind.takeDraftId(business, draft, noted, this)) return false;
     request.parameters.SetText("id", draft.record.GetId());
+    return true;
 }
 
 void LDocumentEditorPage::NothingToEdit(const char* message) {
@@ -131,29 +140,24 @@ void LDocumentEditorPage::NothingToEdit(const char* message) {
     request.parameters.SetText("origid", "");
 }
 
-bool LDocumentEditorPage::TakeWorkingDraft(LProfile& business, LDocumentRecord& draft) {
-    if (viewOnly) return true;
+void LDocumentEditorPage::StartWorkingDraft() {
+    if (viewOnly) return;
     WebDiscardWorkingDraft(request, kind.draftKind);
     ForgetSources();
-    return kind.takeDraftId(business, draft);
 }
 
 bool LDocumentEditorPage::EditStored(LProfile& business, LDocumentRecord& stored, const char* id,
                                      LDocumentRecord& draft) {
     LStringShortTemplate<char> given(id);
-    if (!TakeWorkingDraft(business, draft)) return false;
+    StartWorkingDraft();
     draft.record.CopyValuesFrom(stored.record);
-    if (viewOnly) {
-        Publish(draft);
-        return true;
-    }
-    draft.record.Flush();
+    if (viewOnly) return Publish(business, draft);
+    if (!Publish(business, draft)) return false;
     request.session.SetValue("oldid", given.GetText());
     // What recording compares the stored document with, to tell another session's change.
     char digest[33];
     kind.digest(stored.record, digest);
     request.session.SetValue("olddigest", digest);
-    Publish(draft);
     return true;
 }
 

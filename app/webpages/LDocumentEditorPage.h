@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/records/DocumentCustomers.h"
+#include "app/records/IdNoted.h"
 #include "app/records/LDocumentRecord.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
@@ -67,7 +68,7 @@ struct LDocumentEditorKind {
     LRecordTable* LProfile::*drafts;  // the kind's drafts table, where working drafts live
     bool (*find)(LProfile& profile, LDocumentRecord& document, const char* number);
     // A new working draft bound in the drafts table.
-    bool (*takeDraftId)(LProfile& profile, LDocumentRecord& document);
+    bool (*takeDraftId)(LProfile& profile, LDocumentRecord& document, LIdNoted noted, void* context);
     // The digest of a stored document, without what others move under its lock.
     void (*digest)(const LRecord& document, char out[33]);
     const char* editingEnded;  // a submit on a working draft that is no longer the session's
@@ -158,17 +159,18 @@ protected:
     // question, then recording, keeping as a draft or handing to the schedule as pressed.
     template <class Document>
     bool SubmitForm();
-    // The working draft as the session's: bound, published in the session and request
-    // (for a view-only account only kept for Build).
-    void Publish(LDocumentRecord& draft);
+    // The working draft, its values complete, as the session's: its id taken with them,
+    // published in the session and request (for a view-only account only kept for
+    // Build). False when no id could be taken.
+    bool Publish(LProfile& business, LDocumentRecord& draft);
     // Nothing to edit: the message above the form and no working draft.
     void NothingToEdit(const char* message);
-    // The previous working draft dropped, a new one bound (for a view-only account an
-    // unbound record that is never stored).
-    bool TakeWorkingDraft(LProfile& business, LDocumentRecord& draft);
-    // TakeWorkingDraft dated today with the business's default tax choice, not yet
-    // published: the kind adds its own values first.
-    bool TakeDatedDraft(LProfile& business, LDocumentRecord& draft);
+    // Before a new working draft is filled: the previous one dropped and its sources
+    // forgotten (nothing for a view-only account, whose draft is never stored).
+    void StartWorkingDraft();
+    // StartWorkingDraft, and the draft dated today with the business's default tax
+    // choice, not yet published: the kind adds its own values first.
+    void StartDatedDraft(LProfile& business, LDocumentRecord& draft);
     // The stored document opened for editing: the working copy published, "oldid" and
     // "olddigest" kept.
     bool EditStored(LProfile& business, LDocumentRecord& stored, const char* id, LDocumentRecord& draft);

@@ -34,7 +34,7 @@ constexpr const char* kPageScript =
     "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
     "document.getElementById(213);if (!d || !trimAll(d.value)) return;var days = document.getElementById(117);if "
     "(days && !days.disabled && !IsNumber(days.value)) return;var sc = document.getElementById(138);if (sc && "
-    "!IsCurrency(sc.value)) return;if (!testListInput()) return;enableSubmitButtons();if (nPrivileges != 3) {if "
+    "LShippingRefusal(sc.value)) return;if (!testListInput()) return;enableSubmitButtons();if (nPrivileges != 3) {if "
     "(!bNewInvoice) hidePayButton(); else enablePayButton();}}\n"
     "function generateRequestTax() {var t = document.getElementById(123);var sc = document.getElementById(138);var "
     "st = document.getElementById(215);cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0) + "

@@ -112,7 +112,7 @@ bool LInvoicePropPage::LoadFromSource(LProfile& business, const char* given) {
         return true;
     }
     LInvoiceRecord draft;
-    if (!TakeWorkingDraft(business, draft)) return true;
+    StartWorkingDraft();
     if (strcmp(kind, "fromdraftid") == 0) {
         draft.record.CopyValuesFrom(from.record);
     } else if (strcmp(kind, "orderid") == 0) {
@@ -127,7 +127,7 @@ bool LInvoicePropPage::LoadFromSource(LProfile& business, const char* given) {
         request.session.SetValue("fromquote", source);
     }
     InvoiceRecalculateTotals(business, draft);
-    Publish(draft);
+    if (!Publish(business, draft)) return true;
     SetSelectText(kInvoiceUseId, strcmp(kind, "fromdraftid") == 0 ? "下書き請求書"
                                  : strcmp(kind, "orderid") == 0   ? "注文書"
                                                                   : "見積書");

@@ -42,19 +42,16 @@ const LWebControlTitle kTitles[] = {
     {kItemPriceId, "品目の単価を入力してください"},
 };
 
-// The money functions are editor.js's, fed the business's format. Their reading stops
-// at the price limit, so an amount at or beyond it is left as typed for the server to
-// judge rather than rewritten as the limit.
+// The money functions are editor.js's, fed the business's format: the price is read
+// whole as the server reads it, and a text that does not read is told and left as typed.
 constexpr const char* kPageScript =
     "function doOnLoad() {var inputs = document.getElementsByTagName('input');for (var i = 0; i < inputs.length; "
     "i++) {if (inputs[i].value == '変更を保存') inputs[i].disabled = nPrivileges == 3;}"
     "var manage = document.getElementById('%d');var on = manage && !manage.disabled && manage.checked;"
     "for (var id = %d; id <= %d; id++) {var e = document.getElementById(String(id));if (e) e.disabled = !on;}}\n"
     "function doOnChangeValue() {var price = document.getElementById('%d');if (!price) return;"
-    "if (!IsCurrency(price.value) && trimAll(price.value) != '') {alert('正しい単価を入力してください。');return;}"
-    "var text = trimAll(price.value) == '' ? '0' : price.value;var amount = LLocaleFormatTextToCurrency(text);"
-    "if (Math.abs(amount) >= %lld) return;"
-    "price.value = LLocaleFormatCurrencyToText(amount, LFormatGetCurrencyExtraDigitsFromText(text));}\n"
+    "var read = LPriceField(price.value, '%J', '%J');"
+    "if (read.refusal || !read.within) alert(read.refusal || LMoneyRangeMessage('%J')); else price.value = read.text;}\n"
     "LAddEventListener(window, 'load', doOnLoad);\n";
 
 struct QuantityField {
@@ -102,8 +99,8 @@ LItemPropPage::LItemPropPage(LWebRequest& webRequest) : LWebRecordEditorPage(web
     LStringLongTemplate<char> data;
     data.AppendFormat("var nPrivileges = %d;\n", privileges);
     WebEditorAppendMoneyFormat(business.currencyFormat, data);
-    data.AppendFormat(kPageScript, kItemManageId, kItemQuantityId, kItemWarnId, kItemPriceId,
-                      static_cast<long long>(kItemPriceLimit));
+    data.AppendFormat(kPageScript, kItemManageId, kItemQuantityId, kItemWarnId, kItemPriceId, kItemPriceRule.notANumber,
+                      kItemPriceRule.subject, kItemPriceRule.subject);
     AppendScriptFormat("%s", data.GetText());
 }
 

@@ -127,7 +127,7 @@ void LOrderPropPage::LoadFromQuote(LProfile& business, const char* quoteId) {
     LQuoteRecord quote;
     bool found = WebIsSafeDocumentId(quoteId) && business.recordedQuotes->OpenRecord(quote.record, quoteId);
     LOrderRecord draft;
-    if (!TakeWorkingDraft(business, draft)) return;
+    StartWorkingDraft();
     request.session.RemoveValue("oldid");
     request.parameters.SetText("origid", "");
     if (found) {
@@ -149,10 +149,9 @@ void LOrderPropPage::LoadFromQuote(LProfile& business, const char* quoteId) {
             draft.record.SetInt("PaymentTermsDays", customer.GetInt("PaymentTermsDays", 30));
         }
         request.session.SetValue("fromquote", quoteId);
-        draft.record.Flush();
         OrderRecalculateTotals(business, draft);
     }
-    Publish(draft);
+    if (!Publish(business, draft)) return;
     LoadFromDocument(business, draft);
 }
 

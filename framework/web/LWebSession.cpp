@@ -158,11 +158,11 @@ bool LWebSession::Load(const char* cookieId, bool* unknown) {
 bool LWebSession::Open() {
     if (descriptor >= 0) return true;
     if (!path[0]) return false;
-    // Emptied once locked, and only when it is this session's file alone: a second name
-    // of a file kept elsewhere would be emptied and written with the session.
+    // Only when it is this session's file alone: a second name of a file kept elsewhere
+    // would be written with the session.
     int fd = LFileOpenOwn(path, kOwnSmallFileMaxBytes);
     if (fd < 0) return false;
-    if (LFileLockWithRetry(fd, LOCK_EX, kWebSessionLockTimeoutMs) != 0 || ftruncate(fd, 0) != 0) {
+    if (LFileLockWithRetry(fd, LOCK_EX, kWebSessionLockTimeoutMs) != 0) {
         close(fd);
         return false;
     }
@@ -200,11 +200,23 @@ bool LWebSession::CreateNew(bool remember) {
     return true;
 }
 
-bool LWebSession::Save() {
+bool LWebSession::Write() {
     if (descriptor < 0) return false;
     LStringLongTemplate<char> text;
     values.ToQueryString(text);
-    bool written = LWriteAll(descriptor, text.GetText(), text.GetLength());
+    uint64_t length = text.GetLength();
+    // A kill between two steps must leave a file that reads: the new values go over the
+    // old in one write, padded to the old length with '&' (empty pairs, read as nothing),
+    // and the file is cut to size after. Emptied first, it would read as no session.
+    struct stat info;
+    if (fstat(descriptor, &info) != 0) return false;
+    while (text.GetLength() < static_cast<uint64_t>(info.st_size)) text.AppendChar('&');
+    return lseek(descriptor, 0, SEEK_SET) == 0 && LWriteAll(descriptor, text.GetText(), text.GetLength()) &&
+           ftruncate(descriptor, static_cast<off_t>(length)) == 0;
+}
+
+bool LWebSession::Save() {
+    bool written = Write();
     Close();
     return written;
 }

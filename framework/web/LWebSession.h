@@ -4,7 +4,9 @@
 // "<id>.sess" in the session folder, which holds the values as one query text. A
 // request has a session exactly when path is not empty. Readers hold a shared lock
 // only while loading; the first change takes the exclusive lock and holds it until
-// Save, so a request that only reads never touches the file. Connection thread only.
+// Save, so a request that only reads never touches the file. The file keeps the values
+// last written while it is locked, and a write leaves it whole at every step: a process
+// killed in a request leaves its session as it was. Connection thread only.
 #include <ctime>
 
 #include "framework/core/LStandardFolders.h"
@@ -39,8 +41,8 @@ struct LWebSession {
     // null) tells a refused id that names no session at all (not a plain id, or no such
     // file) from a session that exists but could not be read within the lock's wait.
     bool Load(const char* cookieId, bool* unknown = nullptr);
-    // Opens the file for writing, locks it and empties it (nothing without a session
-    // or when open already); false when it could not be had.
+    // Opens the file for writing and locks it (nothing without a session or when open
+    // already); false when it could not be had.
     bool Open();
     // Open, then set or remove; the change stays in memory when the lock failed.
     void SetValue(const char* name, const char* text);
@@ -50,7 +52,9 @@ struct LWebSession {
     // the process's counter; the new file exists, empty and locked. False when no
     // random id or no file could be had (the request then has no session).
     bool CreateNew(bool remember);
-    // Writes the values when the file is open for writing, and closes it.
+    // Writes the values when the file is open for writing, keeping it open and locked.
+    bool Write();
+    // Write, then close.
     bool Save();
     // Ends the session: closes, frees the values, deletes the file, clears id and path.
     void End();

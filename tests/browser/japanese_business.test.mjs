@@ -173,7 +173,11 @@ runBrowserTest(async (kit) => {
     check(Kit.changes(before, kit.snapshot()).every((f) => f.includes('Sessions') || f.includes('InvoicesDrafts/')),
           'and no invoice is stored');
   }
-  check(alerts.every((a) => a === '「品目数量」は数字でなければなりません'), `the only alert is the quantity's (${alerts})`);
+  // Leaving a field that does not read tells the server's own words for it; the line
+  // beyond the amounts' range is the server's alone to tell.
+  const told = ['「品目数量」は数字でなければなりません', '数量には正の数を入力してください。', '「品目数量」は数字でなければなりません',
+                '品目単価は-10000000000000以上10000000000000以下でなければなりません。'];
+  check(alerts.join() === told.join(), `each field that does not read is told as the server tells it (${alerts})`);
 
   // Every document editor refuses the huge amounts, drafts too; nothing is stored.
   const huge = [['99999999999999999999', '1', '品目数量は-10000000000000以上10000000000000以下でなければなりません。'],

@@ -234,27 +234,22 @@ class Kit {
     for (let attempt = 1; ; attempt++) {
       this.port = await freePort();
       this.helper([['port', String(this.port)]]);
-      this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
-      this.service.stdout.resume();
-      let ended = null;
-      this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => {
-        ended = { code, signal };
-        resolve(ended);
-      }));
+      const running = this.spawnService();
+      const ended = () => running.ended;
       this.base = `http://127.0.0.1:${this.port}`;
       const pid = this.service.pid;
-      const listening = await waitFor(() => ended !== null || this.bindFailed() || listensOn(pid, this.port), 60000) &&
-        ended === null && listensOn(pid, this.port);
-      if (!listening && ended === null && this.bindFailed() && attempt < 3) {
+      const listening = await waitFor(() => ended() !== null || this.bindFailed() || listensOn(pid, this.port), 60000) &&
+        ended() === null && listensOn(pid, this.port);
+      if (!listening && ended() === null && this.bindFailed() && attempt < 3) {
         console.log(`port ${this.port} was taken by another program; starting again on another`);
         this.service.kill('SIGTERM');
         await this.exited;
         fs.rmSync(path.join(this.shared, 'Logs'), { recursive: true, force: true });
         continue;
       }
-      const answers = listening && (await waitForPage(`${this.base}/logon`, 60000, () => ended !== null));
+      const answers = listening && (await waitForPage(`${this.base}/logon`, 60000, () => ended() !== null));
       if (!answers) this.printLogs();
-      check(answers, `the service answers on port ${this.port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
+      check(answers, `the service answers on port ${this.port}${ended() ? ` (it ended: ${JSON.stringify(ended())})` : ''}`);
       break;
     }
     this.browser = await this.chromium.launch({
@@ -265,6 +260,28 @@ class Kit {
       args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
              '--disable-sync', '--no-first-run'],
     });
+  }
+
+  // Starts the engine as the README does, on this.port; { ended } becomes its exit once
+  // it has ended.
+  spawnService() {
+    const running = { ended: null };
+    this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
+    this.service.stdout.resume();
+    this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => {
+      running.ended = { code, signal };
+      resolve(running.ended);
+    }));
+    return running;
+  }
+
+  // Ends the engine at once, as a crash would (SIGKILL), and starts it again on its
+  // port; true once it answers.
+  async killAndRestart() {
+    this.service.kill('SIGKILL');
+    await this.exited;
+    const running = this.spawnService();
+    return waitForPage(`${this.base}/logon`, 60000, () => running.ended !== null);
   }
 
   // True when the service's log says its web server could not bind its port.

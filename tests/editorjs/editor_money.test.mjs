@@ -45,6 +45,20 @@ for (const { format, cases } of groups()) {
       assert.equal(editor.LFormatGetCurrencyExtraDigitsFromText(text), Number(extra), `${text} extra digits`);
     }
   });
+  test(`${name}: typed texts read whole, as the server reads them`, () => {
+    const readers = {
+      amount: (t) => { const r = editor.LTypedAmountRead(t); return [r.read, r.amount, r.digits]; },
+      money: (t) => { const r = editor.LTypedMoneyRead(t); return [r.read, r.amount, Number(format[4])]; },
+      number: (t) => { const r = editor.LTypedNumberRead(t); return [r.read, r.value]; },
+    };
+    for (const [, kind, text, read, value, digits] of cases.filter((c) => c[0] === 'typed')) {
+      const [gotRead, gotValue, gotDigits] = readers[kind](text);
+      assert.equal(gotRead, read, `${kind} "${text}"`);
+      if (read !== 'ok') continue;
+      assert.equal(String(gotValue), value, `${kind} "${text}" value`);
+      if (digits !== undefined) assert.equal(gotDigits, Number(digits), `${kind} "${text}" digits`);
+    }
+  });
   test(`${name}: line totals`, () => {
     for (const [, qty, unit, discount, extra, total] of cases.filter((c) => c[0] === 'line'))
       assert.equal(editor.calcLineTotal(Number(qty), Number(unit), Number(discount), Number(extra)), Number(total),
@@ -58,7 +72,47 @@ test('full-width quantities and the quantity check', () => {
   const editor = editorFor(['.', ',', '¥', '0', '0']);
   assert.equal(editor.LLocaleFormatTextToFloat('１０'), 10);
   assert.equal(editor.LLocaleFormatTextToFloat('　１，０００．５　'), 1000.5);
-  for (const good of ['１０', '1,000', ' 2.5 ', '', '-1']) assert.equal(editor.LIsQuantityText(good), true, good);
-  for (const bad of ['abc', '1e20', '３ｘ', '1.2.3']) assert.equal(editor.LIsQuantityText(bad), false, bad);
+  const reads = (text) => ['ok', 'empty'].includes(editor.LTypedNumberRead(text).read);
+  for (const good of ['１０', '1,000', ' 2.5 ', '', '-1']) assert.equal(reads(good), true, good);
+  for (const bad of ['abc', '1e20', '３ｘ', '1.2.3']) assert.equal(reads(bad), false, bad);
   assert.equal(editor.IsCurrency('１０００'), true);
+});
+
+// What leaving a price or the shipping cost does: a text that reads is written as the
+// business writes it; any other is refused with the field's message and left as typed.
+test('prices and shipping left by the user', () => {
+  const cases = [
+    // format, field, typed, refusal ('' when it reads), text after
+    ['yen', 'price', '12a0', '正しい単価を入力してください。', '12a0'],
+    ['yen', 'price', '1e3', '正しい単価を入力してください。', '1e3'],
+    ['yen', 'price', '1.5', '正しい単価を入力してください。', '1.5'],
+    ['yen', 'price', 'abc', '正しい単価を入力してください。', 'abc'],
+    ['yen', 'price', '-', '正しい単価を入力してください。', '-'],
+    ['yen', 'price', '99999999999999', '品目単価は-10000000000000以上10000000000000以下でなければなりません。', '99999999999999'],
+    ['yen', 'price', '１２００', '', '¥1,200'],
+    ['yen', 'price', '', '', ''],
+    ['dollar', 'price', '1.5', '', '$1.50'],
+    ['dollar', 'price', '1.23456', '', '$1.23456'],
+    ['yen', 'shipping', '1.5', 'shipping', '1.5'],
+    ['yen', 'shipping', '12a0', 'shipping', '12a0'],
+    ['yen', 'shipping', '-5', 'shipping', '-5'],
+    ['yen', 'shipping', '', 'shipping', ''],
+    ['yen', 'shipping', '300', '', '¥300'],
+    ['dollar', 'shipping', '1.505', 'shipping', '1.505'],
+    ['dollar', 'shipping', '1.5', '', '$1.50'],
+  ];
+  const editors = { yen: editorFor(['.', ',', '¥', '0', '0']), dollar: editorFor(['.', ',', '$', '0', '2']) };
+  const shippingRefusal = '正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。';
+  for (const [format, field, typed, refusal, after] of cases) {
+    const editor = editors[format];
+    let got;
+    if (field === 'price') {
+      const read = editor.LPriceField(typed, '正しい単価を入力してください。', '品目単価');
+      got = [read.refusal, read.text];
+    } else {
+      const message = editor.LShippingRefusal(typed);
+      got = [message, message ? typed : editor.LLocaleFormatCurrencyToText(editor.LTypedMoneyRead(typed).amount, 0)];
+    }
+    assert.deepEqual(got, [refusal === 'shipping' ? shippingRefusal : refusal, after], `${format} ${field} "${typed}"`);
+  }
 });

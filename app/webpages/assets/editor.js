@@ -29,13 +29,6 @@ function LHalfWidth(text) {
   }).replace(/\u3000/g, ' ').replace(/\u2212/g, '-');
 }
 
-// Whether a typed quantity reads as a number (blank is no quantity).
-function LIsQuantityText(text) {
-  var plain = LStripThousands(trimAll(LHalfWidth(text)));
-  if (cDecimalCharacter != '.') plain = plain.split(String(cDecimalCharacter)).join('.');
-  return plain == '' || /^[-+]?(\d+\.?\d*|\.\d+)$/.test(plain);
-}
-
 function LStripThousands(text) {
   var out = String(text == null ? '' : text);
   if (szThousandsSymbol.length) out = out.split(String(szThousandsSymbol)).join('');
@@ -129,8 +122,174 @@ function calcLineTotal(qty, unitValue, discount, extraDigits) {
   return Math.floor(x + 0.5);
 }
 
+
+// --- Typed numbers ----------------------------------------------------------------
+// A field's text is read whole, by the rule the server reads it with when the form is
+// posted (blanks around it, one sign, the currency symbol once before or after, groups
+// of the thousands separator, one decimal mark): a slip such as "12a0" or "1e3" is
+// told to the user and left as typed, never read as far as it goes. Results:
+// { read: 'ok' | 'empty' | 'nan' | 'range', ... }.
+
+var kTypedNumberLimit = 1e13;
+var kTypedAmountLimit = BigInt(10000000000000);
+var kTypedAmountDecimalsMax = 5;
+var kTypedWholeDigitsMax = 16;
+
+function LTypedIsBlank(c) { return c == ' ' || c == '\t'; }
+
+// The sign, whole digits and fraction digits of a typed number (symbol: the currency
+// symbol an amount may carry, '' for a plain number).
+function LTypedSplit(text, symbol) {
+  var s = LHalfWidth(text), p = 0, end = s.length;
+  var starts = function(at, prefix) { return prefix.length > 0 && s.substr(at, prefix.length) == prefix; };
+  while (p < end && LTypedIsBlank(s.charAt(p))) p++;
+  while (end > p && LTypedIsBlank(s.charAt(end - 1))) end--;
+  var parts = { read: 'ok', negative: false, whole: '', fraction: '' };
+  if (p == end) { parts.read = 'empty'; return parts; }
+  symbol = String(symbol);
+  var signSeen = false, symbolSeen = false;
+  for (;;) {
+    var c = s.charAt(p);
+    if (!signSeen && (c == '-' || c == '+')) {
+      parts.negative = c == '-';
+      signSeen = true;
+      p++;
+    } else if (!symbolSeen && starts(p, symbol)) {
+      p += symbol.length;
+      symbolSeen = true;
+      while (p < end && LTypedIsBlank(s.charAt(p))) p++;
+    } else {
+      break;
+    }
+  }
+  var group = String(szThousandsSymbol), decimal = String(cDecimalCharacter) || '.';
+  var inFraction = false;
+  while (p < end) {
+    var d = s.charAt(p);
+    if (d >= '0' && d <= '9') {
+      if (inFraction) parts.fraction += d; else parts.whole += d;
+      p++;
+    } else if (!inFraction && parts.whole.length > 0 && starts(p, group)) {
+      // Before the decimal mark: a "." grouping thousands is no decimal mark where the
+      // decimal symbol is a comma.
+      p += group.length;
+    } else if (!inFraction && starts(p, decimal)) {
+      p += decimal.length;
+      inFraction = true;
+    } else if (!inFraction && d == '.') {
+      p++;
+      inFraction = true;
+    } else {
+      break;
+    }
+  }
+  while (p < end && LTypedIsBlank(s.charAt(p))) p++;
+  if (!symbolSeen && p < end && starts(p, symbol)) p += symbol.length;
+  if (p != end || parts.whole.length + parts.fraction.length == 0) { parts.read = 'nan'; return parts; }
+  parts.whole = parts.whole.replace(/^0+(?=\d)/, '');
+  if (parts.whole.length > kTypedWholeDigitsMax) parts.read = 'range';
+  return parts;
+}
+
+// A plain number (a quantity or percent): { read, value }.
+function LTypedNumberRead(text) {
+  var parts = LTypedSplit(text, '');
+  if (parts.read != 'ok') return { read: parts.read, value: 0 };
+  var value = parseFloat((parts.negative ? '-' : '') + (parts.whole || '0') + '.' + (parts.fraction || '0'));
+  if (!isFinite(value) || Math.abs(value) > kTypedNumberLimit) return { read: 'range', value: 0 };
+  return { read: 'ok', value: value == 0 ? 0 : value };
+}
+
+function LTypedCurrencyDigits() { return Math.min(Math.max(Number(iCurrencyDigits) || 0, 0), 9); }
+
+// An amount as unit prices keep it: { read, amount (a BigInt in units of 10^-digits),
+// digits (the typed decimals, at least the currency's, at most five) }. A currency
+// without decimals takes no fraction.
+function LTypedAmountRead(text) {
+  var currencyDigits = LTypedCurrencyDigits();
+  var out = { read: 'ok', amount: BigInt(0), digits: currencyDigits };
+  var parts = LTypedSplit(text, szCurrencySymbol);
+  if (parts.read != 'ok') { out.read = parts.read; return out; }
+  var fraction = parts.fraction;
+  if (currencyDigits == 0 && /[1-9]/.test(fraction)) { out.read = 'nan'; return out; }
+  if (currencyDigits == 0) fraction = '';
+  while (fraction.length > kTypedAmountDecimalsMax && fraction.charAt(fraction.length - 1) == '0')
+    fraction = fraction.substring(0, fraction.length - 1);
+  if (fraction.length > kTypedAmountDecimalsMax) { out.read = 'nan'; return out; }
+  out.digits = Math.max(fraction.length, currencyDigits);
+  var read = BigInt((parts.whole || '0') + fraction.padEnd(out.digits, '0'));
+  if (read > kTypedAmountLimit * BigInt(10) ** BigInt(out.digits - currencyDigits)) { out.read = 'range'; return out; }
+  out.amount = parts.negative ? -read : read;
+  return out;
+}
+
+// An amount in minor units of the currency, as shipping and payments keep it:
+// { read, amount (a Number) }; a fraction of a minor unit is no amount.
+function LTypedMoneyRead(text) {
+  var typed = LTypedAmountRead(text);
+  if (typed.read != 'ok') return { read: typed.read, amount: 0 };
+  var scale = BigInt(10) ** BigInt(typed.digits - LTypedCurrencyDigits());
+  if (typed.amount % scale != BigInt(0)) return { read: 'nan', amount: 0 };
+  return { read: 'ok', amount: Number(typed.amount / scale) };
+}
+
+// A percent that may end in "%": { read, value }.
+function LTypedPercentRead(text) {
+  return LTypedNumberRead(LHalfWidth(text).replace(/[ \t]+$/, '').replace(/%$/, ''));
+}
+
+// The server's words for a number beyond what records keep.
+function LMoneyRangeMessage(subject) {
+  return subject + 'は-' + kTypedAmountLimit + '以上' + kTypedAmountLimit + '以下でなければなりません。';
+}
+
 function IsNumber(text) { return /^\s*\d+\s*$/.test(LHalfWidth(text)); }
-function IsCurrency(text) { return /\d/.test(LHalfWidth(text)); }
+function IsCurrency(text) { return LTypedAmountRead(text).read == 'ok'; }
+
+// How a typed unit price reads: the message that refuses it ('' when it reads or is
+// empty) and the price as the business writes it. A price finer than the currency
+// beyond the price limit in its own units is left as typed for the server to judge.
+function LPriceField(text, notANumber, subject) {
+  var typed = LTypedAmountRead(text);
+  var out = { refusal: '', text: text, within: true };
+  if (typed.read == 'nan') out.refusal = notANumber;
+  else if (typed.read == 'range') out.refusal = LMoneyRangeMessage(subject);
+  if (typed.read != 'ok') return out;
+  if (typed.amount > kTypedAmountLimit || typed.amount < -kTypedAmountLimit) out.within = false;
+  else out.text = LLocaleFormatCurrencyToText(Number(typed.amount), typed.digits - LTypedCurrencyDigits());
+  return out;
+}
+
+// The refusals of a row's fields, as the server words them: '' when the field reads.
+function LQuantityRefusal(base) {
+  var quantity = LTypedNumberRead(byId(base).value);
+  if (quantity.read == 'nan') return '「品目数量」は数字でなければなりません';
+  if (quantity.read == 'range') return LMoneyRangeMessage('品目数量');
+  if (quantity.value < 0) return 'マイナスの品目数を入力することはできません。';
+  var unit = LTypedAmountRead(byId(base + 3).value);
+  if (quantity.read == 'empty' && unit.read == 'ok' && unit.amount != BigInt(0)) return '数量には正の数を入力してください。';
+  return '';
+}
+
+function LUnitValueRefusal(base) { return LPriceField(byId(base + 3).value, '正しい単価を入力してください。', '品目単価').refusal; }
+
+function LDiscountRefusal(base) {
+  var discount = byId(base + 4);
+  var read = discount ? LTypedPercentRead(discount.value) : { read: 'empty' };
+  if (read.read == 'empty' || (read.read == 'ok' && read.value >= 0 && read.value <= 100)) return '';
+  return '割引率は100以下の正の数でなければなりません。';
+}
+
+function LRowRefusal(base) { return LQuantityRefusal(base) || LUnitValueRefusal(base) || LDiscountRefusal(base); }
+
+// Shipping is charged, never paid out, in minor units of the currency.
+function LShippingRefusal(text) {
+  var money = LTypedMoneyRead(text);
+  if (money.read == 'range') return LMoneyRangeMessage('送料');
+  if (money.read != 'ok' || money.amount < 0)
+    return '正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。';
+  return '';
+}
 
 function findTable() { return document.getElementsByClassName('hltbl')[0] || null; }
 
@@ -176,7 +335,12 @@ function doRowColorChange(base) {
   row.style.backgroundColor = low ? '#ff9999' : '';
 }
 
+// A row whose fields do not all read shows no line total: what it would be is unknown.
 function setLineTotal(base) {
+  if (LRowRefusal(base)) {
+    byId(base + 6).value = '';
+    return;
+  }
   var unit = byId(base + 3).value;
   var total = calcLineTotal(LLocaleFormatTextToFloat(byId(base).value), LFormatPriceTextToCurrencyExtraDigits(unit),
                             bDontShowDiscountColumn ? 0 : LLocaleFormatPercentagesToFloat(byId(base + 4).value),
@@ -184,37 +348,41 @@ function setLineTotal(base) {
   byId(base + 6).value = LLocaleFormatCurrencyToText(total, 0);
 }
 
+// After a field of the form changed: the page's own checks of what may be recorded.
+function retestInput() { if (typeof testInput == 'function') testInput(); }
+
+// A field that does not read is told and left as typed (the submit buttons stay off
+// until it reads); one that reads is written as the business writes it.
 function doQtyChange(control) {
   var base = rowBaseOf(control);
-  if (!LIsQuantityText(control.value)) alert('「品目数量」は数字でなければなりません');
+  var refusal = LQuantityRefusal(base);
+  if (refusal) alert(refusal);
   else control.value = trimAll(LHalfWidth(control.value));
   setLineTotal(base);
   doRowColorChange(base);
+  retestInput();
   generateRequestTax();
 }
 
+// Left by the unit value or the discount of a row.
 function doUnitValueChange(control) {
   var base = rowBaseOf(control);
-  var discount = LLocaleFormatPercentagesToFloat(byId(base + 4).value);
-  if (discount < 0 || discount > 100) {
-    alert('割引率は100以下の正の数でなければなりません。');
-    byId(base + 4).value = '0%';
+  var refusal = '';
+  if (parseInt(control.id || control.name, 10) == base + 4) {
+    refusal = LDiscountRefusal(base);
+  } else {
+    var unit = byId(base + 3);
+    var price = LPriceField(unit.value, '正しい単価を入力してください。', '品目単価');
+    refusal = price.refusal;
+    if (!refusal && trimAll(unit.value) != '') {
+      if (byId(base + 1).value == szDiscountText && LTypedAmountRead(unit.value).amount > BigInt(0))
+        alert('適切な値を入力してください。割引は負の値にする必要があります');
+      unit.value = price.text;
+    }
   }
-  var unit = byId(base + 3);
-  if (unit.value != '' && !IsCurrency(unit.value)) {
-    alert('正しい単価を入力してください。');
-    unit.value = LLocaleFormatCurrencyToText(0, 0);
-  } else if (unit.value != '' && Math.abs(LFormatPriceTextToCurrencyExtraDigits(unit.value)) >= 10000000000000) {
-    // At or beyond the limit the reading stops there: the text stays as typed for the
-    // server to judge, never rewritten as the limit.
-  } else if (unit.value != '') {
-    var code = byId(base + 1).value;
-    if (code == szDiscountText && LFormatPriceTextToCurrencyExtraDigits(unit.value) > 0)
-      alert('Please enter a proper value. Discount should be negative');
-    unit.value = LLocaleFormatCurrencyToText(LFormatPriceTextToCurrencyExtraDigits(unit.value),
-                                             LFormatGetCurrencyExtraDigitsFromText(unit.value));
-  }
+  if (refusal) alert(refusal);
   setLineTotal(base);
+  retestInput();
   generateRequestTax();
 }
 
@@ -335,7 +503,19 @@ function isListBlank() {
   return true;
 }
 
-function testListInput() { return !isListBlank(); }
+function LRowsRead() {
+  for (var r = 0; r < rowCount(); r++) if (rowLive(kRowBase + kRowIds * r) && LRowRefusal(kRowBase + kRowIds * r)) return false;
+  return true;
+}
+
+// Something to record, and every live row reads.
+function testListInput() { return !isListBlank() && LRowsRead(); }
+
+// Every live row and the shipping cost read.
+function LFormFieldsRead() {
+  var shipping = byId(138);
+  return LRowsRead() && (!shipping || !LShippingRefusal(shipping.value));
+}
 
 // --- Buttons ----------------------------------------------------------------------
 
@@ -364,7 +544,7 @@ function doDeleteRowWith(control, question) {
   byId(base).value = '-1';
   var row = control.parentNode.parentNode;
   row.style.display = 'none';
-  if (isListBlank()) disableSubmitButtons(); else enableSubmitButtons();
+  if (testListInput()) enableSubmitButtons(); else disableSubmitButtons();
   if (typeof iDiscountFixed != 'undefined' && iDiscountFixed == (base - kRowBase) / kRowIds + 1) {
     iDiscountFixed = iNoDiscountFixedItem;
     var fixed = byId('iDiscountFixed');
@@ -393,8 +573,18 @@ function getPartUrl(url) { return String(url).split('?')[0]; }
 // Posts the live rows for the totals under the table. Replies may come back in another
 // order than their requests (the server answers each on its own thread): only the
 // latest request's reply is shown.
+// While a field does not read the totals are not shown: they would be another
+// document's.
 var totalsRequestSerial = 0;
 function cbTaxSelChange(url, customerControl) {
+  if (!LFormFieldsRead()) {
+    ++totalsRequestSerial;
+    for (var n = 1; byId('text' + n); n++) setTotalCell('text' + n, '');
+    setTotalCell('textt', '');
+    setTotalCell('textst', '');
+    setTotalCell('textsc', '');
+    return;
+  }
   var body = 'reservedpara=0';
   var count = 0, fixed = -2, deletedBefore = 0;
   for (var r = 0; r < rowCount(); r++) {
@@ -559,11 +749,9 @@ function doChangeDays() { if (!IsNumber(byId(117).value)) alert('正しい日数
 
 function doChangeShippingCost() {
   var cost = byId(138);
-  if (!IsCurrency(cost.value)) {
-    alert('正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。');
-  } else {
-    cost.value = LLocaleFormatCurrencyToText(LFormatPriceTextToCurrencyExtraDigits(cost.value), 0);
-  }
+  var refusal = LShippingRefusal(cost.value);
+  if (refusal) alert(refusal);
+  else cost.value = LLocaleFormatCurrencyToText(LTypedMoneyRead(cost.value).amount, 0);
   testInput();
   generateRequestTax();
 }

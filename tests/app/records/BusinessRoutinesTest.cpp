@@ -87,11 +87,13 @@ TEST_F(BusinessRoutines, PaymentStatusFromTotalAndAmountPaid) {
     EXPECT_STREQ("一部未払い", PaymentStatusText(kPaymentPartPaid));
 }
 
-TEST_F(BusinessRoutines, DraftNumbersSkipTakenIds) {
+// A draft id is told to its taker before its file exists, and the file is there at once
+// with the values the document was claimed with: a kill leaves no empty draft.
+TEST_F(BusinessRoutines, DraftNumbersSkipTakenIdsAndAreTakenWhole) {
     struct Kind {
         const char* miscRecord;
         LRecordTable* drafts;
-        bool (*next)(LProfile&, LDocumentRecord&);
+        bool (*next)(LProfile&, LDocumentRecord&, LIdNoted, void*);
     } kinds[] = {
         {"Invoice", profile.draftInvoices, InvoiceGetNextDraftNumber},
         {"Order", profile.draftOrders, OrderGetNextDraftNumber},
@@ -101,9 +103,31 @@ TEST_F(BusinessRoutines, DraftNumbersSkipTakenIds) {
         Put(misc, k.miscRecord, "DraftNumber", "7");
         Put(*k.drafts, "DFT7", "x", "1");
         Put(*k.drafts, "DFT8", "x", "1");
+        struct Seen {
+            const LRecordTable* drafts;
+            std::string id;
+            bool existed;
+            bool keep;
+        } seen{k.drafts, "", true, false};
+        auto noted = [](const char* id, void* context) {
+            Seen& s = *static_cast<Seen*>(context);
+            s.id = id;
+            s.existed = s.drafts->RecordExists(id);
+            return s.keep;
+        };
+        LInvoiceRecord refused;
+        refused.record.SetString("Customer", "C1");
+        EXPECT_FALSE(k.next(profile, refused, noted, &seen)) << k.miscRecord;
+        EXPECT_FALSE(k.drafts->RecordExists(seen.id.c_str())) << "an id given up is not created: " << seen.id;
+        Put(misc, k.miscRecord, "DraftNumber", "7");
+        seen.keep = true;
         LInvoiceRecord document;
-        ASSERT_TRUE(k.next(profile, document)) << k.miscRecord;
+        document.record.SetString("Customer", "C1");
+        ASSERT_TRUE(k.next(profile, document, noted, &seen)) << k.miscRecord;
         EXPECT_STREQ("DFT9", document.record.GetId()) << k.miscRecord;
+        EXPECT_EQ("DFT9", seen.id) << k.miscRecord;
+        EXPECT_FALSE(seen.existed) << k.miscRecord;
+        EXPECT_EQ("C1", Get(*k.drafts, "DFT9", "Customer")) << k.miscRecord;
         EXPECT_EQ("10", Get(misc, k.miscRecord, "DraftNumber")) << k.miscRecord;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTaxes.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/store/LRecord.h"
 #include "support/SourceDir.h"
@@ -59,6 +60,29 @@ TEST(EditorMoneyVectors, TextsParsesAndLineAmountsMatchTheBrowserScript) {
             int digits = 0;
             EXPECT_EQ(ParseMoney(format, f[1].c_str(), digits), std::atoll(f[2].c_str())) << line;
             EXPECT_EQ(digits - format.currencyDecimals, std::atoi(f[3].c_str())) << line;
+        } else if (f[0] == "typed") {
+            static const char* const kReads[] = {"ok", "empty", "nan", "range"};
+            std::string kind = f[1], read, value;
+            int digits = format.currencyDecimals;
+            if (kind == "amount" || kind == "money") {
+                int64_t amount = 0;
+                LTypedRead result = kind == "amount" ? TypedAmountRead(format, f[2].c_str(), amount, digits)
+                                                     : TypedMoneyRead(format, f[2].c_str(), amount);
+                read = kReads[static_cast<int>(result)];
+                value = std::to_string(amount);
+            } else {
+                double number = 0;
+                read = kReads[static_cast<int>(TypedNumberRead(format, f[2].c_str(), number))];
+                std::ostringstream text;
+                text << number;
+                value = text.str();
+            }
+            EXPECT_EQ(read, f[3]) << line;
+            if (f[3] != "ok") continue;
+            EXPECT_EQ(value, f[4]) << line;
+            if (f.size() > 5) {
+                EXPECT_EQ(digits, std::atoi(f[5].c_str())) << line;
+            }
         } else if (f[0] == "line") {
             LRecord document;
             document.SetString("Item1Qty", f[1].c_str());

@@ -1,5 +1,5 @@
 // Session files: loading by cookie, refusal of odd ids, modes, purge, round trips,
-// and untouched files for requests that only read.
+// untouched files for requests that only read, and files that survive a kill mid-change.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -113,6 +113,25 @@ TEST_F(SessionTest, ReadingLeavesTheFileUntouchedAndEndDeletesIt) {
     session.End();
     EXPECT_FALSE(session.HasSession());
     EXPECT_NE(access(File("sread1").c_str(), F_OK), 0);
+}
+
+// A request killed while it changes its session leaves the session as last written:
+// the file is emptied only as it is written, and Write keeps the lock for more.
+TEST_F(SessionTest, AChangeInProgressLeavesTheFileAsLastWritten) {
+    ASSERT_TRUE(testsupport::WriteFile(File("skill1"), "draftid=DFT3&user=u"));
+    LWebSession session;
+    ASSERT_TRUE(session.Load("skill1"));
+    session.RemoveValue("draftid");
+    EXPECT_EQ(testsupport::ReadFile(File("skill1")), "draftid=DFT3&user=u");
+    session.SetValue("draftid", "DFT4");
+    ASSERT_TRUE(session.Write());
+    EXPECT_EQ(testsupport::ReadFile(File("skill1")), "draftid=DFT4&user=u");
+    session.SetValue("oldid", "7");
+    ASSERT_TRUE(session.Write());
+    EXPECT_EQ(testsupport::ReadFile(File("skill1")), "draftid=DFT4&oldid=7&user=u");
+    session.RemoveValue("oldid");
+    ASSERT_TRUE(session.Save());
+    EXPECT_EQ(testsupport::ReadFile(File("skill1")), "draftid=DFT4&user=u");
 }
 
 TEST_F(SessionTest, PurgeDeletesOldFilesAndKeepsRememberedOnes) {
