@@ -272,7 +272,8 @@ void DocumentPriceFixedDiscountLine(const LRecord& options, const LRecord& tax, 
     if (DocumentGetFixedPercentageDiscountItem(document) < 0) return;
     LTaxTables tables;
     char label[kShortTextSize];
-    PriceFixedLine(options, currencyDigits, document, CollectLines(options, tax, currencyDigits, document, tables, label));
+    int64_t linesAfter = CollectLines(options, tax, currencyDigits, document, tables, label);
+    PriceFixedLine(options, currencyDigits, document, linesAfter);
 }
 
 void DocumentDiscountLineTaxes(const LRecord& options, const LRecord& tax, int currencyDigits,

@@ -15,9 +15,9 @@ struct LCurrencyFormat;
 
 // Writes "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d", the combined rows and,
 // when it changed, "Total"; the fixed-percentage discount line is priced as
-// DocumentPriceFixedDiscountLine prices it. A document whose "TaxRate" is 1 gets no tax: an invoice no
-// tax rows, the other kinds a row at 0 for every tax of their lines, and no combined
-// rows. Invoices (withShipping) add "ShippingCosts" (taxed by "ShippingTaxName"). Returns the new total; the old one
+// DocumentPriceFixedDiscountLine prices it. A document whose "TaxRate" is 1 gets no
+// tax: an invoice no tax rows, the other kinds a row at 0 for every tax of their lines,
+// and no combined rows. Invoices (withShipping) add "ShippingCosts" (taxed by "ShippingTaxName"). Returns the new total; the old one
 // in oldTotal.
 int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax, int currencyDigits,
                                       LRecord& document, bool withShipping, int64_t& oldTotal);

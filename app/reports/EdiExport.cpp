@@ -58,10 +58,12 @@ void PriceAsCounted(const LRecord& options, const LRecord& tax, int currencyDigi
                     EdiInvoiceLine& out) {
     bool fixed = line == DocumentGetFixedPercentageDiscountItem(doc);
     int64_t amount = DocumentLineAmountAsCounted(options, tax, currencyDigits, doc, line);
-    double listed = out.quantity * static_cast<double>(out.unitValue) / pow(10.0, out.unitDigits - currencyDigits);
-    if (!fixed && (out.quantity == 0 || fabs(listed - static_cast<double>(amount)) < 1e-9)) return;
-    if (fixed) out.quantity = 1;
-    double perUnit = static_cast<double>(amount) * 10000 / out.quantity;
+    // The quantity as IT102 writes it, in hundredths.
+    double quantity = fixed ? 1 : std::round(out.quantity * 100) / 100;
+    double listed = quantity * static_cast<double>(out.unitValue) / pow(10.0, out.unitDigits - currencyDigits);
+    if (!fixed && (quantity == 0 || fabs(listed - static_cast<double>(amount)) < 1e-9)) return;
+    out.quantity = quantity;
+    double perUnit = static_cast<double>(amount) * 10000 / quantity;
     out.unitValue = static_cast<int64_t>(perUnit < 0 ? perUnit - 0.5 : perUnit + 0.5);
     out.unitDigits = currencyDigits + 4;
 }

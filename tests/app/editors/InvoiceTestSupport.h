@@ -68,7 +68,8 @@ inline bool TypeIntoCellByKeys(TestInvoice* e, int row, int column, const char* 
     windowtest::SendKey(e, GDK_KEY_Shift_L);  // the window has the keyboard
     if (!windowtest::ClickAt(e, tx, ty, 1) || !windowtest::ClickAt(e, cx, cy, 1)) return false;
     if (!windowtest::PumpUntil([&] { return CellEditor(grid) != nullptr; }, kCellWaitMs)) return false;
-    for (const char* p = letters; *p; p++) windowtest::SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
+    for (const char* p = letters; *p; p++)
+        windowtest::SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
     windowtest::SendKey(e, GDK_KEY_Return);
     return windowtest::PumpUntil([&] { return CellEditor(grid) == nullptr; }, kCellWaitMs);
 }

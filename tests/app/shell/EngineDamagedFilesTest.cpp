@@ -28,11 +28,6 @@ using namespace servicetest;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-constexpr const char* kEmail = "owner@example.jp";
-constexpr const char* kPassword = "secret1";
-// How long the engine may take to start, answer or stop before it counts as stuck: it
-// tells a wait without end from a slow machine, and measures nothing.
-constexpr int kStuckMs = 60000;
 // What the engine may grow by over the pages, where reading one planted file whole
 // took it from 16 MB to 682 MB.
 constexpr long kGrowthMaxKb = 100 * 1024;
@@ -63,34 +58,9 @@ testsupport::FolderSnapshot RecordFiles(const std::string& shared) {
     return files;
 }
 
-class Engine {
+// The engine with the visit of every listed table.
+class Engine : public LoggedOnEngine {
 public:
-    ~Engine() { Stop(); }
-    bool Start() {
-        pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
-        std::string seen;
-        if (pid <= 0 || !ReadUntil(out, "/logon\n", seen, kStuckMs)) return false;
-        port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
-        std::string reply = Send("POST", "logon", "101=" + Encoded(kEmail) + "&102=" + kPassword +
-                                                      "&submit=" + Encoded("  ログイン  "));
-        cookie = Between(reply, "orvanta_sess=", ';');
-        return port > 0 && !cookie.empty();
-    }
-    // The exit status, -1 when it did not end within the bound.
-    int Stop() {
-        int status = -1;
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            status = WaitExit(pid, kStuckMs);
-        }
-        if (out >= 0) close(out);
-        if (err >= 0) close(err);
-        pid = -1, out = err = -1;
-        return status;
-    }
-    std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
-        return HttpExchange(port, HttpRequest(method, target, cookie, body));
-    }
     // Every list page and the editor of every id given, each answered; the pages'
     // replies joined.
     std::string VisitAll(const std::vector<std::string>& ids) {
@@ -106,10 +76,6 @@ public:
         }
         return all;
     }
-
-    pid_t pid = -1;
-    int out = -1, err = -1, port = 0;
-    std::string cookie;
 };
 
 TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARecord) {
@@ -117,7 +83,7 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
     std::string shared = MakeWebBusiness();
     ASSERT_TRUE(PutRecord(shared, "Customers", "A社", {{"Active", "1"}, {"Balance", "4321"}}));
     ASSERT_TRUE(PutRecord(shared, "Items", "1", {{"Description", "本物の品目"}, {"Value", "500"}}));
-    ASSERT_TRUE(AddWebAdministrator(kEmail, kPassword));
+    ASSERT_TRUE(AddWebAdministrator(kTestAdminEmail, kTestAdminPassword));
     for (const Table& table : kTables) {
         std::string folder = shared + "/" + table.folder + "/";
         mkdir(folder.c_str(), 0700);

@@ -188,4 +188,48 @@ inline bool AddWebAdministrator(const char* email, const char* password) {
     return accounts.WriteRecord(account);
 }
 
+// The administrator the engine's tests log on as.
+constexpr const char* kTestAdminEmail = "owner@example.jp";
+constexpr const char* kTestAdminPassword = "secret1";
+// How long the engine may take to start, answer or stop before it counts as stuck: it
+// tells a wait without end from a slow machine, and measures nothing.
+constexpr int kEngineStuckMs = 60000;
+
+// The built engine on a port of its own, logged on as the test's administrator (made
+// with AddWebAdministrator): its pages asked over loopback with that session, and its
+// stop by SIGTERM awaited.
+class LoggedOnEngine {
+public:
+    ~LoggedOnEngine() { Stop(); }
+    bool Start() {
+        pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+        std::string seen;
+        if (pid <= 0 || !ReadUntil(out, "/logon\n", seen, kEngineStuckMs)) return false;
+        port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
+        std::string reply = Send("POST", "logon", "101=" + Encoded(kTestAdminEmail) + "&102=" + kTestAdminPassword +
+                                                      "&submit=" + Encoded("  ログイン  "));
+        cookie = Between(reply, "orvanta_sess=", ';');
+        return port > 0 && !cookie.empty();
+    }
+    // The exit status, -1 when it did not end within the bound.
+    int Stop() {
+        int status = -1;
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            status = WaitExit(pid, kEngineStuckMs);
+        }
+        if (out >= 0) close(out);
+        if (err >= 0) close(err);
+        pid = -1, out = err = -1;
+        return status;
+    }
+    std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
+        return HttpExchange(port, HttpRequest(method, target, cookie, body));
+    }
+
+    pid_t pid = -1;
+    int out = -1, err = -1, port = 0;
+    std::string cookie;
+};
+
 }  // namespace servicetest
