@@ -418,6 +418,11 @@ const LCountryEntry* CountryTableGet(size_t& count) {
     return kCountries;
 }
 
+const LCurrencyEntry* CurrencyTableGet(size_t& count) {
+    count = sizeof kCurrencies / sizeof kCurrencies[0];
+    return kCurrencies;
+}
+
 const char* CountryCodeFromName(const char* name) {
     if (!name) return "";
     for (const LCountryEntry& entry : kCountries)

@@ -16,6 +16,7 @@ struct LCurrencyEntry {
 };
 
 const LCountryEntry* CountryTableGet(size_t& count);
+const LCurrencyEntry* CurrencyTableGet(size_t& count);
 
 // The code of the first country named exactly name; "" when none.
 const char* CountryCodeFromName(const char* name);
