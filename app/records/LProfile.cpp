@@ -17,9 +17,8 @@
 #include "framework/core/LUtf.h"
 
 namespace {
-// The currency symbol of the locale is taken only for Japan at UTC+9: the one row of
-// the regional table whose languages include Japanese.
-constexpr const char* kHomeCountry = "JP";
+// The currency symbol of the locale is taken only for Japan (kHomeCountry) at UTC+9:
+// the one row of the regional table whose languages include Japanese.
 constexpr long kHomeBiasMinutes = -540;
 constexpr int kLocaleSymbolBytes = 5;
 

@@ -66,6 +66,11 @@ void SelectBusiness(LProfile& profile, const char* folder);
 // Reads "Misc"/"Options" into the context's money format and measurement units; a
 // business without "Init" first gets its default options and document texts.
 void LoadRegionalOptions(LProfile& profile);
+// A business set up under a locale that names no currency or no country (LANG=C.UTF-8,
+// C) takes its money and date look from its own currency ("CurrencyType": its sign and
+// decimals) and country (the home country writes year first) instead of the C locale's
+// "$", two decimals and month-first dates; the profile reads them again.
+void ApplyCurrencyLookWithoutLocale(LProfile& profile);
 // Sets the default note and footer texts of quotes, receipts, credit notes and packing
 // slips in "Misc".
 void ApplyDefaultDocumentTexts(LProfile& profile);
@@ -73,7 +78,10 @@ void ApplyDefaultDocumentTexts(LProfile& profile);
 void CurrencySymbolToText(const char* symbol, char* mainUnit, char* fractionalUnit);
 // Whether the locale measures in millimetres (a new business's unit of length).
 bool SystemIsMetric();
-// The two-letter country of the current locale; "JP" when it names none. out: 260 bytes.
+// The country a locale without one stands for.
+inline constexpr const char* kHomeCountry = "JP";
+// The two-letter country of the current locale; kHomeCountry when it names none. out:
+// 260 bytes.
 void GetLocaleCountryCode(char* out);
 // The two-letter language of the user's messages (LC_ALL, else LC_MESSAGES, else LANG);
 // "ja" when none names one. out: 260 bytes.

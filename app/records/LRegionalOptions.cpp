@@ -3,8 +3,11 @@
 #include <locale.h>
 #include <string.h>
 
+#include "app/records/Countries.h"
 #include "app/records/CountryDefaults.h"
+#include "app/records/CurrencyChoices.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LUtf.h"
@@ -78,7 +81,43 @@ LCurrencyFormat LocaleFormat(LProfile& profile) {
     if (!format.groupSeparator[0]) strcpy(format.groupSeparator, ",");
     return format;
 }
+// Whether the locale of category names a country ("ja_JP.UTF-8" does; "C.UTF-8" and
+// "POSIX" do not): only then does it say how the user writes money or dates.
+bool LocaleNamesCountry(int category) {
+    const char* name = setlocale(category, nullptr);
+    return name && strchr(name, '_');
+}
 }  // namespace
+
+void ApplyCurrencyLookWithoutLocale(LProfile& profile) {
+    const struct lconv* conv = localeconv();
+    bool localeCurrency = conv->currency_symbol && conv->currency_symbol[0];
+    bool localeDates = LocaleNamesCountry(LC_TIME);
+    if (localeCurrency && localeDates) return;
+    LRecordTable misc;
+    misc.Open(profile.dataFolder, "Misc", "ID");
+    misc.UpdateRecordWith("Options", [&](LRecord& options) {
+        char code[kShortTextSize], country[kShortTextSize];
+        options.GetString("CurrencyType", "", code);
+        options.GetString("CountryCode", "", country);
+        size_t count = 0;
+        const LCurrencyEntry* currencies = CurrencyTableGet(count);
+        for (size_t i = 0; !localeCurrency && i < count; i++) {
+            if (strcmp(currencies[i].code, code) != 0) continue;
+            if (const char* symbol = CurrencySymbolForName(currencies[i].name, "")) {
+                char kept[kOptionSymbolBytes + 1];
+                LTextCopyUtf8(kept, symbol, sizeof kept);
+                options.SetString("CurrencySymbol", kept);
+            }
+            options.SetInt("CurrencyDigits", currencies[i].minorDigits);
+            break;
+        }
+        // The home country, which a locale without one stands for, writes year first.
+        if (!localeDates && strcmp(country, kHomeCountry) == 0) options.SetInt("PrintedDateOrder", kDateOrderYMD);
+        return true;
+    });
+    LoadRegionalOptions(profile);
+}
 
 void ApplyDefaultDocumentTexts(LProfile& profile) {
     LRecordTable misc;

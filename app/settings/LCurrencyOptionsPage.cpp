@@ -5,7 +5,7 @@
 
 #include "app/records/DataRewrites.h"
 #include "app/records/LProfile.h"
-#include "app/settings/CurrencyChoices.h"
+#include "app/records/CurrencyChoices.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"

@@ -213,12 +213,15 @@ bool LEmailSettingsPage::OnOK() {
                               "SMTPメールホストがわからない場合は、お使いのインターネットプロバイダに連絡の上ご確認ください。");
                 break;
             }
-            if (!user[0]) {
+            // A relay that takes mail without a login gets neither; a login needs both, and
+            // the webmail hosts always sign in.
+            bool login = user[0] || password[0] || LEmailIsOAuthHost(host);
+            if (login && !user[0]) {
                 ShowBubbleTip(kEmailUserId,
                               "SMTPサーバーの接続に認証が必要な場合は、SMTPユーザー名を入力しなければなりません。");
                 break;
             }
-            if (!password[0]) {
+            if (login && !password[0]) {
                 ShowBubbleTip(kEmailPasswordId,
                               "SMTPサーバーの接続に認証が必要な場合は、有効なSMTPパスワードを入力しなければなりません。");
                 break;
@@ -244,7 +247,7 @@ bool LEmailSettingsPage::OnOK() {
 
 bool ShowEmailSettingsDialog(LWindow* parent) {
     LDialogGenData description;
-    description.Init("電子メール", 736, 388, LayoutEmailSendingPage, true);
+    description.Init("電子メール", 680, 388, LayoutEmailSendingPage, true);
     LEmailSettingsPage page(nullptr);
     page.helpArticle = kHelpArticle;
     LPreferencesPageHost host(&page, description, "電子メール");

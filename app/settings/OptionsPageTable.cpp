@@ -89,7 +89,7 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {18, "明細書", -1, "statement", 0, 680, 593, LayoutStatementPage, Make<LStatementOptionsPage>},
     {19, "Webアクセス", -1, nullptr, 10233, 640, 703, LayoutWebAccessPage, Make<WebAccessOptionsPage>},
     {20, "デバイスを同期", -1, "syncdevice", 0, 680, 236, LayoutDeviceSyncPage, MakeDeviceSyncPage},
-    {21, "電子メール", -1, nullptr, 10018, 736, 388, LayoutEmailSendingPage, Make<LEmailSettingsPage>},
+    {21, "電子メール", -1, nullptr, 10018, 680, 388, LayoutEmailSendingPage, Make<LEmailSettingsPage>},
     {22, "その他", -1, "other", 0, 680, 416, LayoutOtherPage, Make<LOtherOptionsPage>},
 };
 

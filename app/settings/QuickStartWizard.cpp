@@ -182,6 +182,7 @@ bool LQuickStartCompanyPage::OnOK() {
     char country[260];
     GetLocaleCountryCode(country);
     ApplyBusinessCountryDefaults(m_profile, country);
+    ApplyCurrencyLookWithoutLocale(m_profile);
     return true;
 }
 

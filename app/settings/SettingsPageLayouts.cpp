@@ -27,25 +27,25 @@ void LayoutEmailSendingPage(LWindow* window, int x, int y, int) {
     LEditFlags flags;
     LEditFlags password;
     password.password = true;
-    window->CreateGroupBoxAtRect(10001, "送信方法", x + 18, y + 14, 700, 292);
+    window->CreateGroupBoxAtRect(10001, "送信方法", x + 18, y + 14, 644, 292);
     // The four ways of sending are one choice.
     window->CreateRadioButtonGroup();
-    window->CreateRadioButton(10004, "デスクトップのメールプログラムを使ってメール送信", x + 30, y + 40, 674, 21);
-    window->CreateRadioButton(10005, "Unix sendmailのデフォルトスクリプトを使う", x + 30, y + 66, 674, 21);
-    window->CreateRadioButton(10007, "相手に直接送信（SMTPサーバーとして機能）", x + 30, y + 92, 674, 21);
-    window->CreateRadioButton(10008, "SMTPを使って電子メールを直接メールサーバーへ送信", x + 30, y + 118, 674, 21);
-    window->CreateStaticTextAtRect(10011, "SMTPメールホスト：", style, x + 54, y + 156, 338, 21);
-    window->CreateComboBoxAtRect(10010, x + 392, y + 154, 312);
-    window->CreateStaticTextAtRect(10014, "ユーザー名：", style, x + 54, y + 188, 330, 21);
-    window->CreateTextInputAtRect(10013, flags, x + 392, y + 186, 312);
-    window->CreateStaticTextAtRect(10016, "パスワード：", style, x + 54, y + 220, 330, 21);
-    window->CreateTextInputAtRect(10015, password, x + 392, y + 218, 312);
-    window->CreateCheckBox(10017, "可能な場合、安全な接続（SSL/TLS）を使用", x + 54, y + 250, 650, 21);
-    window->CreateCheckBox(10018, "サーバーがダウンしている場合は直接送信を試みる", x + 54, y + 276, 650, 21);
-    window->CreateGroupBoxAtRect(10022, "デフォルトの返信用電子メール", x + 18, y + 316, 700, 62);
+    window->CreateRadioButton(10004, "デスクトップのメールプログラムを使ってメール送信", x + 30, y + 40, 618, 21);
+    window->CreateRadioButton(10005, "Unix sendmailのデフォルトスクリプトを使う", x + 30, y + 66, 618, 21);
+    window->CreateRadioButton(10007, "相手に直接送信（SMTPサーバーとして機能）", x + 30, y + 92, 618, 21);
+    window->CreateRadioButton(10008, "SMTPを使って電子メールを直接メールサーバーへ送信", x + 30, y + 118, 618, 21);
+    window->CreateStaticTextAtRect(10011, "SMTPメールホスト：", style, x + 54, y + 156, 282, 21);
+    window->CreateComboBoxAtRect(10010, x + 336, y + 154, 312);
+    window->CreateStaticTextAtRect(10014, "ユーザー名：", style, x + 54, y + 188, 274, 21);
+    window->CreateTextInputAtRect(10013, flags, x + 336, y + 186, 312);
+    window->CreateStaticTextAtRect(10016, "パスワード：", style, x + 54, y + 220, 274, 21);
+    window->CreateTextInputAtRect(10015, password, x + 336, y + 218, 312);
+    window->CreateCheckBox(10017, "可能な場合、安全な接続（SSL/TLS）を使用", x + 54, y + 250, 594, 21);
+    window->CreateCheckBox(10018, "サーバーがダウンしている場合は直接送信を試みる", x + 54, y + 276, 594, 21);
+    window->CreateGroupBoxAtRect(10022, "デフォルトの返信用電子メール", x + 18, y + 316, 644, 62);
     window->CreateRadioButtonGroup();
-    window->CreateStaticTextAtRect(10024, "デフォルトの返信用電子メール：", style, x + 30, y + 344, 330, 21);
-    window->CreateTextInputAtRect(10023, flags, x + 368, y + 342, 336);
+    window->CreateStaticTextAtRect(10024, "デフォルトの返信用電子メール：", style, x + 30, y + 344, 274, 21);
+    window->CreateTextInputAtRect(10023, flags, x + 312, y + 342, 336);
 }
 
 void LayoutInventoryPage(LWindow* window, int x, int y, int) {

@@ -238,6 +238,17 @@ const char* LDocumentListRows::CustomerEmail(const char* customer) {
     return known->second.c_str();
 }
 
+void LDocumentListRows::AddPdfIcon(LWebListRow& row, const char* kindNumber, const char* kindName, const char* id) {
+    name.Empty();
+    name.Append(company);
+    name.Append(" ");
+    name.Append(kindName);
+    name.Append(" ");
+    name.Append(id);
+    DocumentListAddLinkCell(row, {"generatepdf?type=", kindNumber, "&key=", id, "&name=", name.GetText()}, "pdf.gif",
+                            "PDFで保存");
+}
+
 void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName,
                                        const char* printPath, const char* id, const char* customer, bool withEmail) {
     char kindNumber[16];
@@ -255,14 +266,7 @@ void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const
         html.AppendString(encodedType);
         row.EndIconLinkCell("email.gif", "電子メール");
     }
-    name.Empty();
-    name.Append(company);
-    name.Append(" ");
-    name.Append(kindName);
-    name.Append(" ");
-    name.Append(id);
-    DocumentListAddLinkCell(row, {"generatepdf?type=", kindNumber, "&key=", id, "&name=", name.GetText()}, "pdf.gif",
-                            "PDFで保存");
+    AddPdfIcon(row, kindNumber, kindName, id);
     LStringLongTemplate<char>& print = row.BeginIconLinkCell();
     DocumentListAppendLinkHtml(print, {printPath, "", "?type="});
     print.AppendString(encodedType);

@@ -194,6 +194,9 @@ public:
     // printPath the print view. Without withEmail only the PDF and print icons.
     void AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName, const char* printPath,
                         const char* id, const char* customer, bool withEmail = true);
+    // The "PDFで保存" icon: the document downloaded as "<company> <kind name> <id>.pdf",
+    // the one name every kind's download takes.
+    void AddPdfIcon(LWebListRow& row, const char* kindNumber, const char* kindName, const char* id);
 
     // The icon of a conversion (path "quoteci": an invoice made of a quote) where offered,
     // else an empty cell.

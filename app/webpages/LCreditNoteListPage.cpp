@@ -43,9 +43,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         }
         row->AddIconLinkCell(note.edit, "edit.gif", "貸方票を編集");
     }
-    LStringLongTemplate<char> name;
-    name.AppendFormat("CreditNote-%s", id);
-    DocumentListAddLinkCell(*row, {"generatepdf?type=4&key=", id, "&name=", name.GetText()}, "pdf.gif", "PDFで保存");
+    shared.AddPdfIcon(*row, "4", "貸方票", id);
     if (!asked.viewOnly) DocumentListAddDeleteCell(*row, "creditnotedelete", asked.type, id, "貸方票を削除");
     return row;
 }

@@ -18,9 +18,10 @@ constexpr const char* kSubmitScript =
     "function CmSubmit() {window.onbeforeunload = null;DisableSubmits(true);SimpleAjaxCall('%s', "
     "GetParams('dialogform') + 'submit=' + encodeURIComponent(document.pressed), HandleAjaxJSReturn, function() { "
     "DisableSubmits(false); }, function() { DisableSubmits(false); }, 1200000);return false;}";
+// A button written locked (the account may not store here) stays disabled.
 constexpr const char* kDisableSubmitsScript =
     "function DisableSubmits(bDisable) {submits = document.getElementsByName('submit');for (i = 0; i < "
-    "submits.length; i++) {submits[i].disabled = bDisable;}}";
+    "submits.length; i++) {if (!submits[i].hasAttribute('data-locked')) submits[i].disabled = bDisable;}}";
 
 // Puts the message's lines into node as text (never as markup), a br between lines.
 constexpr const char* kAppendLinesScript =

@@ -92,6 +92,9 @@ void LWebDialog::WriteButtonRow(const char* position) {
     bool below = !top;
     if (below) Write("<tr>");
     bool extraButtons = below && buttons;
+    // An account that may store nothing here is not offered the buttons that would: they
+    // stand disabled, and only Cancel answers.
+    const char* locked = SubmitPermitted() ? "" : " disabled data-locked";
     if (okCaption || cancelCaption) {
         const char* checkBoxFormat =
             "<label style='vertical-align: middle;'><input type=checkbox title='%H' id=%d%H name=%d%s%s style='vertical-align: "
@@ -114,8 +117,8 @@ void LWebDialog::WriteButtonRow(const char* position) {
             Printf("<td %sstyle='text-align:right;'>", below ? "colspan=2 " : "");
         }
         if (okCaption) {
-            Printf("<input type=submit name=submit value='%H' id=%d onclick='document.pressed=this.value' %s>", okCaption,
-                   top ? kWebOkTopId : kWebOkBottomId, kButtonStyle);
+            Printf("<input type=submit name=submit value='%H' id=%d onclick='document.pressed=this.value' %s%s>", okCaption,
+                   top ? kWebOkTopId : kWebOkBottomId, kButtonStyle, locked);
             if (below) Printf("<input type=hidden name=submitdef value='%H'>", okCaption);
         }
         if (cancelCaption)
@@ -128,9 +131,9 @@ void LWebDialog::WriteButtonRow(const char* position) {
     if (below && buttons) {
         for (LWebButton* button = buttons; button; button = button->next)
             // attributes are the page's own markup (a confirm question is escaped when added).
-            Printf("<input type=submit name=submit value='%H'%s %s %s>", button->caption,
+            Printf("<input type=submit name=submit value='%H'%s %s %s%s>", button->caption,
                    strstr(button->attributes, "onclick=") ? "" : " onclick='document.pressed=this.value'",
-                   kButtonStyle, button->attributes);
+                   kButtonStyle, button->attributes, locked);
         Write("&nbsp;</td><td style='text-align:right;'>");
     }
     if (extraButtons && (okCaption || cancelCaption)) Write("</table></td></tr><tr><td>");

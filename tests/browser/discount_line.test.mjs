@@ -3,7 +3,7 @@
 // the totals take off, so the rows' totals add up to the live 小計, and recording stores
 // the row and totals the page showed.
 import { runBrowserTest, standardHome, check, kUser } from './kit.mjs';
-import { chooseCustomer, markReply, press, waitForReply } from './editorkit.mjs';
+import { chooseCustomer, press } from './editorkit.mjs';
 
 const setup = [
   ...standardHome(),
@@ -41,15 +41,28 @@ async function typeInto(page, id, text) {
   await page.keyboard.press('Tab');
 }
 
-// Leaves a field as typed and waits for the live totals it asks for.
+// Leaves a field as typed and waits until the live totals it asks for, and every request
+// before it, have been answered (an earlier answer may come last; the page shows the
+// latest request's).
 async function typeAndTotal(page, id, text) {
-  await markReply(page, 'UpdateTotalInfo');
+  const sent = await page.evaluate(() => window.totalsSent);
   await typeInto(page, id, text);
-  await waitForReply(page, 'UpdateTotalInfo');
+  await page.waitForFunction((before) => window.totalsSent > before && window.totalsAnswered === window.totalsSent,
+                             sent, { timeout: 60000 });
 }
 
 runBrowserTest(async (kit) => {
   const { page } = await kit.logOn(kUser);
+  await page.addInitScript(() => {
+    window.totalsSent = 0;
+    window.totalsAnswered = 0;
+    const send = XMLHttpRequest.prototype.send;
+    XMLHttpRequest.prototype.send = function (...args) {
+      window.totalsSent++;
+      this.addEventListener('loadend', () => { window.totalsAnswered++; });
+      return send.apply(this, args);
+    };
+  });
   const dialogs = [];
   page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.accept(); });
   let number = 10000;

@@ -116,3 +116,13 @@ test('prices and shipping left by the user', () => {
     assert.deepEqual(got, [refusal === 'shipping' ? shippingRefusal : refusal, after], `${format} ${field} "${typed}"`);
   }
 });
+
+// The user reads Japanese: no message of the script is left in another language.
+test('every message of the script is Japanese', () => {
+  const alerts = [...script.matchAll(/alert\('([^']*)'\)/g)].map((m) => m[1]);
+  assert.ok(alerts.length > 0, 'the alerts are found');
+  for (const text of alerts) assert.match(text, /[\u3000-\u30ff\u4e00-\u9fff]/, text);
+  // Nor a sentence in English anywhere, whatever shows it.
+  const english = [...script.matchAll(/'([A-Z][a-z]+(?: [a-z]+){2,}[^']*)'/g)].map((m) => m[1]);
+  assert.deepEqual(english, []);
+});

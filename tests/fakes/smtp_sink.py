@@ -3,7 +3,9 @@
 # a free loopback port, requires STARTTLS with the given leaf certificate and AUTH
 # LOGIN/PLAIN after it, and stores each message as <n>.eml in the given folder with
 # its envelope in <n>.env. A recipient whose address or domain starts with "refused"
-# gets a 550, so tests can see a send fail. Prints the port once ready; stops when stdin closes.
+# gets a 550, so tests can see a send fail. With --relay it is a relay that takes mail
+# from anyone on the loopback: STARTTLS offered but not required, and no login at all.
+# Prints the port once ready; stops when stdin closes.
 import argparse
 import os
 import socket
@@ -41,8 +43,9 @@ def main():
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
     parser.add_argument("--dir", required=True)
-    parser.add_argument("--user", required=True)
-    parser.add_argument("--password", required=True)
+    parser.add_argument("--user")
+    parser.add_argument("--password")
+    parser.add_argument("--relay", action="store_true")
     args = parser.parse_args()
 
     def authenticate(server, session, envelope, mechanism, auth_data):
@@ -56,9 +59,13 @@ def main():
     probe.bind(("127.0.0.1", 0))
     port = probe.getsockname()[1]
     probe.close()
-    controller = Controller(Store(args.dir), hostname="127.0.0.1", port=port, tls_context=context,
-                            require_starttls=True, authenticator=authenticate, auth_required=True,
-                            auth_require_tls=True)
+    if args.relay:
+        controller = Controller(Store(args.dir), hostname="127.0.0.1", port=port, tls_context=context,
+                                require_starttls=False, auth_required=False)
+    else:
+        controller = Controller(Store(args.dir), hostname="127.0.0.1", port=port, tls_context=context,
+                                require_starttls=True, authenticator=authenticate, auth_required=True,
+                                auth_require_tls=True)
     controller.start()
     print(port, flush=True)
     sys.stdin.read()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 // After the test framework: X11 defines None and other plain names as macros.
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -28,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/records/BusinessFormat.h"
+#include "app/records/LProfile.h"
 #include "framework/core/LDirTree.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -47,6 +50,7 @@ constexpr int kLoadedMs = 120000;
 
 struct Program {
     std::string home;
+    std::string lang;  // LANG, with LC_ALL and LC_MESSAGES unset, when not empty
     std::string opener;  // a folder with a recording xdg-open; "" for none
     std::string executable = testsupport::BuiltPath("orvanta");
     std::string dataDirs;  // XDG_DATA_DIRS when not empty
@@ -59,9 +63,13 @@ struct Program {
                 entry.rfind("TSAN_OPTIONS=", 0) == 0 ||
                 entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
                 continue;
+            if (!lang.empty() && (entry.rfind("LANG=", 0) == 0 || entry.rfind("LC_ALL=", 0) == 0 ||
+                                  entry.rfind("LC_MESSAGES=", 0) == 0))
+                continue;
             env.push_back(entry);
         }
         env.push_back("HOME=" + home);
+        if (!lang.empty()) env.push_back("LANG=" + lang);
         if (!dataDirs.empty()) env.push_back("XDG_DATA_DIRS=" + dataDirs);
         // Pages the program opens are written down by a stand-in for the desktop's opener.
         if (!opener.empty()) env.push_back("PATH=" + opener + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"));
@@ -168,15 +176,23 @@ std::vector<Window> MainWindowsOf(pid_t pid) {
     return found;
 }
 
-// Whether a top-level window's UTF-8 title is title.
-bool TopWindowTitled(const std::string& title) {
+// Asks the X server about windows of another program, which may go at any moment: an
+// error about a window already gone is no failure of the test.
+struct IgnoreGoneWindows {
+    IgnoreGoneWindows() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+    ~IgnoreGoneWindows() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+};
+
+// The top-level window whose UTF-8 title is title; 0 when none.
+Window WindowTitled(const std::string& title) {
+    IgnoreGoneWindows ignore;
     Display* display = TheDisplay();
     Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Window root, parent, *children = nullptr;
     unsigned count = 0;
-    bool found = false;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; i++) {
         Atom type;
         int format;
@@ -184,7 +200,7 @@ bool TopWindowTitled(const std::string& title) {
         unsigned char* data = nullptr;
         if (XGetWindowProperty(display, children[i], nameAtom, 0, 256, False, utf8, &type, &format, &items, &after,
                                &data) == Success && data) {
-            found = title == std::string(reinterpret_cast<char*>(data), items);
+            if (title == std::string(reinterpret_cast<char*>(data), items)) found = children[i];
             XFree(data);
         }
     }
@@ -192,20 +208,54 @@ bool TopWindowTitled(const std::string& title) {
     return found;
 }
 
+bool TopWindowTitled(const std::string& title) { return WindowTitled(title) != 0; }
+
 bool IsShownOnScreen(Window window) {
+    IgnoreGoneWindows ignore;
     XWindowAttributes attributes;
     return XGetWindowAttributes(TheDisplay(), window, &attributes) && attributes.map_state == IsViewable;
 }
 
 // x, y, width, height of the window on the screen.
 std::vector<int> Geometry(Window window) {
+    IgnoreGoneWindows ignore;
     Display* display = TheDisplay();
-    XWindowAttributes attributes;
+    XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+// Printable ASCII typed with real keys into the focused control of window, Shift held
+// where a character needs it; then Return when asked.
+void TypeInto(Window window, const std::string& text, bool thenReturn) {
+    Display* display = TheDisplay();
+    std::vector<int> g = Geometry(window);
+    XTestFakeMotionEvent(display, -1, g[0] + g[2] / 2, g[1] + g[3] / 2, CurrentTime);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    auto stroke = [display](KeySym key) {
+        KeyCode code = XKeysymToKeycode(display, key);
+        bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != key;
+        if (shift) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shift) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), False, CurrentTime);
+    };
+    for (char c : text) stroke(KeySym(static_cast<unsigned char>(c)));
+    if (thenReturn) stroke(XK_Return);
+    XSync(display, False);
+}
+
+// A left click at (x, y) of window, through the X server.
+void ClickAt(Window window, int x, int y) {
+    Display* display = TheDisplay();
+    std::vector<int> g = Geometry(window);
+    XTestFakeMotionEvent(display, -1, g[0] + x, g[1] + y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
 }
 
 // Ctrl + key as the user types it, into the window under the pointer.
@@ -554,6 +604,88 @@ TEST_F(DesktopProgram, InstallRelatedWithAMaskShowsTheInstallPageAloneAndEndsByI
     if (status != -1) first = -1;  // reaped
     EXPECT_FALSE(mainWindowSeen);
     EXPECT_FALSE(std::filesystem::exists(program.home + "/data/Solquen/Applications"));
+}
+
+// The first start of a user whose locale is C.UTF-8 (no country, no currency), as the
+// README starts the program: the quick start's name typed and its pages taken with
+// Return make a business in yen, the home country's: ¥5,000 and 2026/12/15, never the
+// C locale's "$5,000.00" and 12/15/2026 beside a currency named 円.
+TEST_F(DesktopProgram, AQuickStartUnderTheCLocaleMakesAYenBusinessThatWritesYearFirst) {
+    testsupport::ScopedUserHome ownHome;  // this process's own business stays out of the program's home
+    program.lang = "C.UTF-8";
+    // Pages the first start offers are written down instead of opened.
+    std::string bin = program.home + "/bin";
+    std::filesystem::create_directories(bin);
+    ASSERT_TRUE(testsupport::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> \"$HOME/opened\"\n"));
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    program.opener = bin;
+    std::string prefs = program.home + "/config/Orvanta/com.solquen.orvanta.prefs";
+    LDirCreateWithParents((program.home + "/config/Orvanta").c_str());
+    ASSERT_TRUE(testsupport::WriteFile(prefs, "Software/RefData=test\n"));
+    chmod(prefs.c_str(), 0600);
+    first = program.Start({});
+    ASSERT_GT(first, 0);
+    Window wizard = 0;
+    ASSERT_TRUE(WaitFor([&] { return (wizard = WindowTitled("Orvantaウィザード")) != 0 && IsShownOnScreen(wizard); },
+                        kLoadedMs))
+        << program.Log();
+    std::string shared = program.home + "/data/Orvanta/Shared";
+    auto named = [&] {
+        LRecordTable misc;
+        misc.OpenFolder(shared.c_str(), "Misc");
+        LRecord company;
+        char name[260] = "";
+        if (misc.OpenRecord(company, "Company")) company.GetString("Name", "", name);
+        return std::string(name);
+    };
+    // The wizard's button at its lower right: 次に進む, and 完了 on the last page.
+    auto next = [&](Window shown) {
+        std::vector<int> g = Geometry(shown);
+        ClickAt(shown, g[2] - 64, g[3] - 23);
+    };
+    // A click into the company page's name field (its place in the wizard's layout: 372
+    // points wide at 178, 98 of the page, under the title band), the name typed over
+    // whatever it holds, and 次に進む; again while the name is not stored (a click that
+    // came before the page was laid out found no field).
+    bool stored = false;
+    for (int attempt = 0; attempt < 5 && !stored; attempt++) {
+        ClickAt(wizard, 380, 180);
+        TypeControlKey(wizard, XK_a);
+        TypeInto(wizard, "Yen Shop", false);
+        next(wizard);
+        stored = WaitFor([&] { return named() == "Yen Shop"; }, 10000);
+    }
+    ASSERT_TRUE(stored) << program.Log();
+    // Each further page taken with its button until the wizard ends.
+    for (int page = 0; page < 6; page++) {
+        Window shown = WindowTitled("Orvantaウィザード");
+        if (!shown || !IsShownOnScreen(shown)) break;
+        next(shown);
+        WaitFor([&] { Window w = WindowTitled("Orvantaウィザード"); return !w || !IsShownOnScreen(w); }, 5000);
+    }
+    EXPECT_TRUE(WaitFor([&] { Window w = WindowTitled("Orvantaウィザード"); return !w || !IsShownOnScreen(w); },
+                        kLoadedMs));
+    std::vector<Window> windows;
+    EXPECT_TRUE(WaitFor([&] { return (windows = MainWindowsOf(first)).size() == 1; }, kLoadedMs));
+
+    LProfile business;
+    SelectBusiness(business, shared.c_str());
+    char amount[260], date[260];
+    business.currencyFormat.FormatAmount(5000, amount, "", false);
+    ProfileFormatPrintedDate(business, "2026-12-15", date);
+    EXPECT_STREQ(amount, "¥5,000");
+    EXPECT_STREQ(date, "2026/12/15");
+    LRecordTable misc;
+    misc.OpenFolder(shared.c_str(), "Misc");
+    LRecord options;
+    ASSERT_TRUE(misc.OpenRecord(options, "Options"));
+    EXPECT_EQ(options.GetInt("CurrencyDigits", -1), 0);
+    char type[260];
+    options.GetString("CurrencyType", "", type);
+    EXPECT_STREQ(type, "JPY");
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
 }
 
 namespace {

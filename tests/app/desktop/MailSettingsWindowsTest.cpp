@@ -18,8 +18,10 @@
 #include "fakes/StalledServer.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LSettingsProtected.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/gui/LProgressTask.h"
 #include "framework/gui/LWindowBackend.h"
+#include "framework/net/LEmailMessage.h"
 #include "framework/net/LMailConfig.h"
 #include "framework/net/LOAuthProviders.h"
 #include "framework/net/OAuthTokens.h"
@@ -208,6 +210,46 @@ TEST_F(MailSettingsWindows, ChangedSmtpSettingsAreCheckedAgainstTheServerBeforeT
         ClickControl(options, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive() || !options->IsVisible(); }, kWaitMs));
     });
+}
+
+// A relay that takes mail without a login (an office's own server): no user name and no
+// password pass the page, the check talks to the relay without AUTH, and mail then goes
+// out through it. A user name without its password is still refused, and the other way.
+TEST_F(MailSettingsWindows, ARelayWithoutALoginIsCheckedStoredAndSendsMail) {
+    auto relay = std::make_unique<AioSmtpd>(pki, true);
+    ASSERT_GT(relay->port, 0);
+    std::string host = "127.0.0.1:" + std::to_string(relay->port);
+    OnEmailPage([&](LOptionsDialog* options, LPreferencesPage* page) {
+        ASSERT_TRUE(ClickControl(page, kEmailSmtpId));
+        page->SetComboText(kEmailHostId, host.c_str());
+        page->SetControlText(kEmailReplyId, "office@sink.test");
+        page->SetCheck(kEmailTlsId, 0);
+        page->SetControlText(kEmailUserId, "mailer");
+        page->SetControlText(kEmailPasswordId, "");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kEmailPasswordId,
+                               "SMTPサーバーの接続に認証が必要な場合は、有効なSMTPパスワードを入力しなければなりません。"));
+        page->SetControlText(kEmailUserId, "");
+        page->SetControlText(kEmailPasswordId, "S3cr3t-PW");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kEmailUserId,
+                               "SMTPサーバーの接続に認証が必要な場合は、SMTPユーザー名を入力しなければなりません。"));
+        page->SetControlText(kEmailPasswordId, "");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive() || !options->IsVisible(); }, 60000));
+    });
+    EXPECT_EQ(Setting("Email", "UseSMTPHost"), "1");
+    EXPECT_EQ(Setting("Email", "MailSMTPHost"), host);
+    EXPECT_EQ(Setting("Email", "SMTPUserName"), "");
+
+    LPlainTaskMonitor monitor;
+    LEmailMessage message;
+    message.to = "customer@sink.test";
+    message.subject = "請求書";
+    message.body = "ご確認ください。\r\n";
+    EXPECT_EQ(SendEmail(monitor, message), 0);
+    std::string sent = testsupport::ReadFile(relay->Message(1));
+    EXPECT_NE(sent.find("customer@sink.test"), std::string::npos) << sent;
 }
 
 // The modal progress window once its first status line shows.

@@ -97,15 +97,19 @@ inline std::string Join(const std::vector<std::string>& lines) {
 // then AUTH as mailer / S3cr3t-PW; it stores message n as spool/<n>.eml.
 class AioSmtpd {
 public:
-    explicit AioSmtpd(const testfakes::TestPki& pki) {
+    // relay: a server that takes mail without a login (and without TLS); otherwise it
+    // wants STARTTLS and the login mailer / S3cr3t-PW.
+    explicit AioSmtpd(const testfakes::TestPki& pki, bool relay = false) {
         mkdir(Spool().c_str(), 0700);
         std::string script = std::string(testsupport::SourcePath("tests/fakes/smtp_sink.py"));
         std::string cert = pki.CertFile(testfakes::CertKind::Valid), key = pki.KeyFile(testfakes::CertKind::Valid);
         std::string spool = Spool();
-        const char* argv[] = {"/usr/bin/python3", "-W", "ignore", script.c_str(), "--cert", cert.c_str(), "--key",
-                              key.c_str(), "--dir", spool.c_str(), "--user", "mailer", "--password", "S3cr3t-PW",
-                              nullptr};
-        if (!LShellSpawn(m_pid, m_out, m_in, argv)) return;
+        std::vector<const char*> argv = {"/usr/bin/python3", "-W", "ignore", script.c_str(), "--cert", cert.c_str(),
+                                         "--key", key.c_str(), "--dir", spool.c_str()};
+        if (relay) argv.push_back("--relay");
+        else argv.insert(argv.end(), {"--user", "mailer", "--password", "S3cr3t-PW"});
+        argv.push_back(nullptr);
+        if (!LShellSpawn(m_pid, m_out, m_in, argv.data())) return;
         char line[32] = {};
         size_t n = 0;
         while (n < sizeof line - 1 && read(m_out, line + n, 1) == 1 && line[n] != '\n') n++;

@@ -1,4 +1,4 @@
-#include "app/settings/CurrencyChoices.h"
+#include "app/records/CurrencyChoices.h"
 
 #include <cstring>
 
