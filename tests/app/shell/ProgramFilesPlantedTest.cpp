@@ -1,8 +1,8 @@
 // The small files the program keeps beside its data (the usage counts, the run marker,
-// the single-instance lock, the engine's folder lock, the service's switched-off marker
-// and the recording intents' lock) with a pipe, a sparse 2 GiB file, a symbolic link to
-// a file outside, a hard link to a record or a folder at their names: every use of them
-// ends at once, and neither the file outside nor the record is written.
+// the single-instance lock, the engine's folder lock and process id, the service's
+// switched-off marker and the recording intents' lock) with a pipe, a sparse 2 GiB file,
+// a symbolic link to a file outside, a hard link to a record or a folder at their names:
+// every use of them ends at once, and neither the file outside nor the record is written.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +18,8 @@
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/SingleInstance.h"
 #include "framework/core/LDirTree.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/store/LRecord.h"
 #include "support/PlantedFiles.h"
 #include "support/TempDir.h"
@@ -80,6 +82,17 @@ TEST(ProgramFilesPlanted, WhateverSitsAtTheirNamesIsNeitherWaitedForNorWrittenTh
              LRecordingIntent intent;
              LRecord values;
              intent.Begin(DataFolder().c_str(), values);
+         }},
+        {"the engine's process id",
+         [] {
+             LStringShortTemplate<char> path;
+             AgentPidFilePath(path);
+             return std::string(path.GetText());
+         },
+         [] {
+             AgentSetBackend(AgentBackend::Spawner);
+             LPlainTaskMonitor monitor;
+             AgentStop(monitor);
          }},
     };
     for (const auto& name : names) {
