@@ -110,4 +110,4 @@ runBrowserTest(async (kit) => {
   check(left.length === 0, `no draft is left that nobody made (${left})`);
   const rows = await browsers[0].evaluate(() => document.querySelectorAll('a[href*="DFT"]').length);
   check(rows === 0, `the draft list shows no draft (${rows} links to drafts)`);
-}, { setup, timeoutMs: Math.max(290000, kRounds * kBrowsers * 20000) });
+}, { setup, timeoutMs: Math.max(290000, kRounds * kBrowsers * 18000) });

@@ -2,7 +2,7 @@
 // "recordemailfromlist" as the lists' mail links go): an invalid address is refused at
 // its field, a valid one delivers the PDF to a local SMTP sink (aiosmtpd) and logs the
 // invoice, the unticked box leaves the customer alone, the return address follows the
-// list, and a view-only account or a customer named as a path changes nothing. The
+// list, a view-only account (offered no OK) or a customer named as a path changes nothing. The
 // order editor's "記録してFax送信" records the order and faxes it through the gateway.
 import path from 'node:path';
 import fs from 'node:fs';
@@ -118,9 +118,14 @@ runBrowserTest(async (kit) => {
     await openForm(kit, viewer, 'type=1&key=1001&customer=A%E7%A4%BE&typelist=recorded');
     await viewer.locator('input[name="101"]').fill('viewer@example.jp');
     await viewer.locator('input[name="104"]').check();
-    // Whatever the service answers the form, the answer is what is waited for.
-    const [answer] = await Promise.all([viewer.waitForResponse((r) => r.request().method() === 'POST'), submit(viewer)]);
+    // Its OK stands disabled; a script that turns it back on gets the form to the
+    // service, which refuses it on its own.
+    const ok = viewer.locator('input[type="submit"][value="  OK  "]').first();
+    check(await ok.isDisabled(), 'a view-only account is not offered OK');
+    await ok.evaluate((button) => { button.disabled = false; });
+    const [answer] = await Promise.all([viewer.waitForResponse((r) => r.request().method() === 'POST'), ok.click()]);
     await answer.finished();
+    await viewer.getByText('閲覧のみのアカウントでは変更できません。').first().waitFor({ timeout: 60000 });
     check(sink.messages().length === count, 'a view-only account sends nothing');
     check(kit.record('', 'Customers', 'A社').Email === 'order@example.jp', 'and stores nothing');
   } finally {
