@@ -46,7 +46,8 @@ void LItemGrid::AddLine(const char* itemCode, const char* description, const cha
     }
     FormatPercent(*profile, discountText, discount);
     // A discount line's price is its total: a percentage it keeps is the document's rate.
-    double applied = strcmp(itemCode, kDiscountCode) != 0 ? discount : 0;
+    // Line discounts count only where the business applies them, as in the totals.
+    double applied = !hideDiscountColumn && strcmp(itemCode, kDiscountCode) != 0 ? discount : 0;
     int power = digits - format.currencyDecimals;
     format.FormatAmount(LineAmountOf(value, quantity, applied, power > 0 ? power : 0), totalText, " ", false);
     int row = AddListViewRow(kGridListId, quantityText, -1, 0);

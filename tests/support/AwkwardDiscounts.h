@@ -69,7 +69,7 @@ inline const std::vector<AwkwardDiscount>& AwkwardDiscounts() {
         {"line discounts kept but not applied",
          {{"3", "RACK-900", "5000", kTax10, "10"}, {"7", "TEA-50", "333", kTax8, "15"},
           {"2", "L-1001", "1001", kUntaxed, "5"}},
-         "2.3", 0, 0, false},
+         "3", 0, 0, false},
     };
     return cases;
 }
