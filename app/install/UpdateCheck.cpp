@@ -1,6 +1,7 @@
 #include "framework/core/LFileOpen.h"
 #include "app/install/UpdateCheck.h"
 
+#include <limits.h>
 #include <locale.h>
 
 #include <cmath>
@@ -185,8 +186,13 @@ bool CheckForUpdatesAtStartup(bool) {
 
 void GetOSVersionBytes(int& major, int& minor) {
     major = minor = 0;
-    FILE* file = LFileOpenStream(g_hooks.osReleasePath ? g_hooks.osReleasePath : "/etc/os-release",
-                                 kOwnSmallFileMaxBytes, LFileTrust::Outside);
+    // The system keeps the file under another name and links it here (/etc/os-release
+    // names ../usr/lib/os-release): the link is the system's own, so the file it names is
+    // the one read. Unread, every system counted as version 0, which the stored check
+    // (0 when never made) took for the system already checked.
+    char resolved[PATH_MAX];
+    if (!realpath(g_hooks.osReleasePath ? g_hooks.osReleasePath : "/etc/os-release", resolved)) return;
+    FILE* file = LFileOpenStream(resolved, kOwnSmallFileMaxBytes, LFileTrust::Outside);
     if (!file) return;
     char line[512];
     while (fgets(line, sizeof line, file)) {

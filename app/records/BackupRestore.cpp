@@ -15,6 +15,7 @@
 
 #include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LTaskMonitor.h"
@@ -25,12 +26,16 @@
 namespace {
 
 constexpr mode_t kFolderMode = 0700;
+// No reader of the program takes a larger file (records, pictures, imports): one in the
+// tree is no data, and copying it (a sparse file of gigabytes reads as all of them)
+// would hold the copy, and fill the disk, for nothing.
+constexpr uint64_t kCopiedFileMaxBytes = kOutsideFileMaxBytes;
 
 LBackupFileCopier g_copier = nullptr;
 
 bool CopyOneFile(int sourceFolder, const char* name, int destinationFolder) {
     if (g_copier) return g_copier(sourceFolder, name, destinationFolder);
-    return LFileCopyAt(sourceFolder, name, destinationFolder, name);
+    return LFileCopyAt(sourceFolder, name, destinationFolder, name, kCopiedFileMaxBytes);
 }
 
 int OpenFolderAt(int parent, const char* name) {
@@ -79,7 +84,7 @@ uint64_t TreeSizeAt(int folderFd, bool top) {
         struct stat st;
         if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(st.st_mode)) {
-            sum += uint64_t(st.st_size);
+            if (uint64_t(st.st_size) <= kCopiedFileMaxBytes) sum += uint64_t(st.st_size);
         } else if (S_ISDIR(st.st_mode)) {
             int child = OpenFolderAt(dirfd(dir), entry->d_name);
             if (child >= 0) sum += TreeSizeAt(child, false);
@@ -215,6 +220,8 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
             if (childDestination >= 0) close(childDestination);
             if (result != kBackupCopyDone) break;
             monitor.SetStatusText(name, 1);
+        } else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCopiedFileMaxBytes) {
+            LLogFormat("Backup copy: skipped %s (larger than any file the program reads)", entryName);
         } else if (S_ISREG(st.st_mode)) {
             if (!CopyOneFile(dirfd(dir), entryName, destinationFd)) {
                 LLogFormatError("Backup copy: cannot copy %s", entryName);

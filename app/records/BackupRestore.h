@@ -1,11 +1,11 @@
 #pragma once
 // Backing up the whole Shared folder and putting a backup in its place. The copy walk
-// takes regular files and folders only, leaves the web session folder out and the web
-// accounts' reset links behind, asks for a stop before every entry and counts what it
-// could not copy. A restore copies the backup into a new folder beside Shared
-// and swaps it in only when the copy is complete, so a stop, a failure or a killed
-// process leaves Shared as it was. No window: the caller's host asks the user and runs
-// the copy under its progress window.
+// takes only folders and regular files no larger than any the program reads, leaves the
+// web session folder out and the web accounts' reset links behind, asks for a stop
+// before every entry and counts what it could not copy. A restore copies the backup
+// into a new folder beside Shared and swaps it in only when the copy is complete, so a
+// stop, a failure or a killed process leaves Shared as it was. No window: the caller's
+// host asks the user and runs the copy under its progress window.
 #include <cstdint>
 #include <ctime>
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "framework/core/LFileCopy.h"
+#include "framework/core/LFileOpen.h"
 #include "framework/core/LPath.h"
 
 namespace {
@@ -56,7 +57,7 @@ void CopyContents(int srcFd, int dstFd, const struct stat& skip) {
             else if (childSrc >= 0) close(childSrc);
             if (childDst >= 0) close(childDst);
         } else {
-            LFileCopyAt(folder, name, dstFd, name);
+            LFileCopyAt(folder, name, dstFd, name, kOutsideFileMaxBytes);
         }
     });
 }

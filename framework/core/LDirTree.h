@@ -7,7 +7,9 @@
 // (false when it existed already).
 bool LDirCreateWithParents(const char* path);
 // Copies everything inside src into dst (created when missing). Entries already in
-// dst are replaced by the copies.
+// dst are replaced by the copies. A file larger than any the program reads
+// (kOutsideFileMaxBytes) is no data and stays behind: a sparse file of gigabytes would
+// be written out whole.
 void LDirCopyTree(const char* src, const char* dst);
 // Deletes the folder with everything in it; true when it is gone.
 bool LDirDeleteTree(const char* path);

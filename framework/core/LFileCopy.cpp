@@ -45,9 +45,9 @@ bool CopyData(int from, int to) {
     }
 }
 
-bool CopyRegular(int srcFolder, const char* srcName, int dstFolder, const char* dstName) {
+bool CopyRegular(int srcFolder, const char* srcName, int dstFolder, const char* dstName, uint64_t maxBytes) {
     struct stat st;
-    int in = LFileOpenReadAt(srcFolder, srcName, kStreamedFileMaxBytes, LFileTrust::Outside, &st);
+    int in = LFileOpenReadAt(srcFolder, srcName, maxBytes, LFileTrust::Outside, &st);
     if (in < 0) return false;
     char temp[PATH_MAX];
     int out = -1;
@@ -89,12 +89,12 @@ bool CopyLink(int srcFolder, const char* srcName, int dstFolder, const char* dst
 
 }  // namespace
 
-bool LFileCopyAt(int srcFolder, const char* srcName, int dstFolder, const char* dstName) {
+bool LFileCopyAt(int srcFolder, const char* srcName, int dstFolder, const char* dstName, uint64_t maxBytes) {
     if (!srcName || !dstName || !*srcName || !*dstName) return false;
     struct stat st;
     if (fstatat(srcFolder, srcName, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISLNK(st.st_mode)) return CopyLink(srcFolder, srcName, dstFolder, dstName);
-    if (S_ISREG(st.st_mode)) return CopyRegular(srcFolder, srcName, dstFolder, dstName);
+    if (S_ISREG(st.st_mode)) return CopyRegular(srcFolder, srcName, dstFolder, dstName, maxBytes);
     return false;
 }
 

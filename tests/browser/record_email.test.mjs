@@ -1,8 +1,9 @@
 // A recorded document e-mailed from the browser ("recordemailinfo", reached through
-// "recordemailfromlist" as the lists' mail links go): an invalid address is refused at
+// "recordemailfromlist" as the lists' mail links go, naming the document alone: its
+// customer and their address are found): an invalid address is refused at
 // its field, a valid one delivers the PDF to a local SMTP sink (aiosmtpd) and logs the
 // invoice, the unticked box leaves the customer alone, the return address follows the
-// list, and a view-only account or a customer named as a path changes nothing. The
+// list, a view-only account (offered no OK) or a customer named as a path changes nothing. The
 // order editor's "記録してFax送信" records the order and faxes it through the gateway.
 import path from 'node:path';
 import fs from 'node:fs';
@@ -52,9 +53,12 @@ runBrowserTest(async (kit) => {
   try {
     const { page } = await kit.logOn(kUser);
 
-    // An invalid address: its message at the field, nothing sent.
-    await openForm(kit, page, 'type=1&key=1001&customer=A%E7%A4%BE&email=a%40example.jp&typelist=recorded');
+    // A list's link names the invoice alone: the form finds its customer and the address
+    // stored with them. An invalid address: its message at the field, nothing sent.
+    await openForm(kit, page, 'type=1&key=1001&typelist=recorded');
     check(await page.locator('input[name="101"]').inputValue() === 'a@example.jp', 'the customer\'s address is shown');
+    check((await page.locator('body').innerText()).includes('A社にこのメールアドレスを保存'),
+          'the box offers to store it with the invoice\'s customer');
     await page.locator('input[name="101"]').fill('not an address');
     await submit(page);
     await page.locator('#invalidTag').waitFor({ timeout: 60000 });
@@ -118,9 +122,14 @@ runBrowserTest(async (kit) => {
     await openForm(kit, viewer, 'type=1&key=1001&customer=A%E7%A4%BE&typelist=recorded');
     await viewer.locator('input[name="101"]').fill('viewer@example.jp');
     await viewer.locator('input[name="104"]').check();
-    // Whatever the service answers the form, the answer is what is waited for.
-    const [answer] = await Promise.all([viewer.waitForResponse((r) => r.request().method() === 'POST'), submit(viewer)]);
+    // Its OK stands disabled; a script that turns it back on gets the form to the
+    // service, which refuses it on its own.
+    const ok = viewer.locator('input[type="submit"][value="  OK  "]').first();
+    check(await ok.isDisabled(), 'a view-only account is not offered OK');
+    await ok.evaluate((button) => { button.disabled = false; });
+    const [answer] = await Promise.all([viewer.waitForResponse((r) => r.request().method() === 'POST'), ok.click()]);
     await answer.finished();
+    await viewer.getByText('閲覧のみのアカウントでは変更できません。').first().waitFor({ timeout: 60000 });
     check(sink.messages().length === count, 'a view-only account sends nothing');
     check(kit.record('', 'Customers', 'A社').Email === 'order@example.jp', 'and stores nothing');
   } finally {

@@ -27,8 +27,10 @@ async function typeAndTab(page, id, text) {
   let message = null;
   const onDialog = (dialog) => { message = dialog.message(); dialog.accept(); };
   page.on('dialog', onDialog);
-  await page.locator(`[id="${id}"]`).fill(text);
-  await page.locator(`[id="${id}"]`).press('Tab');
+  const field = page.locator(`[id="${id}"]`);
+  await field.fill('');
+  await field.pressSequentially(text);
+  await field.press('Tab');
   // The blur handler runs before the focus has moved on.
   await page.waitForFunction((i) => document.activeElement !== document.getElementById(String(i)), id);
   page.off('dialog', onDialog);
@@ -120,31 +122,72 @@ runBrowserTest(async (kit) => {
   await Promise.all([page.waitForURL(/\/itemlist$/), page.locator('input[type="submit"][value="変更を保存"]').first().click()]);
   check(kit.record('', 'Items', 'NOTE').Value === '120', 'and is stored as 120');
 
-  // The same texts posted without the page's script: every money and number field of the
-  // editors is refused by the server, and nothing is stored.
+  // The same texts posted without the page's script: every money and number field the
+  // pages post is refused by the server, and nothing is stored. Each post carries the
+  // page's own hidden fields (its draft, digest and one-time form id) as the form would.
   const token = await kit.token(page);
   const row = { 400: '1', 401: 'NOTE', 402: 'ノート', 403: '500', 404: '0', 405: '0$デフォルト' };
   const form = { 109: 'A社', 115: '1$売掛け（日数）', 117: '30', 138: '0', 213: '2024-03-01', 123: '0$デフォルト',
-                 215: '0$無し', iRowLength: '1', iDiscountFixed: '-2', submit: '記録', ...row };
+                215: '0$無し', iRowLength: '1', iDiscountFixed: '-2', submit: '記録', ...row };
+  // A second row holding the document's percentage discount.
+  const discounted = { ...form, iRowLength: '2', iDiscountFixed: '2', 410: '1', 411: '割引', 412: '割引', 413: '0',
+                       414: '10', 415: '0$デフォルト' };
+  const item = { 101: 'NOTE', 102: 'ノート', 103: '500', 301: '1', 302: '5', 303: '10', 304: '2', submit: '変更を保存' };
+  const customer = { 2001: 'A社', 4003: '1', 4004: '30', 5001: '0', submit: '変更を保存' };
+  const payment = { 1001: '2024-03-01', 1002: '100', 1005: '1$A社', 1004: '', 1003: '0$現金', submit: '記録' };
+  const kDays = '日数には0から9999までの整数を入力してください。';
+  const kDiscount = '割引率は100以下の正の数でなければなりません。';
+  const kAmount = '金額を正しく入力してください。';
   const posts = [];
+  const add = (path, base, fields, message, query) => posts.push({ path, base, fields, message, query });
   for (const slip of kSlips) {
-    posts.push(['invoiceprop', { 403: slip }, '「品目単価」は数字でなければなりません']);
-    posts.push(['invoiceprop', { 138: slip }, kItemPriceMessage]);
-    // A discount of 1.5 % is one.
-    if (slip !== '1.5') posts.push(['invoiceprop', { 404: slip }, '割引率は100以下の正の数でなければなりません。']);
-    posts.push(['itemprop', { 101: 'NOTE', 102: 'ノート', 103: slip, submit: '変更を保存' }, kItemPriceMessage, 'id=NOTE']);
+    add('invoiceprop', form, { 403: slip }, '「品目単価」は数字でなければなりません');
+    add('invoiceprop', form, { 138: slip }, kItemPriceMessage);
+    // A discount or a stock figure of 1.5 is one.
+    if (slip !== '1.5') {
+      add('invoiceprop', form, { 404: slip }, kDiscount);
+      add('invoiceprop', discounted, { 414: slip }, kDiscount);
+      add('itemprop', item, { 302: slip }, '数量には正の数を入力してください。', 'id=NOTE');
+      add('itemprop', item, { 303: slip }, '数量には正数を入力してください。', 'id=NOTE');
+      add('itemprop', item, { 304: slip }, '数量には正の数を入力してください。', 'id=NOTE');
+    }
+    add('itemprop', item, { 103: slip }, kItemPriceMessage, 'id=NOTE');
+    for (const editor of ['invoiceprop', 'orderprop']) add(editor, form, { 117: slip }, kDays);
+    add('customerprop', customer, { 4004: slip }, slip === '-' ? '負の数字は入力できません。正数を入力してください。' : kDays,
+        'id=A社');
+    add('customerprop', customer, { 5001: slip }, kAmount, 'id=A社');
+    add('paymentprop', payment, { 1002: slip }, kAmount);
   }
-  for (const slip of ['12a0', '1e3', 'abc']) posts.push(['invoiceprop', { 400: slip }, '「品目数量」は数字でなければなりません']);
-  for (const editor of ['quoteprop', 'orderprop', 'creditnoteprop'])
-    posts.push([editor, { 403: '12a0' }, '「品目単価」は数字でなければなりません']);
-  for (const [path, fields, message, query] of posts) {
-    await page.goto(`${kit.base}/${path}${query ? '?' + query : ''}`);
-    const id = await page.locator('input[name="id"]').inputValue();
+  for (const slip of ['12a0', '1e3', 'abc']) add('invoiceprop', form, { 400: slip }, '「品目数量」は数字でなければなりません');
+  for (const editor of ['quoteprop', 'orderprop', 'creditnoteprop']) {
+    add(editor, form, { 403: '12a0' }, '「品目単価」は数字でなければなりません');
+    add(editor, form, { 400: '1e3' }, '「品目数量」は数字でなければなりません');
+    add(editor, form, { 404: 'abc' }, kDiscount);
+  }
+  // A draft keeps what reads, never a slip.
+  add('invoiceprop', form, { 403: '12a0', submit: '下書きとして保存' }, '「品目単価」は数字でなければなりません');
+  add('invoiceprop', form, { 138: '1e3', submit: '下書きとして保存' }, kItemPriceMessage);
+  // The form as the page holds it, with fields over it, posted raw: the files it changed.
+  const postRaw = async (path, query, fields) => {
+    const target = `${path}${query ? '?' + query : ''}`;
+    await page.goto(`${kit.base}/${target}`);
+    const hidden = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll('input[type="hidden"]')]
+      .filter((input) => input.name).map((input) => [input.name, input.value])));
     const before = kit.snapshot();
-    const body = path === 'itemprop' ? { ...fields, id, csrftoken: token } : { ...form, ...fields, id, csrftoken: token };
-    const reply = await kit.post(page, `${path}${query ? '?' + query : ''}`, body);
-    const what = `${path} ${JSON.stringify(fields)}`;
+    const reply = await kit.post(page, target, { ...hidden, ...fields, csrftoken: token });
+    return { reply, changed: Kit.changes(before, kit.snapshot()) };
+  };
+  for (const { path, base, fields, message, query } of posts) {
+    const { reply, changed } = await postRaw(path, query, { ...base, ...fields });
+    const what = `${path}${query ? '?' + query : ''} ${JSON.stringify(fields)}`;
     check(reply.text.includes(message), `${what}: refused with "${message}"`);
-    check(Kit.changes(before, kit.snapshot()).length === 0, `${what}: nothing is stored`);
+    check(changed.length === 0, `${what}: nothing is stored (${changed})`);
+  }
+  // Each form as posted above but with numbers that read is stored: the refusals were the slips'.
+  for (const [path, base, query, table] of [['invoiceprop', form, '', 'Invoices'], ['invoiceprop', discounted, '', 'Invoices'],
+    ['orderprop', form, '', 'Orders'], ['itemprop', item, 'id=NOTE', 'Items'], ['customerprop', customer, 'id=A社', 'Customers'],
+    ['paymentprop', payment, '', 'Payments']]) {
+    const { changed } = await postRaw(path, query, base);
+    check(changed.some((name) => name.startsWith(`${table}/`)), `${path} with numbers that read stores ${table} (${changed})`);
   }
 }, { setup });

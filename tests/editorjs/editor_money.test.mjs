@@ -117,12 +117,21 @@ test('prices and shipping left by the user', () => {
   }
 });
 
-// The user reads Japanese: no message of the script is left in another language.
-test('every message of the script is Japanese', () => {
-  const alerts = [...script.matchAll(/alert\('([^']*)'\)/g)].map((m) => m[1]);
-  assert.ok(alerts.length > 0, 'the alerts are found');
-  for (const text of alerts) assert.match(text, /[\u3000-\u30ff\u4e00-\u9fff]/, text);
-  // Nor a sentence in English anywhere, whatever shows it.
-  const english = [...script.matchAll(/'([A-Z][a-z]+(?: [a-z]+){2,}[^']*)'/g)].map((m) => m[1]);
-  assert.deepEqual(english, []);
+// The user reads Japanese: no message of the pages' scripts is left in another language.
+test('every message of the scripts is Japanese', () => {
+  const folder = path.join(here, '../../app/webpages/assets');
+  const scripts = fs.readdirSync(folder).filter((name) => name.endsWith('.js'));
+  assert.ok(scripts.includes('editor.js'), 'the scripts are found');
+  let messages = 0;
+  for (const name of scripts) {
+    const text = fs.readFileSync(path.join(folder, name), 'utf8');
+    for (const m of text.matchAll(/(?:alert|confirm|prompt)\(\s*(['"])((?:(?!\1).)*)\1/g)) {
+      messages++;
+      assert.match(m[2], /[\u3000-\u30ff\u4e00-\u9fff]/, `${name}: ${m[2]}`);
+    }
+    // Nor a sentence in English anywhere, whatever shows it.
+    const english = [...text.matchAll(/(['"])([A-Z][a-z]+(?: [a-z]+){2,}(?:(?!\1).)*)\1/g)].map((m) => `${name}: ${m[2]}`);
+    assert.deepEqual(english, []);
+  }
+  assert.ok(messages > 0, 'the messages are found');
 });

@@ -115,7 +115,11 @@ TEST_F(InstallerUsagePrompts, TheNinthExitRatesAndTheFourthCountedOffersTheMissi
         ratingCaption = WindowTitle(window);
         ASSERT_EQ(ratingCaption, "Orvantaを評価してください");
         auto* rating = static_cast<LChoiceDialog*>(window);
-        EXPECT_TRUE(MatchesGolden(rating, "RatingQuestion"));
+        // The picture is of the question as it comes up, no answer under the pointer
+        // (wherever an earlier test left it): the pointer rests in the window's corner.
+        MovePointer(rating, 4, 4);
+        PumpUntilIdle();
+        EXPECT_TRUE(PumpUntil([&] { return bool(MatchesGolden(rating, "RatingQuestion")); }, 10000));
         AnswerWhenShown(OfferWhenModal, [&](GtkWindow*) {
             PumpUntilIdle();
             LWindow* next = LMacWindowManager::CurrentModal()->GetLWindow();

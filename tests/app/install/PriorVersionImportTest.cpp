@@ -1,12 +1,14 @@
 // The earlier generation's data brought in at the first ready: what counts as data,
-// the working folders' numbers, the swap that keeps the replaced data, and the way back
-// when the second move fails.
+// the working folders' numbers, the swap that keeps the replaced data, the way back
+// when the second move fails, and what of whatever lies in it comes over.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "app/install/PriorVersionImport.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
+#include "support/PlantedFiles.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -142,4 +145,39 @@ TEST_F(PriorVersionImport, DecliningAsksAgainUnlessTheBoxWasTicked) {
     EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::Declined);
     EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::NotAsked);
     EXPECT_EQ(g_questions.size(), 2u);
+}
+
+// Whatever lies in the earlier data at a record's name: the file itself is imported, a
+// record under a second name as a file of its own, a folder as a folder and a link as a
+// link, never followed; a pipe and a file larger than any the program reads are no data
+// and stay behind (a sparse 2 GiB file was written out whole). Neither the file a link
+// leads to nor the record changes.
+TEST_F(PriorVersionImport, TheEarlierDataComesWithItsFilesWhateverLiesInIt) {
+    const std::string name = "/Invoices/2.dat", sound = "Total=2\n", recordBytes = "Total=1001\n";
+    const std::string record = home.Home() + "/1001.dat", outside = home.Home() + "/outside";
+    Touch(old + "/Invoices/1.dat");
+    ASSERT_TRUE(testsupport::WriteFile(record, recordBytes));
+    ASSERT_TRUE(testsupport::WriteFile(outside, sound));
+    // What lies at path: its bytes, "/" for a folder, "->" for a link, "" for nothing.
+    auto shape = [](const std::string& path) -> std::string {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) return "";
+        if (S_ISDIR(st.st_mode)) return "/";
+        if (S_ISLNK(st.st_mode)) return "->";
+        return st.st_nlink == 1 ? testsupport::ReadFile(path) : "a second name";
+    };
+    for (const testsupport::PlantedKind& kind : testsupport::kPlantedKinds) {
+        SCOPED_TRACE(kind.what);
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "StartPriorVersionDataImportSuccess", "0");
+        ASSERT_TRUE(kind.make(old + name, sound, outside, record));
+        EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::Imported);
+        std::string expected = kind.sound ? sound : kind.regular ? recordBytes : "";
+        if (strcmp(kind.what, "a symbolic link to the file outside") == 0) expected = "->";
+        if (strcmp(kind.what, "a folder") == 0) expected = "/";
+        EXPECT_EQ(expected, shape(shared + name));
+        EXPECT_EQ("Name=x\n", testsupport::ReadFile(shared + "/Invoices/1.dat"));
+        ASSERT_EQ(0, remove((old + name).c_str()));
+    }
+    EXPECT_EQ(recordBytes, testsupport::ReadFile(record));
+    EXPECT_EQ(sound, testsupport::ReadFile(outside));
 }

@@ -2,6 +2,7 @@
 // answers through a scripted asker, and the start-up conditions over an injected clock.
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -66,7 +67,9 @@ protected:
         g_taskRuns = 0;
         OpenURLSetHandler(RecordOpen);
         UpdateCheckSetHost(("127.0.0.1:" + std::to_string(server.Port())).c_str());
-        ASSERT_TRUE(testsupport::WriteFile(osRelease.Sub("os-release"), "NAME=\"Debian\"\nVERSION_ID=\"12\"\n"));
+        // Linked to the file as the system links it (/etc/os-release -> ../usr/lib/os-release).
+        ASSERT_TRUE(testsupport::WriteFile(osRelease.Sub("lib-os-release"), "NAME=\"Debian\"\nVERSION_ID=\"12\"\n"));
+        ASSERT_EQ(symlink("lib-os-release", osRelease.Sub("os-release").c_str()), 0);
         LDateTimeFromFields(build, 2025, 7, 10, 0, 0, 0);
         osReleasePath = osRelease.Sub("os-release");
         SetHooks(false);

@@ -24,6 +24,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LPlainTaskMonitor.h"
+#include "support/PlantedFiles.h"
 #include "support/TempDir.h"
 
 using testsupport::ReadFile;
@@ -338,6 +339,45 @@ TEST_F(BackupRestoreTest, StoppedOrFailedRestoreLeavesSharedAsItWas) {
     failed.folders = {backup};
     EXPECT_FALSE(RestoreFromBackup(failed, shared.c_str(), "", IsDataFolder));
     ExpectSharedUntouched();
+}
+
+// Whatever lies in a backup at a name the restore reads: the file itself is restored, a
+// record under a second name as a file of its own; a pipe, a link and a file larger than
+// any the program reads are no data and stay behind, and a folder comes back as a folder.
+// Neither the file a link leads to nor the record that shares its bytes changes.
+TEST_F(BackupRestoreTest, ABackupIsRestoredWithItsFilesOnlyWhateverLiesInIt) {
+    const struct {
+        const char* relative;
+        std::string sound;
+    } names[] = {{"/Invoices/2.dat", "Invoices=restored\n"}, {"/Images/stamp.png", "\x89PNG restored"}};
+    const std::string record = shared + "/Invoices/1.dat", recordLink = dir.Sub("record"), outside = dir.Sub("outside");
+    for (const auto& name : names) {
+        const std::string path = backup + name.relative;
+        ASSERT_TRUE(WriteFile(outside, name.sound));
+        for (const testsupport::PlantedKind& kind : testsupport::kPlantedKinds) {
+            SCOPED_TRACE(std::string(name.relative) + ": " + kind.what);
+            // A second name beyond the tree the restore swaps out.
+            ASSERT_EQ(0, link(record.c_str(), recordLink.c_str()));
+            const std::string recordBytes = ReadFile(record);
+            auto expected = Tree(backup);
+            ASSERT_TRUE(kind.make(path, name.sound, outside, record));
+            if (kind.sound) expected[name.relative] = name.sound;
+            if (kind.regular && !kind.sound) expected[name.relative] = recordBytes;
+            if (strcmp(kind.what, "a folder") == 0) expected[name.relative] = "/";
+            ScriptedHost host;
+            host.answers = {true};
+            host.folders = {backup};
+            EXPECT_TRUE(RestoreFromBackup(host, shared.c_str(), "", IsDataFolder));
+            EXPECT_EQ(host.messages, std::vector<std::string>{"データの復元に成功しました。"});
+            EXPECT_EQ(Tree(shared), expected);
+            struct stat copy;
+            if (kind.regular) EXPECT_TRUE(lstat((shared + name.relative).c_str(), &copy) == 0 && copy.st_nlink == 1);
+            EXPECT_EQ(recordBytes, ReadFile(recordLink));
+            EXPECT_EQ(name.sound, ReadFile(outside));
+            ASSERT_EQ(0, remove(path.c_str()));
+            ASSERT_EQ(0, unlink(recordLink.c_str()));
+        }
+    }
 }
 
 namespace {

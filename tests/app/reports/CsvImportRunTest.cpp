@@ -11,6 +11,7 @@
 #include "app/reports/LImportBatch.h"
 #include "app/reports/LItemImporter.h"
 #include "app/reports/LTaskRunner.h"
+#include "support/PlantedFiles.h"
 #include "tests/app/reports/CsvImportFixture.h"
 
 namespace reportstest {
@@ -62,6 +63,32 @@ TEST_F(CsvImportTest, BadFilesAreRefusedWholeAndTheDataFolderStaysAsItWas) {
     EXPECT_NE(Log(importer)[0].find("使用中"), std::string::npos);
     close(holder);
     EXPECT_EQ(Get("Customers", "Alpha", "Phone"), "<missing>");
+}
+
+// Whatever lies at the file chosen for the import: a pipe, a sparse 2 GiB file, a link
+// to a file elsewhere and a folder are refused whole at once; the file, or a record under
+// a second name, is read for what it holds. Neither the file a link leads to nor the
+// record changes.
+TEST_F(CsvImportTest, OnlyARegularFileIsReadAndNothingItNamesIsWritten) {
+    Put("Invoices", "1001", {{"Customer", "A社"}, {"Total", "5000"}});
+    const std::string record = std::string(profile.dataFolder) + "/Invoices/1001.dat";
+    const std::string recordBytes = ReadAll(record), csv = "Alpha,03\nBeta,04\n";
+    const std::string outside = File("outside.csv", csv), path = home.Home() + "/chosen.csv";
+    for (const testsupport::PlantedKind& kind : testsupport::kPlantedKinds) {
+        SCOPED_TRACE(kind.what);
+        ASSERT_TRUE(kind.make(path, csv, outside, record));
+        C importer(profile, "CustomerCSVImport", kCustomerImportFields);
+        int result = Run(importer, path, {C::kName, C::kPhone});
+        if (kind.sound) EXPECT_EQ(2, importer.importedCount);
+        if (!kind.regular) {
+            EXPECT_EQ(2, result);
+            EXPECT_EQ(1u, Log(importer).size());
+            EXPECT_EQ(0, importer.importedCount);
+        }
+        ASSERT_EQ(0, remove(path.c_str()));
+    }
+    EXPECT_EQ(recordBytes, ReadAll(record));
+    EXPECT_EQ(csv, ReadAll(outside));
 }
 
 TEST_F(CsvImportTest, EncodingsLineEndsAndMultiLineCellsImportRight) {

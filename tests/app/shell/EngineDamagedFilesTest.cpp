@@ -1,9 +1,11 @@
 // The running engine with files of any shape planted in its data folder and in its
 // cache folder: a pipe, a 120 MB file, a symbolic link to a device and an empty file as
-// a record of every listed table; then a pipe, a sparse 2 GiB file and a listing of
-// forged values written by the program's own writer in place of its kept listings. Every list and editor page
+// a record of every listed table; then a pipe, a sparse 2 GiB file, a link to a file
+// outside, a hard link to a record, a folder and a listing of forged values written by
+// the program's own writer in place of its kept listings. Every list and editor page
 // answers, the engine's memory stays near where it started, it stops when told, the
-// editors show what the record files hold and no record file changes.
+// editors show what the record files hold, and neither a record file nor a file outside
+// changes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -121,17 +124,39 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
     }
     EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
 
-    // Kept listings of every shape: a pipe, a sparse 2 GiB file with a listing's
-    // header, and one of forged values that the program's own writer tagged and stamped
-    // as the folder is (what only someone holding the user's key could make).
-    for (size_t i = 0; i < std::size(kTables); i++) {
-        std::string folder = shared + "/" + kTables[i].folder;
-        char path[kRecordPathSize];
-        ASSERT_TRUE(RecordKeptListingPath(folder.c_str(), path, sizeof path));
-        if (strcmp(kTables[i].folder, "Items") == 0) {
+    // Kept listings of every shape, one for each table in its order: a sparse 2 GiB file
+    // with a listing's header, a pipe, a symbolic link to a file outside, a hard link to
+    // the item's record, a folder, and one of forged values that the program's own writer
+    // tagged and stamped as the folder is (what only someone holding the user's key could
+    // make).
+    testsupport::TempDir outside;
+    ASSERT_TRUE(WriteFile(outside.Sub("listing"), "outside"));
+    const testsupport::FolderSnapshot outsideBefore = testsupport::TakeFolderSnapshot(outside.Path());
+    const std::string items = shared + "/Items";
+    using Plant = std::function<bool(const std::string& listing)>;
+    const Plant sparse = [](const std::string& listing) {
+        std::string head = ReadFile(listing).substr(0, 128);
+        uint64_t total = 2ull << 30;
+        memcpy(&head[16], &total, sizeof total);  // the header's size of the whole listing
+        return testsupport::WriteSparseFile(listing, total, head);
+    };
+    const Plant pipe = [](const std::string& listing) {
+        return unlink(listing.c_str()) == 0 && mkfifo(listing.c_str(), 0600) == 0;
+    };
+    const Plant plants[] = {
+        sparse,
+        pipe,
+        [&](const std::string& listing) {
+            return unlink(listing.c_str()) == 0 && symlink(outside.Sub("listing").c_str(), listing.c_str()) == 0;
+        },
+        [&](const std::string& listing) {
+            return unlink(listing.c_str()) == 0 && link((items + "/1.dat").c_str(), listing.c_str()) == 0;
+        },
+        [](const std::string& listing) { return unlink(listing.c_str()) == 0 && mkdir(listing.c_str(), 0700) == 0; },
+        pipe,
+        [&](const std::string&) {
             struct stat table, item;
-            ASSERT_EQ(0, stat(folder.c_str(), &table));
-            ASSERT_EQ(0, stat((folder + "/1.dat").c_str(), &item));
+            if (stat(items.c_str(), &table) != 0 || stat((items + "/1.dat").c_str(), &item) != 0) return false;
             LRecordFolderListing forged;
             LRecordListedFile listed;
             listed.fileName = "1.dat";
@@ -139,17 +164,14 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
             listed.identity = LRecordFileIdentity::Of(item);
             listed.values.Take(RecordCachedValuesParse("Description=%E5%81%BD%E7%89%A9&Value=999"));  // 偽物
             forged.push_back(std::move(listed));
-            ASSERT_TRUE(RecordKeptListingWrite(folder.c_str(), LRecordFileIdentity::Of(table), RecordWallClockNs(),
-                                               forged));
-        } else if (i % 2) {
-            ASSERT_EQ(0, unlink(path));
-            ASSERT_EQ(0, mkfifo(path, 0600));
-        } else {
-            std::string head = ReadFile(path).substr(0, 128);
-            uint64_t total = 2ull << 30;
-            memcpy(&head[16], &total, sizeof total);  // the header's size of the whole listing
-            ASSERT_TRUE(testsupport::WriteSparseFile(path, total, head));
-        }
+            return RecordKeptListingWrite(items.c_str(), LRecordFileIdentity::Of(table), RecordWallClockNs(), forged);
+        },
+    };
+    static_assert(std::size(plants) == std::size(kTables));
+    for (size_t i = 0; i < std::size(kTables); i++) {
+        char path[kRecordPathSize];
+        ASSERT_TRUE(RecordKeptListingPath((shared + "/" + kTables[i].folder).c_str(), path, sizeof path));
+        ASSERT_TRUE(plants[i](path)) << kTables[i].folder;
     }
     {
         Engine engine;
@@ -166,6 +188,8 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
         EXPECT_EQ(0, engine.Stop());
     }
     EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
+    EXPECT_EQ(std::vector<std::string>{},
+              testsupport::FolderChanges(outsideBefore, testsupport::TakeFolderSnapshot(outside.Path())));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/DataFolderSnapshot.h"
+#include "support/PlantedFiles.h"
 #include "support/TempDir.h"
 #include "tests/app/shell/ServiceProcessSupport.h"
 
@@ -48,40 +49,6 @@ int PdfPictures(const std::string& pdf) {
     for (int c; (c = fgetc(list)) != EOF;) lines += c == '\n';
     return pclose(list) == 0 ? lines - 2 : -1;  // below a heading of two lines
 }
-
-struct Kind {
-    const char* what;
-    bool sound;  // the file the name is for, which the page shows
-    // Puts the kind at path: sound the bytes of the file the name is for, outside a
-    // file holding them beyond the data folder, invoice a record kept elsewhere.
-    bool (*make)(const std::string& path, const std::string& sound, const std::string& outside,
-                 const std::string& invoice);
-};
-
-const Kind kKinds[] = {
-    {"the file itself", true,
-     [](const std::string& p, const std::string& s, const std::string&, const std::string&) { return WriteFile(p, s); }},
-    {"a pipe", false,
-     [](const std::string& p, const std::string&, const std::string&, const std::string&) {
-         return mkfifo(p.c_str(), 0600) == 0;
-     }},
-    {"a sparse 2 GiB file", false,
-     [](const std::string& p, const std::string& s, const std::string&, const std::string&) {
-         return testsupport::WriteSparseFile(p, 2ull << 30, s);
-     }},
-    {"a symbolic link to the file outside", false,
-     [](const std::string& p, const std::string&, const std::string& o, const std::string&) {
-         return symlink(o.c_str(), p.c_str()) == 0;
-     }},
-    {"a hard link to an invoice", false,
-     [](const std::string& p, const std::string&, const std::string&, const std::string& i) {
-         return link(i.c_str(), p.c_str()) == 0;
-     }},
-    {"a folder", false,
-     [](const std::string& p, const std::string&, const std::string&, const std::string&) {
-         return mkdir(p.c_str(), 0700) == 0;
-     }},
-};
 
 struct Name {
     const char* relative;  // in the data folder
@@ -159,7 +126,7 @@ TEST(EnginePlantedReadFiles, WhateverLiesAtANamePagesReadIsAnsweredAndNothingOut
     ASSERT_TRUE(engine.Start());
     for (size_t n = 0; n < std::size(names); n++) {
         const std::string path = shared + "/" + names[n].relative;
-        for (const Kind& kind : kKinds) {
+        for (const testsupport::PlantedKind& kind : testsupport::kPlantedKinds) {
             SCOPED_TRACE(std::string(names[n].relative) + ": " + kind.what);
             ASSERT_TRUE(kind.make(path, names[n].sound, outside.Sub(std::to_string(n)), invoice));
             EXPECT_EQ(kind.sound, names[n].shown(engine));

@@ -11,6 +11,7 @@
 #include "app/records/ItemRows.h"
 #include "app/shell/CommandLineOptions.h"
 #include "app/shell/XmlDocumentImport.h"
+#include "support/PlantedFiles.h"
 #include "tests/app/shell/ShellBusinessFixture.h"
 
 namespace {
@@ -319,6 +320,34 @@ TEST_F(XmlImport, FilesBeyondTheCapsAreRefusedWhole) {
     EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + kXmlImportTextTooLong,
               instance->messages[2]);
     EXPECT_NE(instance->messages[3].find(kItemRowsTooMany), std::string::npos) << instance->messages[3];
+}
+
+// Whatever lies at the file named on the command line: an invoice file is recorded and
+// deleted; anything else is reported unreadable at once, nothing is recorded, it stays
+// where it is, and neither the file a link leads to nor the record it shares a name with
+// changes.
+TEST_F(XmlImport, OnlyAFileOfItsOwnIsReadAndDeleted) {
+    Put("Invoices", "1001", {{"Customer", "A社"}, {"Total", "5000"}});
+    const std::string record = std::string(profile->dataFolder) + "/Invoices/1001.dat";
+    const std::string recordBytes = testsupport::ReadFile(record);
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + Invoice("", kItem);
+    const std::string outside = File(Invoice("", kItem)), path = dir.Sub("handed.xml");
+    for (const testsupport::PlantedKind& kind : testsupport::kPlantedKinds) {
+        SCOPED_TRACE(kind.what);
+        instance->messages.clear();
+        int before = Count("Invoices");
+        ASSERT_TRUE(kind.make(path, xml, outside, record));
+        char reply[260];
+        EXPECT_EQ(0, Run({"--createinvoice", path.c_str(), "--deleteimportfile"}, reply));
+        EXPECT_EQ(before + (kind.sound ? 1 : 0), Count("Invoices"));
+        struct stat st;
+        EXPECT_EQ(kind.sound, lstat(path.c_str(), &st) != 0) << "deleted";
+        EXPECT_EQ(kind.sound ? 0u : 1u, instance->messages.size());
+        if (!instance->messages.empty()) EXPECT_EQ(0u, instance->messages[0].rfind("請求書のインポートエラーです|", 0));
+        remove(path.c_str());
+    }
+    EXPECT_EQ(recordBytes, testsupport::ReadFile(record));
+    EXPECT_EQ(xml, testsupport::ReadFile(outside));
 }
 
 // A path beyond 259 bytes is imported and deleted whole, never at a cut path; one beyond

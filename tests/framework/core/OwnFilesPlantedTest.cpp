@@ -1,12 +1,11 @@
-// The program's own small files (the preferences and their lock, the shared settings'
-// lock, the day's log) with a pipe, a sparse 2 GiB file, a symbolic link, a hard link or
+// The program's own small files (the preferences, their lock, the note of a set-aside
+// preferences file and the protected values' key, the shared settings and their lock,
+// the day's log) with a pipe, a sparse 2 GiB file, a symbolic link, a hard link or
 // a folder at their names: every use of them ends at once, and the file a link names is
 // never written.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -16,9 +15,11 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LSettingsProtected.h"
 #include "framework/core/LSharedSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"
+#include "support/PlantedFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,9 +27,12 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-// How long the uses may take before they count as stuck: it tells a wait without end
-// from a loaded machine, and measures nothing.
-constexpr int kStuckSeconds = 60;
+// A file of the preferences' folder: the domain's name and then suffix.
+std::string PreferencesFile(const char* suffix) {
+    LStringLongTemplate<char> folder;
+    LPreferencesFolder(folder);
+    return std::string(folder.GetText()) + "/" + kPreferencesAppDomain + suffix;
+}
 
 std::string LogFolder(const std::string& home) { return home + "/logs"; }
 
@@ -41,13 +45,17 @@ std::string TodaysLog(const std::string& home) {
     return LogFolder(home) + "/" + name;
 }
 
-// Every use of the files: a preference written and read, a shared setting written, a
-// line logged.
+// Every use of the files: a preference written and read, the set-aside note taken, the
+// protected values' key read, a shared setting written and read, a line logged.
 void UseThem(const std::string& home) {
     LSettingsSetString(kSettingsCurrentUser, "Test", "Key", "value");
     char text[260];
     LUserSettingsGetString("Test", "Key", "", text);
+    LStringLongTemplate<char> setAside;
+    LPreferencesTakeSetAsideNotice(setAside);
+    LSettingsProtectedKey(text);
     LSharedSettingsSetValue("Test", "Key", "value");
+    LSharedSettingsGetString("Test", "Key", "", text);
     LLog log(LogFolder(home).c_str());
     log.WriteLine("a line", kLogNormal);
 }
@@ -69,17 +77,16 @@ TEST(OwnFilesPlanted, WhateverSitsAtTheirNamesIsNeitherWaitedForNorWrittenThroug
         const char* what;
         std::function<std::string(const std::string& home)> path;
     } names[] = {
-        {"the preferences",
+        {"the preferences", [](const std::string&) { return PreferencesFile(".prefs"); }},
+        {"the preferences' lock", [](const std::string&) { return PreferencesFile(".prefs.lock"); }},
+        {"the note of a set-aside preferences file",
+         [](const std::string&) { return PreferencesFile(".prefs.set-aside"); }},
+        {"the protected values' key", [](const std::string&) { return PreferencesFile(".key"); }},
+        {"the shared settings",
          [](const std::string&) {
-             LStringLongTemplate<char> folder;
-             LPreferencesFolder(folder);
-             return std::string(folder.GetText()) + "/" + kPreferencesAppDomain + ".prefs";
-         }},
-        {"the preferences' lock",
-         [](const std::string&) {
-             LStringLongTemplate<char> folder;
-             LPreferencesFolder(folder);
-             return std::string(folder.GetText()) + "/" + kPreferencesAppDomain + ".prefs.lock";
+             char path[260];
+             LSharedSettingsPath(path);
+             return std::string(path);
          }},
         {"the shared settings' lock",
          [](const std::string&) {
@@ -99,15 +106,7 @@ TEST(OwnFilesPlanted, WhateverSitsAtTheirNamesIsNeitherWaitedForNorWrittenThroug
             ASSERT_TRUE(WriteFile(elsewhere, "Total=1000"));
             std::string at = name.path(root);
             ASSERT_TRUE(kind.plant(at, elsewhere)) << at;
-            pid_t child = fork();
-            if (child == 0) {
-                alarm(kStuckSeconds);
-                UseThem(root);
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(child, waitpid(child, &status, 0));
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stuck or failed: " << status;
+            EXPECT_TRUE(testsupport::EndsInAChild([&] { UseThem(root); })) << "stuck or failed";
             EXPECT_EQ("Total=1000", ReadFile(elsewhere));
         }
     }

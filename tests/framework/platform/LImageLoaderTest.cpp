@@ -20,6 +20,7 @@
 #include "framework/core/LUtf.h"
 #include "framework/platform/LImageDecoder.h"
 #include "framework/platform/LPixelImage.h"
+#include "support/PlantedFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -238,4 +239,27 @@ TEST(PlatformLibrary, DrawingCodeLoadsNoGtk) {
     ASSERT_FALSE(maps.empty());
     EXPECT_EQ(maps.find("libgtk"), std::string::npos);
     EXPECT_EQ(maps.find("libgdk-3"), std::string::npos);
+}
+
+// Whatever lies at a picture's name (a logo, a stamp, a template's picture), as the
+// settings windows and every drawing of a document load it: a picture, or a picture
+// under a second name, loads; a pipe, a sparse 2 GiB file, a link and a folder are
+// refused at once, and neither the picture elsewhere nor the one outside changes.
+TEST(GuiImage, OnlyARegularFileLoadsWhateverLiesAtAPicturesName) {
+    testsupport::TempDir dir;
+    const std::string png = MakeTransparentPng(6, 2), path = dir.Sub("logo.png");
+    const std::string outside = dir.Sub("outside.png"), kept = dir.Sub("kept.png");
+    ASSERT_TRUE(testsupport::WriteFile(outside, png));
+    ASSERT_TRUE(testsupport::WriteFile(kept, png));
+    for (const testsupport::PlantedKind& kind : testsupport::kPlantedKinds) {
+        SCOPED_TRACE(kind.what);
+        ASSERT_TRUE(kind.make(path, png, outside, kept));
+        LGuiImage image;
+        EXPECT_EQ(kind.regular, image.LoadFromFile(path.c_str(), 50));
+        LPixelImage pixels;
+        EXPECT_EQ(kind.regular, LPixelImageLoadFile(pixels, path.c_str(), 50) == 0);
+        ASSERT_EQ(0, remove(path.c_str()));
+    }
+    EXPECT_EQ(png, testsupport::ReadFile(outside));
+    EXPECT_EQ(png, testsupport::ReadFile(kept));
 }

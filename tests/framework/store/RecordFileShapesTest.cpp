@@ -218,6 +218,16 @@ bool WithKey(const std::string& key, const std::function<bool()>& run) {
     return WriteFile(path, own) && ok;
 }
 
+// The file of record 3 of table, which a link planted in place of a listing or a key
+// leads to.
+std::string RecordOf(const LRecordTable& table) { return std::string(table.GetPath()) + "/3.dat"; }
+
+// Puts plant in place of the user's key.
+bool AtKey(const std::function<bool(const std::string& key)>& plant) {
+    char path[kRecordPathSize];
+    return RecordKeptListingKeyPath(path, sizeof path) && unlink(path) == 0 && plant(path);
+}
+
 TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadForAWrite) {
     constexpr int kRecords = kForgedRecords;
     struct Case {
@@ -226,6 +236,9 @@ TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadF
         std::function<bool(const std::string& path, const LRecordTable& table)> make;
         // Whether walks still show what the record files hold.
         bool walksShowFiles;
+        // Whether a key of the user's own is in place after: nothing can be put over a
+        // folder at the key's name, and walks then check their folders.
+        bool keyMade = true;
     } cases[] = {
         {"a pipe",
          [](const std::string& path, const LRecordTable&) { return unlink(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0; },
@@ -239,6 +252,45 @@ TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadF
              return head.size() == 128 && testsupport::WriteSparseFile(path, total, head);
          },
          true},
+        {"a symbolic link to a record",
+         [](const std::string& path, const LRecordTable& table) {
+             return unlink(path.c_str()) == 0 && symlink(RecordOf(table).c_str(), path.c_str()) == 0;
+         },
+         true},
+        {"a hard link to a record",
+         [](const std::string& path, const LRecordTable& table) {
+             return unlink(path.c_str()) == 0 && link(RecordOf(table).c_str(), path.c_str()) == 0;
+         },
+         true},
+        {"a folder",
+         [](const std::string& path, const LRecordTable&) { return unlink(path.c_str()) == 0 && mkdir(path.c_str(), 0700) == 0; },
+         true},
+        // The same at the user's key, which is then made anew where it can be.
+        {"a pipe at the key",
+         [](const std::string&, const LRecordTable&) {
+             return AtKey([](const std::string& k) { return mkfifo(k.c_str(), 0600) == 0; });
+         },
+         true},
+        {"a sparse 2 GiB file at the key",
+         [](const std::string&, const LRecordTable&) {
+             return AtKey([](const std::string& k) { return testsupport::WriteSparseFile(k, 2ull << 30, std::string(32, 'k')); });
+         },
+         true},
+        {"a symbolic link to a record at the key",
+         [](const std::string&, const LRecordTable& table) {
+             return AtKey([&](const std::string& k) { return symlink(RecordOf(table).c_str(), k.c_str()) == 0; });
+         },
+         true},
+        {"a hard link to a record at the key",
+         [](const std::string&, const LRecordTable& table) {
+             return AtKey([&](const std::string& k) { return link(RecordOf(table).c_str(), k.c_str()) == 0; });
+         },
+         true},
+        {"a folder at the key",
+         [](const std::string&, const LRecordTable&) {
+             return AtKey([](const std::string& k) { return mkdir(k.c_str(), 0700) == 0; });
+         },
+         true, false},
         // Forged by the program's own writer, under whatever key lies in the user's
         // key file when it runs; the key then left as each case says.
         {"a listing forged under a key of the forger's own",
@@ -314,8 +366,14 @@ TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadF
         struct stat key;
         ASSERT_TRUE(RecordKeptListingKeyPath(keyPath, sizeof keyPath));
         ASSERT_EQ(0, lstat(keyPath, &key));
-        EXPECT_EQ(0600u, key.st_mode & 0777);
-        EXPECT_EQ(32, key.st_size);
+        if (c.keyMade) {
+            EXPECT_TRUE(S_ISREG(key.st_mode));
+            EXPECT_EQ(1u, key.st_nlink);
+            EXPECT_EQ(0600u, key.st_mode & 0777);
+            EXPECT_EQ(32, key.st_size);
+        } else {
+            EXPECT_EQ(0, rmdir(keyPath));
+        }
         std::map<std::string, std::string> now = FileValues(invoices, kRecords);
         files["1"] = "Customer=c1&Total=100&Note=n";
         files["2"] = "Customer=c2&Total=201";
