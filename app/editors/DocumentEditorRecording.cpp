@@ -25,6 +25,15 @@ bool LDocumentEditorWindow::TermsDaysTyped(int id, LTypedValue& value, char* mes
     return true;
 }
 
+bool LDocumentEditorWindow::TermsDaysTaken(int id) {
+    LTypedValue typed;
+    char message[260];
+    if (TermsDaysTyped(id, typed, message)) return true;
+    ShowBubbleTip(id, message, 2);
+    SetDefaultControl(id);
+    return false;
+}
+
 int LDocumentEditorWindow::TermsDays(int id) {
     LTypedValue typed;
     char message[260];

@@ -198,11 +198,7 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
         SetDefaultControl(kInvoiceShippingId);
         return false;
     }
-    if (!TermsDaysTyped(kInvoiceTermsDaysId, typed, message)) {
-        ShowBubbleTip(kInvoiceTermsDaysId, message, 2);
-        SetDefaultControl(kInvoiceTermsDaysId);
-        return false;
-    }
+    if (!TermsDaysTaken(kInvoiceTermsDaysId)) return false;
     // The notes as they are stored.
     LStringLongTemplate<char> notes;
     GetControlTextLong(kInvoiceNotesId, notes);
@@ -261,6 +257,7 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
 bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceOrder, int& customerChoice) {
     customerChoice = 0;
     if (useOldRates) return true;
+    if (!TermsDaysTaken(kInvoiceTermsDaysId)) return false;
     LProfile& b = *business;
     LRecord& r = invoice.record;
     char stored[260], name[260];

@@ -157,7 +157,7 @@ bool LInvoiceWindow::StoreFormInCurrentInvoice() {
 }
 
 bool LInvoiceWindow::SaveInvoiceAsDraft() {
-    if (!CheckCustomerNameLength()) return false;
+    if (!CheckCustomerNameLength() || !TermsDaysTaken(kInvoiceTermsDaysId)) return false;
     if (!business->draftInvoices->RecordExists(invoiceId)) {
         // A recorded invoice or a profile stays as it is: the form goes into a new draft.
         LInvoiceRecord current, draft;

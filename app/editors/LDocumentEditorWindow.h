@@ -107,6 +107,10 @@ public:
     // the user when the field is in use and its text is no whole number of days in range
     // (never read as far as it goes); a field not in use gives what it holds.
     bool TermsDaysTyped(int id, LTypedValue& value, char* message260);
+    // Whether the days in field id read; else the message shows at the field and the focus
+    // goes back to it. Every write of the form asks first (a draft too): a refused text is
+    // never stored as another number.
+    bool TermsDaysTaken(int id);
     // The days as TermsDaysTyped reads them, once the form was checked; else the field's
     // number.
     int TermsDays(int id);

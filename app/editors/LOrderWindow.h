@@ -229,6 +229,8 @@ private:
     // ReplaceStored); with syncStock the stock differences are queued for the inventory
     // link (queuedForLink).
     bool WriteOrderRecord(LDocumentRecord& document, bool syncStock);
+    // The days of credit read as typed (a quote has none); else refused at the field.
+    bool DaysTaken();
     bool queuedForLink = false;
     // document replaces the stored one of orderId (its table found) under its lock;
     // before receives the stored values.

@@ -131,13 +131,7 @@ bool LOrderWindow::ValidateOrderEntries() {
         ShowBubbleTip(kGridListId, kind.emptyMessage, 2, kind.emptyTitle);
         return false;
     }
-    LTypedValue days;
-    char message[260];
-    if (!kind.isQuote && !TermsDaysTyped(kOrderTermsDaysId, days, message)) {
-        ShowBubbleTip(kOrderTermsDaysId, message, 2);
-        SetDefaultControl(kOrderTermsDaysId);
-        return false;
-    }
+    if (!DaysTaken()) return false;
     LStringLongTemplate<char> notes;
     GetControlTextLong(kOrderNotesId, notes);
     if (notes.GetText() && strlen(notes.GetText()) > size_t(kMaxNoteBytes)) {
@@ -261,7 +255,10 @@ void LOrderWindow::SaveOrderCustomer() {
 
 // --- the write
 
+bool LOrderWindow::DaysTaken() { return kind.isQuote || TermsDaysTaken(kOrderTermsDaysId); }
+
 bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
+    if (!DaysTaken()) return false;
     LProfile& b = *business;
     LRecord& r = document.record;
     char name[260], text[260], stored[260];
@@ -374,6 +371,7 @@ bool LOrderWindow::ReplaceStored(LDocumentRecord& document, LDocumentRecord* bef
 
 bool LOrderWindow::WriteOrderRecordById(bool syncStock) {
     if (keepOldRates) return true;
+    if (!DaysTaken()) return false;
     bool saveCustomer = true;
     if (!AskCustomerQuestion(saveCustomer)) return false;
     return WriteAnswered(syncStock, saveCustomer, nullptr);
@@ -484,7 +482,7 @@ bool LOrderWindow::RecordOrder() {
 }
 
 bool LOrderWindow::SaveOrderAsDraft() {
-    if (!CheckCustomerNameLength()) return false;
+    if (!CheckCustomerNameLength() || !DaysTaken()) return false;
     CreateItemsFromGrid(grid);
     LProfile& b = *business;
     bool saveCustomer = true;

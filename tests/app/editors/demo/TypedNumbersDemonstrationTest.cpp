@@ -17,9 +17,11 @@
 #include "app/editors/LCustomerPage.h"
 #include "app/editors/LDiscountDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LOrderWindow.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/records/MoneyRange.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LPropertySheet.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -62,6 +64,18 @@ struct TypedNumbersDemonstration : WiredWindowFixture {
         LRecord r;
         char text[260] = "";
         if (t.OpenRecord(r, id)) r.GetString(key, "", text);
+        return text;
+    }
+    // key of the one record of table ("" when the table holds none).
+    std::string OnlyValue(const char* table, const char* key) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        LRecord r;
+        char text[260] = "";
+        LRecordEnumerator* walk = t.EnumerateRecords(r);
+        if (walk && r.IsBound()) r.GetString(key, "", text);
+        r.Reset();
+        if (walk) walk->DeleteThis();
         return text;
     }
     int Count(const char* table) {
@@ -405,6 +419,68 @@ TEST_F(TypedNumbersDemonstration, TheDaysOfCreditOfANewCustomer) {
     PumpUntilIdle();
     EXPECT_EQ(Get("Customers", "ABC", "PaymentTermsDays"), "123");
     EXPECT_EQ(Get("Customers", "ABC", "PaymentTerms"), "2");
+}
+
+// A draft is written by the same form as a recording: a slip left in the days of credit is
+// refused at the field by every way a draft is kept (the record button's menu, and the
+// question when the new document is cancelled), never stored as the 0 the stepper reads.
+TEST_F(TypedNumbersDemonstration, ASlipInTheDaysIsRefusedWhenADraftIsKept) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Items", "PEN", "Description", "ボールペン");
+    Put("Items", "PEN", "Value", "1000");
+    const std::string days = "0～365の間の数字を入力してください";
+    struct Editor {
+        int command;
+        const char* drafts;
+        int customer, terms, daysId;
+    } const editors[] = {{1001, "InvoicesDrafts", kInvoiceCustomerId, kInvoiceTermsId, kInvoiceTermsDaysId},
+                         {1005, "OrdersDrafts", kOrderCustomerId, kOrderTermsId, kOrderTermsDaysId}};
+    for (const Editor& ed : editors) {
+        bool kept = false;
+        AnswerModalOver(dialog.get(), [&](LWindow* window) {
+            auto* e = static_cast<LDocumentEditorWindow*>(window);
+            PumpUntilIdle();
+            e->HideToolTip();
+            e->SetComboText(ed.customer, "山田商店");
+            EnterCode(e, "PEN");
+            e->grid.ShowControl(kGridQuickCodeId, false);
+            EXPECT_TRUE(ChoosePullDownItem(e, ed.terms, 1)) << ed.drafts;
+            std::string before = OnlyValue(ed.drafts, "PaymentTermsDays");
+            TypeAndLeave(e, ed.daysId, ed.daysId + 1, "12a0");
+            EXPECT_EQ(TipAt(e, ed.daysId + 1), days) << ed.drafts;
+            e->HideToolTip();
+            EXPECT_TRUE(ChooseFromDropDownButton(e, kCommandOK, "下書きとして保存")) << ed.drafts;
+            EXPECT_EQ(TipAt(e, ed.daysId), days) << ed.drafts << ": refused at the draft";
+            EXPECT_TRUE(PumpUntil([&] { return e->HasFocus(ed.daysId + 1); }, kWaitMs)) << ed.drafts;
+            EXPECT_TRUE(e->IsAlive() && e->IsVisible()) << ed.drafts;
+            EXPECT_EQ(Text(e, ed.daysId), "12a0") << ed.drafts;
+            EXPECT_EQ(OnlyValue(ed.drafts, "PaymentTermsDays"), before) << ed.drafts << ": the draft unchanged";
+            e->HideToolTip();
+            // Cancelled with lines: the question's 下書きとして保存 refuses the slip too.
+            std::string asked;
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                asked = StringProperty(box, "secondary-text");
+                ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+            });
+            ASSERT_TRUE(ClickControl(e, kCommandCancel));
+            EXPECT_EQ(TipAt(e, ed.daysId), days) << ed.drafts << ": refused when cancelled";
+            EXPECT_NE(asked, "") << ed.drafts;
+            EXPECT_TRUE(e->IsAlive() && e->IsVisible()) << ed.drafts;
+            EXPECT_EQ(OnlyValue(ed.drafts, "PaymentTermsDays"), before) << ed.drafts;
+            e->HideToolTip();
+            // The days typed right are kept with the draft.
+            TypeAndLeave(e, ed.daysId, ed.daysId + 1, "４５");
+            EXPECT_TRUE(PumpUntil([&] { return Text(e, ed.daysId) == "45"; }, kWaitMs)) << ed.drafts;
+            e->HideToolTip();
+            EXPECT_TRUE(ChooseFromDropDownButton(e, kCommandOK, "下書きとして保存")) << ed.drafts;
+            kept = PumpUntil([&] { return OnlyValue(ed.drafts, "PaymentTermsDays") == "45"; }, kWaitMs);
+        });
+        ASSERT_TRUE(ChooseMenuCommand(Bar(), ed.command)) << ed.drafts;
+        ASSERT_TRUE(PumpUntil([&] { return kept && !LMacWindowManager::CurrentModal(); }, kWaitMs)) << ed.drafts;
+        PumpUntilIdle();
+        EXPECT_EQ(OnlyValue(ed.drafts, "IsDraft"), "1") << ed.drafts;
+    }
+    EXPECT_EQ(Count("Invoices") + Count("Orders"), 0) << "nothing recorded";
 }
 
 }  // namespace windowtest
