@@ -54,8 +54,9 @@ public:
     size_t maxConnectionsPerAddress = 0;
 
     // Sheds the connection idle longest, else the one whose head has been arriving
-    // longest; never one being served. False when there is none.
-    bool ShedOldest();
+    // longest; never one being served. With from: only the connection from that
+    // address idle longest. False when there is none.
+    bool ShedOldest(const uint32_t* from = nullptr);
 
 protected:
     void OnAccept(int* holder) override;
