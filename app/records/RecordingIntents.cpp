@@ -61,6 +61,10 @@ int TakeLock(const char* dataFolder, int operation, unsigned waitMs) {
     LRecordTable table = IntentTable(dataFolder);
     std::string path = std::string(table.GetPath()) + "/" + kLockName;
     int fd = LFileOpenOwn(path.c_str(), kStreamedFileMaxBytes);
+    // The folder is made once a process (LRecordTable::Open): one removed since is made
+    // again here, as a new open of its table would have.
+    if (fd < 0 && errno == ENOENT && mkdir(table.GetPath(), 0700) == 0)
+        fd = LFileOpenOwn(path.c_str(), kStreamedFileMaxBytes);
     if (fd < 0) return -1;
     for (unsigned waited = 0;; waited += 20) {
         if (flock(fd, operation | LOCK_NB) == 0) return fd;

@@ -216,26 +216,12 @@ void DocumentListAddLinkCell(LWebListRow& row, std::initializer_list<const char*
 
 LDocumentListRows::LDocumentListRows(LProfile& profile, const char* listType) : business(profile), type(listType) {
     misc.OpenFolder(business.dataFolder, "Misc");
-    customers.OpenFolder(business.dataFolder, "Customers");
     {
         LRecord companyRecord;
         if (misc.OpenRecord(companyRecord, "Company")) companyRecord.GetString("Name", "", company);
     }
     misc.OpenRecord(tax, "Tax");
     WebListAppendUrl(encodedType, type);
-}
-
-const char* LDocumentListRows::CustomerEmail(const char* customer) {
-    // Many documents share a customer: each customer is read once.
-    auto known = emails.find(std::string_view(customer));
-    if (known == emails.end()) {
-        char address[kShortTextSize] = {};
-        LRecord customerRecord;
-        if (customer[0] && customers.OpenRecord(customerRecord, customer))
-            customerRecord.GetString("Email", "", address);
-        known = emails.emplace(customer, address).first;
-    }
-    return known->second.c_str();
 }
 
 void LDocumentListRows::AddPdfIcon(LWebListRow& row, const char* kindNumber, const char* kindName, const char* id) {
@@ -250,19 +236,16 @@ void LDocumentListRows::AddPdfIcon(LWebListRow& row, const char* kindNumber, con
 }
 
 void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName,
-                                       const char* printPath, const char* id, const char* customer, bool withEmail) {
+                                       const char* printPath, const char* id, bool withEmail) {
     char kindNumber[16];
     *std::to_chars(kindNumber, kindNumber + sizeof kindNumber - 1, documentKind).ptr = 0;
     // The list type was URL-encoded once for the list: it holds nothing to escape. The
-    // pages these lead to open the session's business: no link names the business's
-    // folder.
+    // pages these lead to open the session's business and read the document's customer
+    // and address themselves: a link names neither the business's folder nor the
+    // customer.
     if (withEmail) {
-        const char* email = CustomerEmail(customer);
         LStringLongTemplate<char>& html = row.BeginIconLinkCell();
-        DocumentListAppendLinkHtml(html, {"recordemailfromlist?type=", kindNumber});
-        if (*email) DocumentListAppendLinkHtml(html, {"&email=", email, "&customer=", customer});
-        else DocumentListAppendLinkHtml(html, {"&customer=", customer});
-        DocumentListAppendLinkHtml(html, {"&key=", id, "&typelist="});
+        DocumentListAppendLinkHtml(html, {"recordemailfromlist?type=", kindNumber, "&key=", id, "&typelist="});
         html.AppendString(encodedType);
         row.EndIconLinkCell("email.gif", "電子メール");
     }

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <string>
 
 #include "app/records/DocumentListFilter.h"
@@ -182,18 +181,17 @@ bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, cons
 LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDocumentListEntry& profile, bool phone,
                                                   const char* amountSuffix);
 
-// What the rows of one list share: the business's name, the tax settings,
-// the list type, and the customers' e-mail addresses read once per customer.
+// What the rows of one list share: the business's name, the tax settings and the list
+// type.
 class LDocumentListRows {
 public:
     LDocumentListRows(LProfile& business, const char* type);
 
-    const char* CustomerEmail(const char* customer);
     // The e-mail, PDF and print icons of a document: documentKind is its number in the
     // e-mail and PDF requests (1 invoice, 3 quote...), kindName the PDF name's word,
     // printPath the print view. Without withEmail only the PDF and print icons.
     void AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName, const char* printPath,
-                        const char* id, const char* customer, bool withEmail = true);
+                        const char* id, bool withEmail = true);
     // The "PDFで保存" icon: the document downloaded as "<company> <kind name> <id>.pdf",
     // the one name every kind's download takes.
     void AddPdfIcon(LWebListRow& row, const char* kindNumber, const char* kindName, const char* id);
@@ -211,8 +209,5 @@ public:
     LStringLongTemplate<char> encodedType;
 
 private:
-    LRecordTable customers;
-    // Looked up by the walk's own text: no string made per row.
-    std::map<std::string, std::string, std::less<>> emails;
     LStringLongTemplate<char> name;
 };

@@ -104,7 +104,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         if (!*statusText) statusText = "不明";
         row->AddTextCell(statusText, statusText);
 
-        shared.AddOutputIcons(*row, 1, "請求書", "invoiceprintview", id, invoice.customer);
+        shared.AddOutputIcons(*row, 1, "請求書", "invoiceprintview", id);
         AddShippingAndLogIcons(*row, id, type);
         if (!asked.viewOnly) {
             // A damaged invoice takes no payment: its amounts cannot be read.

@@ -44,7 +44,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
                                      "create_invoice.gif", "請求書作成");
             row->AddIconLinkCell(order.edit, "edit.gif", "注文書を編集");
         }
-        shared.AddOutputIcons(*row, 2, "注文書", "orderprintview", id, order.customer, false);
+        shared.AddOutputIcons(*row, 2, "注文書", "orderprintview", id, false);
     }
     if (!asked.viewOnly) DocumentListAddDeleteCell(*row, "orderdelete", type, id, "注文書を削除");
     return row;
@@ -60,7 +60,7 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
         DocumentListAddLinkCell(*row, {"orderschedule?type=", type, "&id=", id}, "edit.gif", "スケジュールを編集");
         row->AddIconLinkCell(order.edit, "edit.gif", "注文書を編集");
     }
-    shared.AddOutputIcons(*row, 2, "注文書", "orderprintview", id, order.customer, false);
+    shared.AddOutputIcons(*row, 2, "注文書", "orderprintview", id, false);
     if (!asked.viewOnly) DocumentListAddDeleteCell(*row, "orderdelete", type, id, "注文書を削除");
     return row;
 }

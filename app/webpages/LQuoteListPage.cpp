@@ -34,7 +34,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
                                      "請求書作成");
         }
         row->AddIconLinkCell(quote.edit, "edit.gif", "見積書編集");
-        shared.AddOutputIcons(*row, 3, "見積書", "quoteprintview", id, quote.customer);
+        shared.AddOutputIcons(*row, 3, "見積書", "quoteprintview", id);
     }
     if (!asked.viewOnly) DocumentListAddDeleteCell(*row, "quotedelete", type, id, "見積書を削除");
     return row;

@@ -41,6 +41,9 @@ namespace {
 
 std::atomic<LWebTempFileObserver> g_observer{nullptr};
 
+// Up to this size a download is copied behind its header and sent with it.
+constexpr size_t kOneSendMaxBytes = 1 << 20;
+
 // The file's bytes, read under a shared lock; empty when it cannot be opened.
 void ReadBack(const char* path, LStringLongTemplate<char>& out) {
     out.Empty();
@@ -205,6 +208,12 @@ bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, co
                         "Expires: Sun, 01 Jan 2012 00:00:01 GMT\r\nConnection: close\r\n\r\n",
                         length, contentType, ascii.GetText(), utf8.GetText());
     request.keepAlive = false;
+    // A download of the usual size leaves in one piece with its header: the browser is
+    // woken once for it, not once for the header and again for the file.
+    if (length <= kOneSendMaxBytes) {
+        header.Append(static_cast<const char*>(data), uint64_t(length));
+        return LWebSendBytes(request, header.GetText(), header.GetLength(), unsigned(length + kWebBodySendTimeoutMs));
+    }
     if (!LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs)) return false;
     return LWebSendBytes(request, data, length, unsigned(length + kWebBodySendTimeoutMs));
 }

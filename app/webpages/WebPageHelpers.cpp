@@ -119,22 +119,31 @@ bool WebIsSafeDocumentId(const char* id) {
 namespace {
 
 template <typename Record>
-bool FoundAs(bool (*find)(LProfile&, LDocumentRecord&, const char*), LProfile& business, const char* id) {
+bool FoundAs(bool (*find)(LProfile&, LDocumentRecord&, const char*), LProfile& business, const char* id,
+             char* customer) {
     Record document;
-    return find(business, document, id);
+    if (!find(business, document, id)) return false;
+    document.record.GetString("Customer", "", customer);
+    return true;
 }
 
 }  // namespace
 
-bool WebDocumentExists(LProfile& business, int type, const char* id) {
+bool WebDocumentCustomer(LProfile& business, int type, const char* id, char* customer) {
+    customer[0] = 0;
     if (!WebIsSafeDocumentId(id)) return false;
     switch (type) {
-        case 1: return FoundAs<LInvoiceRecord>(ProfileFindInvoice, business, id);
-        case 2: return FoundAs<LOrderRecord>(ProfileFindOrder, business, id);
-        case 3: return FoundAs<LQuoteRecord>(ProfileFindQuote, business, id);
-        case 4: return FoundAs<LCreditNoteRecord>(ProfileFindCreditNote, business, id);
+        case 1: return FoundAs<LInvoiceRecord>(ProfileFindInvoice, business, id, customer);
+        case 2: return FoundAs<LOrderRecord>(ProfileFindOrder, business, id, customer);
+        case 3: return FoundAs<LQuoteRecord>(ProfileFindQuote, business, id, customer);
+        case 4: return FoundAs<LCreditNoteRecord>(ProfileFindCreditNote, business, id, customer);
         default: return false;
     }
+}
+
+bool WebDocumentExists(LProfile& business, int type, const char* id) {
+    char customer[kShortTextSize];
+    return WebDocumentCustomer(business, type, id, customer);
 }
 
 bool WebRecordExists(const LProfile& business, const char* table, const char* id) {

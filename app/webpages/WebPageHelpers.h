@@ -47,6 +47,9 @@ bool WebIsSafeDocumentId(const char* id);
 // The document id of type (1 invoice, 2 order, 3 quote, 4 credit note; any of its
 // kind's tables) or the record id of a plain table exists in the business.
 bool WebDocumentExists(LProfile& business, int type, const char* id);
+// The same document's customer name into customer (kShortTextSize), empty and false
+// when the document is not there.
+bool WebDocumentCustomer(LProfile& business, int type, const char* id, char* customer);
 bool WebRecordExists(const LProfile& business, const char* table, const char* id);
 // A record of that name (its "Name" the same) in the business folder's table, made when
 // missing; nothing for an empty name.

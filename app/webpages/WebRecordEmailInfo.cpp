@@ -77,6 +77,12 @@ LRecordEmailInfoPage::LRecordEmailInfoPage(LWebRequest& request) : LWebDialog(re
     SetDefaultCancelUrl(cut);
     AddTopLinks(kTopLinks);
     snprintf(m_customer, sizeof m_customer, "%s", m_info.Get("customer", ""));
+    // The lists' links name only the document: its customer is the document's own.
+    if (!m_info.Find("customer") && kind) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        WebDocumentCustomer(business, atoi(m_info.Get("type", "0")), m_info.Get("key", ""), m_customer);
+    }
 }
 
 bool LRecordEmailInfoPage::CheckAccess() { return WebDialogCheckLogin(*this); }
@@ -86,7 +92,17 @@ bool LRecordEmailInfoPage::CheckAccess() { return WebDialogCheckLogin(*this); }
 bool LRecordEmailInfoPage::SubmitPermitted() { return WebSessionPrivileges(request) != kWebPrivilegeViewOnly; }
 
 void LRecordEmailInfoPage::Load() {
-    SetValue(kAddressId, m_info.Get("email", ""));
+    char stored[kShortTextSize] = "";
+    // Without an address given, the customer's stored one.
+    if (!m_info.Find("email") && WebIsSafeDocumentId(m_customer)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        LRecord customer;
+        if (customers.OpenRecord(customer, m_customer)) customer.GetString("Email", "", stored);
+    }
+    SetValue(kAddressId, m_info.Find("email") ? m_info.Get("email", "") : stored);
     SetValue(kMessageId, "");
 }
 

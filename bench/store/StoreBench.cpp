@@ -441,9 +441,9 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; round++) {
             std::string folder = root + "/small" + std::to_string(round);
             mkdir(folder.c_str(), 0700);
-            Times t = RunStore(folder);
-            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms\n", t.ms[kCreate], t.ms[kUpdate],
-                   t.ms[kRead]);
+            Times t = RunStore(folder, round % 2 == 1);
+            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms floor %.1f ratio %.2f\n", t.ms[kCreate], t.ms[kUpdate],
+                   t.ms[kRead], t.floorRead, t.ms[kRead] / t.floorRead);
             RemoveTree(folder);
         }
         RemoveTree(root);

@@ -43,23 +43,26 @@ int CreateNew(int folderFd, const char* name, mode_t mode, bool replaceStale) {
 
 }  // namespace
 
-bool LFileCheckOpened(int fd, uint64_t maxBytes, LFileTrust trust, struct stat* info) {
-    struct stat st;
-    if (!info) info = &st;
-    if (fstat(fd, info) != 0) return false;
+bool LFileCheckInfo(const struct stat& info, uint64_t maxBytes, LFileTrust trust) {
     int error = 0;
-    if (S_ISDIR(info->st_mode))
+    if (S_ISDIR(info.st_mode))
         error = EISDIR;
-    else if (!S_ISREG(info->st_mode))
+    else if (!S_ISREG(info.st_mode))
         error = EINVAL;
-    else if (info->st_size < 0 || uint64_t(info->st_size) > maxBytes)
+    else if (info.st_size < 0 || uint64_t(info.st_size) > maxBytes)
         error = EFBIG;
-    else if (trust == LFileTrust::Own && info->st_uid != geteuid())
+    else if (trust == LFileTrust::Own && info.st_uid != geteuid())
         error = EPERM;
-    else if (trust == LFileTrust::Own && info->st_nlink > 1)
+    else if (trust == LFileTrust::Own && info.st_nlink > 1)
         error = EMLINK;
     if (error) errno = error;
     return error == 0;
+}
+
+bool LFileCheckOpened(int fd, uint64_t maxBytes, LFileTrust trust, struct stat* info) {
+    struct stat st;
+    if (!info) info = &st;
+    return fstat(fd, info) == 0 && LFileCheckInfo(*info, maxBytes, trust);
 }
 
 int LFileOpenRead(const char* path, uint64_t maxBytes, LFileTrust trust, struct stat* info) {

@@ -39,6 +39,8 @@ constexpr uint64_t kStreamedFileMaxBytes = UINT64_MAX;
 // Checks what an open descriptor holds against trust and the bound (kind, size, owner
 // and names from fstat, written to info when given). False with errno as above.
 bool LFileCheckOpened(int fd, uint64_t maxBytes, LFileTrust trust, struct stat* info = nullptr);
+// The same checks on what a stat of the file gave.
+bool LFileCheckInfo(const struct stat& info, uint64_t maxBytes, LFileTrust trust);
 
 // The file at path (or name in the folder open at folderFd) opened read-only.
 int LFileOpenRead(const char* path, uint64_t maxBytes, LFileTrust trust, struct stat* info = nullptr);

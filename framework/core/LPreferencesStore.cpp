@@ -260,6 +260,11 @@ bool LPreferencesStore::Refresh(bool force) {
         return false;
     }
     struct stat info;
+    // Asked on every preference read: the file still read last, unchanged and still
+    // passing the checks of an open (no link followed), costs one call, not an open.
+    if (!force && m_loaded && m_inode != 0 && lstat(m_path.GetText(), &info) == 0 &&
+        LFileCheckInfo(info, kOwnSmallFileMaxBytes, LFileTrust::Own) && IsReadFile(info))
+        return true;
     int fd = LFileOpenRead(m_path.GetText(), kOwnSmallFileMaxBytes, LFileTrust::Own, &info);
     if (fd < 0 && (errno == EINVAL || errno == EFBIG || errno == EMLINK)) {
         // A pipe, a file of no preference's size or a second name of another file:
@@ -276,8 +281,7 @@ bool LPreferencesStore::Refresh(bool force) {
         m_inode = 0;
         return m_loaded;
     }
-    if (!force && m_loaded && m_inode != 0 && uint64_t(info.st_dev) == m_device && uint64_t(info.st_ino) == m_inode &&
-        uint64_t(info.st_size) == m_size && ToNs(info.st_mtim) == m_mtimeNs) {
+    if (!force && m_loaded && m_inode != 0 && IsReadFile(info)) {
         close(fd);
         return true;
     }
@@ -296,11 +300,21 @@ bool LPreferencesStore::Refresh(bool force) {
     }
     Parse(m_values, text.GetText(), text.length);
     m_loaded = true;
+    Remember(info);
+    return true;
+}
+
+void LPreferencesStore::Remember(const struct stat& info) {
     m_device = uint64_t(info.st_dev);
     m_inode = uint64_t(info.st_ino);
     m_size = uint64_t(info.st_size);
     m_mtimeNs = ToNs(info.st_mtim);
-    return true;
+    m_ctimeNs = ToNs(info.st_ctim);
+}
+
+bool LPreferencesStore::IsReadFile(const struct stat& info) const {
+    return uint64_t(info.st_dev) == m_device && uint64_t(info.st_ino) == m_inode && uint64_t(info.st_size) == m_size &&
+           ToNs(info.st_mtim) == m_mtimeNs && ToNs(info.st_ctim) == m_ctimeNs;
 }
 
 bool LPreferencesStore::Get(const char* key, LStringLongTemplate<char>& out) {
@@ -350,10 +364,7 @@ bool LPreferencesStore::Update(ApplyFn apply, void* context) {
         ok = LPreferencesReplaceFile(m_path.GetText(), text);
         struct stat info;
         if (ok && stat(m_path.GetText(), &info) == 0) {
-            m_device = uint64_t(info.st_dev);
-            m_inode = uint64_t(info.st_ino);
-            m_size = uint64_t(info.st_size);
-            m_mtimeNs = ToNs(info.st_mtim);
+            Remember(info);
         } else {
             m_loaded = false;  // the values in memory are not what the file holds
         }

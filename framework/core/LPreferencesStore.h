@@ -7,6 +7,8 @@
 // never see a torn file and a change is visible to the next read of any process.
 // Reads check the file's identity and re-read it when another process replaced it.
 // Any thread may call it.
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "framework/core/LLockObject.h"
@@ -52,6 +54,10 @@ private:
     // Re-reads the file when another process replaced it (always when force is set, by a
     // writer that holds the writers' lock).
     bool Refresh(bool force);
+    // Whether info is that of the file the values in memory were read from, unchanged
+    // since (Remember kept its identity).
+    bool IsReadFile(const struct stat& info) const;
+    void Remember(const struct stat& info);
 
     LStringLongTemplate<char> m_domain;
     LStringLongTemplate<char> m_path;
@@ -61,6 +67,7 @@ private:
     bool m_loaded = false;
     uint64_t m_device = 0, m_inode = 0, m_size = 0;
     int64_t m_mtimeNs = 0;
+    int64_t m_ctimeNs = 0;
 };
 
 // Once after a preference file that could not be read was set aside (kept beside as

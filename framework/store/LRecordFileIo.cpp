@@ -150,6 +150,10 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
                                 long(syscall(SYS_gettid)), serial, kTempSuffix);
     if (n >= size - 1) return false;
     int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A table folder is made once a process (LRecordTable::Open): one removed since is
+    // made again here, as a new open of its table would have made it.
+    if (fd < 0 && errno == ENOENT && mkdir(folder, 0700) == 0)
+        fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     // Nobody else has the new file open yet: the lock is free, and it marks the file as
     // being written for as long as this descriptor holds it.

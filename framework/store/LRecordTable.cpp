@@ -22,6 +22,7 @@
 #include "framework/store/LRecordTableLink.h"
 #include "framework/store/LRecordValue.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LStringTreeMap.h"
 #include "framework/core/LPath.h"
 
 namespace {
@@ -33,6 +34,23 @@ void CopyShort(char* out, const char* text) {
     memcpy(out, cut.GetText(), kShortTextSize);
 }
 
+
+// The table folders this process has made or found: a business's tables are opened on
+// every request of the web engine, and making each folder again only to be told it
+// exists was most of a request's calls to the system. A folder removed afterwards is
+// made again by the next save into it (RecordTempWrite).
+std::mutex g_madeLock;
+LStringTreeMap g_madeFolders;
+
+void MakeFolderOnce(const char* path) {
+    {
+        std::lock_guard<std::mutex> guard(g_madeLock);
+        if (g_madeFolders.Find(path)) return;
+    }
+    if (mkdir(path, 0700) != 0 && errno != EEXIST) return;
+    std::lock_guard<std::mutex> guard(g_madeLock);
+    if (!g_madeFolders.Find(path)) g_madeFolders.SetText(path, "");
+}
 
 // A temp file that did not become the record: removed, and its descriptor closed.
 void DiscardTemp(const char* temp, int fd) {
@@ -185,7 +203,7 @@ void LRecordTable::Open(const char* dataFolder, const char* tableName, const cha
         return;
     }
     LFormatToChars(path, sizeof path, "%s%s%s", folder, separator, table);
-    mkdir(path, 0700);
+    MakeFolderOnce(path);
 }
 
 bool LRecordTable::GetRecordPath(char* out, size_t size, const char* id) const {

@@ -27,7 +27,8 @@ public:
     LRecordTable(const LRecordTable& other) { *this = other; }
     LRecordTable& operator=(const LRecordTable& other);
 
-    // Joins folder and table name and creates the table folder (errors ignored); the
+    // Joins folder and table name and creates the table folder (errors ignored) the first
+    // time this process opens it; a save into a folder removed since makes it again. The
     // key field name is not used. Nothing in the folder is removed or changed: the
     // temp files of writers that are gone are removed by the table's next write.
     void Open(const char* dataFolder, const char* tableName, const char* keyField);

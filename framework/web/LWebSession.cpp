@@ -35,12 +35,15 @@ bool IsIdByte(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
 }
 
-bool FormPath(const char* id, char path[kShortTextSize]) {
-    LStringShortTemplate<char> folder;
-    if (!LWebSessionFolder(folder)) return false;
-    uint64_t n = LFormatToChars(path, kShortTextSize, "%s/%s.sess", folder.GetText(), id);
+bool FormPathIn(const char* folder, const char* id, char path[kShortTextSize]) {
+    uint64_t n = LFormatToChars(path, kShortTextSize, "%s/%s.sess", folder, id);
     // A path cut at 259 bytes would name another file.
     return n < kShortTextSize - 1;
+}
+
+bool FormPath(const char* id, char path[kShortTextSize]) {
+    LStringShortTemplate<char> folder;
+    return LWebSessionFolder(folder) && FormPathIn(folder.GetText(), id, path);
 }
 
 // The values of a session file other than the request's own, read under a shared lock.
@@ -129,8 +132,10 @@ int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessi
 }
 
 bool LWebSession::Load(const char* cookieId, bool* unknown) {
+    // The folder is found (and checked to be our own) once for the purge and the read.
     LStringShortTemplate<char> folder;
-    if (LWebSessionFolder(folder)) LWebSessionPurge(folder.GetText(), time(nullptr));
+    bool haveFolder = LWebSessionFolder(folder);
+    if (haveFolder) LWebSessionPurge(folder.GetText(), time(nullptr));
     Close();
     values.Clear();
     id[0] = path[0] = 0;
@@ -138,7 +143,7 @@ bool LWebSession::Load(const char* cookieId, bool* unknown) {
     // Only a plain id may become a file name: no path characters, nothing else either.
     if (!LWebSessionIdIsValid(cookieId)) return false;
     LStringShortTemplate<char> copy(cookieId);
-    if (!FormPath(copy.GetText(), path)) {
+    if (!haveFolder || !FormPathIn(folder.GetText(), copy.GetText(), path)) {
         path[0] = 0;
         return false;
     }

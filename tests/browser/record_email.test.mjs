@@ -1,5 +1,6 @@
 // A recorded document e-mailed from the browser ("recordemailinfo", reached through
-// "recordemailfromlist" as the lists' mail links go): an invalid address is refused at
+// "recordemailfromlist" as the lists' mail links go, naming the document alone: its
+// customer and their address are found): an invalid address is refused at
 // its field, a valid one delivers the PDF to a local SMTP sink (aiosmtpd) and logs the
 // invoice, the unticked box leaves the customer alone, the return address follows the
 // list, a view-only account (offered no OK) or a customer named as a path changes nothing. The
@@ -52,9 +53,12 @@ runBrowserTest(async (kit) => {
   try {
     const { page } = await kit.logOn(kUser);
 
-    // An invalid address: its message at the field, nothing sent.
-    await openForm(kit, page, 'type=1&key=1001&customer=A%E7%A4%BE&email=a%40example.jp&typelist=recorded');
+    // A list's link names the invoice alone: the form finds its customer and the address
+    // stored with them. An invalid address: its message at the field, nothing sent.
+    await openForm(kit, page, 'type=1&key=1001&typelist=recorded');
     check(await page.locator('input[name="101"]').inputValue() === 'a@example.jp', 'the customer\'s address is shown');
+    check((await page.locator('body').innerText()).includes('A社にこのメールアドレスを保存'),
+          'the box offers to store it with the invoice\'s customer');
     await page.locator('input[name="101"]').fill('not an address');
     await submit(page);
     await page.locator('#invalidTag').waitFor({ timeout: 60000 });

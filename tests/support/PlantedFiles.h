@@ -6,8 +6,10 @@
 // only the file itself, answers at once and changes neither the file outside nor the one
 // kept elsewhere.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "support/TempDir.h"
@@ -49,5 +51,19 @@ inline const PlantedKind kPlantedKinds[] = {
          return mkdir(p.c_str(), 0700) == 0;
      }},
 };
+
+// Runs use in a child process that an alarm ends after stuckSeconds: whether it ended by
+// itself, with status 0. The bound tells a wait without end from a loaded machine, and
+// measures nothing.
+inline bool EndsInAChild(const std::function<void()>& use, unsigned stuckSeconds = 60) {
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(stuckSeconds);
+        use();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace testsupport

@@ -282,6 +282,37 @@ TEST_F(RecordTable, NewRecordInAMissingFolderFailsAndKeepsItsValues) {
     r.Close();  // tries once more, then lets go
 }
 
+// A table's folder is made once a process: one removed afterwards (a business deleted
+// and made again under the same name) is made again by the first save into it.
+TEST_F(RecordTable, ASaveMakesAgainAFolderRemovedAfterItsTableWasOpened) {
+    const std::function<bool(LRecordTable&)> saves[] = {
+        [](LRecordTable& t) {
+            LRecord r;
+            t.BindRecord(r, "named");
+            r.SetString("a", "1");
+            return r.Flush();
+        },
+        [](LRecordTable& t) {
+            LRecord r;
+            t.NewRecord(r);
+            r.SetString("a", "1");
+            return r.Flush() && strcmp(r.GetId(), "1") == 0;
+        },
+        [](LRecordTable& t) { return t.AddInt64("counter", "Count", 1); },
+    };
+    for (const auto& save : saves) {
+        ASSERT_EQ(0, rmdir(table.GetPath()));
+        LRecordTable again;
+        again.Open(Folder().c_str(), "Customers", "ID");
+        EXPECT_TRUE(save(again));
+        struct stat st;
+        ASSERT_EQ(0, stat(again.GetPath(), &st));
+        EXPECT_EQ(0700u, st.st_mode & 0777);
+        std::filesystem::remove_all(again.GetPath());
+        ASSERT_EQ(0, mkdir(again.GetPath(), 0700));
+    }
+}
+
 TEST_F(RecordTable, RenameMovesTheFileButNeverOverwrites) {
     ASSERT_TRUE(WriteFile(FileOf("Old"), "a=1"));
     ASSERT_TRUE(WriteFile(FileOf("Taken"), "t=1"));

@@ -272,6 +272,19 @@ TEST(LPreferencesStore, ReadsFollowAnotherProcessAtOnce) {
     EXPECT_EQ(Get("S", "K"), "second");
 }
 
+// A read answered from memory (the file unchanged) still holds the file to the checks
+// of an open: a second name given to the very file read last, in the same moment, makes
+// it a file no longer read.
+TEST(LPreferencesStore, TheFileReadLastIsNoLongerTrustedOnceItHasASecondName) {
+    testsupport::ScopedUserHome home;
+    LSettingsSetString(kSettingsCurrentUser, "S", "K", "first");
+    EXPECT_EQ(Get("S", "K"), "first");  // now kept in memory
+    std::string second = home.Home() + "/elsewhere.dat";
+    ASSERT_EQ(0, link(PrefsPath(home).c_str(), second.c_str()));
+    EXPECT_EQ(Get("S", "K"), "<default>");
+    EXPECT_EQ(testsupport::ReadFile(second), "S/K=first\n");
+}
+
 }  // namespace
 
 TEST(LPreferencesStore, AnUnreadableFileIsKeptBesideOnceAndNeverWrittenBack) {

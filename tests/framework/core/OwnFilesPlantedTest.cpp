@@ -5,9 +5,7 @@
 // never written.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -21,16 +19,13 @@
 #include "framework/core/LSharedSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"
+#include "support/PlantedFiles.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-// How long the uses may take before they count as stuck: it tells a wait without end
-// from a loaded machine, and measures nothing.
-constexpr int kStuckSeconds = 60;
 
 // A file of the preferences' folder: the domain's name and then suffix.
 std::string PreferencesFile(const char* suffix) {
@@ -111,15 +106,7 @@ TEST(OwnFilesPlanted, WhateverSitsAtTheirNamesIsNeitherWaitedForNorWrittenThroug
             ASSERT_TRUE(WriteFile(elsewhere, "Total=1000"));
             std::string at = name.path(root);
             ASSERT_TRUE(kind.plant(at, elsewhere)) << at;
-            pid_t child = fork();
-            if (child == 0) {
-                alarm(kStuckSeconds);
-                UseThem(root);
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(child, waitpid(child, &status, 0));
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stuck or failed: " << status;
+            EXPECT_TRUE(testsupport::EndsInAChild([&] { UseThem(root); })) << "stuck or failed";
             EXPECT_EQ("Total=1000", ReadFile(elsewhere));
         }
     }
