@@ -25,7 +25,6 @@ LCreditNoteListPeriodPage::LCreditNoteListPeriodPage(LWebRequest& webRequest)
     : LInvoiceListPeriodPage(webRequest, kCreditNotePeriodKind) {}
 
 void LCreditNoteListPeriodPage::Build() {
-    AddHiddenField("profile", request.session.GetValue("profile"));
     AddSelect(kPeriodPageTypeId, typeLabel, kTypeNames, kTypeValues, true, "");
     AddSelect(kPeriodPagePeriodId, "期間を選択：", kFilterPeriodNames, kPeriodValues, true,
               "onchange=\"generateRequest();\"");

@@ -71,7 +71,7 @@ void LInvoiceListPeriodPage::Load() {
 void LInvoiceListPeriodPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    // The business is the session's: the form carries no folder of the server's.
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     std::vector<std::string> ids;

@@ -22,7 +22,6 @@ LPaymentListPeriodPage::LPaymentListPeriodPage(LWebRequest& webRequest) : LInvoi
 }
 
 void LPaymentListPeriodPage::Build() {
-    AddHiddenField("profile", request.session.GetValue("profile"));
     AddDropDown(kPeriodPagePeriodId, "期間を選択：", kFilterPeriodNames, true, "onchange=\"generateRequest();\"");
     IncludeScripts();
     AddDateField(kPeriodPageStartId, "開始日：");

@@ -116,7 +116,8 @@ void LReportPeriodPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
     AddHiddenIntField("report", kind);
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    // The business is the session's (Submit reads no posted one): the form carries no
+    // folder of the server's.
     AddHiddenField("withcustomers", withCustomers ? "1" : "0");
     if (withCustomers) {
         LStringListTemplate<char> names;

@@ -20,6 +20,7 @@ LWebListener::~LWebListener() {
 }
 
 bool LWebListener::Shutdown() {
+    parked.Stop();
     connections.SignalStopAll();
     Stop();
     for (unsigned waited = 0; connections.Count() > 0 && waited < shutdownWaitMs; waited += 10) usleep(10000);
@@ -29,6 +30,7 @@ bool LWebListener::Shutdown() {
         return false;
     }
     connections.StopAll();
+    parked.Resume();
     return true;
 }
 
@@ -46,9 +48,15 @@ void LWebListener::OnAccept(int* holder) {
     // take the descriptors every other client needs. When only the total is spent, the
     // oldest idle connection makes room: a browser reopens a kept-alive connection at
     // no cost, while a new client refused would see the server as down until idle
-    // ones time out.
+    // ones time out. An address at its own cap makes room from its own idle ones only:
+    // several browsers behind one router keep many connections alive between pages,
+    // and the next page of any of them must not be refused for it, while slow heads
+    // from one address stay capped.
     bool added = caps.TryAdd(address);
-    if (!added && caps.OpenFrom(address) < caps.PerAddressCap() && ShedOldest()) added = caps.TryAdd(address);
+    if (!added) {
+        bool addressFull = caps.OpenFrom(address) >= caps.PerAddressCap();
+        if (ShedOldest(addressFull ? &address : nullptr)) added = caps.TryAdd(address);
+    }
     if (!added) {
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: open connections",
                            "IPRateLimit: 同時接続数が制限を超えました。接続を拒否 %s", peerText);
@@ -60,23 +68,27 @@ void LWebListener::OnAccept(int* holder) {
     // delayed acknowledgement of the one before.
     int on = 1;
     setsockopt(*holder, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (parked.Take(address, holder, webRoot, timeouts)) return;
     LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
     connection->caps = &caps;
+    connection->parking = &parked;
     connection->socket.Adopt(holder);
     connections.Add(connection);
     // On failure the thread is off the list again and is ours to delete.
     if (connection->Start(&connections, kWebConnectionPriority) != 0) delete connection;
 }
 
-bool LWebListener::ShedOldest() {
+bool LWebListener::ShedOldest(const uint32_t* from) {
     for (int wanted : {kWebPhaseIdle, kWebPhaseHead}) {
+        // One address makes room from its idle connections only: its slow heads stay capped.
+        if (from && wanted != kWebPhaseIdle) break;
         for (int attempt = 0; attempt < 4; attempt++) {
             LWebConnection* oldest = nullptr;
             bool shed = false;
             connections.ForEach([&](LDetachedThread* thread) {
                 // The listener lists nothing but its connections.
                 LWebConnection* connection = static_cast<LWebConnection*>(thread);
-                if (connection->phase != wanted) return;
+                if (connection->phase != wanted || (from && connection->peerAddress != *from)) return;
                 if (!oldest || connection->phaseSinceMs < oldest->phaseSinceMs) oldest = connection;
             });
             if (!oldest) break;

@@ -93,12 +93,12 @@ runBrowserTest(async (kit) => {
     const namedBefore = namedDrafts(kit);
     const left = drafts(kit);
     const empty = left.filter((d) => d.size === 0).map((d) => d.name);
-    check(empty.length === 0, `round ${round}: no empty draft (${empty})`);
+    check(empty.length === 0, `round ${round}: no empty draft among the ${left.length} draft files (${empty})`);
     const named = new Set([...namedBefore, ...namedDrafts(kit)]);
     const orphans = left.map((d) => d.name).filter((name) => !named.has(name));
-    check(orphans.length === 0, `round ${round}: every draft left is named by its session (${orphans})`);
+    check(orphans.length === 0, `round ${round}: every draft left is named by its session, of ${named.size} named (${orphans})`);
   }
-  check(opened > 0, `the browsers opened ${opened} new invoices between the kills`);
+  check(opened > 0, `the ${kBrowsers} browsers opened ${opened} new invoices between the ${kRounds} kills`);
 
   // Each browser, still logged on, goes to the list: its working draft goes with it.
   for (const page of browsers) {

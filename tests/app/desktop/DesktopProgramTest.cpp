@@ -711,11 +711,14 @@ bool FindToolBarPicture(Window window, const std::string& png, int* x, int* y) {
         int sChannels = gdk_pixbuf_get_n_channels(shot);
         const guchar* p = gdk_pixbuf_read_pixels(picture);
         const guchar* s = gdk_pixbuf_read_pixels(shot);
+        // A place is given up at its first pixel that differs: under the sanitizers this
+        // search runs unoptimised and instrumented, and comparing every pixel of every
+        // place took longer than the waits around it.
         for (int left = 0; left + pw <= sw && !found; left++) {
             for (int top = 0; top + ph <= sh && !found; top++) {
                 int worst = 0;
-                for (int py = 0; py < ph; py++) {
-                    for (int px = 0; px < pw; px++) {
+                for (int py = 0; py < ph && worst <= 8; py++) {
+                    for (int px = 0; px < pw && worst <= 8; px++) {
                         const guchar* a = p + py * pStride + px * 4;
                         if (a[3] != 255) continue;
                         const guchar* b = s + (top + py) * sStride + (left + px) * sChannels;

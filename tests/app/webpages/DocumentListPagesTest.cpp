@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../framework/web/WebPageTestSupport.h"
 #include "WebPagesTestAccounts.h"
 #include "WebPagesTestRecords.h"
 #include "app/webpages/LCreditNoteListPage.h"
+#include "app/webpages/LCreditNoteListPeriodPage.h"
 #include "app/webpages/LInvoiceListPage.h"
+#include "app/webpages/LInvoiceListPeriodPage.h"
 #include "app/webpages/LOrderListPage.h"
 #include "app/webpages/LPaymentListPage.h"
+#include "app/webpages/LPaymentListPeriodPage.h"
 #include "app/webpages/LQuoteListPage.h"
+#include "app/webpages/LReportPeriodPage.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/web/LWebSubmitGuard.h"
 
@@ -24,6 +30,7 @@ struct Business {
 
     Business() {
         Set("Misc", "Company", "Name", "Co");
+        Set("Customers", "A社", "Email", "a@example.jp");
         for (const char* table : {"Invoices", "Orders", "Quotes", "CreditNotes"}) {
             std::string drafts = std::string(table) + "Drafts";
             Document(table, "41", "2025-01-10");
@@ -49,12 +56,16 @@ struct Business {
 
     template <class Page>
     std::string Show(const char* user, const char* type) {
+        return Show<Page>(user, {{"type", type}});
+    }
+    template <class Page>
+    std::string Show(const char* user, std::initializer_list<std::pair<const char*, const char*>> parameters) {
         LWebRequest request;
         request.session.CreateNew(false);
         request.session.SetValue("user", user);
         request.session.SetValue("profile", folder.c_str());
         LWebSessionNewToken(request);
-        webpagetest::Param(request, "type", type);
+        for (const auto& [name, value] : parameters) webpagetest::Param(request, name, value);
         Page page(request);
         page.Process();
         // Icon links of a long column are written short and filled in by the page's
@@ -137,4 +148,31 @@ TEST(DocumentListPages, OnlyKindsThatRecurListRecurringProfiles) {
         EXPECT_EQ(name == "payment", Has(page, ">44<"));
         EXPECT_FALSE(Has(page, ">41<"));
     }
+}
+
+// The pages read the business from the session and a document's customer from the
+// document: neither the lists' links nor their forms carry the server's data folder or
+// a customer's address, and a list's mail link names the document alone.
+TEST(DocumentListPages, NoListOrListFormCarriesTheFolderOrACustomersAddress) {
+    Business business;
+    std::vector<std::pair<std::string, std::string>> pages;
+    for (const Kind& kind : kKinds) pages.emplace_back(kind.name, business.Show(kind.name, "edit@example.jp", "all"));
+    pages.emplace_back("invoice period", business.Show<LInvoiceListPeriodPage>("edit@example.jp", {{"type", "all"}}));
+    pages.emplace_back("credit note period",
+                       business.Show<LCreditNoteListPeriodPage>("edit@example.jp", {{"type", "all"}}));
+    pages.emplace_back("payment period", business.Show<LPaymentListPeriodPage>("edit@example.jp", {}));
+    pages.emplace_back("report form", business.Show<LReportPeriodPage>(
+                                          "edit@example.jp", {{"report", "3"}, {"withcustomerlist", "1"}}));
+    std::string encodedFolder = business.folder;
+    for (size_t at = 0; (at = encodedFolder.find('/', at)) != std::string::npos;) encodedFolder.replace(at, 1, "%2F");
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Has(page, business.folder));
+        EXPECT_FALSE(Has(page, encodedFolder));
+        EXPECT_FALSE(Has(page, "profile"));
+        EXPECT_FALSE(Has(page, "example.jp&") || Has(page, "a%40example.jp") || Has(page, "a@example.jp"));
+    }
+    EXPECT_TRUE(Has(pages.back().second, "value=\"A社\"")) << "the report form lists the customer";
+    EXPECT_TRUE(Has(pages[0].second, "href=\"recordemailfromlist?type=1&amp;key=41&amp;typelist=all\""));
+    EXPECT_TRUE(Has(pages[2].second, "href=\"recordemailfromlist?type=3&amp;key=41&amp;typelist=all\""));
 }

@@ -235,6 +235,54 @@ TEST_F(HostileClientTest, AConnectionBeingServedIsNeverShed) {
     EXPECT_NE(held.ReadReply().find("x=12345678"), std::string::npos);
 }
 
+// Browsers behind one router keep connections alive between pages: the next page of
+// any of them takes the place of the address's connection idle longest, while heads
+// begun and never ended from one address stay capped.
+TEST_F(HostileClientTest, AnAddressAtItsCapMakesRoomFromItsOwnIdleConnections) {
+    Start();
+    LWebListener& listener = server->Listener();
+    listener.caps.SetLimits(100, 2);
+    auto inPhase = [&](uint32_t address, int wanted) {
+        int n = 0;
+        listener.connections.ForEach([&](LDetachedThread* thread) {
+            LWebConnection* connection = static_cast<LWebConnection*>(thread);
+            if (connection->peerAddress == htonl(address) && connection->phase == wanted) n++;
+        });
+        return n;
+    };
+    auto waitFor = [](auto condition) {
+        for (int i = 0; i < 3000 && !condition(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    const std::string page = "GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    webtest::Client first(server->Port(), Loopback(2));
+    ASSERT_TRUE(first.Send(page));
+    ASSERT_EQ(first.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return inPhase(Loopback(2), kWebPhaseIdle) == 1; }));
+    webtest::Client second(server->Port(), Loopback(2));
+    ASSERT_TRUE(second.Send(page));
+    ASSERT_EQ(second.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return inPhase(Loopback(2), kWebPhaseIdle) == 2; }));
+
+    webtest::Client next(server->Port(), Loopback(2));
+    ASSERT_TRUE(next.Send(page));
+    std::string reply = next.ReadReply();
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK", 0), 0u) << reply;
+    EXPECT_TRUE(waitFor([&] { return first.ServerClosed(); })) << "the connection idle longest goes";
+    ASSERT_TRUE(second.Send(page));
+    EXPECT_EQ(second.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    EXPECT_LE(listener.caps.OpenFrom(htonl(Loopback(2))), 2u);
+
+    webtest::Client slow1(server->Port(), Loopback(4)), slow2(server->Port(), Loopback(4));
+    ASSERT_TRUE(slow1.Send("GET / HTTP/1.1\r\nX-Slow: 1\r\n"));
+    ASSERT_TRUE(slow2.Send("GET / HTTP/1.1\r\nX-Slow: 1\r\n"));
+    ASSERT_TRUE(waitFor([&] { return inPhase(Loopback(4), kWebPhaseHead) == 2; }));
+    webtest::Client third(server->Port(), Loopback(4));
+    third.Send("GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(third.ReadReply(), "");
+    EXPECT_EQ(inPhase(Loopback(4), kWebPhaseHead), 2);
+}
+
 TEST_F(HostileClientTest, HeadTrickledLineByLineEndsAtItsDeadline) {
     LWebConnectionTimeouts timeouts;
     timeouts.headerLineMs = 300;
