@@ -6,6 +6,7 @@
 #include "app/install/RelatedProgramInstall.h"
 #include "app/install/RunRelatedProgram.h"
 #include "app/installwindows/CrashReportWindows.h"
+#include "app/records/NewBusinessLook.h"
 #include "app/shell/CrashHandler.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/ShellSeams.h"
@@ -16,6 +17,7 @@
 
 int OrvantaDesktopMain(int argc, char** argv) {
     LFrameworkInit(argc, argv);
+    NewBusinessesLookLikeTheirCurrency(true);
     int count = LArgsGetCount();
     char** args = LArgsGetVector();
     LaunchDecision decision = DecideLaunch(count, args);

@@ -15,6 +15,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/ItemRows.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyPercent.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LSettings.h"
@@ -44,12 +45,11 @@ void LItemGrid::AddLine(const char* itemCode, const char* description, const cha
         if (quantity > 0 && value != 0) LTextCopyUtf8(priceText, unitPriceText, sizeof priceText);
     }
     FormatPercent(*profile, discountText, discount);
-    double total = double(value) * quantity;
     // A discount line's price is its total: a percentage it keeps is the document's rate.
-    if (discount != 0 && strcmp(itemCode, kDiscountCode) != 0) total = total * (100 - discount) / 100;
+    // Line discounts count only where the business applies them, as in the totals.
+    double applied = !hideDiscountColumn && strcmp(itemCode, kDiscountCode) != 0 ? discount : 0;
     int power = digits - format.currencyDecimals;
-    if (power > 0) total /= pow(10.0, power);
-    format.FormatAmount(int64_t(floor(total + 0.5)), totalText, " ", false);
+    format.FormatAmount(LineAmountOf(value, quantity, applied, power > 0 ? power : 0), totalText, " ", false);
     int row = AddListViewRow(kGridListId, quantityText, -1, 0);
     const char* cells[] = {itemCode, description, priceText, discountText, taxName, totalText};
     for (int column = 1; column < kItemColumnCount; column++) ListSetItemText(kGridListId, row, column, cells[column - 1]);

@@ -1,8 +1,8 @@
 #include "app/records/DocumentTaxes.h"
 
 #include "app/records/LDocumentRecord.h"
+#include "app/records/MoneyPercent.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -62,10 +62,6 @@ void RegisterComponents(LTaxTables& tables, const char* combination, double rate
     }
 }
 
-int64_t TruncPercent(int64_t amount, double percent) {
-    return static_cast<int64_t>(static_cast<double>(amount) * percent / 100);
-}
-
 }  // namespace
 
 int DocumentLineDistinctTaxName(const LRecord& tax, const LRecord& document, int line, int defaultEntry,
@@ -90,18 +86,13 @@ int DocumentGetItemTaxRate(const LRecord& document, int line, double& rate, doub
 int64_t DocumentGetLineAmount(const LRecord& document, int line, bool noDiscount, int power) {
     char key[64];
     LineKey(key, "Item%dQty", line);
-    double x = document.GetDouble(key);
+    double quantity = document.GetDouble(key);
     LineKey(key, "Item%dUnitValue", line);
-    x *= static_cast<double>(document.GetInt64(key, 0));
-    if (!noDiscount) {
-        double discount = DocumentLineOwnDiscount(document, line);
-        if (discount != 0) x = x * (100 - discount) / 100;
-    }
-    // A price stored with fewer decimals than the currency has is scaled up, never
-    // left ten or a hundred times too small.
-    if (power > 0) x /= pow(10.0, power);
-    if (power < 0) x *= pow(10.0, -power);
-    return RoundHalfUp(x);
+    int64_t unit = document.GetInt64(key, 0);
+    double discount = noDiscount ? 0 : DocumentLineOwnDiscount(document, line);
+    // A price stored with fewer decimals than the currency has is scaled up (a negative
+    // power), never left ten or a hundred times too small.
+    return LineAmountOf(unit, quantity, discount, power);
 }
 
 int DocumentLinePower(const LRecord& document, int line, int currencyDigits) {
@@ -220,13 +211,13 @@ int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LR
         DocumentLineBaseName(tax, document, i, defaultEntry, label, name);
         int64_t* base = tables.bases.Find(name);
         if (base) {
-            if (discountLine != -2) amount -= TruncPercent(amount, discount);
+            if (discountLine != -2) amount -= PercentShareCut(amount, discount);
             *base += amount;
         } else {
             untaxed += amount;
         }
     }
-    if (discountLine != -2) untaxed -= TruncPercent(untaxed, discount);
+    if (discountLine != -2) untaxed -= PercentShareCut(untaxed, discount);
     return untaxed;
 }
 
@@ -237,12 +228,13 @@ void DocumentComputeTaxAmounts(int64_t& total, LTaxTables& tables, bool inclusiv
         if (base == 0) continue;
         const char* name = entry->name.GetText();
         const char* spec = tables.kinds.Get(name, "");
-        double b = static_cast<double>(base);
         if (!strchr(spec, '+')) {
             double r = tables.rates.Get(name, 0);
             if (r > 0) {
-                double x = inclusive ? b / (100 / r + 1) : r * b * 0.01;
-                tables.amounts.Add(name, RoundHalfUp(x));
+                int64_t t = 0;
+                if (inclusive) IncludedTaxes(base, &r, 1, false, &t);
+                else t = PercentShareRounded(base, r);
+                tables.amounts.Add(name, t);
             }
             continue;
         }
@@ -264,37 +256,21 @@ void DocumentComputeTaxAmounts(int64_t& total, LTaxTables& tables, bool inclusiv
                     StringArrayIndexOf(tables.componentOnly, components[c]) < 0)
                     tables.componentOnly.Add(components[c]);
         }
-        if (!inclusive) {
-            double running = b;
+        double rates[8];
+        for (int c = 0; c < componentCount; c++) rates[c] = tables.rates.Get(components[c], 0);
+        int64_t taxes[8] = {};
+        if (inclusive) {
+            IncludedTaxes(base, rates, componentCount, compound, taxes);
+        } else {
+            int64_t running = base;
             for (int c = 0; c < componentCount; c++) {
-                double r = tables.rates.Get(components[c], 0);
-                if (r <= 0) continue;
-                int64_t t = RoundHalfUp(r * running * 0.01);
-                tables.amounts.Add(separate ? components[c] : name, t);
-                if (compound) running += static_cast<double>(t);
-            }
-            continue;
-        }
-        double product = 1, sum = 0;
-        int used = 0;
-        for (int c = 0; c < componentCount; c++) {
-            double r = tables.rates.Get(components[c], 0);
-            if (r <= 0) continue;
-            if (compound) {
-                product *= r + 100;
-                used++;
-            } else {
-                sum += r;
+                if (rates[c] <= 0) continue;
+                taxes[c] = PercentShareRounded(running, rates[c]);
+                if (compound && __builtin_add_overflow(running, taxes[c], &running)) running = INT64_MAX;
             }
         }
-        double net = compound ? b * pow(100.0, used) / product : b * 100 / (sum + 100);
-        for (int c = 0; c < componentCount; c++) {
-            double r = tables.rates.Get(components[c], 0);
-            if (r <= 0) continue;
-            int64_t t = RoundHalfUp(r * net * 0.01);
-            tables.amounts.Add(separate ? components[c] : name, t);
-            if (compound) net += static_cast<double>(t);
-        }
+        for (int c = 0; c < componentCount; c++)
+            if (rates[c] > 0) tables.amounts.Add(separate ? components[c] : name, taxes[c]);
     }
     if (!inclusive)
         for (auto* node = tables.amounts.GetHead(); node; node = node->next)

@@ -256,6 +256,10 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
     }
 }
 
+bool DocumentPrintsLineDiscounts(const LRecord& options, LDocumentRecord& document) {
+    return !options.GetBool("DontShowDiscountColumn", 1) && DocumentHasDiscountRows(document);
+}
+
 int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, int currencyDigits,
                                     const LRecord& document, int line) {
     if (line != DocumentGetFixedPercentageDiscountItem(document))

@@ -9,6 +9,7 @@
 
 #include "app/records/NamedValueList.h"
 
+class LDocumentRecord;
 class LRecord;
 class LRecordTable;
 struct LCurrencyFormat;
@@ -36,6 +37,11 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
 // message otherwise. What an editor checks before it writes anything of a document.
 bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,
                                        bool withShipping, char* message260);
+
+// Whether a printed document shows its lines' own discounts: only where the business
+// applies them ("DontShowDiscountColumn" of options clear), as the totals do, and a
+// line has one; its printed line amounts take them off exactly then.
+bool DocumentPrintsLineDiscounts(const LRecord& options, LDocumentRecord& document);
 
 // What line adds to the document's amount before shipping and tax, as the totals
 // count it: its amount (less its own discount where the business applies line

@@ -7,6 +7,7 @@
 #include "app/records/CountryDefaults.h"
 #include "app/records/CurrencyChoices.h"
 #include "app/records/LProfile.h"
+#include "app/records/NewBusinessLook.h"
 #include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -87,35 +88,49 @@ bool LocaleNamesCountry(int category) {
     const char* name = setlocale(category, nullptr);
     return name && strchr(name, '_');
 }
+
+
+// Whether the locale says how money looks (its currency) and how dates are written (its
+// country); a business takes its own currency's and country's look where it says nothing.
+bool LocaleGivesCurrency() {
+    const struct lconv* conv = localeconv();
+    return conv->currency_symbol && conv->currency_symbol[0];
+}
+
+// Options of a business made under a locale without a currency or a country: the sign and
+// decimals of its "CurrencyType", and year-first dates for the home country.
+void TakeCurrencyLookWithoutLocale(LRecord& options) {
+    bool localeCurrency = LocaleGivesCurrency();
+    bool localeDates = LocaleNamesCountry(LC_TIME);
+    char code[kShortTextSize], country[kShortTextSize];
+    options.GetString("CurrencyType", "", code);
+    options.GetString("CountryCode", "", country);
+    size_t count = 0;
+    const LCurrencyEntry* currencies = CurrencyTableGet(count);
+    for (size_t i = 0; !localeCurrency && i < count; i++) {
+        if (strcmp(currencies[i].code, code) != 0) continue;
+        if (const char* symbol = CurrencySymbolForName(currencies[i].name, "")) {
+            char kept[kOptionSymbolBytes + 1];
+            LTextCopyUtf8(kept, symbol, sizeof kept);
+            options.SetString("CurrencySymbol", kept);
+        }
+        options.SetInt("CurrencyDigits", currencies[i].minorDigits);
+        break;
+    }
+    // The home country, which a locale without one stands for, writes year first.
+    if (!localeDates && strcmp(country, kHomeCountry) == 0) options.SetInt("PrintedDateOrder", kDateOrderYMD);
+}
+
+bool gNewBusinessesLookLikeTheirCurrency = false;
 }  // namespace
 
+void NewBusinessesLookLikeTheirCurrency(bool on) { gNewBusinessesLookLikeTheirCurrency = on; }
+
 void ApplyCurrencyLookWithoutLocale(LProfile& profile) {
-    const struct lconv* conv = localeconv();
-    bool localeCurrency = conv->currency_symbol && conv->currency_symbol[0];
-    bool localeDates = LocaleNamesCountry(LC_TIME);
-    if (localeCurrency && localeDates) return;
+    if (LocaleGivesCurrency() && LocaleNamesCountry(LC_TIME)) return;
     LRecordTable misc;
     misc.Open(profile.dataFolder, "Misc", "ID");
-    misc.UpdateRecordWith("Options", [&](LRecord& options) {
-        char code[kShortTextSize], country[kShortTextSize];
-        options.GetString("CurrencyType", "", code);
-        options.GetString("CountryCode", "", country);
-        size_t count = 0;
-        const LCurrencyEntry* currencies = CurrencyTableGet(count);
-        for (size_t i = 0; !localeCurrency && i < count; i++) {
-            if (strcmp(currencies[i].code, code) != 0) continue;
-            if (const char* symbol = CurrencySymbolForName(currencies[i].name, "")) {
-                char kept[kOptionSymbolBytes + 1];
-                LTextCopyUtf8(kept, symbol, sizeof kept);
-                options.SetString("CurrencySymbol", kept);
-            }
-            options.SetInt("CurrencyDigits", currencies[i].minorDigits);
-            break;
-        }
-        // The home country, which a locale without one stands for, writes year first.
-        if (!localeDates && strcmp(country, kHomeCountry) == 0) options.SetInt("PrintedDateOrder", kDateOrderYMD);
-        return true;
-    });
+    misc.UpdateRecordWith("Options", [&](LRecord& options) { return TakeCurrencyLookWithoutLocale(options), true; });
     LoadRegionalOptions(profile);
 }
 
@@ -157,6 +172,7 @@ void LoadRegionalOptions(LProfile& profile) {
     options.SetString("CountryCode", country);
     // The country's taxes, currency and paper replace the neutral defaults above.
     RegionalOptionsApplyCountryDefaults(misc, options, country);
+    if (gNewBusinessesLookLikeTheirCurrency) TakeCurrencyLookWithoutLocale(options);
     const LCurrencyFormat written = format;
     ReadOptions(profile, options, written);
     options.SetString("Init", "1");

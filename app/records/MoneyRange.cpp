@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/records/MoneyPercent.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/store/LRecord.h"
@@ -64,14 +65,10 @@ bool MoneyAdd(int64_t a, int64_t b, int64_t& sum) {
 
 bool MoneyLineTotal(int64_t unit, int unitDigits, double quantity, double discount, int currencyDigits,
                     int64_t& total) {
-    double t = static_cast<double>(unit) * quantity;
-    if (discount != 0) t = t * (100 - discount) / 100;
-    if (unitDigits > currencyDigits) t /= pow(10.0, unitDigits - currencyDigits);
-    if (unitDigits < currencyDigits) t *= pow(10.0, currencyDigits - unitDigits);
-    if (!std::isfinite(t)) return false;
-    double rounded = floor(t + 0.5);
-    if (fabs(rounded) > static_cast<double>(kTypedAmountLimit)) return false;
-    total = static_cast<int64_t>(rounded);
+    if (!std::isfinite(quantity) || !std::isfinite(discount)) return false;
+    int64_t amount = LineAmountOf(unit, quantity, discount, unitDigits - currencyDigits);
+    if (amount > kTypedAmountLimit || amount < -kTypedAmountLimit) return false;
+    total = amount;
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyPercent.h"
 #include "app/records/NumberedKey.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
@@ -264,38 +265,21 @@ void TrimTrailingZeros(char* text) {
     if (n > 1 && text[n - 1] == '.') text[--n] = 0;
 }
 
-int64_t RoundHalfUp(double x) {
-    double r = floor(x + 0.5);
-    // Outside the 64-bit range (or not a number) the conversion is undefined; such
-    // amounts come only from what is being typed, and the range checks refuse them.
-    if (std::isnan(r)) return 0;
-    if (r >= 9.2e18) return INT64_MAX;
-    if (r <= -9.2e18) return INT64_MIN;
-    return static_cast<int64_t>(r);
-}
-
 int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double rate, double secondRate) {
     if (amount == 0) return 0;
     bool useFirst = rate > 0, useSecond = secondRate > 0;
-    double value = static_cast<double>(amount);
     if (!inclusive) {
-        int64_t tax1 = useFirst ? RoundHalfUp(value * rate / 100) : 0;
-        double base = compound ? value + static_cast<double>(tax1) : value;
-        int64_t tax2 = useSecond ? RoundHalfUp(base * secondRate / 100) : 0;
+        int64_t tax1 = useFirst ? PercentShareRounded(amount, rate) : 0;
+        int64_t base = amount;
+        if (compound && __builtin_add_overflow(amount, tax1, &base)) base = tax1 > 0 ? INT64_MAX : INT64_MIN;
+        int64_t tax2 = useSecond ? PercentShareRounded(base, secondRate) : 0;
         return tax1 + tax2;
     }
-    if (!compound) {
-        double net = value * 100 / (100 + (useFirst ? rate : 0) + (useSecond ? secondRate : 0));
-        return (useSecond ? RoundHalfUp(secondRate * net / 100) : 0) + (useFirst ? RoundHalfUp(rate * net / 100) : 0);
-    }
-    double divisor = 1, scale = 1;
-    if (useFirst) divisor *= 100 + rate, scale *= 100;
-    if (useSecond) divisor *= 100 + secondRate, scale *= 100;
-    double net = value * scale / divisor;
-    int64_t tax2 = useSecond ? RoundHalfUp(secondRate * net / 100) : 0;
-    net += static_cast<double>(tax2);
-    int64_t tax1 = useFirst ? RoundHalfUp(rate * net / 100) : 0;
-    return tax1 + tax2;
+    // Compound, the second tax is taken from the net first and charged with it.
+    double rates[2] = {secondRate, rate};
+    int64_t taxes[2] = {};
+    IncludedTaxes(amount, rates, 2, compound, taxes);
+    return taxes[0] + taxes[1];
 }
 
 double StringTreeMapGetDouble(const LStringTreeMap& map, const char* name, double defaultValue) {

@@ -81,11 +81,9 @@ int TaxParseRateText(const char* text, double& rate, double& secondRate, bool& c
 // Removes trailing '0's and then a trailing '.', never the first character.
 void TrimTrailingZeros(char* text);
 
-// floor(x + 0.5): how every line and tax amount returns to minor units.
-int64_t RoundHalfUp(double x);
-
 // The tax of an amount: exclusive simple or compound (the second rate charged on the
-// amount plus the first tax), or the tax contained in an inclusive amount. Rates of 0
+// amount plus the first tax), or the tax contained in an inclusive amount, each tax
+// rounded half up on the rates as typed (MoneyPercent.h). Rates of 0
 // or less are skipped; an amount of 0 gives 0.
 int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double rate, double secondRate);
 

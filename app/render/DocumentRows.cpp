@@ -11,6 +11,7 @@
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyPercent.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/TaxSettings.h"
@@ -104,17 +105,12 @@ int64_t ItemRowTaxAmount(LDocumentRecord& document, int line) {
 }
 
 int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount) {
-    double total = double(document.GetItemUnitValue(line)) * document.GetItemQty(line);
-    double discount = DocumentLineOwnDiscount(document.record, line);
-    if (applyDiscount && discount != 0) total = total * (100 - discount) / 100;
+    double discount = applyDiscount ? DocumentLineOwnDiscount(document.record, line) : 0;
     int digits = document.GetItemUnitValueDigits(line);
     if (digits < 0) digits = currencyDigits;
     // A price kept with fewer decimals than the currency (the currency changed since)
     // is scaled up like the document's total, never printed ten times too small.
-    int power = digits - currencyDigits;
-    if (power > 0) total /= pow(10.0, power);
-    if (power < 0) total *= pow(10.0, -power);
-    return RoundHalfUp(total);
+    return LineAmountOf(document.GetItemUnitValue(line), document.GetItemQty(line), discount, digits - currencyDigits);
 }
 
 void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kinds, LProfile* business,

@@ -267,7 +267,7 @@ LHtmlItemColumns HtmlDocumentColumns(const LRecord& options, const LRecord& invo
     col.taxRate = options.GetBool("DisplayTaxRateColumn", 0) && options.GetBool("DisplayRowTaxPercentage", 1);
     col.taxName = options.GetBool("DisplayTaxRateColumn", 0) && options.GetBool("DisplayRowTaxName", 0);
     col.taxAmount = options.GetBool("DisplayRowTaxAmount", 0);
-    col.discount = DocumentHasDiscountRows(doc);
+    col.discount = DocumentPrintsLineDiscounts(options, doc);
     col.code = invoiceSettings.GetBool("ShowItemCode", 1);
     col.separate = invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1);
     return col;

@@ -201,7 +201,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     bool taxColumns = taxCount != 0;
     bool rateColumn = taxColumns && options.GetBool("DisplayTaxRateColumn", 0);
     int kinds[kMaxPrintedKinds];
-    GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), DocumentHasDiscountRows(invoice), true,
+    GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), DocumentPrintsLineDiscounts(options, invoice), true,
                           rateColumn && options.GetBool("DisplayRowTaxPercentage", 1),
                           taxColumns && options.GetBool("DisplayRowTaxAmount", 0),
                           rateColumn && options.GetBool("DisplayRowTaxName", 0));

@@ -303,7 +303,7 @@ void DrawBody(ReceiptPage& page, int y) {
     bool anyDiscount = false;
     ForEachListed(list.GetText(), [&](const char* number) {
         LInvoiceRecord invoice;
-        if (ProfileFindInvoice(*business, invoice, number) && DocumentHasDiscountRows(invoice)) anyDiscount = true;
+        if (ProfileFindInvoice(*business, invoice, number) && DocumentPrintsLineDiscounts(page.options, invoice)) anyDiscount = true;
     });
     int kinds[kMaxPrintedKinds];
     ReportColumn columns[kMaxPrintedKinds] = {};

@@ -201,7 +201,8 @@ void ReceiptRenderHtml(LProfile& profile, const char* paymentId, const char* mes
     invoiceSettings.GetString("ShippingCostsTitle", "送料", shippingTitle);
 
     LHtmlItemColumns col{};
-    col.discount = PaymentAnyInvoiceHasDiscount(profile, payment);
+    // Line discounts the business does not apply are neither shown nor taken off.
+    col.discount = !options.GetBool("DontShowDiscountColumn", 1) && PaymentAnyInvoiceHasDiscount(profile, payment);
     col.taxRate = options.GetBool("DisplayTaxRateColumn", 0) && options.GetBool("DisplayRowTaxPercentage", 1);
     col.taxName = !col.taxRate && options.GetBool("DisplayTaxRateColumn", 0) && options.GetBool("DisplayRowTaxName", 0);
     col.taxAmount = options.GetBool("DisplayRowTaxAmount", 0);

@@ -4,6 +4,7 @@
 
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/render/DamagedDocumentPage.h"
@@ -162,7 +163,7 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
     int tablePadding = InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
     bool rateColumn = options.GetBool("DisplayTaxRateColumn", 0);
     int kinds[kMaxPrintedKinds];
-    GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), DocumentHasDiscountRows(document), true,
+    GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), DocumentPrintsLineDiscounts(options, document), true,
                           rateColumn && options.GetBool("DisplayRowTaxPercentage", 1),
                           options.GetBool("DisplayRowTaxAmount", 0),
                           rateColumn && options.GetBool("DisplayRowTaxName", 0));

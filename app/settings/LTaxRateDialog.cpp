@@ -140,7 +140,7 @@ void LTaxRateDialog::OnInit() {
     }
     SetEndEditCommand(kTaxRateId, kRateLeftCommand);
     SetButtonText(kCommandOK, "保存");
-    SetButtonText(kCommandCancel, "キャンセル");
+    SetButtonText(kCommandCancel, "戻る");
     UpdateControls();
 }
 

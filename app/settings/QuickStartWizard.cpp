@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/records/BusinessList.h"
+#include "app/records/CurrencyChoices.h"
 #include "app/records/CountryDefaults.h"
 #include "app/records/Countries.h"
 #include "app/records/LProfile.h"
@@ -15,6 +16,7 @@
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
+#include "framework/gui/LFocusLater.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -160,6 +162,9 @@ bool LocaleIsCanadian() {
 
 void LQuickStartPage::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), m_helpTopic); }
 
+// Later: the page is shown, and its wizard with it, once this event is done.
+void LQuickStartPage::OnPageActivate() { FocusControlLater(*this, m_firstField); }
+
 // --- company name
 
 void LQuickStartCompanyPage::OnInit() { SetPlaceholderText(kQuickStartNameId, "例： Acme株式会社"); }
@@ -202,12 +207,12 @@ void LQuickStartCurrencyPage::OnInit() {
         size_t count;
         int command;
     };
-    const Fill fills[] = {
-        {kQuickStartSymbolId, symbol, kQuickStartCurrencySymbols, std::size(kQuickStartCurrencySymbols),
-         kCommandSymbolChanged},
-        {kQuickStartCurrencyNameId, name, kQuickStartCurrencyNames, std::size(kQuickStartCurrencyNames),
-         kCommandNameChanged},
+    Fill fills[] = {
+        {kQuickStartSymbolId, symbol, nullptr, 0, kCommandSymbolChanged},
+        {kQuickStartCurrencyNameId, name, nullptr, 0, kCommandNameChanged},
     };
+    fills[0].items = CurrencySymbolChoices(fills[0].count);
+    fills[1].items = CurrencyNameChoices(fills[1].count);
     for (const Fill& fill : fills) {
         if (fill.first[0]) AddComboItem(fill.id, fill.first);
         for (size_t i = 0; i < fill.count; i++)
@@ -225,7 +230,8 @@ void LQuickStartCurrencyPage::OnCommand(int id, int extraDetail) {
     bool symbolChanged = id == kCommandSymbolChanged;
     char text[260];
     GetComboText(symbolChanged ? kQuickStartSymbolId : kQuickStartCurrencyNameId, text);
-    const char* other = symbolChanged ? QuickStartNameForSymbol(text) : QuickStartSymbolForName(text);
+    // The first pair with the text: the other combo follows even when it already agrees.
+    const char* other = symbolChanged ? CurrencyNameForSymbol(text, nullptr) : CurrencySymbolForName(text, nullptr);
     if (other) SetComboText(symbolChanged ? kQuickStartCurrencyNameId : kQuickStartSymbolId, other);
 }
 

@@ -34,27 +34,32 @@ enum : int {
 
 constexpr char kQuickStartDefaultName[] = "[会社名を変更]";
 
-// A page of the quick start: the business it sets up and its help topic.
+// A page of the quick start: the business it sets up, its help topic and its first
+// field, which has the focus whenever the page opens (the user types at once, and Return
+// goes on to the next page).
 class LQuickStartPage : public LWizardPage {
 public:
-    LQuickStartPage(LProfile& profile, const char* helpTopic) : m_profile(profile), m_helpTopic(helpTopic) {}
+    LQuickStartPage(LProfile& profile, const char* helpTopic, int firstField)
+        : m_profile(profile), m_helpTopic(helpTopic), m_firstField(firstField) {}
     void OnHelp() override;
+    void OnPageActivate() override;
 
 protected:
     LProfile& m_profile;
     const char* m_helpTopic;
+    int m_firstField;
 };
 
 class LQuickStartCompanyPage : public LQuickStartPage {
 public:
-    explicit LQuickStartCompanyPage(LProfile& profile) : LQuickStartPage(profile, "startup") {}
+    explicit LQuickStartCompanyPage(LProfile& profile) : LQuickStartPage(profile, "startup", kQuickStartNameId) {}
     void OnInit() override;
     bool OnOK() override;
 };
 
 class LQuickStartCurrencyPage : public LQuickStartPage {
 public:
-    explicit LQuickStartCurrencyPage(LProfile& profile) : LQuickStartPage(profile, "startup") {}
+    explicit LQuickStartCurrencyPage(LProfile& profile) : LQuickStartPage(profile, "startup", kQuickStartSymbolId) {}
     void OnInit() override;
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
@@ -62,14 +67,14 @@ public:
 
 class LQuickStartDetailsPage : public LQuickStartPage {
 public:
-    explicit LQuickStartDetailsPage(LProfile& profile) : LQuickStartPage(profile, "startup") {}
+    explicit LQuickStartDetailsPage(LProfile& profile) : LQuickStartPage(profile, "startup", kQuickStartAddressId) {}
     void OnInit() override;
     bool OnOK() override;
 };
 
 class LQuickStartRegionPage : public LQuickStartPage {
 public:
-    explicit LQuickStartRegionPage(LProfile& profile) : LQuickStartPage(profile, "startup") {}
+    explicit LQuickStartRegionPage(LProfile& profile) : LQuickStartPage(profile, "startup", kQuickStartRegionListId) {}
     void OnInit() override;
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
@@ -77,7 +82,8 @@ public:
 
 class LQuickStartCountryPage : public LQuickStartPage {
 public:
-    explicit LQuickStartCountryPage(LProfile& profile) : LQuickStartPage(profile, "startwizardtax") {}
+    explicit LQuickStartCountryPage(LProfile& profile)
+        : LQuickStartPage(profile, "startwizardtax", kQuickStartCountryListId) {}
     void OnInit() override;
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;

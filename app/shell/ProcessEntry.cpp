@@ -20,6 +20,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/output/DocumentRecurringOutput.h"
 #include "app/output/DocumentSend.h"
+#include "app/records/NewBusinessLook.h"
 #include "app/records/RecordingIntentsWatch.h"
 #include "app/shell/EngineFolderLock.h"
 #include "app/shell/StartupSteps.h"
@@ -238,6 +239,7 @@ int HandleServiceAgentCommand(const char* command) {
 
 int OrvantaMain(int argc, char** argv) {
     LFrameworkInit(argc, argv);
+    NewBusinessesLookLikeTheirCurrency(true);
     TidyInstallerPreferences();
     int count = LArgsGetCount();
     char** args = LArgsGetVector();

@@ -25,6 +25,8 @@ LCreditNoteListPeriodPage::LCreditNoteListPeriodPage(LWebRequest& webRequest)
     : LInvoiceListPeriodPage(webRequest, kCreditNotePeriodKind) {}
 
 void LCreditNoteListPeriodPage::Build() {
+    // The session's business: the field keeps only its row, for the form's layout.
+    AddHiddenField("profile", "");
     AddSelect(kPeriodPageTypeId, typeLabel, kTypeNames, kTypeValues, true, "");
     AddSelect(kPeriodPagePeriodId, "期間を選択：", kFilterPeriodNames, kPeriodValues, true,
               "onchange=\"generateRequest();\"");

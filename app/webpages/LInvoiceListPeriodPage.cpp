@@ -71,7 +71,9 @@ void LInvoiceListPeriodPage::Load() {
 void LInvoiceListPeriodPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    // The business is the session's: the form carries no folder of the server's.
+    // The business is the session's: the field carries no folder of the server's and
+    // stays only for the row it gives the form's layout.
+    AddHiddenField("profile", "");
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     std::vector<std::string> ids;

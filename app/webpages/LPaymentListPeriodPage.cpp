@@ -22,6 +22,8 @@ LPaymentListPeriodPage::LPaymentListPeriodPage(LWebRequest& webRequest) : LInvoi
 }
 
 void LPaymentListPeriodPage::Build() {
+    // The session's business: the field keeps only its row, for the form's layout.
+    AddHiddenField("profile", "");
     AddDropDown(kPeriodPagePeriodId, "期間を選択：", kFilterPeriodNames, true, "onchange=\"generateRequest();\"");
     IncludeScripts();
     AddDateField(kPeriodPageStartId, "開始日：");

@@ -116,8 +116,9 @@ void LReportPeriodPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
     AddHiddenIntField("report", kind);
-    // The business is the session's (Submit reads no posted one): the form carries no
-    // folder of the server's.
+    // The business is the session's (Submit reads no posted one): the field carries no
+    // folder of the server's and stays only for the row it gives the form's layout.
+    AddHiddenField("profile", "");
     AddHiddenField("withcustomers", withCustomers ? "1" : "0");
     if (withCustomers) {
         LStringListTemplate<char> names;

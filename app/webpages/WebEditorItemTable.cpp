@@ -8,6 +8,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyPercent.h"
 #include "app/records/TaxSettings.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebEditorWriters.h"
@@ -179,10 +180,8 @@ void WebEditorWriteItemRow(LWebDialog& page, LProfile& business, const char* cod
     page.SetValue(base, text);
     int digits = 0;
     int64_t unit = ParseMoney(format, unitValueText, digits);
-    double total = static_cast<double>(unit) * quantity;
     double applied = noDiscount ? 0 : discount;
-    if (applied != 0) total = total * (100 - applied) / 100;
-    if (digits > format.currencyDecimals) total /= pow(10.0, digits - format.currencyDecimals);
+    int power = digits > format.currencyDecimals ? digits - format.currencyDecimals : 0;
     page.SetValue(base + 1, code);
     page.SetValue(base + 2, description);
     page.SetValue(base + 3, unit != 0 && quantity > 0 ? unitValueText : "");
@@ -191,6 +190,6 @@ void WebEditorWriteItemRow(LWebDialog& page, LProfile& business, const char* cod
     char select[kShortTextSize + 1];
     snprintf(select, sizeof select, "$%s", taxName);
     page.SetValue(base + 5, select);
-    format.FormatAmount(static_cast<int64_t>(floor(total + 0.5)), text, "", false);
+    format.FormatAmount(LineAmountOf(unit, quantity, applied, power), text, "", false);
     page.SetValue(base + 6, text);
 }

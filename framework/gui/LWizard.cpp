@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/LKey.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LModalProgress.h"
 #include "framework/gui/LWindowPeer.h"
@@ -162,6 +163,8 @@ void LWizard::SelectPage(int index) {
     page->UpdateControls();
     if (page->m_showFinish && !IsControlEnabled(kCommandBack)) ShowControl(kCommandBack, false);
     page->UpdateSize();
+    // Both Next and Finish were made default when built: the one this page shows is.
+    if (int button = PageDefaultButton()) SetDefaultButton(button);
     Show(true);
     if (page->GetAdvance()) {
         page->SetAdvance(false);
@@ -236,6 +239,23 @@ void LWizard::OnCommand(int id, int extraDetail) {
         return;
     }
     LDialog::OnCommand(id, extraDetail);
+}
+
+int LWizard::PageDefaultButton() const {
+    const LWizardPage* page = GetCurrentWizardPage();
+    if (!page) return 0;
+    if (page->m_showNext && IsControlEnabled(kCommandOK)) return kCommandOK;
+    if (page->m_showFinish && IsControlEnabled(kCommandFinish)) return kCommandFinish;
+    return 0;
+}
+
+bool LWizard::OnUnhandledKey(const LKey& key) {
+    uint32_t plain = key.code & ~kKeyModifierMask;
+    bool enter = (key.code & kKeyModifierMask) == 0 && (plain == kKeyReturn || plain == LVirtualKey(0x4C));
+    int button = enter ? PageDefaultButton() : 0;
+    if (!button) return LDialog::OnUnhandledKey(key);
+    SendCommandToSelf(button);
+    return true;
 }
 
 void LWizard::OnHelp() {

@@ -52,8 +52,13 @@ public:
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
+    // Return in a field presses the page's default button.
+    bool OnUnhandledKey(const LKey& key) override;
 
 private:
+    // The button Return presses on the shown page: Next where it shows, else Finish; 0
+    // when neither is in use.
+    int PageDefaultButton() const;
     void AddPageCommon(LWizardPage* page, const char* title, const char* subtitle, bool help);
     void BuildPage(LWizardPage* page);
     void LeavePage(LWizardPage* page);

@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,13 @@ void LWebConnection::CloseGracefully() {
 
 void LWebConnection::Run() {
     LThreadSetName("WEBC");
+    do {
+        ServeConnection();
+        if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+    } while (WaitForNextConnection());
+}
+
+void LWebConnection::ServeConnection() {
     for (;;) {
         LWebRequest request;
         request.connection = this;
@@ -110,6 +118,64 @@ void LWebConnection::Run() {
         if (!keepAlive || IsStopRequested()) break;
     }
     CloseGracefully();
+}
+
+bool LWebConnection::WaitForNextConnection() {
+    if (!parking || IsStopRequested()) return false;
+    phase = kWebPhaseParked;
+    return parking->Wait(this);
+}
+
+bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_parked.empty() || m_stopping) return false;
+        LWebConnection* connection = m_parked.back();
+        m_parked.pop_back();
+        connection->peerAddress = peer;
+        LWebFormatAddress(peer, connection->peerText);
+        LStringShortTemplate<char> copy(root);
+        memcpy(connection->webRoot, copy.GetText(), strlen(copy.GetText()) + 1);
+        connection->timeouts = limits;
+        connection->lastMessage.Empty();
+        connection->counted = true;
+        connection->phaseSinceMs = LSocketNowMs();
+        connection->phase = kWebPhaseIdle;
+        connection->socket.Adopt(holder);
+        connection->handed = true;
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+bool LWebParkedConnections::Wait(LWebConnection* connection) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (m_stopping || m_parked.size() >= kMaxParked) return false;
+    connection->handed = false;
+    m_parked.push_back(connection);
+    m_wake.wait_for(guard, std::chrono::milliseconds(kParkedMs), [&] { return connection->handed || m_stopping; });
+    if (connection->handed) return true;
+    for (size_t k = 0; k < m_parked.size(); k++)
+        if (m_parked[k] == connection) m_parked.erase(m_parked.begin() + long(k));
+    return false;
+}
+
+void LWebParkedConnections::Stop() {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+}
+
+void LWebParkedConnections::Resume() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stopping = false;
+}
+
+size_t LWebParkedConnections::Count() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_parked.size();
 }
 
 int LWebConnection::ReadHeaders(LWebRequest& request, uint64_t deadlineMs) {

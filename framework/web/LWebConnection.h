@@ -5,7 +5,10 @@
 // Started as a detached thread of the listener's connection list; deletes itself when
 // its Run ends. It is the task monitor of every send of its requests.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "framework/core/LDetachedThread.h"
 #include "framework/core/LStringLongTemplate.h"
@@ -52,6 +55,36 @@ enum LWebConnectionPhase : int {
     kWebPhaseHead,     // reading a request's head
     kWebPhaseServing,  // reading a body or running a handler: never shed
     kWebPhaseShed,     // closed by the listener to make room
+    kWebPhaseParked,   // its connection ended; the thread waits for the next one
+};
+
+class LWebConnection;
+
+// Connection threads whose connection ended, waiting a while for the listener to hand
+// them the next one: a thread started for each connection pays for its start, its
+// stack touched afresh and given back at its end, and is scheduled as a newcomer, on
+// every page a browser loads. Any thread.
+class LWebParkedConnections {
+public:
+    static constexpr size_t kMaxParked = 8;
+    static constexpr unsigned kParkedMs = 15000;
+
+    // The listener's: a parked thread made the connection of the accepted descriptor
+    // (taken out of holder), with the listener's root and limits; false when none waits.
+    bool Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits);
+    // The thread's own: true when the listener handed it a connection within kParkedMs;
+    // false at once when enough wait already or the server is stopping.
+    bool Wait(LWebConnection* connection);
+    // Ends every wait, and refuses new ones until Resume.
+    void Stop();
+    void Resume();
+    size_t Count();
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::vector<LWebConnection*> m_parked;
+    bool m_stopping = false;
 };
 
 class LWebConnection : public LDetachedThread {
@@ -81,10 +114,22 @@ public:
     // head): true when it was shed. Its thread ends at once. The listener's thread.
     bool Shed(int expectedPhase);
 
+    // Where the thread waits for its next connection when this one ends (null: it ends).
+    LWebParkedConnections* parking = nullptr;
+
 protected:
     void Run() override;
 
 private:
+    friend class LWebParkedConnections;
+    // The requests of the connection, then its close.
+    void ServeConnection();
+    // Parked until the listener hands over another connection: false when none came in
+    // time, or the thread is asked to stop.
+    bool WaitForNextConnection();
+    // Set (under the parking lot's lock) when the listener handed over the next connection.
+    bool handed = false;
+
     // One request; true when the connection stays open for the next.
     bool ServeRequest(LWebRequest& request);
     // Moves from one phase to the next; false when the listener shed the connection.

@@ -20,6 +20,7 @@ LWebListener::~LWebListener() {
 }
 
 bool LWebListener::Shutdown() {
+    parked.Stop();
     connections.SignalStopAll();
     Stop();
     for (unsigned waited = 0; connections.Count() > 0 && waited < shutdownWaitMs; waited += 10) usleep(10000);
@@ -29,6 +30,7 @@ bool LWebListener::Shutdown() {
         return false;
     }
     connections.StopAll();
+    parked.Resume();
     return true;
 }
 
@@ -66,8 +68,10 @@ void LWebListener::OnAccept(int* holder) {
     // delayed acknowledgement of the one before.
     int on = 1;
     setsockopt(*holder, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (parked.Take(address, holder, webRoot, timeouts)) return;
     LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
     connection->caps = &caps;
+    connection->parking = &parked;
     connection->socket.Adopt(holder);
     connections.Add(connection);
     // On failure the thread is off the list again and is ours to delete.

@@ -1,7 +1,8 @@
 #pragma once
 // The web server's listening thread: accepts browser connections on the configured
 // port, refuses an address that connects too often, and starts one LWebConnection
-// thread per accepted connection. It owns those threads. The hooks run on its thread;
+// thread per accepted connection, or hands it to one whose connection ended (parked).
+// It owns those threads. The hooks run on its thread;
 // Shutdown from any thread.
 #include <atomic>
 #include <cstdint>
@@ -34,12 +35,17 @@ public:
     // True once a Shutdown gave up waiting.
     std::atomic<bool> stuck{false};
     unsigned shutdownWaitMs = kWebShutdownWaitMs;
-    size_t ConnectionCount() { return connections.Count(); }
+    // The open connections (threads parked for the next one are none).
+    size_t ConnectionCount() {
+        size_t listed = connections.Count(), waiting = parked.Count();
+        return listed > waiting ? listed - waiting : 0;
+    }
 
     char webRoot[kShortTextSize];
     char peerText[16] = {};
     std::atomic<bool> bindFailed{false};
     LDetachedThreadList connections;
+    LWebParkedConnections parked;
     LWebConnectionTimeouts timeouts;
     // The caps on open connections; tests set them, otherwise each start derives them
     // from the open-file limit.

@@ -5,6 +5,7 @@
 // percentage comes off each taxed line and off the untaxed lines' sum, each cut toward
 // zero, so a discount line priced from the lines' sum would not add up to the subtotal
 // in any of them.
+#include <cstdint>
 #include <vector>
 
 #include "app/records/TaxSettings.h"
@@ -63,6 +64,57 @@ inline const std::vector<AwkwardDiscount>& AwkwardDiscounts() {
          {{"3", "RACK-900", "5000", kTax10, "10"}, {"7", "TEA-50", "333", kTax8, "15"},
           {"2", "L-1001", "1001", kUntaxed, "5"}},
          "10", 880, 1, true},
+        // Discounts stored on the lines while the business does not apply them: the
+        // printed lines must not take them off either.
+        {"line discounts kept but not applied",
+         {{"3", "RACK-900", "5000", kTax10, "10"}, {"7", "TEA-50", "333", kTax8, "15"},
+          {"2", "L-1001", "1001", kUntaxed, "5"}},
+         "3", 0, 0, false},
+    };
+    return cases;
+}
+
+// A percentage applied to an amount, with what it must give: the share a percentage
+// discount takes off (cut toward zero), the tax at that rate on top of the amount and
+// inside it (rounded half up), and the amount less that percentage as a line's own
+// discount (rounded half up). Amounts sit on the half and on exact results, where a
+// percentage taken in binary floating point falls one yen short (0.023 × 3000 is
+// 68.999…).
+struct AwkwardPercentage {
+    const char* percent;
+    int64_t amount;
+    int64_t share;
+    int64_t taxOnTop;
+    int64_t taxIncluded;
+    int64_t lessDiscount;
+};
+
+inline const std::vector<AwkwardPercentage>& AwkwardPercentages() {
+    static const std::vector<AwkwardPercentage> cases = {
+        {"2.3", 3000, 69, 69, 67, 2931},     {"2.3", 1500, 34, 35, 34, 1466},   {"2.3", 500, 11, 12, 11, 489},
+        {"1.1", 1500, 16, 17, 16, 1484},     {"1.1", 1000, 11, 11, 11, 989},    {"0.5", 300, 1, 2, 1, 299},
+        {"0.5", 200, 1, 1, 1, 199},          {"33.3", 1500, 499, 500, 375, 1001}, {"33.3", 3000, 999, 999, 749, 2001},
+        {"33.3", 500, 166, 167, 125, 334},   {"12.5", 100, 12, 13, 11, 88},     {"12.5", 800, 100, 100, 89, 700},
+        {"8", 1005, 80, 80, 74, 925},        {"8", 2500, 200, 200, 185, 2300},  {"10", 1005, 100, 101, 91, 905},
+        {"10", 3000, 300, 300, 273, 2700},
+    };
+    return cases;
+}
+
+// Lines whose quantity or discount is a decimal a double cannot hold: quantity × price,
+// less the discount, rounded half up (0.7 × ¥45 is ¥31.5, so ¥32).
+struct AwkwardLine {
+    const char* quantity;
+    const char* unitValue;
+    const char* discount;
+    int64_t amount;
+};
+
+inline const std::vector<AwkwardLine>& AwkwardLines() {
+    static const std::vector<AwkwardLine> cases = {
+        {"0.7", "45", "", 32},          {"2.3", "25", "", 58},       {"0.35", "90", "", 32},
+        {"0.7", "360", "12.5", 221},    {"2.3", "200", "12.5", 403}, {"1", "1500", "33.3", 1001},
+        {"1", "3000", "2.3", 2931},
     };
     return cases;
 }

@@ -113,13 +113,33 @@ function LFormatMoney(amount, extraDigits, withSymbol) {
 function LLocaleFormatCurrencyToText(amount, extraDigits) { return LFormatMoney(amount, extraDigits, true); }
 function LLocaleFormatCurrencyToTextNoCurrencySymbol(amount, extraDigits) { return LFormatMoney(amount, extraDigits, false); }
 
+// A number as the decimal it was typed as ({ digits: BigInt, places }), from its
+// shortest text; null for one that text gives with an exponent.
+function LDecimalOf(x) {
+  var text = String(x);
+  if (!/^-?[0-9]+(\.[0-9]+)?$/.test(text)) return null;
+  var dot = text.indexOf('.');
+  return { digits: BigInt(text.replace('.', '')), places: dot < 0 ? 0 : text.length - dot - 1 };
+}
+
 // The line total in minor units: a unit value with extraDigits more decimals than the
-// currency is scaled back; halves round up, as the server rounds.
+// currency is scaled back; halves round up, as the server rounds. Worked on the typed
+// digits, as the server does, so 0.7 x 45 is 32 (31.5 rounded up), never 31.
 function calcLineTotal(qty, unitValue, discount, extraDigits) {
-  var x = unitValue * qty;
-  if (discount) x = x * (100 - discount) / 100;
-  if (extraDigits > 0) x = x / Math.pow(10, extraDigits);
-  return Math.floor(x + 0.5);
+  var q = LDecimalOf(qty), d = LDecimalOf(discount || 0);
+  if (!q || !d || !Number.isInteger(unitValue)) {
+    var x = unitValue * qty;
+    if (discount) x = x * (100 - discount) / 100;
+    if (extraDigits > 0) x = x / Math.pow(10, extraDigits);
+    return Math.floor(x + 0.5);
+  }
+  var whole = 100n * 10n ** BigInt(d.places);
+  var n = BigInt(unitValue) * q.digits * (whole - d.digits);
+  var den = 10n ** BigInt(q.places) * whole * 10n ** BigInt(extraDigits > 0 ? extraDigits : 0);
+  var t = n / den, r = n % den;
+  if (r < 0n) { t -= 1n; r += den; }
+  if (2n * r >= den) t += 1n;
+  return Number(t);
 }
 
 

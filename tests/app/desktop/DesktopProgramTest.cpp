@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 // After the test framework: X11 defines None and other plain names as macros.
 #include <X11/Xatom.h>
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
@@ -29,20 +27,22 @@
 #include <thread>
 #include <vector>
 
-#include "app/records/BusinessFormat.h"
-#include "app/records/LProfile.h"
 #include "framework/core/LDirTree.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/SourceDir.h"
+#include "support/window/OtherProgramInput.h"
 #include "support/window/WindowTestSupport.h"
 #include "support/TempDir.h"
+#include "tests/app/records/BusinessShows.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using windowtest::ClickScreenPoint;
+using windowtest::PressXKey;
 
 // Every wait ends as soon as its condition holds; the bound only has to outlast a built
 // program started under a thread checker on a machine running much else.
@@ -228,47 +228,32 @@ std::vector<int> Geometry(Window window) {
     return {x, y, attributes.width, attributes.height};
 }
 
-// Printable ASCII typed with real keys into the focused control of window, Shift held
-// where a character needs it; then Return when asked.
+// The pointer over window and the keyboard given to it, as a user's click on it would.
+void FocusWindow(Window window) {
+    std::vector<int> g = Geometry(window);
+    XTestFakeMotionEvent(TheDisplay(), -1, g[0] + g[2] / 2, g[1] + g[3] / 2, CurrentTime);
+    XSetInputFocus(TheDisplay(), window, RevertToPointerRoot, CurrentTime);
+    XSync(TheDisplay(), False);
+}
+
+// Printable ASCII typed with real keys into the focused control of window; then Return
+// when asked.
 void TypeInto(Window window, const std::string& text, bool thenReturn) {
-    Display* display = TheDisplay();
-    std::vector<int> g = Geometry(window);
-    XTestFakeMotionEvent(display, -1, g[0] + g[2] / 2, g[1] + g[3] / 2, CurrentTime);
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    auto stroke = [display](KeySym key) {
-        KeyCode code = XKeysymToKeycode(display, key);
-        bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != key;
-        if (shift) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), True, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (shift) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), False, CurrentTime);
-    };
-    for (char c : text) stroke(KeySym(static_cast<unsigned char>(c)));
-    if (thenReturn) stroke(XK_Return);
-    XSync(display, False);
+    FocusWindow(window);
+    for (char c : text) PressXKey(KeySym(static_cast<unsigned char>(c)));
+    if (thenReturn) PressXKey(XK_Return);
 }
 
-// A left click at (x, y) of window, through the X server.
+// A left click at (x, y) of window.
 void ClickAt(Window window, int x, int y) {
-    Display* display = TheDisplay();
     std::vector<int> g = Geometry(window);
-    XTestFakeMotionEvent(display, -1, g[0] + x, g[1] + y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
+    ClickScreenPoint(g[0] + x, g[1] + y);
 }
 
-// Ctrl + key as the user types it, into the window under the pointer.
+// Ctrl + key as the user types it, into window.
 void TypeControlKey(Window window, KeySym key) {
-    Display* display = TheDisplay();
-    std::vector<int> g = Geometry(window);
-    XTestFakeMotionEvent(display, -1, g[0] + g[2] / 2, g[1] + g[3] / 2, CurrentTime);
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), True, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), False, CurrentTime);
-    XSync(display, False);
+    FocusWindow(window);
+    PressXKey(key, XK_Control_L);
 }
 
 struct DesktopProgram : testing::Test {
@@ -643,16 +628,13 @@ TEST_F(DesktopProgram, AQuickStartUnderTheCLocaleMakesAYenBusinessThatWritesYear
         std::vector<int> g = Geometry(shown);
         ClickAt(shown, g[2] - 64, g[3] - 23);
     };
-    // A click into the company page's name field (its place in the wizard's layout: 372
-    // points wide at 178, 98 of the page, under the title band), the name typed over
-    // whatever it holds, and 次に進む; again while the name is not stored (a click that
-    // came before the page was laid out found no field).
+    // The company page opens with its name field focused: the name typed over whatever it
+    // holds, and Return for 次に進む; again while the name is not stored (keys that came
+    // before the page gave its field the focus went nowhere).
     bool stored = false;
     for (int attempt = 0; attempt < 5 && !stored; attempt++) {
-        ClickAt(wizard, 380, 180);
         TypeControlKey(wizard, XK_a);
-        TypeInto(wizard, "Yen Shop", false);
-        next(wizard);
+        TypeInto(wizard, "Yen Shop", true);
         stored = WaitFor([&] { return named() == "Yen Shop"; }, 10000);
     }
     ASSERT_TRUE(stored) << program.Log();
@@ -668,13 +650,7 @@ TEST_F(DesktopProgram, AQuickStartUnderTheCLocaleMakesAYenBusinessThatWritesYear
     std::vector<Window> windows;
     EXPECT_TRUE(WaitFor([&] { return (windows = MainWindowsOf(first)).size() == 1; }, kLoadedMs));
 
-    LProfile business;
-    SelectBusiness(business, shared.c_str());
-    char amount[260], date[260];
-    business.currencyFormat.FormatAmount(5000, amount, "", false);
-    ProfileFormatPrintedDate(business, "2026-12-15", date);
-    EXPECT_STREQ(amount, "¥5,000");
-    EXPECT_STREQ(date, "2026/12/15");
+    EXPECT_EQ(recordstest::AmountAndDateShown(shared), "¥5,000 2026/12/15");
     LRecordTable misc;
     misc.OpenFolder(shared.c_str(), "Misc");
     LRecord options;
@@ -721,35 +697,6 @@ std::vector<Window> OtherWindowsOf(pid_t pid, Window main) {
     return found;
 }
 
-// A key as the user presses it, with Shift when the key's symbol needs it, into the
-// window that has the focus.
-void PressKey(KeySym key, KeySym modifier = NoSymbol) {
-    Display* display = TheDisplay();
-    KeyCode code = XKeysymToKeycode(display, key);
-    bool shift = modifier == NoSymbol && XkbKeycodeToKeysym(display, code, 0, 0) != key;
-    if (shift) modifier = XK_Shift_L;
-    if (modifier != NoSymbol) XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (modifier != NoSymbol) XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
-    XSync(display, False);
-}
-
-void FocusWindow(Window window) {
-    std::vector<int> g = Geometry(window);
-    XTestFakeMotionEvent(TheDisplay(), -1, g[0] + g[2] / 2, g[1] + g[3] / 2, CurrentTime);
-    XSetInputFocus(TheDisplay(), window, RevertToPointerRoot, CurrentTime);
-    XSync(TheDisplay(), False);
-}
-
-void ClickAtScreen(int x, int y) {
-    Display* display = TheDisplay();
-    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-}
-
 // Where the picture at png shows on the window's tool bar (its middle, in screen points):
 // the opaque pixels of the picture as they are drawn. The leftmost place.
 bool FindToolBarPicture(Window window, const std::string& png, int* x, int* y) {
@@ -764,11 +711,14 @@ bool FindToolBarPicture(Window window, const std::string& png, int* x, int* y) {
         int sChannels = gdk_pixbuf_get_n_channels(shot);
         const guchar* p = gdk_pixbuf_read_pixels(picture);
         const guchar* s = gdk_pixbuf_read_pixels(shot);
+        // A place is given up at its first pixel that differs: under the sanitizers this
+        // search runs unoptimised and instrumented, and comparing every pixel of every
+        // place took longer than the waits around it.
         for (int left = 0; left + pw <= sw && !found; left++) {
             for (int top = 0; top + ph <= sh && !found; top++) {
                 int worst = 0;
-                for (int py = 0; py < ph; py++) {
-                    for (int px = 0; px < pw; px++) {
+                for (int py = 0; py < ph && worst <= 8; py++) {
+                    for (int px = 0; px < pw && worst <= 8; px++) {
                         const guchar* a = p + py * pStride + px * 4;
                         if (a[3] != 255) continue;
                         const guchar* b = s + (top + py) * sStride + (left + px) * sChannels;
@@ -834,8 +784,8 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     ASSERT_NE(window, 0u) << program.Log();
     // The invoice list from the File menu, by its keys.
     FocusWindow(window);
-    PressKey(XK_f, XK_Alt_L);
-    PressKey(XK_l);
+    PressXKey(XK_f, XK_Alt_L);
+    PressXKey(XK_l);
     std::vector<Window> others;
     ASSERT_TRUE(WaitFor([&] { return (others = OtherWindowsOf(first, window)).size() == 1; }, kLoadedMs)) << program.Log();
     Window list = others[0];
@@ -848,17 +798,17 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     ASSERT_TRUE(WaitFor([&] {
         if (dialogShown()) return true;
         int rowY = FirstListRowY(list), x = 0, y = 0;
-        if (rowY > 0) ClickAtScreen(Geometry(list)[0] + 60, rowY);
+        if (rowY > 0) ClickScreenPoint(Geometry(list)[0] + 60, rowY);
         if (!WaitFor([&] { return FindToolBarPicture(list, saveButton, &x, &y); }, 2000)) return false;
-        ClickAtScreen(x, y);
+        ClickScreenPoint(x, y);
         return WaitFor(dialogShown, 5000);
     }, kLoadedMs)) << program.Log();
     Window dialog = others[0] == list ? others[1] : others[0];
     // The proposed name (its stem chosen) all chosen, and a typed path in its place.
     FocusWindow(dialog);
-    PressKey(XK_a, XK_Control_L);
-    for (char c : saved) PressKey(KeySym(static_cast<unsigned char>(c)));
-    PressKey(XK_Return);
+    PressXKey(XK_a, XK_Control_L);
+    for (char c : saved) PressXKey(KeySym(static_cast<unsigned char>(c)));
+    PressXKey(XK_Return);
     ASSERT_TRUE(WaitFor([&] {
         std::string pdf = testsupport::ReadFile(saved);
         return pdf.rfind("%PDF", 0) == 0 && pdf.find("%%EOF") != std::string::npos;
@@ -871,7 +821,7 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     // The list closed with its key, as a signal is refused while a window runs over the
     // main one.
     FocusWindow(list);
-    PressKey(XK_Escape);
+    PressXKey(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);

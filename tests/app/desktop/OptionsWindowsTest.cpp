@@ -829,7 +829,7 @@ TEST_F(TaxPageWindows, AnEntryAddedFromTheMainWindowIsStoredAndABadRateIsRefused
         AnswerRateDialog([&](LTaxRateDialog* d) {
             EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(d)), "税金");
             EXPECT_EQ(ButtonText(d, kCommandOK), "保存");
-            EXPECT_EQ(ButtonText(d, kCommandCancel), "キャンセル");
+            EXPECT_EQ(ButtonText(d, kCommandCancel), "戻る");
             EXPECT_EQ(Text(d, kTaxNameId), "消費税");
             // One entry or none: no combined kind.
             EXPECT_FALSE(d->IsControlEnabled(kTaxCombinedId));

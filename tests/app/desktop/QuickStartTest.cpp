@@ -120,6 +120,9 @@ TEST_F(QuickStart, CancelOnTheFirstPageLeavesTheDefaultNameAndSaysSo) {
         pageTitle = text;
         EXPECT_TRUE(wizard->IsControlShown(kCommandOK));
         EXPECT_FALSE(wizard->IsControlShown(LWizard::kCommandBack));
+        // The page as the user first sees it: its name field has the focus.
+        EXPECT_TRUE(PumpUntil([&] { return wizard->GetCurrentWizardPage()->HasFocus(kQuickStartNameId); }, 10000));
+        PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(wizard, Golden(wizard, "QuickStartCompanyPage")));
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             heading = StringProperty(box, "text");
@@ -189,6 +192,53 @@ TEST_F(QuickStart, ANameOfAnotherBusinessIsRefusedAndTheDetailsAreStored) {
     EXPECT_EQ(RecordValue(shared, "Misc", "Tax", "DefaultRate").empty(), false);
     EXPECT_EQ(RecordValue(shared, "Misc", "Tax", "TaxName1").rfind("消費税", 0), 0u);
     EXPECT_STREQ(dialog->GetPart(1).text, "会社概要：テスト商事 (円) ");
+}
+
+// A new user types at once: each page opens with its first field focused, and Return in
+// the name field goes on as 次に進む does (a refused name keeps the page); the details
+// page's address takes Return as a new line.
+TEST_F(QuickStart, EachPageOpensOnItsFirstFieldAndReturnGoesOn) {
+    bool nameFocused = false, addressFocused = false, refusedStays = false;
+    int pageAfterReturn = -1;
+    AnswerModalWhenShown([&](LWindow* window) {
+        auto* wizard = static_cast<LWizard*>(window);
+        GtkWindow* top = GtkWindowOf(wizard);
+        FocusForInput(top);
+        LWizardPage* company = wizard->GetCurrentWizardPage();
+        nameFocused = PumpUntil([&] { return company->HasFocus(kQuickStartNameId); }, 10000);
+        // Return on an empty name: refused at the field, the page stays.
+        SendKeyTo(top, GDK_KEY_Return);
+        refusedStays = PumpUntil([&] { return company->IsBubbleTipShown(); }, 10000) && wizard->GetCurrentIndex() == 0;
+        company->HideToolTip();
+        TypeText(top, "Yen Shop");
+        PumpUntil([&] {
+            char text[260];
+            company->GetControlText(kQuickStartNameId, text);
+            return std::string(text) == "Yen Shop";
+        }, 10000);
+        SendKeyTo(top, GDK_KEY_KP_Enter);
+        PumpUntil([&] { return wizard->GetCurrentIndex() == 1; }, 10000);
+        pageAfterReturn = wizard->GetCurrentIndex();
+        LWizardPage* details = wizard->GetCurrentWizardPage();
+        addressFocused = PumpUntil([&] { return details->HasFocus(kQuickStartAddressId); }, 10000);
+        TypeText(top, "Tokyo");
+        SendKeyTo(top, GDK_KEY_Return);
+        TypeText(top, "1-1");
+        PumpUntil([&] {
+            char text[260];
+            details->GetControlText(kQuickStartAddressId, text);
+            return std::string(text) == "Tokyo\n1-1";
+        }, 10000);
+        PumpUntilIdle();
+        Press(wizard, LWizard::kCommandFinish);
+    });
+    OpenMainWindow();
+    EXPECT_TRUE(nameFocused);
+    EXPECT_TRUE(refusedStays);
+    EXPECT_EQ(pageAfterReturn, 1);
+    EXPECT_TRUE(addressFocused);
+    EXPECT_EQ(Company("Name"), "Yen Shop");
+    EXPECT_EQ(Company("Address"), "Tokyo\n1-1") << "Return in the address is a new line";
 }
 
 TEST_F(QuickStart, ACanadianLocaleAddsTheProvincePageWithQuebecForFrench) {

@@ -6,6 +6,7 @@
 #include "framework/store/LFileStoreDataStore.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
+#include "app/records/NewBusinessLook.h"
 #include "framework/store/LQVTempRecordStorage.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -106,16 +107,28 @@ TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
         const char* currencyType;
         const char* amount;  // 203,280 in main units
         int units;           // 0 millimetres, 1 inches
+        bool program;        // made by the program's own processes
+        int dateOrder;       // "PrintedDateOrder", -1 when the locale's order is kept
     } cases[] = {
-        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280", 0},
-        {"en_US.UTF-8", "$", 0, 2, ".", ",", "USD", "$203,280.00", 1},
-        {"de_DE.UTF-8", "€", 1, 2, ",", ".", "EUR", "203.280,00€", 0},
+        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280", 0, false, -1},
+        {"en_US.UTF-8", "$", 0, 2, ".", ",", "USD", "$203,280.00", 1, false, -1},
+        {"de_DE.UTF-8", "€", 1, 2, ",", ".", "EUR", "203.280,00€", 0, false, -1},
+        {"C.UTF-8", "$", 0, 2, ".", ",", "JPY", "$203,280.00", 0, false, -1},
+        // The program: a locale that says how money and dates look keeps its say; one that
+        // names no currency and no country gives the yen's ¥ and no decimals and the home
+        // country's year-first dates, never "$" with two decimals beside a yen business.
+        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280", 0, true, -1},
+        {"C.UTF-8", "¥", 0, 0, ".", ",", "JPY", "¥203,280", 0, true, 2},
     };
     ScopedTimeZone tokyo("Asia/Tokyo");
+    struct ProgramLookOff {
+        ~ProgramLookOff() { NewBusinessesLookLikeTheirCurrency(false); }
+    } off;
     for (const Case& c : cases) {
         ScopedLocale locale(c.locale);
         if (!locale.Ok()) GTEST_SKIP() << "locale " << c.locale << " is not installed";
-        std::string folder = Folder() + "/" + c.locale;
+        NewBusinessesLookLikeTheirCurrency(c.program);
+        std::string folder = Folder() + "/" + c.locale + (c.program ? "-program" : "");
         mkdir(folder.c_str(), 0700);
         for (int load = 0; load < 2; load++) {
             LProfile profile;
@@ -144,6 +157,7 @@ TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
         EXPECT_EQ(c.units, options.GetInt("MeasurementUnits", -1)) << c.locale;
         options.GetString("CurrencyType", "", text);
         EXPECT_STREQ(c.currencyType, text) << c.locale;
+        EXPECT_EQ(c.dateOrder, options.GetInt("PrintedDateOrder", -1)) << c.locale;
     }
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "app/records/DocumentCopies.h"
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/EditorTotals.h"
+#include "app/records/TaxSettings.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/SalesDocumentPdf.h"
 #include "tests/app/render/RenderTestSupport.h"
@@ -41,6 +43,18 @@ protected:
         DocumentSetShippingTax(tax, c.shippingTaxEntry, invoice.record);
         testsupport::StorePostedRows(profile.dataFolder, profile.currencyFormat, invoice, c.rows, c.percent, true);
         ASSERT_TRUE(profile.recordedInvoices->WriteRecord(invoice.record));
+    }
+
+    // The amount printed on the summary's row whose title is label (0 when none).
+    static int64_t SummaryAmount(const std::vector<PageWord>& words, const std::string& label) {
+        const PageWord* title = nullptr;
+        for (const PageWord& w : words)
+            if (w.text == label) title = &w;
+        if (!title) return 0;
+        for (const PageWord& w : words)
+            if (std::fabs(w.yMin - title->yMin) < 2 && w.xMin > title->xMax && w.text.find("¥") != std::string::npos)
+                return AmountOfText(w.text);
+        return 0;
     }
 
     // Page 1: the amounts of the item table's 合計 column and the 小計 on the summary.
@@ -92,6 +106,157 @@ TEST_F(DiscountLineAddsUp, InTheRecordAndItsPdf) {
         EXPECT_EQ(rows, count);
         EXPECT_EQ(printedSubtotal, subtotal);
         EXPECT_EQ(printed, subtotal);
+    }
+}
+
+// With the tax columns printed, each rate's line taxes and the discount row's "割引分"
+// share of that rate add up to the rate's total as the document charges it (its
+// shipping aside, which no line carries); untaxed lines print no tax and get no share.
+// The rows are told apart by the tax-name column and by the tax-rate column.
+TEST_F(DiscountLineAddsUp, TaxColumnAddsUpToEachRate) {
+    struct Column {
+        const char* title;
+        const char* nameSetting;
+        const char* rateSetting;
+        std::map<std::string, std::string> keyOf;  // tax name -> what the column prints
+    };
+    const Column columns[] = {
+        {"税金", "1", "0",
+         {{testsupport::kTax10, testsupport::kTax10}, {testsupport::kTax8, testsupport::kTax8},
+          {testsupport::kUntaxed, testsupport::kUntaxed}}},
+        {"税金%", "0", "1",
+         {{testsupport::kTax10, "10%"}, {testsupport::kTax8, "8%"}, {testsupport::kUntaxed, "0%"}}},
+    };
+    Setting("Options", "DisplayTaxRateColumn", "1");
+    Setting("Options", "DisplayRowTaxAmount", "1");
+    int n = 0;
+    for (const Column& column : columns) {
+        Setting("Options", "DisplayRowTaxName", column.nameSetting);
+        Setting("Options", "DisplayRowTaxPercentage", column.rateSetting);
+        // The tax rows of document against its printed tax column.
+        auto check = [&](const LRecord& document, const std::string& pdf) {
+            std::map<std::string, int64_t> expected;
+            for (int k = 1; k <= document.GetInt("TaxAmountCount", 0); k++) {
+                char name[260];
+                document.GetString(("TaxAmountName" + std::to_string(k)).c_str(), "", name);
+                expected[column.keyOf.at(name)] = document.GetInt64(("TaxAmount" + std::to_string(k)).c_str(), 0);
+            }
+            std::vector<PageWord> words = ParseWords(BoxHtml(pdf));
+            const PageWord *amountTitle = nullptr, *keyTitle = nullptr, *label = nullptr;
+            for (const PageWord& w : words) {
+                if (w.text == "消費税" && (!amountTitle || w.yMin < amountTitle->yMin)) amountTitle = &w;
+                if (w.text == column.title && (!keyTitle || w.yMin < keyTitle->yMin)) keyTitle = &w;
+                if (w.text == "小計") label = &w;
+            }
+            ASSERT_TRUE(amountTitle && keyTitle && label);
+            auto inColumn = [&](const PageWord& w, const PageWord* title) {
+                return w.yMin > title->yMax && w.yMin < label->yMin && w.xMax > title->xMin && w.xMin < title->xMax;
+            };
+            std::map<std::string, int64_t> printed;
+            for (const PageWord& amount : words) {
+                if (!inColumn(amount, amountTitle)) continue;
+                std::string key;
+                for (const PageWord& w : words)
+                    if (inColumn(w, keyTitle) && std::fabs(w.yMin - amount.yMin) < 2) key = w.text;
+                printed[key] += AmountOfText(amount.text);
+            }
+            const std::string& untaxed = column.keyOf.at(testsupport::kUntaxed);
+            EXPECT_EQ(printed[untaxed], 0);
+            printed.erase(untaxed);
+            EXPECT_EQ(printed, expected);
+        };
+        for (const testsupport::AwkwardDiscount& c : testsupport::AwkwardDiscounts()) {
+            SCOPED_TRACE(std::string(c.what) + ", by " + column.title);
+            std::string id = std::to_string(7301 + n++);
+            Record(c, id.c_str());
+            LInvoiceRecord invoice;
+            ASSERT_TRUE(profile.recordedInvoices->OpenRecord(invoice.record, id.c_str()));
+            LInvoiceRecord unshipped;
+            unshipped.record.CopyValuesFrom(invoice.record);
+            unshipped.record.SetInt64("ShippingCosts", 0);
+            unshipped.record.SetString("ShippingTaxName", "");
+            InvoiceRecalculateTotals(profile, unshipped);
+            check(unshipped.record, RenderWith(InvoiceRenderPdf, id.c_str(), id + ".pdf"));
+
+            // Its credit note, whose lines are copied.
+            LRecord tax;
+            misc.OpenRecord(tax, "Tax");
+            LInvoiceRecord note;
+            std::string noteId = "N" + id;
+            profile.creditNotes->BindRecord(note.record, noteId.c_str());
+            CreditNoteCopyFromInvoice(tax, invoice.record, note.record);
+            CreditNoteRecalculateTotals(profile, note);
+            ASSERT_TRUE(profile.creditNotes->WriteRecord(note.record));
+            check(note.record, RenderWith(CreditNoteRenderPdf, noteId.c_str(), noteId + ".pdf"));
+        }
+    }
+}
+
+// Percentages a double cannot hold, applied to amounts on the half and on exact results:
+// as a percentage discount row, as a fractional tax rate on top of the price and inside
+// it, and as a line's own discount, in the stored totals and on the printed invoice.
+TEST_F(DiscountLineAddsUp, AwkwardPercentagesComeOutExact) {
+    constexpr const char* kOddTax = "特別税";
+    int n = 0;
+    for (const testsupport::AwkwardPercentage& c : testsupport::AwkwardPercentages()) {
+        SCOPED_TRACE(std::string(c.percent) + "% of " + std::to_string(c.amount));
+        std::string amount = std::to_string(c.amount);
+        // The percentage discount row.
+        std::string id = std::to_string(7201 + n++);
+        Record({"", {{"1", "A-1", amount.c_str(), testsupport::kTax10}}, c.percent, 0, 0, false}, id.c_str());
+        LRecord stored;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, id.c_str()));
+        int64_t subtotal = c.amount - c.share;
+        EXPECT_EQ(InvoiceGetSubtotal(stored), subtotal);
+        EXPECT_EQ(stored.GetInt64("TaxAmount1", 0), (subtotal * 10 + 50) / 100);
+        int64_t printed = 0, printedSubtotal = 0;
+        int rows = 0;
+        PrintedLines(RenderWith(InvoiceRenderPdf, id.c_str(), id + ".pdf"), printed, printedSubtotal, rows);
+        EXPECT_EQ(printed, subtotal) << "the discount row prints the share";
+        EXPECT_EQ(printedSubtotal, subtotal);
+
+        // The percentage as a tax rate set in the tax-rate dialog, on top and inside.
+        LRecord tax;
+        ASSERT_TRUE(misc.OpenRecord(tax, "Tax"));
+        tax.SetInt("TaxSystem", 3);
+        tax.SetString("TaxName3", kOddTax);
+        SetTaxRateEntry(tax, 3, false, std::stod(c.percent), 0);
+        ASSERT_TRUE(misc.WriteRecord(tax));
+        for (bool inclusive : {false, true}) {
+            SCOPED_TRACE(inclusive ? "included" : "on top");
+            Setting("Tax", "TaxInclusive", inclusive ? "1" : "0");
+            id = std::to_string(7201 + n++);
+            Record({"", {{"1", "B-1", amount.c_str(), kOddTax}}, nullptr, 0, 0, false}, id.c_str());
+            ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, id.c_str()));
+            int64_t expected = inclusive ? c.taxIncluded : c.taxOnTop;
+            EXPECT_EQ(stored.GetInt64("TaxAmount1", 0), expected);
+            EXPECT_EQ(stored.GetInt64("Total", 0), inclusive ? c.amount : c.amount + expected);
+            std::string pdf = RenderWith(InvoiceRenderPdf, id.c_str(), id + ".pdf");
+            EXPECT_EQ(SummaryAmount(ParseWords(BoxHtml(pdf)), kOddTax), expected);
+        }
+        Setting("Tax", "TaxInclusive", "0");
+
+        // A line's own discount, applied.
+        id = std::to_string(7201 + n++);
+        Record({"", {{"1", "C-1", amount.c_str(), testsupport::kTax10, c.percent}}, nullptr, 0, 0, true}, id.c_str());
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, id.c_str()));
+        EXPECT_EQ(InvoiceGetSubtotal(stored), c.lessDiscount);
+        PrintedLines(RenderWith(InvoiceRenderPdf, id.c_str(), id + ".pdf"), printed, printedSubtotal, rows);
+        EXPECT_EQ(printed, c.lessDiscount);
+        EXPECT_EQ(printedSubtotal, c.lessDiscount);
+    }
+    for (const testsupport::AwkwardLine& c : testsupport::AwkwardLines()) {
+        SCOPED_TRACE(std::string(c.quantity) + " × " + c.unitValue + " less " + c.discount + "%");
+        std::string id = std::to_string(7201 + n++);
+        Record({"", {{c.quantity, "D-1", c.unitValue, testsupport::kTax10, c.discount}}, nullptr, 0, 0, true},
+               id.c_str());
+        LRecord stored;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, id.c_str()));
+        EXPECT_EQ(InvoiceGetSubtotal(stored), c.amount);
+        int64_t printed = 0, printedSubtotal = 0;
+        int rows = 0;
+        PrintedLines(RenderWith(InvoiceRenderPdf, id.c_str(), id + ".pdf"), printed, printedSubtotal, rows);
+        EXPECT_EQ(printed, c.amount);
     }
 }
 

@@ -258,6 +258,8 @@ TEST_F(InvoicePdf, HugeFontsAndNoRoomStillEnd) {
 
 TEST_F(InvoicePdf, MoreThanSixColumnsOneSizeSmaller) {
     WriteInvoice("7001", 2, [](LRecord& r) { r.SetDouble("Item1Discount", 5); });
+    // The business applies line discounts, so the discount column is printed.
+    Setting("Options", "DontShowDiscountColumn", "0");
     float sizes[2] = {};
     for (int wide = 0; wide < 2; wide++) {
         Setting("Options", "DisplayRowTaxAmount", wide ? "1" : "0");

@@ -28,6 +28,7 @@
 #include "framework/web/LNamedPipe.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
+#include "tests/app/records/BusinessShows.h"
 #include "tests/app/shell/ServiceProcessSupport.h"
 
 namespace {
@@ -240,6 +241,45 @@ TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     LStringShortTemplate<char> path;
     LNamedPipe::GetPath(kEnginePipeName, path);
     EXPECT_NE(access(path.GetText(), F_OK), 0);
+}
+
+// The engine started as the README starts it without a display, for a user whose locale
+// names no country and no currency (LANG=C.UTF-8): the business it makes for the web pages
+// is in yen, the home country's, with ¥ and no decimals and dates year first, as the quick
+// start's would be; never the C locale's "$5,000.00" and 12/15/2026 beside a yen currency.
+TEST(ServiceProcess, TheBusinessTheEngineMakesUnderTheCLocaleLooksLikeYen) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
+    std::string lang = getenv("LANG") ? getenv("LANG") : "", all = getenv("LC_ALL") ? getenv("LC_ALL") : "";
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    int out = -1, err = -1;
+    pid_t pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+    if (lang.empty()) unsetenv("LANG");
+    else setenv("LANG", lang.c_str(), 1);
+    if (!all.empty()) setenv("LC_ALL", all.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    std::string seen;
+    const std::string mark = "Orvanta web server: http://127.0.0.1:";
+    ASSERT_TRUE(ReadUntil(out, "/logon\n", seen, 60000)) << seen;
+    int port = atoi(seen.c_str() + seen.find(mark) + mark.size());
+    EXPECT_EQ(HttpGet(port, "/logon").rfind("HTTP/1.1 200", 0), 0u);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(pid), 0);
+    close(out);
+    close(err);
+
+    LStringShortTemplate<char> shared;
+    LSharedFolderPath(shared);
+    LRecordTable misc;
+    misc.OpenFolder(shared.GetText(), "Misc");
+    LRecord options;
+    ASSERT_TRUE(misc.OpenRecord(options, "Options")) << "the engine made the business";
+    char text[260];
+    options.GetString("CurrencyType", "", text);
+    EXPECT_STREQ(text, "JPY");
+    EXPECT_EQ(recordstest::AmountAndDateShown(shared.GetText()), "¥5,000 2026/12/15");
 }
 
 TEST(ServiceProcess, WithoutServiceTheDesktopProgramTakesOver) {

@@ -169,7 +169,7 @@ TEST(DocumentListPages, NoListOrListFormCarriesTheFolderOrACustomersAddress) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Has(page, business.folder));
         EXPECT_FALSE(Has(page, encodedFolder));
-        EXPECT_FALSE(Has(page, "profile"));
+        EXPECT_FALSE(Has(page, "profile=")) << "no address names a business";
         EXPECT_FALSE(Has(page, "example.jp&") || Has(page, "a%40example.jp") || Has(page, "a@example.jp"));
     }
     EXPECT_TRUE(Has(pages.back().second, "value=\"A社\"")) << "the report form lists the customer";

@@ -183,6 +183,7 @@ TEST(InvoiceRenderHtml, LinesTaxesAndRecordTextsShowAsStored) {
     EXPECT_NE(html.find("</body></html>"), std::string::npos);
 
     home.Set("Invoices", "1001", "Item2Discount", "10");
+    home.Set("Misc", "Options", "DontShowDiscountColumn", "0");  // the business applies it
     home.Set("Misc", "Invoice", "DisplayCombinedTaxSeparately", "1");
     html = home.Html("1001");
     EXPECT_NE(html.find("割引"), std::string::npos);
@@ -547,6 +548,8 @@ TEST(WebDownloads, EveryKindKeepsItsColumnsAndSummaryOnThePage) {
     home.Set("Misc", "Options", "CurrencyDigits", "0");
     for (const char* key : {"DisplayTaxRateColumn", "DisplayRowTaxName", "DisplayRowTaxAmount"})
         home.Set("Misc", "Options", key, "1");
+    // The line discount below is applied by the business, as the stored totals say.
+    home.Set("Misc", "Options", "DontShowDiscountColumn", "0");
     struct Kind {
         const char* type;
         const char* table;

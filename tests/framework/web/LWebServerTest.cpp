@@ -226,6 +226,32 @@ TEST_F(WebServerTest, IdleConnectionEndsAfterTheRequestLineTimeout) {
     EXPECT_TRUE(client.ServerClosed());
 }
 
+// A thread whose connection ended waits for the next one: it serves it with the
+// listener's waits as they are then (not those it started with), counts as no open
+// connection while it waits, and a shutdown ends its wait at once.
+TEST_F(WebServerTest, AThreadWhoseConnectionEndedServesTheNextWithTheWaitsOfNow) {
+    LWebListener& listener = server->Listener();
+    auto parked = [&](size_t count) {
+        for (int i = 0; i < 2000 && listener.parked.Count() != count; i++) usleep(5000);
+        return listener.parked.Count() == count;
+    };
+    EXPECT_EQ(webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\n\r\n").rfind("HTTP/1.1 200 OK", 0), 0u);
+    ASSERT_TRUE(parked(1));
+    EXPECT_EQ(listener.ConnectionCount(), 0u);
+    listener.timeouts.requestLineMs = 200;
+    webtest::Client client(server->Port());
+    ASSERT_TRUE(client.Send("GET /a%2Fb?x=2 HTTP/1.1\r\n\r\n"));
+    EXPECT_NE(client.ReadReply().find("path=a/b;x=2"), std::string::npos);
+    EXPECT_EQ(listener.connections.Count(), 1u) << "the waiting thread took it; none was started";
+    EXPECT_EQ(listener.ConnectionCount(), 1u);
+    // Idle past the wait set after the thread started: closed.
+    EXPECT_TRUE(client.ReadToEnd().empty());
+    EXPECT_TRUE(client.ServerClosed());
+    ASSERT_TRUE(parked(1));
+    EXPECT_TRUE(listener.Shutdown()) << "a parked thread ends with the server";
+    EXPECT_EQ(listener.connections.Count(), 0u);
+}
+
 TEST_F(WebServerTest, ShutdownGivesUpOnAHandlerThatNeverStopsAndSaysSo) {
     LWebRegisterHandler("stuck", StuckHandler, false);
     g_release = false;

@@ -2,6 +2,7 @@
 // widget once it can be pressed, type text, save through the file chooser, and the
 // window manager's close box.
 #include "support/window/WindowTestSupport.h"
+#include "support/window/OtherProgramInput.h"
 
 #include <gtk/gtk.h>
 // After GTK and GoogleTest: X11 defines plain names as macros.
@@ -88,6 +89,25 @@ bool WaitUntilPressable(GtkWidget* widget, int ms) {
 }
 
 bool PressWidget(GtkWidget* widget, int ms) { return WaitUntilPressable(widget, ms) && ClickWidget(widget); }
+
+void PressXKey(unsigned long keysym, unsigned long modifier) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    if (!code) return;
+    bool shift = !modifier && XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
+    if (modifier) XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
+    FakeKeyStroke(display, unsigned(keysym), shift, false);
+    if (modifier) XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
+    XSync(display, False);
+}
+
+void ClickScreenPoint(int x, int y) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
 
 bool TypeText(GtkWindow* window, const char* text) {
     if (!window || !PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, kChooserMs))

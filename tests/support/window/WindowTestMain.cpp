@@ -25,12 +25,13 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 //   undrawn at exit.
 // What GTK and GLib drop on their own is set aside where we call them (LLeakCheckPause).
 // Races: those libraries are not built with the sanitizers, and Pango loads fonts on a helper thread and hands them over with GLib's futex locks,
-// which ThreadSanitizer cannot see, so those hand-overs read as races. Our own
+// which ThreadSanitizer cannot see, so those hand-overs read as races (as do a file
+// chooser's folder listings, which GIO opens on one worker thread and reads on the next). Our own
 // threads meet the main thread through pthread locks, which it does see.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:cairo_region_copy\n"; }
 extern "C" const char* __tsan_default_suppressions() {
     return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libglib-2.0.so\n"
-           "race:libgobject-2.0.so\nrace:libharfbuzz.so.0\nrace:libcairo.so.2\nrace:libgtk-3.so\nrace:libgdk-3.so\n";
+           "race:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libharfbuzz.so.0\nrace:libcairo.so.2\nrace:libgtk-3.so\nrace:libgdk-3.so\n";
 }
 
 namespace {

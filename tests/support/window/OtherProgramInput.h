@@ -1,0 +1,14 @@
+#pragma once
+// Input for a window of another program, which the test knows only by its X window (the
+// program started as the user starts it), through the X server of the default display
+// (UserInput.cpp, beside the input for the test's own windows).
+
+namespace windowtest {
+
+// A key (an X key symbol) with Shift when the symbol needs it, or with the modifier key
+// held (0 for none), to the focused window.
+void PressXKey(unsigned long keysym, unsigned long modifier = 0);
+// A left click at a point of the screen.
+void ClickScreenPoint(int x, int y);
+
+}  // namespace windowtest
