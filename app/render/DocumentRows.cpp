@@ -119,6 +119,11 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
     ReadMisc(business, "Invoice", invoiceSettings);
     bool separately = invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1);
     bool hasDiscountColumn = PrintedKindsContain(kinds, kColumnDiscount);
+    // Sub-rows (small receipts) print no discount column: their lines take discounts off
+    // where the business applies them, as the totals do.
+    LRecord options;
+    ReadMisc(business, "Options", options);
+    bool takesDiscounts = hasDiscountColumn || (subRows && DocumentPrintsLineDiscounts(options, document));
     int kindCount = PrintedKindCount(kinds);
     int currencyDigits = CurrencyDigits(business);
     LCurrencyFormat format{};
@@ -158,7 +163,7 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
             if (business) FormatPercent(*business, discountText, discount);
             else LFormatTo260(discountText, "%g%%", discount);
         }
-        int64_t total = ItemRowLineTotal(document, n, currencyDigits, subRows || hasDiscountColumn);
+        int64_t total = ItemRowLineTotal(document, n, currencyDigits, takesDiscounts);
         if (itemLine || total != 0) FormatAmount(business, total, totalText, " ");
         if (!itemLine) taxName[0] = rateText[0] = taxAmount[0] = 0;
         // The percentage discount line has no tax of its own, as its editor row says;

@@ -327,6 +327,19 @@ TEST_F(Rows, SmallReceiptSubRows) {
     EXPECT_EQ(rows, expected);
 }
 
+// A small receipt prints no discount column: its lines take their discounts off only
+// where the business applies them, so they add up as the invoice's 小計 does.
+TEST_F(Rows, SmallReceiptLinesFollowTheBusinessDiscounts) {
+    Line(1, "A", 1, 1000, 2, 5);
+    const int kinds[] = {0, 2, 8, 9};
+    for (const char* hidden : {"1", "0"}) {
+        Setting("Options", "DontShowDiscountColumn", hidden);
+        ReportTable table;
+        BuildItemRows(table, invoice, kinds, &profile, true);
+        EXPECT_EQ(Cells(table.rows).back(), Money(*hidden == '1' ? 1000 : 950, " ")) << hidden;
+    }
+}
+
 TEST_F(Rows, SummaryPaidInFullAndUnpaid) {
     Setting("Invoice", "BalanceTitle", "残額");
     LRecord& r = invoice.record;
