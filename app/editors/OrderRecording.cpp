@@ -573,8 +573,8 @@ bool LOrderWindow::RecordAndPrintOrder() {
 
 bool LOrderWindow::RecordAndEmailOrder() {
     if (!RecordOrder()) return false;
-    auto email = kind.isQuote ? EditorPickers().emailQuote : EditorPickers().emailOrder;
-    return email && email(*this, *business, orderId);
+    if (!kind.isQuote) return EmailOrder(*business, orderId, *this);
+    return EditorPickers().emailQuote && EditorPickers().emailQuote(*this, *business, orderId);
 }
 
 bool LOrderWindow::RecordAndSaveOrderPdf() {
