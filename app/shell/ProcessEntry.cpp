@@ -49,7 +49,7 @@ constexpr int kEnginePriority = 20;
 constexpr int kListenWaitMs = 10000;
 constexpr int64_t kDefaultStartDelayMs = 1000;
 
-gboolean OnTerminate(gpointer data) {
+gboolean OnServiceTerminateSignal(gpointer data) {
     static_cast<LWebletEngine*>(data)->RequestStop();
     return G_SOURCE_CONTINUE;
 }
@@ -59,7 +59,7 @@ void BroadcastNotification(int code, const void* data, size_t length) {
 }
 
 void BroadcastLogLine(const char* time, const char* text, int level) {
-    if (LWebletEngine* engine = LWebletEngineCurrent()) engine->BroadcastLog(time, text, level);
+    if (LWebletEngine* engine = LWebletEngineCurrent()) engine->PipeServerBroadcast(time, text, level);
 }
 
 void HostLog(int level, const char* text) { LLogProgram().Write(text, level); }
@@ -132,7 +132,7 @@ int RunBackgroundService(bool manual, bool anyPort) {
     engine.onRequest = ServerEngineOnRequest;
     LWebServerInstance().hooks.notify = BroadcastNotification;
     LWebServerInstance().hooks.startAutoRouting = WebServerStartAutoRouting;
-    guint terminate = g_unix_signal_add(SIGTERM, OnTerminate, &engine);
+    guint terminate = g_unix_signal_add(SIGTERM, OnServiceTerminateSignal, &engine);
 
     engine.Start(kEnginePriority);
     if (!engine.WaitListening(kListenWaitMs)) {

@@ -266,7 +266,7 @@ void LWebletEngine::Broadcast(uint32_t code, const void* data, size_t length) {
     SendToAll(header, data);
 }
 
-void LWebletEngine::BroadcastLog(const char* time, const char* text, int level) {
+void LWebletEngine::PipeServerBroadcast(const char* time, const char* text, int level) {
     char payload[kLogFormatSize + 64];
     uint32_t first = 0;
     size_t length = LEngineLogRecordBuild(time, text, payload, sizeof payload, &first);

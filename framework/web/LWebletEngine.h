@@ -94,7 +94,7 @@ public:
     // Sends a notification to every client.
     void Broadcast(uint32_t code, const void* data, size_t length);
     // Sends a log record to every client.
-    void BroadcastLog(const char* time, const char* text, int level);
+    void PipeServerBroadcast(const char* time, const char* text, int level);
     // Handles the pending message of one client (main thread, under the list lock).
     void HandleClient(LWebPipeClient* client);
     // Drains the message signal and handles every client with a pending message.

@@ -300,7 +300,7 @@ TEST_F(EngineFixture, RequestReachesEveryClientAsNotification) {
 TEST_F(EngineFixture, LogRecordsSplitIntoTimeAndText) {
     int fd = Client();
     ASSERT_TRUE(WaitClients(1));
-    engine->BroadcastLog("12:00:00", "abc", 1);
+    engine->PipeServerBroadcast("12:00:00", "abc", 1);
     uint8_t bytes[kEngineHeaderSize + 13];
     ASSERT_TRUE(ReadExact(fd, bytes, sizeof bytes, kWaitMs));
     uint32_t words[4];
@@ -344,7 +344,7 @@ TEST_F(EngineFixture, StalledClientIsCutOffWithoutHoldingUpSenders) {
     std::string line(200, 'x');
     constexpr int kBatch = 100, kMostRecords = 20000;
     for (int sent = 0; sent < kMostRecords && engine->ClientCount() > 1; sent += kBatch) {
-        for (int i = 0; i < kBatch; i++) engine->BroadcastLog("12:00:00", line.c_str(), 0);
+        for (int i = 0; i < kBatch; i++) engine->PipeServerBroadcast("12:00:00", line.c_str(), 0);
         for (int i = 0; i < kBatch; i++) {
             Message m;
             ASSERT_TRUE(ReadMessage(reader, m)) << sent + i;
