@@ -144,6 +144,8 @@ TEST_F(EmailTexts, InvoiceInTheMailLeadsWithItsNotesAndEscapesEverything) {
 
 TEST_F(EmailTexts, ReceiptInTheMailSumsTaxesAcrossInvoices) {
     Company("ACME", "東京都", "");
+    // The discount column prints only where the business takes line discounts off.
+    Setting("Options", "DontShowDiscountColumn", "0");
     WriteInvoice("10001", 1);
     WriteInvoice("10002", 2);
     SetInvoiceValue("10002", "Item2Discount", "10");
