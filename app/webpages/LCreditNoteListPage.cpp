@@ -21,7 +21,7 @@ const LDocumentListColumn kColumns[] = {
 const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("貸方票", 12), ListLeft("取引先", 45),
                                              ListIcon("PDF"), ListIcon("", kListColumnEditors), {}};
 
-LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared, const LDocumentListEntry& note) {
+LWebListRow* CreditNoteListAddRows(LDocumentListRowsRequest& asked, LDocumentListRows& shared, const LDocumentListEntry& note) {
     const char* id = note.id;
     // An older note has its lists rebuilt when read: on a copy, so a list never writes.
     LRecord copy;
@@ -53,6 +53,6 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
 const LDocumentListPageKind kCreditNoteListPageKind = {
     "貸方票一覧", "help/creditnoteslistweb.html", {kWebListCreditNotes, "creditnote", ""}, "CreditNotes",
     kTabCaptions, 3, {kWebDraftCreditNote, -1}, nullptr, "新規貸方票を追加", nullptr,
-    kColumns, kPhoneColumns, nullptr, nullptr, DocumentListWalkOf<LCreditNoteRecord>, MakeRow, nullptr, nullptr};
+    kColumns, kPhoneColumns, nullptr, nullptr, DocumentListWalkOf<LCreditNoteRecord>, CreditNoteListAddRows, nullptr, nullptr};
 
 void WebHandleCreditNoteList(LWebRequest& request) { WebProcessDocumentList(request, kCreditNoteListPageKind); }
