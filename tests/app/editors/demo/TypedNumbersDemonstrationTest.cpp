@@ -53,19 +53,6 @@ struct TypedNumbersDemonstration : WiredWindowFixture {
         });
         WiredWindowFixture::SetUp();
     }
-    void Put(const char* table, const char* id, const char* key, const char* value) {
-        LRecordTable t;
-        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
-        t.UpdateRecordWith(id, [&](LRecord& r) { return r.SetString(key, value), true; });
-    }
-    std::string Get(const char* table, const char* id, const char* key) {
-        LRecordTable t;
-        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
-        LRecord r;
-        char text[260] = "";
-        if (t.OpenRecord(r, id)) r.GetString(key, "", text);
-        return text;
-    }
     // key of the one record of table ("" when the table holds none).
     std::string OnlyValue(const char* table, const char* key) {
         LRecordTable t;
