@@ -15,12 +15,14 @@ int main(int argc, char** argv) {
     if (argc == 2 && strcmp(argv[1], "-crashhandler") == 0) {
         char folder[260];
         if (!CrashReportsFolderPath(folder, true)) return 3;
-        char path[300];
+        // Written aside and renamed, so the test waiting for the name never reads it half-written.
+        char path[300], partial[310];
         snprintf(path, sizeof path, "%s/handler-started", folder);
-        FILE* file = fopen(path, "w");
+        snprintf(partial, sizeof partial, "%s.partial", path);
+        FILE* file = fopen(partial, "w");
         if (!file) return 3;
         fprintf(file, "%d %s %s\n", argc, argv[0], argv[1]);
-        fclose(file);
+        if (fclose(file) != 0 || rename(partial, path) != 0) return 3;
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "crash") == 0) {
