@@ -89,11 +89,12 @@ runBrowserTest(async (kit) => {
   }
   check(Kit.changes(before, kit.snapshot()).length === 0, 'no refusal stored anything');
 
-  // The balance: invoices 10000 - payments 3000 + refund 500 - credit note 1000 + opening 1000 (10.00),
+  // The balance: invoices 10000 - payments 3000 + refund 500 - credit note 1000 + opening 1000 (¥1,000: the business the engine makes
+  // is a yen business whatever the locale),
   // typed full-width.
   await page.goto(`${kit.base}/customerprop?id=abc`);
   await page.locator('button', { hasText: '情報' }).click();
-  await page.locator('input[name="5001"]').fill('１０．００');
+  await page.locator('input[name="5001"]').fill('１０００');
   await Promise.all([page.waitForURL(/\/customerlist$/), save(page)]);
   check(kit.record('', 'Customers', 'abc').Balance === '7500', 'saving stores "Balance" 7500');
 

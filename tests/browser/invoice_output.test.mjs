@@ -25,7 +25,7 @@ const line = (n, code, qty, value, extra = []) =>
 const setup = [
   ...standardHome(),
   ['account', kUserB, kPassword, '2', '1', `"${kCompanyB}",`, kCompanyB],
-  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencyDigits=2', 'DisplayTaxRateColumn=1'],
+  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencyDigits=2', 'DisplayTaxRateColumn=1', 'DontShowDiscountColumn=0'],
   ['record', '', 'Misc', 'Invoice', 'DisplayCombinedTaxSeparately=0'],
   ['picture', `${assets}/edit.gif`],
   ['picture', `${assets}/side_image.jpg`],

@@ -75,7 +75,7 @@ runBrowserTest(async (kit) => {
   check(converts('500') === 'place_order.gif,create_invoice.gif', 'status 0 offers an order and an invoice');
   check(converts('501') === 'create_invoice.gif', 'status 1 offers only an invoice');
   check(converts('502') === '' && converts('DFT9') === '', 'status 2 and a draft offer neither');
-  check(row('500').icons.includes('trash.gif') && row('500').cells[4] === '$10.00', `the amount and the delete icon (${row('500').cells})`);
+  check(row('500').icons.includes('trash.gif') && row('500').cells[4] === '¥1,000', `the amount and the delete icon (${row('500').cells})`);
   const heads = await page.locator('table.hltbl tr').first().innerText();
   check(heads.includes('注文書作成') && heads.includes('請求書作成'), 'the conversion columns are there');
 
