@@ -85,7 +85,9 @@ inline int WaitExit(pid_t pid, int timeoutMs = 20000) {
 // Sends request to the loopback port and reads the reply until the server closes;
 // from source (an address of 127.0.0.0/8 in network order) when not 0. "" when no
 // connection was made; refused tells that the port took none.
-inline std::string HttpExchange(int port, const std::string& request, uint32_t source = 0, bool* refused = nullptr) {
+// waitSeconds bounds each wait for the reply's next bytes.
+inline std::string HttpExchange(int port, const std::string& request, uint32_t source = 0, bool* refused = nullptr,
+                                int waitSeconds = 15) {
     if (refused) *refused = false;
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return "";
@@ -105,7 +107,7 @@ inline std::string HttpExchange(int port, const std::string& request, uint32_t s
         return "";
     }
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    timeval tv{15, 0};
+    timeval tv{waitSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     std::string reply;
     char buffer[4096];
@@ -206,8 +208,13 @@ public:
         std::string seen;
         if (pid <= 0 || !ReadUntil(out, "/logon\n", seen, kEngineStuckMs)) return false;
         port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
-        std::string reply = Send("POST", "logon", "101=" + Encoded(kTestAdminEmail) + "&102=" + kTestAdminPassword +
-                                                      "&submit=" + Encoded("  ログイン  "));
+        // The password's hash is slow by design, and slower still under the sanitizers beside other
+        // tests: the log-on reply is awaited as long as the start.
+        std::string reply = HttpExchange(port,
+                                         HttpRequest("POST", "logon", "",
+                                                     "101=" + Encoded(kTestAdminEmail) + "&102=" + kTestAdminPassword +
+                                                         "&submit=" + Encoded("  ログイン  ")),
+                                         0, nullptr, kEngineStuckMs / 1000);
         cookie = Between(reply, "orvanta_sess=", ';');
         return port > 0 && !cookie.empty();
     }
