@@ -190,19 +190,6 @@ uint64_t LCocoaListViewManager::getItemData(int row, int column) const {
     return item ? item->data : 0;
 }
 
-void LCocoaListViewManager::setItemImage(int image, int row, int column) {
-    if (column < 0 || column >= ColumnCount()) return;
-    LCocoaListViewRowModel* model = rowAtIndex(row);
-    if (!model || image < 0 || image >= ImageCount()) return;
-    SetCellImage(model, column, image);
-    if (!IsReloadQueued()) outlineView->reloadDataForRow(row, column);
-}
-
-int LCocoaListViewManager::getItemImage(int row, int column) const {
-    const LCocoaOutlineViewItemModel* item = CellOf(row, column);
-    return item && item->image >= 0 && item->image < ImageCount() ? item->image : -1;
-}
-
 namespace {
 // The cell begins with the text's characters (case-blind when asked); a shorter cell
 // never matches.
@@ -261,19 +248,6 @@ int LCocoaListViewManager::findRowWithText(const char* text, const int* columns,
     });
 }
 
-int LCocoaListViewManager::findRowWithData(uint64_t data, int column, int startRow) const {
-    if (startRow < 0 || column < 0 || column >= ColumnCount()) return -1;
-    return searchForTreeNode(nullptr, startRow, [&](const LCocoaTreeNode* n) {
-        const LCocoaOutlineViewItemModel* item = n->representedObject()->findColumnItem(column);
-        return item && item->data == data;
-    });
-}
-
-void LCocoaListViewManager::deleteRowWithText(const char* text) {
-    int row = findRowWithText(text, 0, 0);
-    if (row >= 0) deleteRow(row);
-}
-
 void LCocoaListViewManager::setHasCheckboxColumn(bool has) {
     bool had = _hasCheckboxColumn;
     _hasCheckboxColumn = has;
@@ -321,10 +295,6 @@ bool LCocoaListViewManager::IsRowColourSet(int row, LCocoaRowColor LCocoaOutline
 
 void LCocoaListViewManager::setBackgroundColor(int row, const LRGBColor& color) {
     SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, {true, color});
-}
-
-void LCocoaListViewManager::resetBackgroundColor(int row) {
-    SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, {});
 }
 
 bool LCocoaListViewManager::isBackgroundColorSet(int row) const {

@@ -67,27 +67,21 @@ public:
     bool getItemLongText(std::string& out, int row, int column) const override;
     void setItemData(uint64_t data, int row, int column) override;
     uint64_t getItemData(int row, int column) const override;
-    void setItemImage(int image, int row, int column) override;
-    int getItemImage(int row, int column) const override;
     int findRowWithText(const char* text, int column, int startRow) const override;
     int findRowWithTextPartialMatch(const char* text, int column, int startRow, bool ignoreCase) const override;
     // columns ends with a negative number.
     int findRowWithText(const char* text, const int* columns, int startRow, bool partial, bool ignoreCase) const;
-    int findRowWithData(uint64_t data, int column, int startRow) const override;
     int findRowWithTextInColumns(const char* text, const int* columns, int startRow, bool partial,
                                  bool ignoreCase) const override {
         return findRowWithText(text, columns, startRow, partial, ignoreCase);
     }
     void deleteRow(int row) override { LCocoaOutlineViewManager::deleteRow(row); }
     void deleteAllRows() override { LCocoaOutlineViewManager::deleteAllRows(); }
-    void deleteRowWithText(const char* text) override;
     void setHasCheckboxColumn(bool has) override;
-    bool hasCheckboxColumn() const override { return _hasCheckboxColumn; }
     void changeCheckState(int row, bool check) override;
     bool isRowChecked(int row) const override;
     void showCheck(int row, bool show) override;
     void setBackgroundColor(int row, const LRGBColor& color) override;
-    void resetBackgroundColor(int row) override;
     bool isBackgroundColorSet(int row) const override;
     void setTextColor(int row, const LRGBColor& color) override;
     void resetTextColor(int row) override;

@@ -11,15 +11,6 @@ LCocoaOutlineViewImpl::LCocoaOutlineViewImpl(LWindow* window) : pWindow(window) 
 
 LCocoaOutlineViewImpl::~LCocoaOutlineViewImpl() = default;
 
-void LCocoaOutlineViewImpl::beginUpdates() {
-    if (nBeginUpdatesCntr++ == 0) SetDisplaySuspended(true);
-}
-
-void LCocoaOutlineViewImpl::endUpdates() {
-    if (nBeginUpdatesCntr == 0) return;
-    if (--nBeginUpdatesCntr == 0) SetDisplaySuspended(false);
-}
-
 void LCocoaOutlineViewImpl::SetDisplaySuspended(bool suspended) {
     if (m_display) m_display->SetRedrawSuspended(suspended);
 }
@@ -153,17 +144,4 @@ void LCocoaOutlineViewImpl::collapseItem(LCocoaTreeNode* node) {
 
 void LCocoaOutlineViewImpl::scrollRowToVisible(int row) {
     if (m_display && row >= 0) m_display->ScrollRowToVisible(row);
-}
-
-void LCocoaOutlineViewImpl::scrollToRow(int row) {
-    if (m_display && row >= 0) m_display->ScrollToRow(row);
-}
-
-void LCocoaOutlineViewImpl::scrollByOneRow(bool down) {
-    if (m_display) m_display->ScrollByOneRow(down);
-}
-
-void LCocoaOutlineViewImpl::setEnabled(bool enabled) {
-    m_enabled = enabled;
-    if (m_display) m_display->SetEnabled(enabled);
 }

@@ -25,8 +25,6 @@ public:
     LCocoaOutlineViewDisplay* Display() const { return m_display; }
     void SetDisplay(LCocoaOutlineViewDisplay* display) { m_display = display; }
 
-    void beginUpdates();
-    void endUpdates();
     bool isRedrawSuspended() const { return nBeginUpdatesCntr > 0; }
     template <class F>
     void runBlockEvenIfSuspended(F block) {
@@ -56,9 +54,6 @@ public:
     void expandItem(LCocoaTreeNode* node);
     void collapseItem(LCocoaTreeNode* node);
     void scrollRowToVisible(int row);
-    void scrollToRow(int row);
-    void scrollByOneRow(bool down);
-    virtual void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
     // How many whole-view reloads ran (a measure of batching).
     uint64_t ReloadCount() const { return m_reloads; }

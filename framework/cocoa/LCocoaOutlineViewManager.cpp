@@ -17,8 +17,6 @@ class RootRowModel : public LCocoaOutlineViewRowModel {
 public:
     RootRowModel() { canHaveChildRows = true; }
 };
-
-LCocoaOutlineViewImpl* g_draggedView = nullptr;
 }  // namespace
 
 LCocoaOutlineViewManager::LCocoaOutlineViewManager(LCocoaOutlineViewImpl* view, LWindow* window)
@@ -30,7 +28,6 @@ LCocoaOutlineViewManager::~LCocoaOutlineViewManager() {
     // The queued reload goes with its manager: nothing runs on a list that is gone.
     if (m_idleSource) g_source_remove(m_idleSource);
     destroyClickHandler();
-    if (g_draggedView == outlineView) g_draggedView = nullptr;
     for (GdkPixbuf* image : arrImages) g_object_unref(image);
     if (outlineView && outlineView->Manager() == this) outlineView->SetManagerLink(nullptr);
 }
@@ -54,8 +51,6 @@ int LCocoaOutlineViewManager::VisibleCountBelow(const LCocoaTreeNode* node) cons
 int LCocoaOutlineViewManager::VisibleRowCount() const {
     return IsFlat() ? int(rootNode->childNodes().size()) : VisibleCountBelow(rootNode.get());
 }
-
-bool LCocoaOutlineViewManager::isRowValid(int row) const { return row >= 0 && treeNodeOfRow(row, nullptr); }
 
 namespace {
 // The walk of visible rows: counter starts at -1 at the parent.
@@ -104,11 +99,6 @@ LCocoaTreeNode* LCocoaOutlineViewManager::treeNodeOfRow(const char* text, int co
         }
     }
     return parent;
-}
-
-std::vector<int> LCocoaOutlineViewManager::indexPathOfRow(int row) const {
-    LCocoaTreeNode* node = treeNodeOfRow(row, nullptr);
-    return node ? node->indexPath() : std::vector<int>();
 }
 
 int LCocoaOutlineViewManager::searchForTreeNode(LCocoaTreeNode* parent, int fromRow,
@@ -278,10 +268,6 @@ GdkPixbuf* LCocoaOutlineViewManager::ImageAt(int index) const {
     return index >= 0 && size_t(index) < arrImages.size() ? arrImages[size_t(index)] : nullptr;
 }
 
-bool LCocoaOutlineViewManager::isItemExpandable(const LCocoaTreeNode* node) const {
-    return node && node->representedObject()->canHaveChildRows;
-}
-
 void LCocoaOutlineViewManager::outlineViewItemDidExpand(LCocoaTreeNode* node) {
     if (!node) return;
     node->representedObject()->expanded = true;
@@ -294,11 +280,8 @@ void LCocoaOutlineViewManager::outlineViewItemDidCollapse(LCocoaTreeNode* node) 
     endRowEditing();
 }
 
-LCocoaOutlineViewImpl* LCocoaOutlineViewManager::draggedView() { return g_draggedView; }
-
 const char* LCocoaOutlineViewManager::pasteboardTypeForItem(const LCocoaTreeNode* node) const {
     if (!pDragSource || !node) return nullptr;
-    g_draggedView = outlineView;
     return "";
 }
 
@@ -307,7 +290,6 @@ void LCocoaOutlineViewManager::draggingSessionWillBegin(const std::vector<LCocoa
     if (!pDragSource) return;
     draggedNodes = nodes;
     draggingSession = true;
-    g_draggedView = outlineView;
     SendCommand(_dragStartCommand);
 }
 
@@ -315,7 +297,6 @@ void LCocoaOutlineViewManager::draggingSessionEnded(double, double) {
     if (!draggingSession) return;
     draggedNodes.clear();
     draggingSession = false;
-    if (g_draggedView == outlineView) g_draggedView = nullptr;
 }
 
 void LCocoaOutlineViewManager::EnsureClickHandler() {

@@ -40,12 +40,10 @@ public:
     uint64_t rowCount() const;
     // The rows the view shows (children of collapsed rows not counted).
     int VisibleRowCount() const;
-    bool isRowValid(int row) const;
     LCocoaTreeNode* treeNodeOfRow(int row, LCocoaTreeNode* parent = nullptr) const;
     // The first node below parent (depth first, collapsed or not) whose text in column
     // equals text; parent itself (the root for null) when none has it.
     LCocoaTreeNode* treeNodeOfRow(const char* text, int column, LCocoaTreeNode* parent) const;
-    std::vector<int> indexPathOfRow(int row) const;
     int indexOfNode(const LCocoaTreeNode* node) const;
     int searchForTreeNode(LCocoaTreeNode* parent, int fromRow,
                           const std::function<bool(const LCocoaTreeNode*)>& predicate) const;
@@ -129,9 +127,6 @@ public:
     const std::vector<LCocoaTreeNode*>& DraggedNodes() const { return draggedNodes; }
     void setEditHandler(void* handler) { _editHandler = handler; }
     void* editHandler() const { return _editHandler; }
-    // The view from which the last drag of any list or tree started (null once it ends
-    // or its view goes).
-    static LCocoaOutlineViewImpl* draggedView();
     // The pasteboard type a dragged row offers; null when rows cannot be dragged.
     virtual const char* pasteboardTypeForItem(const LCocoaTreeNode* node) const;
     virtual void draggingSessionWillBegin(const std::vector<LCocoaTreeNode*>& nodes);
@@ -141,7 +136,6 @@ public:
     virtual void outlineViewSelectionDidChange();
     virtual void outlineViewItemDidExpand(LCocoaTreeNode* node);
     virtual void outlineViewItemDidCollapse(LCocoaTreeNode* node);
-    virtual bool isItemExpandable(const LCocoaTreeNode* node) const;
     // A user's click on the check box of the row of node.
     virtual void handleCheckboxClick(LCocoaTreeNode* node, bool checked);
 

@@ -208,14 +208,3 @@ LCocoaToolbarBackend g_toolbarBackend;
 }  // namespace
 
 void LCocoaToolbarInstall() { LToolBarBackend::Set(&g_toolbarBackend); }
-
-GtkWindow* LCocoaViewGetWindow(LCocoaView* view) {
-    GtkWidget* top = view && view->Widget() ? gtk_widget_get_toplevel(view->Widget()) : nullptr;
-    return top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
-
-void LCocoaReleaseObject(GObject** object) {
-    if (!object || !*object) return;
-    g_object_unref(*object);
-    *object = nullptr;
-}

@@ -70,7 +70,3 @@ void LCocoaToolbarInstall();
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GObject GObject;
 class LCocoaView;
-// The GtkWindow that shows view (null when it is in none).
-GtkWindow* LCocoaViewGetWindow(LCocoaView* view);
-// Drops the reference *object holds and clears it.
-void LCocoaReleaseObject(GObject** object);

@@ -73,12 +73,6 @@ char* LCocoaTreeViewManager::getText(char (&buffer)[260], LCocoaTreeNode* item) 
     return buffer;
 }
 
-void LCocoaTreeViewManager::setImage(int image, LCocoaTreeNode* item) {
-    if (!item || item == RootNode() || image < 0 || image >= ImageCount()) return;
-    static_cast<LCocoaTreeViewRowModel*>(item->representedObject())->item().image = image;
-    ReloadItem(item);
-}
-
 void LCocoaTreeViewManager::setSelectedImage(int image, LCocoaTreeNode* item) {
     if (!item || item == RootNode() || image < 0 || image >= ImageCount()) return;
     static_cast<LCocoaTreeViewRowModel*>(item->representedObject())->item().selectedImage = image;
@@ -89,15 +83,6 @@ int LCocoaTreeViewManager::imageForItem(LCocoaTreeNode* item) const {
     if (!item || item == RootNode()) return 0;
     int image = static_cast<LCocoaTreeViewRowModel*>(item->representedObject())->item().image;
     return image >= 0 && image < ImageCount() ? image : 0;
-}
-
-void LCocoaTreeViewManager::setData(uint64_t data, LCocoaTreeNode* item) {
-    if (item && item != RootNode()) static_cast<LCocoaTreeViewRowModel*>(item->representedObject())->item().data = data;
-}
-
-uint64_t LCocoaTreeViewManager::dataForItem(LCocoaTreeNode* item) const {
-    if (!item || item == RootNode()) return 0;
-    return static_cast<LCocoaTreeViewRowModel*>(item->representedObject())->item().data;
 }
 
 void LCocoaTreeViewManager::deleteItem(LCocoaTreeNode* item) {
@@ -129,19 +114,6 @@ void LCocoaTreeViewManager::selectNode(LCocoaTreeNode* item) {
 int LCocoaTreeViewManager::getItemIndex(LCocoaTreeNode* item) const { return item ? indexOfNode(item) : -1; }
 
 LCocoaTreeNode* LCocoaTreeViewManager::getItem(int row) const { return treeNodeOfRow(row, nullptr); }
-
-void LCocoaTreeViewManager::getItemRect(LCocoaTreeNode* item, int* x, int* y, int* width, int* height) const {
-    *x = *y = *width = *height = 0;
-    LCocoaOutlineViewDisplay* display = outlineView->Display();
-    int row = item ? indexOfNode(item) : -1;
-    double rx, ry, rw, rh;
-    if (!display || row < 0 || !display->GetRowRect(row, -1, &rx, &ry, &rw, &rh)) return;
-    double s = display->GetBackingScale();
-    *x = int(rx * s);
-    *width = int(rw * s);
-    *height = int(rh * s);
-    *y = -int((ry + rh) * s);
-}
 
 LCocoaTreeNode* LCocoaTreeViewManager::firstChildOfItem(LCocoaTreeNode* item) const {
     const LCocoaTreeNode* parent = item ? item : RootNode();
@@ -221,8 +193,6 @@ void LCocoaTreeViewManager::outlineViewSelectionDidChange() {
     if (now != m_selectedNodes && outlineView->Display()) outlineView->Display()->Redraw();
     m_selectedNodes = std::move(now);
 }
-
-bool LCocoaTreeViewManager::isItemExpandable(const LCocoaTreeNode* node) const { return node && !node->isLeaf(); }
 
 const char* LCocoaTreeViewManager::pasteboardTypeForItem(const LCocoaTreeNode* node) const {
     if (!pDragHandler || !node) return nullptr;

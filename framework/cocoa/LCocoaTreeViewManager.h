@@ -44,18 +44,13 @@ public:
     void setText(const char* text, LCocoaTreeNode* item);
     // At most 259 bytes of whole characters and a NUL; empty for nil or no text.
     char* getText(char (&buffer)[260], LCocoaTreeNode* item) const;
-    void setImage(int image, LCocoaTreeNode* item);
     void setSelectedImage(int image, LCocoaTreeNode* item);
     int imageForItem(LCocoaTreeNode* item) const;
-    void setData(uint64_t data, LCocoaTreeNode* item);
-    uint64_t dataForItem(LCocoaTreeNode* item) const;
     void deleteItem(LCocoaTreeNode* item);
     LCocoaTreeNode* getSelectedNode() const;
     void selectNode(LCocoaTreeNode* item);
     int getItemIndex(LCocoaTreeNode* item) const;
     LCocoaTreeNode* getItem(int row) const;
-    // The row's rectangle in backing pixels with y turned to -(y + height).
-    void getItemRect(LCocoaTreeNode* item, int* x, int* y, int* width, int* height) const;
     LCocoaTreeNode* firstChildOfItem(LCocoaTreeNode* item) const;
     LCocoaTreeNode* nextSiblingOfItem(LCocoaTreeNode* item) const;
     LCocoaTreeNode* previousSiblingOfItem(LCocoaTreeNode* item) const;
@@ -88,7 +83,6 @@ public:
     static LTreeViewItem ItemOf(LCocoaTreeNode* node) { return reinterpret_cast<LTreeViewItem>(node); }
 
     void outlineViewSelectionDidChange() override;
-    bool isItemExpandable(const LCocoaTreeNode* node) const override;
     const char* pasteboardTypeForItem(const LCocoaTreeNode* node) const override;
 
 protected:

@@ -61,5 +61,3 @@ void LCursorSetById(int id, int x, int y) {
 
 // A window without a cursor of its own shows the arrow.
 void LCursorShowArrow() { SetOnEveryWindow(nullptr); }
-
-void LCursorNoOp(void*) {}

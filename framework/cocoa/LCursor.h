@@ -10,5 +10,3 @@
 void LCursorSetById(int id, int x, int y);
 // The system's arrow.
 void LCursorShowArrow();
-// A cursor hook that does nothing.
-void LCursorNoOp(void* pointer);

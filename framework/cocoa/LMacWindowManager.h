@@ -189,7 +189,6 @@ public:
     bool CreateTreeView(int id, uint32_t flags) override;
     bool AttachTreeViewManager(int id) override;
     LTreeViewControl* GetTreeViewControl(int id) const override;
-    LCocoaEditViewImpl* GetEditViewControl(int id) const override;
     // The on-screen list or tree view in the scroll view with id, or null.
     class LCocoaOutlineGtkView* FindOutlineView(int id) const;
     void SetControlToolTip(int id, const char* utf8) override;

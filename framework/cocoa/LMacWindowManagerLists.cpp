@@ -99,10 +99,6 @@ LTreeViewControl* LMacWindowManager::GetTreeViewControl(int id) const {
     return tree ? tree->manager() : nullptr;
 }
 
-LCocoaEditViewImpl* LMacWindowManager::GetEditViewControl(int id) const {
-    return LCocoaEditViewImpl::FromScrollView(LCocoaFindControlView(m_contentView, id));
-}
-
 void LMacWindowManager::SetRightClickCommand(int id, int command) {
     if (m_closing) return;
     if (LCocoaOutlineGtkView* outline = FindOutlineView(id)) {

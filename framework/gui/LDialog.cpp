@@ -67,10 +67,6 @@ int LDialog::GetButtonRowHeight() {
     return Round(0.94f * h) + Round(1.23f * h);
 }
 
-int LDialog::GetCancelButtonWidth() {
-    return std::max(GetButtonWidth(kCommandCancel), int(96 * GetBackingScale()));
-}
-
 void LDialog::LayoutButtonRow(int x, int y, int width, int height) {
     PlaceButtonRow(this, 0, x, y, width, height);
 }

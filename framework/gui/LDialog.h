@@ -21,7 +21,6 @@ public:
     virtual int GetButtonRowHeight();
 
     void LayoutButtonRow(int x, int y, int width, int height);
-    int GetCancelButtonWidth();
     // Creates the window from desc and runs it centred on the screen over the window
     // of parentView (none when 0); true for OK.
     bool DoModal(LViewHandle parentView, const LDialogGenData& desc);

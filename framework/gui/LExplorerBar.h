@@ -43,9 +43,6 @@ public:
     bool Create(LWindow* parent, int id, const char* const* titles, const Link* links);
     // Stores each topic's state ("0" open, "1" closed) and ends the bar.
     void Destroy();
-    // Empties a topic list from its end: each topic's triangle goes before its links
-    // (LExplorerBarGroups.cpp).
-    static void FreeGroupList(std::vector<Topic>& list);
 
     void ShowItem(int topic, bool hidden);
     void ExpandTopic(int topic, bool collapsed);

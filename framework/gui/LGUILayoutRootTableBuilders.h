@@ -58,13 +58,6 @@ LGUILayoutItemTemplate<W>* LGUILayoutRootTableTemplate<W>::AppendControlItem(int
 }
 
 template <class W>
-LGUILayoutControlTableTemplate<W>* LGUILayoutRootTableTemplate<W>::AddSubTable(int controlId) {
-    auto* table = new LGUILayoutControlTableTemplate<W>(window, controlId);
-    AddItem(table);
-    return table;
-}
-
-template <class W>
 LGUILayoutGroupBoxTemplate<W>* LGUILayoutRootTableTemplate<W>::AddGroupTable(int groupBoxId) {
     auto* box = new LGUILayoutGroupBoxTemplate<W>(groupBoxId);
     BeginRow();
@@ -93,18 +86,6 @@ int LGUILayoutRootTableTemplate<W>::AddControlRow2(int firstId, const Item& firs
     if (!window) return 0;
     auto* a = new LGUILayoutControlTemplate<W>(firstId);
     auto* b = new LGUILayoutControlTemplate<W>(secondId);
-    a->CopySizeFields(first);
-    b->CopySizeFields(second);
-    Item* items[] = {a, b};
-    return AppendItems(items, 2, horizontalGap, verticalGap);
-}
-
-template <class W>
-int LGUILayoutRootTableTemplate<W>::AddLabelControlRow(int firstId, const Item& first, int secondId,
-                                                       const Item& second, bool horizontalGap, bool verticalGap) {
-    if (!window) return 0;
-    auto* a = new LGUILayoutControlTemplate<W>(firstId);
-    auto* b = new LGUILayoutLabelTemplate<W>(secondId);
     a->CopySizeFields(first);
     b->CopySizeFields(second);
     Item* items[] = {a, b};

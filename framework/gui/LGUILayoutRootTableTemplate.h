@@ -78,14 +78,11 @@ public:
     Item* AddGap();
     int AppendItems(Item* const* items, int count, bool horizontalGap, bool verticalGap);
     Item* AppendControlItem(int controlId, const Item& sizes);
-    LGUILayoutControlTableTemplate<W>* AddSubTable(int controlId);
     LGUILayoutGroupBoxTemplate<W>* AddGroupTable(int groupBoxId);
     LGUILayoutSubTableTemplate<W>* AddControlPair(W* owner, int firstId, int firstWidth, int secondId, int secondHeight,
                                                   double breakpointClass);
     int AddControlRow2(int firstId, const Item& first, int secondId, const Item& second, bool horizontalGap,
                        bool verticalGap);
-    int AddLabelControlRow(int firstId, const Item& first, int secondId, const Item& second, bool horizontalGap,
-                           bool verticalGap);
     Item* AddControl(int controlId, int width, int height, int stretchWidth, int stretchHeight);
     // One control sized like `wide` above switchClass and like `narrow` at or below it.
     LGUILayoutAlternativeTemplate<W>* AddControlPairRow(int controlId, const Item& wide, const Item& narrow,

@@ -6,8 +6,6 @@ class LWindow;
 
 class LListView {
 public:
-    static void SetRowBackgroundColor(LWindow* window, int id, int row, const LRGBColor& color);
-    static void ResetRowTextColor(LWindow* window, int id, int row);
 };
 
 // Looks for text (case-blind, the cell beginning with it) from startRow in each column

@@ -38,22 +38,16 @@ public:
     }
     virtual void setItemData(uint64_t data, int row, int column) = 0;
     virtual uint64_t getItemData(int row, int column) const = 0;
-    virtual void setItemImage(int image, int row, int column) = 0;
-    virtual int getItemImage(int row, int column) const = 0;
     virtual int findRowWithText(const char* text, int column, int startRow) const = 0;
     virtual int findRowWithTextPartialMatch(const char* text, int column, int startRow, bool ignoreCase) const = 0;
-    virtual int findRowWithData(uint64_t data, int column, int startRow) const = 0;
     virtual void deleteRow(int row) = 0;
     virtual void deleteAllRows() = 0;
-    virtual void deleteRowWithText(const char* text) = 0;
 
     virtual void setHasCheckboxColumn(bool has) = 0;
-    virtual bool hasCheckboxColumn() const = 0;
     virtual void changeCheckState(int row, bool check) = 0;
     virtual bool isRowChecked(int row) const = 0;
     virtual void showCheck(int row, bool show) = 0;
     virtual void setBackgroundColor(int row, const LRGBColor& color) = 0;
-    virtual void resetBackgroundColor(int row) = 0;
     virtual bool isBackgroundColorSet(int row) const = 0;
     virtual void setTextColor(int row, const LRGBColor& color) = 0;
     virtual void resetTextColor(int row) = 0;

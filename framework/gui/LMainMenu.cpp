@@ -56,8 +56,6 @@ void LMainMenuCheckRadioRange(int first, int last, int mark) {
     b->CheckItem(g_mainMenu.menu, mark, true);
 }
 
-void LMainMenuCheckRadioRange2(int first, int last, int mark) { LMainMenuCheckRadioRange(first, last, mark); }
-
 void LMainMenuSetItemTitle(int command, const char* title) {
     if (LMenuBackend* b = Backend()) b->SetItemTitle(g_mainMenu.menu, command, title);
 }

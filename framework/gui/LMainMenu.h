@@ -27,7 +27,6 @@ void LMainMenuEnableItems(const unsigned* commands, bool enable);
 void LMainMenuEnableRange(int first, int last, bool enable);
 // Unchecks first..last inclusive, then checks mark (also outside the range).
 void LMainMenuCheckRadioRange(int first, int last, int mark);
-void LMainMenuCheckRadioRange2(int first, int last, int mark);
 void LMainMenuSetItemTitle(int command, const char* title);
 // The key of the first table entry for command; nothing when the table has none.
 void LMainMenuSetItemShortcut(int command, const LKeyToCommandMap* table, size_t count);

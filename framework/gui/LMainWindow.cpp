@@ -374,29 +374,8 @@ void LMainWindow::AddHelpLinks(const char* const* titles, int count) {
 }
 
 void LMainWindow::MenuEnableItem(int command, bool enable) { LMainMenuEnableItem(command, enable); }
-void LMainWindow::MenuEnableItems(const unsigned* commands, bool enable) { LMainMenuEnableItems(commands, enable); }
-void LMainWindow::MenuEnableRange(int first, int last, bool enable) { LMainMenuEnableRange(first, last, enable); }
 bool LMainWindow::MenuIsItemEnabled(int command) { return LMainMenuIsItemEnabled(command); }
-void LMainWindow::MenuCheckItem(int command, bool check) {
-    if (LMenuBackend* backend = LMenuBackend::Get(); backend && LMainMenuGet())
-        backend->CheckItem(LMainMenuGet(), command, check);
-}
-void LMainWindow::MenuCheckRadioRange(int first, int last, int mark) { LMainMenuCheckRadioRange(first, last, mark); }
 void LMainWindow::MenuSetItemTitle(int command, const char* title) { LMainMenuSetItemTitle(command, title); }
-void LMainWindow::MenuSetItemTitleAndShortcut(int command, const char* title, const LKeyToCommandMap* shortcuts,
-                                              size_t count) {
-    LMainMenuSetItemTitle(command, title);
-    LMainMenuSetItemShortcut(command, shortcuts, count);
-}
-bool LMainWindow::MenuRemoveItem(int command) { return LMainMenuRemoveItem(command); }
-void LMainWindow::MenuSetItemToolTip(int command, const char* text) { LMainMenuSetItemToolTip(command, text); }
-bool LMainWindow::MenuInsertItemBefore(int command, int reference, const char* title) {
-    return LMainMenuInsertItemBefore(command, reference, title);
-}
-bool LMainWindow::MenuInsertItemAfter(int command, int reference, const char* title) {
-    return LMainMenuInsertItemAfter(command, reference, title);
-}
-void LMainWindow::MenuInsertSeparatorBefore(int command) { LMainMenuInsertSeparatorBefore(command); }
 
 void LMainWindowVisitMenuImages(void (*visit)(int imageId, void* context), void* context) {
     for (const LMenuTemplateEntry& entry : kHelpMenu)

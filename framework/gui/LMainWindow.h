@@ -133,18 +133,8 @@ public:
 
     // --- the menu bar's items by command
     void MenuEnableItem(int command, bool enable);
-    void MenuEnableItems(const unsigned* commands, bool enable);
-    void MenuEnableRange(int first, int last, bool enable);
     bool MenuIsItemEnabled(int command);
-    void MenuCheckItem(int command, bool check);
-    void MenuCheckRadioRange(int first, int last, int mark);
     void MenuSetItemTitle(int command, const char* title);
-    void MenuSetItemTitleAndShortcut(int command, const char* title, const LKeyToCommandMap* shortcuts, size_t count);
-    bool MenuRemoveItem(int command);
-    void MenuSetItemToolTip(int command, const char* text);
-    bool MenuInsertItemBefore(int command, int reference, const char* title);
-    bool MenuInsertItemAfter(int command, int reference, const char* title);
-    void MenuInsertSeparatorBefore(int command);
 
     LInfoBar<LMainWindow> infoBar;
     // The running quit was caused by the session ending (log-out, restart, shut-down).

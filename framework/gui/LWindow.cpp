@@ -140,11 +140,6 @@ void LWindow::OnCommand(int id, int extraDetail) {
     if (IsAlive() && IsVisible()) UpdateControls();
 }
 
-void LWindow::SendCommandToTarget(int id) {
-    LWindow* target = GetCommandTarget();
-    if (target && target->IsAlive()) LWindowSendCommand(target, id, 0);
-}
-
 void LWindow::PostCommandToTarget(int id) {
     if (LWindow* target = GetCommandTarget()) LWindowPostCommand(target->GetViewHandle(), id, 0);
 }

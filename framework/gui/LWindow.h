@@ -36,7 +36,6 @@ struct LKey;
 struct LKeyToCommandMap;
 class LListViewControl;
 class LTreeViewControl;
-class LCocoaEditViewImpl;
 struct LListFlags;
 struct LVColDynamicGlobal;
 struct LVExtCol;
@@ -102,8 +101,6 @@ public:
     bool CreatePaintControl(int id, float x, float y, float width, float height, const PaintControlOptions& options);
     // The painted control's view at an empty rectangle (the layout places it later).
     bool CreatePaintControlAt(int id, const PaintControlOptions& options);
-    // A plain painted control 25 points high.
-    bool CreatePaintControlLine(int id, float x, float y, float width);
     // The tool tip of control id ("" removes it).
     void SetControlToolTip(int id, const char* utf8);
     LNativeScrollView* GetNativeScrollView(int id) const;
@@ -150,8 +147,6 @@ public:
     bool ListSetColumns(int id, const LVColDynamicGlobal* columns) { return InitListViewColumns(id, columns); }
     void DestroyListView(int id, const char* section = nullptr);
     LListViewControl* GetListView(int id) const;
-    // The multi-line edit view with the id (null for none or another control).
-    LCocoaEditViewImpl* GetEditView(int id) const;
     int AddListViewRow(int id, const char* utf8, int image, uint64_t data);
     void ListSetItemText(int id, int row, int column, const char* utf8);
     // Null (buffer emptied) when the list is missing.
@@ -160,7 +155,6 @@ public:
         return GetListViewItemText(id, row, 0, buffer);
     }
     uint64_t GetListViewItemData(int id, int row) const;
-    void SetListViewItemData(int id, int row, uint64_t data);
     int GetListViewRowCount(int id) const;
     void DeleteAllListViewRows(int id);
     void DeleteListViewRow(int id, int row);
@@ -173,7 +167,6 @@ public:
     int ListCountChecked(int id) const;
     void SetListViewCheckCommand(int id, int command);
     void SetListViewSelectionCommand(int id, int command);
-    void SetListViewClickCommand(int id, int command);
     void SetListViewDoubleClickCommand(int id, int command);
     // A list whose header does not sort: a header click sends command with the data
     // column as its extra detail.
@@ -265,9 +258,6 @@ public:
     // has gone by then. Any thread.
     void PostCommand(int id) { LWindowPostCommand(GetViewHandle(), id, 0); }
     void SendCommandToSelf(int id) { LWindowSendCommand(this, id, 0); }
-    // To the window that owns this one (the parent of a modal child, the host of an
-    // embedded page); nothing without.
-    void SendCommandToTarget(int id);
     void PostCommandToTarget(int id);
     virtual LWindow* GetCommandTarget() const { return m_parent; }
 
@@ -356,7 +346,6 @@ public:
     bool CreateOkButton(int x, int y, int w) { return CreateOkButtonWithText("OK", x, y, w); }
     bool CreateOkButtonWithText(const char* utf8Text, int x, int y, int w);
     bool CreateCancelButton(int x, int y, int w);
-    bool CreateOkCancelUnplaced(const char* okText);
     bool CreateHelpButton(int x, int y);
     bool CreateCheckBox(int id, const char* utf8Text, int x, int y, int w, int h);
     bool CreateCheckBoxUnplaced(int id, const char* utf8Text) {
@@ -380,7 +369,6 @@ public:
     bool CreateTextInputAtRect(int id, const LEditFlags& flags, int x, int y, int w);
     bool CreateUpDownInput(int id, const LEditFlags& flags);
     bool CreateUpDownInputAtRect(int id, const LEditFlags& flags, int x, int y, int w);
-    bool CreateImage(int id);
     // Pixels; in a window with a toolbar y is lowered by the toolbar's height.
     bool CreateImageAtRect(int id, int x, int y, int w, int h);
     bool CreateImageControl(int id, int x, int y, int w, int h) { return CreateImageAtRect(id, x, y, w, h); }
@@ -514,14 +502,8 @@ public:
     void SetStaticTextBackground(int id, const LGuiColorAlpha& colour);
     // The whole text of a text input or edit view selected.
     void SelectAllText(int id);
-    // One character selected at position (a text input, else an edit view).
-    void SetTextSelection(int id, int position);
-    // The editor of text input id while it has the keyboard focus (null otherwise).
-    void* GetActiveFieldEditor(int id) const;
     // The 'ok  ' drop-down button titled "OK" (unplaced); the default button.
     bool AddOkDropDownButton();
-    // The width of a vertical scroll bar in pixels.
-    int GetScrollBarWidth() const;
     // The font set on control id; false when it has none of its own.
     bool GetControlFont(int id, LGuiFont& out) const;
     int GetDateFieldWidth() const { return int(24 * m_charWidthPx + 0.5f); }
@@ -529,9 +511,7 @@ public:
     // --- controls: geometry (client pixels)
     bool MoveControl(int id, int x, int y, int width, int height);
     bool GetControlRect(int id, int* x, int* y, int* width, int* height) const;
-    void SetControlPosition(int id, int x, int y);
     void MoveControlBy(int id, int dx, int dy);
-    void SetControlHeight(int id, int height);
     int GetButtonWidth(int id) const;
     // Places the status bar (control 800) along the bottom of view's window and takes
     // its height off *height while it is shown.
@@ -567,7 +547,6 @@ public:
     // --- item lists (a grid of pictures with captions in a scroll view); every wrapper
     // does nothing and answers -1, 0 or "" when id has no list
     bool ItemListBind(int id, int style);
-    bool ItemListSetControl(int id, LItemListControl* list);
     // Points.
     bool CreateItemListControl(int id, int x, int y, int w, int h);
     LItemListControl* ItemListGet(int id) const;
@@ -587,7 +566,6 @@ public:
     int ItemListGetSelection(int id) const;
     void ItemListGetSelectedText(int id, char (&text)[260]) const;
     void ItemListEnsureVisible(int id, int index);
-    void ItemListSetClickCommand(int id, int command);
     // Unbinds and deletes the list.
     void ItemListDestroy(int id);
 
@@ -673,7 +651,6 @@ public:
     // --- combo boxes (LWindowComboBoxes.cpp): positions count every row, item indexes
     // skip the separator row.
     bool CreateComboBox(int id);
-    bool CreateExtendedComboBox(int id);
     // Always 24 points tall.
     bool CreateComboBoxAtRect(int id, int x, int y, int width);
     void SetComboBoxExtended(int id, bool on);

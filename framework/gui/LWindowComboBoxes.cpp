@@ -20,12 +20,6 @@ bool LWindow::CreateComboBox(int id) {
     return CreateControlFromRequest(LControlRequestMake(LControlKind::ComboBox, id, "", 0, kUnplacedY, 500, 30), false);
 }
 
-bool LWindow::CreateExtendedComboBox(int id) {
-    if (!CreateComboBox(id)) return false;
-    SetComboBoxExtended(id, true);
-    return true;
-}
-
 bool LWindow::CreateComboBoxAtRect(int id, int x, int y, int width) {
     double fx = x, fy = y, fw = width, fh = kComboHeight;
     LBackingAlignedRect(GetBackingScale(), fx, fy, fw, fh);

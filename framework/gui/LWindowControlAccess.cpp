@@ -212,23 +212,11 @@ bool LWindow::GetControlRect(int id, int* x, int* y, int* width, int* height) co
     return true;
 }
 
-void LWindow::SetControlPosition(int id, int x, int y) {
-    int cx, cy, w, h;
-    if (!m_peer || !m_peer->GetControlRect(id, &cx, &cy, &w, &h)) return;
-    if (m_isTopLevel) y -= m_peer->GetContentTopInset();
-    m_peer->MoveControl(id, x, y, w, h);
-}
-
 void LWindow::MoveControlBy(int id, int dx, int dy) {
     int x, y, w, h;
     // The arrows of an up/down input move with their input.
     if (GetControlKind(id) == LControlKind::UpDownArrows) return;
     if (m_peer && m_peer->GetControlRect(id, &x, &y, &w, &h)) m_peer->MoveControl(id, x + dx, y + dy, w, h);
-}
-
-void LWindow::SetControlHeight(int id, int height) {
-    int x, y, w, h;
-    if (m_peer && m_peer->GetControlRect(id, &x, &y, &w, &h)) m_peer->MoveControl(id, x, y, w, height);
 }
 
 int LWindow::GetButtonWidth(int id) const {
@@ -341,23 +329,8 @@ void LWindow::SelectAllText(int id) {
     if (kind == LControlKind::TextInput || kind == LControlKind::EditView) m_peer->SelectControlText(id, 0, -1);
 }
 
-void LWindow::SetTextSelection(int id, int position) {
-    LControlKind kind = GetControlKind(id);
-    if (kind == LControlKind::TextInput || kind == LControlKind::EditView)
-        m_peer->SelectControlText(id, position, position + 1);
-}
-
-void* LWindow::GetActiveFieldEditor(int id) const {
-    return GetControlKind(id) == LControlKind::TextInput ? m_peer->GetControlFieldEditor(id) : nullptr;
-}
-
 bool LWindow::AddOkDropDownButton() {
     if (!CreateButtonEx(kCommandOK, "OK", LButtonOptions(), 0, -300, 100, 21, true)) return false;
     SetDefaultButton(kCommandOK);
     return true;
-}
-
-int LWindow::GetScrollBarWidth() const {
-    // A legacy vertical scroll bar is 15 points wide.
-    return int(15 * GetBackingScale() + 0.5f);
 }

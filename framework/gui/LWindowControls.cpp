@@ -92,14 +92,6 @@ bool LWindow::CreateCancelButton(int x, int y, int w) {
     return true;
 }
 
-bool LWindow::CreateOkCancelUnplaced(const char* okText) {
-    bool made = CreatePushButton(kCommandOK, okText, 0, int(kUnplacedY), 500, 30) &&
-                CreatePushButton(kCommandCancel, "キャンセル", 0, int(kUnplacedY), 500, 30);
-    SetDefaultButton(kCommandOK);
-    SetCancelButton(kCommandCancel);
-    return made;
-}
-
 bool LWindow::CreateHelpButton(int x, int y) {
     return CreateControlFromRequest(Request(LControlKind::HelpButton, kCommandHelp, "", x, y, 21, 21), false);
 }
@@ -187,10 +179,6 @@ bool LWindow::CreateUpDownInputAtRect(int id, const LEditFlags& flags, int x, in
     LControlRequest request = Request(LControlKind::UpDownInput, id, "", x, y, w, Round(1.29f * m_charHeightPx) / s);
     request.edit = flags;
     return CreateControlFromRequest(request, false);
-}
-
-bool LWindow::CreateImage(int id) {
-    return CreateControlFromRequest(Request(LControlKind::Image, id, "", 0, kUnplacedY * GetBackingScale(), 500, 30), true);
 }
 
 bool LWindow::CreateImageAtRect(int id, int x, int y, int w, int h) {

@@ -22,10 +22,6 @@ bool LWindow::ItemListBind(int id, int style) {
     return true;
 }
 
-bool LWindow::ItemListSetControl(int id, LItemListControl* list) {
-    return list && list->AttachToWindow(this, id);
-}
-
 bool LWindow::CreateItemListControl(int id, int x, int y, int w, int h) {
     if (!ItemListBind(id, 0)) return false;
     float s = GetBackingScale();
@@ -88,10 +84,6 @@ void LWindow::ItemListGetSelectedText(int id, char (&text)[260]) const {
 
 void LWindow::ItemListEnsureVisible(int id, int index) {
     if (LItemListControl* list = ItemListGet(id)) list->EnsureVisible(index);
-}
-
-void LWindow::ItemListSetClickCommand(int id, int command) {
-    if (LItemListControl* list = ItemListGet(id)) list->SetClickCommand(command);
 }
 
 void LWindow::ItemListDestroy(int id) {

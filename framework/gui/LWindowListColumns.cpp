@@ -127,14 +127,6 @@ void LWindow::SetRightClickCommand(int id, int command) {
     if (m_peer) m_peer->SetRightClickCommand(id, command);
 }
 
-void LListView::SetRowBackgroundColor(LWindow* window, int id, int row, const LRGBColor& color) {
-    if (LListViewControl* list = window ? window->GetListView(id) : nullptr) list->setBackgroundColor(row, color);
-}
-
-void LListView::ResetRowTextColor(LWindow* window, int id, int row) {
-    if (LListViewControl* list = window ? window->GetListView(id) : nullptr) list->resetTextColor(row);
-}
-
 bool ListFindAndSelect(LWindow* window, int id, const int* columns, const char* utf8, int startRow, int* nextRow) {
     int found = -1;
     bool tried = false;

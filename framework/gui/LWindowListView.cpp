@@ -71,10 +71,6 @@ uint64_t LWindow::GetListViewItemData(int id, int row) const {
     return list ? list->getItemData(row, 0) : 0;
 }
 
-void LWindow::SetListViewItemData(int id, int row, uint64_t data) {
-    if (LListViewControl* list = GetListView(id)) list->setItemData(data, row, 0);
-}
-
 int LWindow::GetListViewRowCount(int id) const {
     LListViewControl* list = GetListView(id);
     return list ? int(list->rowCount()) : 0;
@@ -128,10 +124,6 @@ void LWindow::SetListViewCheckCommand(int id, int command) {
 
 void LWindow::SetListViewSelectionCommand(int id, int command) {
     if (LListViewControl* list = GetListView(id)) list->setSelectionChangeCommand(command);
-}
-
-void LWindow::SetListViewClickCommand(int id, int command) {
-    if (LListViewControl* list = GetListView(id)) list->setClickCommand(command);
 }
 
 void LWindow::SetListViewDoubleClickCommand(int id, int command) {

@@ -12,10 +12,6 @@ bool LWindow::CreatePaintControl(int id, float x, float y, float width, float he
     return true;
 }
 
-bool LWindow::CreatePaintControlLine(int id, float x, float y, float width) {
-    return CreatePaintControl(id, x, y, width, 25, PaintControlOptions{});
-}
-
 void LWindow::SetControlToolTip(int id, const char* utf8) {
     if (m_peer) m_peer->SetControlToolTip(id, utf8 ? utf8 : "");
 }

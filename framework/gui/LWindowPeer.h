@@ -9,7 +9,6 @@
 #include "framework/gui/LControlRequest.h"
 #include "framework/gui/LEditControlFormatter.h"
 
-class LCocoaEditViewImpl;
 class LCocoaComboBoxManager;
 class LComboBoxView;
 class LEventView;
@@ -271,5 +270,4 @@ public:
     virtual bool AttachTreeViewManager(int id) { return false; }
     virtual LTreeViewControl* GetTreeViewControl(int id) const { return nullptr; }
     // The multi-line edit view inside the scroll view with id (null for none).
-    virtual LCocoaEditViewImpl* GetEditViewControl(int id) const { return nullptr; }
 };

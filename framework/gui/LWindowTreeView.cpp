@@ -13,8 +13,6 @@ void LWindow::AttachTreeViewManager(int id) {
 
 LTreeViewControl* LWindow::GetTreeView(int id) const { return m_peer ? m_peer->GetTreeViewControl(id) : nullptr; }
 
-LCocoaEditViewImpl* LWindow::GetEditView(int id) const { return m_peer ? m_peer->GetEditViewControl(id) : nullptr; }
-
 LTreeViewItem LWindow::AddTreeViewItem(int id, const char* utf8, int image, uint64_t data, LTreeViewItem after,
                                        LTreeViewItem parent) {
     LTreeViewControl* tree = GetTreeView(id);

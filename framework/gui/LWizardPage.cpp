@@ -12,8 +12,3 @@ LWizardPage::~LWizardPage() {
 void LWizardPage::Close() {
     if (m_wizard && m_wizard->IsAlive()) m_wizard->PostCommand(kCommandCancel);
 }
-
-void LWizardPage::GetPageSize(int* width, int* height) {
-    if (GetScrollPart().IsAttached()) GetScrollPart().GetContentSize(width, height);
-    else GetClientSizePixels(width, height);
-}

@@ -21,9 +21,6 @@ public:
 
     // The page takes part in the flow (Next and Back pass over it otherwise).
     virtual bool IsPageEnabled() { return true; }
-    // The page's current size in pixels: its scroll view's content when it scrolls,
-    // else its client area.
-    virtual void GetPageSize(int* width, int* height);
     // A page that runs a modal progress while it is shown.
     virtual bool IsProgressPage() { return false; }
     // The progress of a progress page (null for other pages).
