@@ -127,6 +127,7 @@ bool LWebConnection::WaitForNextConnection() {
 }
 
 bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits) {
+    size_t slot = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_parked.empty() || m_stopping) return false;
@@ -143,8 +144,10 @@ bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, c
         connection->phase = kWebPhaseIdle;
         connection->socket.Adopt(holder);
         connection->handed = true;
+        slot = connection->parkedSlot;
     }
-    m_wake.notify_all();
+    // Outside the lock: the woken thread takes it at once instead of waking to find it held.
+    m_wake[slot].notify_one();
     return true;
 }
 
@@ -152,8 +155,14 @@ bool LWebParkedConnections::Wait(LWebConnection* connection) {
     std::unique_lock<std::mutex> guard(m_lock);
     if (m_stopping || m_parked.size() >= kMaxParked) return false;
     connection->handed = false;
+    size_t slot = 0;
+    while (m_slotUsed[slot]) slot++;  // fewer than kMaxParked wait, so one is free
+    m_slotUsed[slot] = true;
+    connection->parkedSlot = slot;
     m_parked.push_back(connection);
-    m_wake.wait_for(guard, std::chrono::milliseconds(kParkedMs), [&] { return connection->handed || m_stopping; });
+    m_wake[slot].wait_for(guard, std::chrono::milliseconds(kParkedMs),
+                          [&] { return connection->handed || m_stopping; });
+    m_slotUsed[slot] = false;
     if (connection->handed) return true;
     for (size_t k = 0; k < m_parked.size(); k++)
         if (m_parked[k] == connection) m_parked.erase(m_parked.begin() + long(k));
@@ -165,7 +174,7 @@ void LWebParkedConnections::Stop() {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stopping = true;
     }
-    m_wake.notify_all();
+    for (std::condition_variable& wake : m_wake) wake.notify_all();
 }
 
 void LWebParkedConnections::Resume() {

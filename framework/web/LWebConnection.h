@@ -82,7 +82,13 @@ public:
 
 private:
     std::mutex m_lock;
-    std::condition_variable m_wake;
+    // One wake-up per parked thread, so a hand-over wakes the thread it chose rather
+    // than every parked one (each would wake, find nothing and sleep again, on every
+    // connection a browser opens). They live here, not in the threads: the listener
+    // signals after releasing the lock, when the thread may already have served and
+    // ended; a slot taken over by another thread meanwhile sees a spurious wake-up.
+    std::condition_variable m_wake[kMaxParked];
+    bool m_slotUsed[kMaxParked] = {};
     std::vector<LWebConnection*> m_parked;
     bool m_stopping = false;
 };
@@ -129,6 +135,8 @@ private:
     bool WaitForNextConnection();
     // Set (under the parking lot's lock) when the listener handed over the next connection.
     bool handed = false;
+    // Its wake-up slot in the parking lot while parked.
+    size_t parkedSlot = 0;
 
     // One request; true when the connection stays open for the next.
     bool ServeRequest(LWebRequest& request);
