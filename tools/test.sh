@@ -183,8 +183,10 @@ tsan_groups=(
   # program with its main window (a stalled peer, a second start, the quit);
   '(SingleInstance|LaunchHandoff|AppleEvents)'
   'window_(Desktop(Program)?|DeviceSync|InventoryLink|PushNotice)$'
-  # the engine link's client threads with the engine's main thread and its senders.
+  # the engine link's client threads with the engine's main thread and its senders;
   '(EngineFixture|EngineProxy)\.'
+  # the web server's connection threads, which accept from the listener's socket themselves.
+  'WebServerTest\.'
 )
 tsan_filter="^($(IFS='|'; echo "${tsan_groups[*]}"))"
 # tsan_tests <build dir>: the names of the tests the groups select there, sorted.

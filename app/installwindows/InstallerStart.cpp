@@ -43,11 +43,6 @@ void ContinueInstallAtExit() {
     LSettingsSetString(kSettingsCurrentUser, "Settings", "ContinueInstallAtExit", "0");
 }
 
-int RunCommandWithAuthorization(const char*, bool, const char*, int* status) {
-    if (status) *status = 0;
-    return 2;
-}
-
 bool RunInstallerRelatedPrograms() {
     // "-installer" runs the steps here, in the program the package placed.
     if (!LaunchInstallerFlag() && !IsInstallOrUpdateNeeded()) return true;

@@ -18,5 +18,3 @@ bool CopyAppToApplications();
 // the installed program goes into the desktop's menu (AddAppToDock) and the mark is
 // cleared.
 void ContinueInstallAtExit();
-// Administrator rights are never asked for: always 2 (failed), nothing run.
-int RunCommandWithAuthorization(const char* commandLine, bool wait, const char* prompt, int* status);

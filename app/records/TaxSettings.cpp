@@ -14,7 +14,6 @@
 #include "framework/core/LFormat.h"
 #include "framework/core/LNumberFormat.h"
 #include "framework/core/LStringShortTemplate.h"
-#include "framework/core/LStringTreeMap.h"
 #include "framework/core/LTextUtils.h"
 
 namespace {
@@ -280,13 +279,6 @@ int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double r
     int64_t taxes[2] = {};
     IncludedTaxes(amount, rates, 2, compound, taxes);
     return taxes[0] + taxes[1];
-}
-
-double StringTreeMapGetDouble(const LStringTreeMap& map, const char* name, double defaultValue) {
-    if (!map.Find(name)) return defaultValue;
-    const char* text = map.Get(name, "");
-    if (!text || !*text) return defaultValue;
-    return strtod(text, nullptr);
 }
 
 namespace {

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 class LRecord;
-class LStringTreeMap;
 
 // Name of the choice "no tax".
 inline constexpr const char* kTaxNameNone = "無し";
@@ -86,10 +85,6 @@ void TrimTrailingZeros(char* text);
 // rounded half up on the rates as typed (MoneyPercent.h). Rates of 0
 // or less are skipped; an amount of 0 gives 0.
 int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double rate, double secondRate);
-
-// The value of name in a name-to-text map read with strtod; the default when the name
-// is missing or its text is empty.
-double StringTreeMapGetDouble(const LStringTreeMap& map, const char* name, double defaultValue);
 
 // The same lookups with the "Misc"/"Tax" record of a business data context.
 class LProfile;

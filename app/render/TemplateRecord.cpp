@@ -2,7 +2,6 @@
 
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +11,6 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "app/render/PaperGeometry.h"
-#include "framework/core/LFileCopy.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LGuiImage.h"
 
@@ -327,25 +325,6 @@ void TemplateWriteOtherText(TemplateRecord& r, const TemplateTextAttributes& in)
 void TemplateFixImagePath(LRecord& record, const char* key) { PictureFixStoredPath(record, key); }
 
 void TemplateFixLogoPath(LRecord& company) { TemplateFixImagePath(company, "LogoJpeg"); }
-void TemplateFixLeftStampPath(LRecord& settings) { TemplateFixImagePath(settings, "LeftStampPath"); }
-
-bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char* prefix) {
-    extensionOut260[0] = 0;
-    if (!path || !*path) return false;
-    int picture = PictureOpen(path);
-    if (picture < 0) return false;
-    close(picture);
-    const char* base = strrchr(path, '/');
-    base = base ? base + 1 : path;
-    const char* dot = strrchr(base, '.');
-    snprintf(extensionOut260, kShortTextSize, "%s", dot ? dot : "");
-    LStringShortTemplate<char> web;
-    LSharedSubfolderPath("web", web);
-    char target[kShortTextSize * 2];
-    snprintf(target, sizeof target, "%s/%sinvoicestamp%s", web.GetText(), prefix ? prefix : "", extensionOut260);
-    LFileCopy(path, target);
-    return true;
-}
 
 // ---- placeholders
 

@@ -91,8 +91,6 @@ void TemplateWriteOtherText(TemplateRecord& record, const TemplateTextAttributes
 // the same name there, when there is one (see PicturePaths.h).
 void TemplateFixImagePath(LRecord& record, const char* key);
 void TemplateFixLogoPath(LRecord& company);
-void TemplateFixLeftStampPath(LRecord& invoiceSettings);
-bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char* prefix);
 
 // "%NUMBER%", "%AMT%" (the amount formatted, one blank after it) and "%CUSTOMER%" of a
 // comment text, in that order, when Misc/Invoice "InvoiceCommentsReplaceText" is 1.

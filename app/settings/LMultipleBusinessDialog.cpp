@@ -88,7 +88,7 @@ void LMultipleBusinessDialog::OnInit() {
     SetListViewSelectionCommand(kBusinessListId, kBusinessSelectionChanged);
     FillList();
     SetButtonText(kCommandOK, "完了");
-    SetButtonText(kCommandCancel, "キャンセル");
+    SetButtonText(kCommandCancel, "戻る");
     UpdateControls();
 }
 

@@ -111,7 +111,7 @@ void LTextAttributesDialog::OnInit() {
     int size = m_attributes->fontSize;
     SelectPullDownItem(kTextSizeId, size == 12 ? 0 : size > 12 ? 2 : 1);
     SetButtonText(kCommandOK, "保存");
-    SetButtonText(kCommandCancel, "キャンセル");
+    SetButtonText(kCommandCancel, "戻る");
 }
 
 void LTextAttributesDialog::PressAlignment(int id) {

@@ -153,7 +153,8 @@ int SingleInstanceMessageRead(uint8_t* message, const char* slots[kSingleInstanc
     return n;
 }
 
-bool SendCommandLineToPipe(const char* path, int count, const char* const* args, const SingleInstanceTimeouts& timeouts) {
+bool SendCommandLineToRunningInstance(const char* path, int count, const char* const* args,
+                                      const SingleInstanceTimeouts& timeouts) {
     int fd = ConnectToPath(path);
     if (fd < 0) return false;
     uint8_t* message = new uint8_t[kSingleInstanceMessageSize];
@@ -176,12 +177,6 @@ void SingleInstanceSocketPath(char* out260) {
     LStringShortTemplate<char> path;
     LNamedPipe::GetPath(kSingleInstancePipeName, path);
     snprintf(out260, 260, "%s", path.GetText());
-}
-
-bool SendCommandLineToRunningInstance(int count, const char* const* args, const SingleInstanceTimeouts& timeouts) {
-    char path[260];
-    SingleInstanceSocketPath(path);
-    return SendCommandLineToPipe(path, count, args, timeouts);
 }
 
 void SingleInstanceSetReceiver(SingleInstanceReceiver fn, void* context) {
@@ -259,7 +254,8 @@ SingleInstanceStart SingleInstanceStartUp(SingleInstanceLock& lock, SingleInstan
     snprintf(lockPath, sizeof lockPath, "%s.lock", socketPath);
     int64_t deadline = NowMs() + timeouts.firstInstanceMs;
     for (;;) {
-        if (SendCommandLineToPipe(socketPath, count, args, timeouts)) return SingleInstanceStart::HandedOver;
+        if (SendCommandLineToRunningInstance(socketPath, count, args, timeouts))
+            return SingleInstanceStart::HandedOver;
         if (lock.TryAcquire(lockPath)) {
             listener.Stop();
             listener.SetPipePath(socketPath);

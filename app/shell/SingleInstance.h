@@ -33,8 +33,8 @@ int SingleInstanceMessageRead(uint8_t* message, const char* slots[kSingleInstanc
 
 // Sends the command line to the instance listening on the socket at path; true when it
 // was reached (even when it did not take the whole message in time).
-bool SendCommandLineToPipe(const char* path, int count, const char* const* args, const SingleInstanceTimeouts& timeouts);
-bool SendCommandLineToRunningInstance(int count, const char* const* args, const SingleInstanceTimeouts& timeouts = {});
+bool SendCommandLineToRunningInstance(const char* path, int count, const char* const* args,
+                                      const SingleInstanceTimeouts& timeouts);
 
 // Where complete messages go: fn runs on the main thread with the slots. The receiver is
 // looked up when the message is delivered, so a message arriving after it is cleared

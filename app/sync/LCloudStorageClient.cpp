@@ -29,7 +29,6 @@ void LCloudMemberListFree(LCloudMember** head) {
     }
 }
 
-int LCloudStorageClient::GetMetadata(LTaskMonitor&, const char*) { return 2; }
 int LCloudStorageClient::CreateSharedLink(LTaskMonitor&, const char*, char url[260]) {
     url[0] = 0;
     return 2;

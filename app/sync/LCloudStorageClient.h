@@ -60,7 +60,6 @@ public:
     virtual int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) = 0;
     // 0 present, 2 deleted, absent or failed, 1 stopped.
     virtual int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) = 0;
-    virtual int GetMetadata(LTaskMonitor& monitor, const char* cloudPath);
     // The default clears url.
     virtual int CreateSharedLink(LTaskMonitor& monitor, const char* cloudPath, char url[260]);
     // Lists replace what the caller's list held.

@@ -48,7 +48,6 @@ public:
                              const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr) override;
     int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) override;
     int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) override;
-    int GetMetadata(LTaskMonitor& monitor, const char* cloudPath) override { return IsDeleted(monitor, cloudPath); }
     int ListFolder(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) override;
     int CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) override;
     int MoveFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) override;

@@ -47,6 +47,8 @@ struct Times {
     double floorRead = 0;
     // Process time of the same steps.
     double cpu[kSteps] = {};
+    // How many of the updated records the cache held after the updates.
+    int leftInMemory = 0;
 };
 
 long g_sink = 0;
@@ -147,6 +149,17 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     for (const std::string& id : ids)
         if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
     t.ms[kUpdate] = NowMs() - start;
+    // A saved record stays in memory only when its file settles while it is still one of
+    // the few dozen last written (held open until then), so how many the updates left
+    // there depends on how fast they ran: 4,748 to all 5,000 beside a loaded disk, fewer
+    // the faster the disk. Reads that took those from memory and the rest from their
+    // files flickered from 0.36x to 1.95x of the floor. Counted, then dropped: every first
+    // read reads its file, as the floor's do, and keeps what it read (the files have
+    // settled first).
+    LRecordCacheFolder* cacheFolder = RecordCacheFolderOf((folder + "/Bench").c_str());
+    for (const std::string& id : ids) t.leftInMemory += RecordCacheHolds(cacheFolder, (id + ".dat").c_str());
+    usleep(300000);
+    RecordCacheSetBudget(RecordCacheBudget());
     start = NowMs();
     double cpuStart = CpuMs();
     auto readAll = [&] {
@@ -442,8 +455,10 @@ int main(int argc, char** argv) {
             std::string folder = root + "/small" + std::to_string(round);
             mkdir(folder.c_str(), 0700);
             Times t = RunStore(folder, round % 2 == 1);
-            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms floor %.1f ratio %.2f\n", t.ms[kCreate], t.ms[kUpdate],
-                   t.ms[kRead], t.floorRead, t.ms[kRead] / t.floorRead);
+            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms floor %.1f ratio %.2f "
+                   "(%d of %d left in memory by the updates)\n",
+                   t.ms[kCreate], t.ms[kUpdate], t.ms[kRead], t.floorRead, t.ms[kRead] / t.floorRead,
+                   t.leftInMemory, kRecords);
             RemoveTree(folder);
         }
         RemoveTree(root);
@@ -522,7 +537,7 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
-    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorReads, bulkStore[2], bulkSqlite[2], bulkFloor[2];
+    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorReads, leftInMemory, bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -530,7 +545,10 @@ int main(int argc, char** argv) {
             std::string folder = root + "/" + (storeTurn ? "store" : "sqlite") + std::to_string(round);
             mkdir(folder.c_str(), 0700);
             Times t = storeTurn ? RunStore(folder, round % 2 == 1) : RunSqlite(folder);
-            if (storeTurn) floorReads.push_back(t.floorRead);
+            if (storeTurn) {
+                floorReads.push_back(t.floorRead);
+                leftInMemory.push_back(t.leftInMemory);
+            }
             std::vector<double>* out = storeTurn ? s : q;
             for (int i = 0; i < kSteps; i++) out[i].push_back(t.ms[i]);
             for (int i = kRead; i < kSteps; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
@@ -576,7 +594,11 @@ int main(int argc, char** argv) {
         printf("%-20s %10.1f %10.1f %7.2fx", floorNames[i], a, b, a / b);
         // The reads of the floor program's own files, after its own saves: the same
         // steps, at another moment of the round.
-        if (i == 2) printf("   (floor's own files: %.1f ms, %.2fx)", Median(floors[2]), a / Median(floors[2]));
+        if (i == 2)
+            printf("   (floor's own files: %.1f ms, %.2fx; every read from its file, the updates having left %.0f to "
+                   "%.0f of %d in memory)",
+                   Median(floors[2]), a / Median(floors[2]), *std::min_element(leftInMemory.begin(), leftInMemory.end()),
+                   *std::max_element(leftInMemory.begin(), leftInMemory.end()), kRecords);
         printf("\n");
     }
     const char* bulkNames[2] = {"bulk import", "bulk rewrite"};

@@ -148,15 +148,6 @@ void LCocoaButtonImpl::SetCommand(LButtonCommand which, int command) {
     }
 }
 
-int LCocoaButtonImpl::GetCommand(LButtonCommand which) const {
-    switch (which) {
-    case LButtonCommand::Up: return m_commandUp;
-    case LButtonCommand::Down: return m_commandDown;
-    case LButtonCommand::DropDown: return m_dropDownCommand;
-    }
-    return -1;
-}
-
 void LCocoaButtonImpl::SetHoverBorder(bool hoverOnly) {
     gtk_button_set_relief(GTK_BUTTON(Widget()), hoverOnly ? GTK_RELIEF_NONE : GTK_RELIEF_NORMAL);
 }

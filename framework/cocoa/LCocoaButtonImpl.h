@@ -24,7 +24,6 @@ public:
     const char* KeyEquivalent() const { return m_keyEquivalent; }
 
     void SetCommand(LButtonCommand which, int command);
-    int GetCommand(LButtonCommand which) const;
     bool IsDropDown() const { return m_dropDown; }
     // The arrow part of a drop-down button starts at int(width - 20) points.
     bool IsArrowHit(double x) const;

@@ -156,28 +156,6 @@ std::string LCocoaComboBoxImpl::GetText() const { return gtk_entry_get_text(GTK_
 
 void LCocoaComboBoxImpl::GetText(LStringLongTemplate<char>& out) const { out = GetText().c_str(); }
 
-void LCocoaComboBoxImpl::PasteTextOverSelection(const char* utf8) {
-    GtkEditable* editable = GTK_EDITABLE(GetEntry());
-    int start = 0, end = 0;
-    gtk_editable_get_selection_bounds(editable, &start, &end);
-    gtk_editable_delete_text(editable, start, end);
-    int at = start;
-    LStringLongTemplate<char> valid;
-    LMakeValidUtf8(valid, utf8 ? utf8 : "");
-    const char* text = valid.GetText() ? valid.GetText() : "";
-    gtk_editable_insert_text(editable, text, int(strlen(text)), &at);
-    gtk_editable_select_region(editable, start, at);
-}
-
-void LCocoaComboBoxImpl::SelectTextFromIndex(int first, int last) {
-    GtkWidget* entry = GetEntry();
-    GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(entry));
-    GtkWidget* previous = GTK_IS_WINDOW(window) ? gtk_window_get_focus(window) : nullptr;
-    if (previous != entry) gtk_widget_grab_focus(entry);
-    gtk_editable_select_region(GTK_EDITABLE(entry), first, last + 1);
-    if (previous && previous != entry) gtk_widget_grab_focus(previous);
-}
-
 void LCocoaComboBoxImpl::OnEntryChanged(GtkWidget*, void* self) {
     auto* box = static_cast<LCocoaComboBoxImpl*>(self);
     // The program's texts and a row chosen from the list are no typing.

@@ -31,10 +31,6 @@ public:
     // Digits only (LCocoaComboBoxNumberFormatter).
     void SetIsNumeric(bool numeric);
     bool IsNumeric() const { return m_numeric; }
-    // Replaces the field's selected text and selects what was inserted.
-    void PasteTextOverSelection(const char* utf8);
-    // Selects characters first..last; the focus comes back to where it was.
-    void SelectTextFromIndex(int first, int last);
     GtkWidget* GetEntry() const { return FocusWidget(); }
     GtkWidget* GetArrowButton() const { return m_arrow; }
 

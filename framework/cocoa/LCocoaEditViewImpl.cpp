@@ -144,13 +144,6 @@ void LCocoaEditViewImpl::GetText(LStringLongTemplate<char>& out) const {
     g_free(text);
 }
 
-void LCocoaEditViewImpl::GetTextCut(char* buffer, int size) const {
-    if (!buffer || size <= 0) return;
-    LStringLongTemplate<char> text;
-    GetText(text);
-    LTextCopyUtf8(buffer, text.GetText() ? text.GetText() : "", uint64_t(size));
-}
-
 void LCocoaEditViewImpl::SetInt(int value) {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
@@ -161,13 +154,6 @@ int LCocoaEditViewImpl::GetInt() const {
     LStringLongTemplate<char> text;
     GetText(text);
     return int(strtol(text.GetText() ? text.GetText() : "", nullptr, 10));
-}
-
-bool LCocoaEditViewImpl::SetTextFromFile(const char* path) {
-    LStringLongTemplate<char> contents;
-    if (!path || !LFileReadWhole(path, kOutsideFileMaxBytes, LFileTrust::Outside, contents)) return false;
-    SetText(contents.GetText());
-    return true;
 }
 
 void LCocoaEditViewImpl::SetMaximumTextLength(uint64_t length) { m_maximumLength = length; }
@@ -207,11 +193,6 @@ void LCocoaEditViewImpl::SetHorizontalScroll(bool on) {
         gtk_scrolled_window_set_policy(scrolled, on ? GTK_POLICY_ALWAYS : GTK_POLICY_EXTERNAL, v);
     }
     if (on) gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(Widget()), GTK_WRAP_NONE);
-}
-
-void LCocoaEditViewImpl::SetLeftMargin(int left, int right) {
-    gtk_text_view_set_left_margin(GTK_TEXT_VIEW(Widget()), left);
-    gtk_text_view_set_right_margin(GTK_TEXT_VIEW(Widget()), right);
 }
 
 // --- accepting changes

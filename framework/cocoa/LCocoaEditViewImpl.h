@@ -46,11 +46,8 @@ public:
     // filters are for the user's edits only.
     void SetText(const char* utf8) override;
     void GetText(LStringLongTemplate<char>& out) const override;
-    // At most size bytes with the NUL, cut on a character boundary.
-    void GetTextCut(char* buffer, int size) const;
     void SetInt(int value);
     int GetInt() const;
-    bool SetTextFromFile(const char* path);
     void SetMaximumTextLength(uint64_t length) override;
     uint64_t GetMaximumTextLength() const { return m_maximumLength; }
     void SetReadonly(bool readOnly);
@@ -63,7 +60,6 @@ public:
     bool IsViewEnabled() const { return m_enabled; }
     void SetVerticalScroll(bool on);
     void SetHorizontalScroll(bool on);
-    void SetLeftMargin(int left, int right);
 
     // --- selection and lines
     LEditRange GetSelectionRange() const;
@@ -120,7 +116,6 @@ public:
     void GetRTFTextLong(LStringLongTemplate<char>& out) const;
     // Replaces the text; false, with the text unchanged, for data that is no good.
     bool SetRTFText(const char* data, uint64_t length);
-    bool SetRTFTextFromFile(const char* path);
 
     // The text-change handling that follows a change by the user or the program.
     void TextDidChange();

@@ -420,9 +420,3 @@ bool LCocoaEditViewImpl::SetRTFText(const char* data, uint64_t length) {
     TextDidChange();
     return true;
 }
-
-bool LCocoaEditViewImpl::SetRTFTextFromFile(const char* path) {
-    LStringLongTemplate<char> contents;
-    if (!path || !LFileReadWhole(path, kOutsideFileMaxBytes, LFileTrust::Outside, contents)) return false;
-    return SetRTFText(contents.GetText(), contents.GetLength());
-}

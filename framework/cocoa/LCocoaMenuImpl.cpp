@@ -17,8 +17,6 @@ namespace {
 const char kTagKey[] = "orvanta-menu-tag";
 const char kLabelKey[] = "orvanta-menu-label";
 const char kImageKey[] = "orvanta-menu-image";
-const char kImageOnKey[] = "orvanta-menu-image-on";
-const char kImageOffKey[] = "orvanta-menu-image-off";
 const char kCheckedKey[] = "orvanta-menu-checked";
 const char kTitleKey[] = "orvanta-menu-title";
 const char kOwnerKey[] = "orvanta-menu-owner";
@@ -57,15 +55,6 @@ GtkWidget* RootMenu(GtkWidget* menu) {
         menu = parent;
     }
     return menu;
-}
-
-void ShowImageForState(GtkWidget* item) {
-    GtkWidget* image = GTK_WIDGET(g_object_get_data(G_OBJECT(item), kImageKey));
-    if (!image) return;
-    bool checked = LCocoaMenuImpl::IsItemChecked(item);
-    GdkPixbuf* stateImage = GDK_PIXBUF(g_object_get_data(G_OBJECT(item), checked ? kImageOnKey : kImageOffKey));
-    if (stateImage) gtk_image_set_from_pixbuf(GTK_IMAGE(image), stateImage);
-    gtk_widget_set_visible(image, gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_EMPTY);
 }
 
 void OnActivate(GtkMenuItem* item, gpointer) {
@@ -421,20 +410,10 @@ void LCocoaMenuImpl::GetTitle(GtkWidget* menu, char (&out)[260]) {
 
 int LCocoaMenuImpl::GetItemCount(GtkWidget* menu) { return int(Children(menu).size()); }
 
-void LCocoaMenuImpl::ClearMenu(GtkWidget* menu) {
-    for (GtkWidget* child : Children(menu)) gtk_widget_destroy(child);
-}
-
 void LCocoaMenuImpl::SetItemTitle(GtkWidget* menu, int command, const char* title) {
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
     for (GtkWidget* item : items) SetLabel(item, title);
-}
-
-void LCocoaMenuImpl::SetItemTitleAtIndex(GtkWidget* menu, int index, const char* title) {
-    std::vector<GtkWidget*> children = Children(menu);
-    if (index < 0 || size_t(index) >= children.size()) return;
-    SetLabel(children[size_t(index)], title);
 }
 
 namespace {
@@ -464,15 +443,6 @@ void LCocoaMenuImpl::SetItemImage(GtkWidget* item, GdkPixbuf* image) {
     if (image) gtk_image_set_from_pixbuf(GTK_IMAGE(view), image);
     else gtk_image_clear(GTK_IMAGE(view));
     gtk_widget_set_visible(view, image != nullptr);
-}
-
-void LCocoaMenuImpl::SetItemImages(GtkWidget* item, GdkPixbuf* checked, GdkPixbuf* unchecked) {
-    if (!item) return;
-    if (checked) g_object_ref(checked);
-    if (unchecked) g_object_ref(unchecked);
-    g_object_set_data_full(G_OBJECT(item), kImageOnKey, checked, checked ? g_object_unref : nullptr);
-    g_object_set_data_full(G_OBJECT(item), kImageOffKey, unchecked, unchecked ? g_object_unref : nullptr);
-    ShowImageForState(item);
 }
 
 void LCocoaMenuImpl::SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image) {
@@ -538,7 +508,6 @@ void LCocoaMenuImpl::CheckItem(GtkWidget* menu, int command, bool check) {
         gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), check);
         g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(OnActivate), nullptr);
     }
-    ShowImageForState(item);
 }
 
 bool LCocoaMenuImpl::IsItemChecked(GtkWidget* item) {

@@ -65,15 +65,12 @@ public:
     static void SetTitle(GtkWidget* menu, const char* title);
     static void GetTitle(GtkWidget* menu, char (&out)[260]);
     static int GetItemCount(GtkWidget* menu);
-    static void ClearMenu(GtkWidget* menu);
     static void SetItemTitle(GtkWidget* menu, int command, const char* title);
-    static void SetItemTitleAtIndex(GtkWidget* menu, int index, const char* title);
     // False when there is no such item; an item without a title gives "".
     static bool GetItemTitle(GtkWidget* menu, int command, char (&out)[260]);
     static bool GetItemTitleAtIndex(GtkWidget* menu, int index, char (&out)[260]);
-    // Images (a null image clears); the check images stand for the on and off states.
+    // Images (a null image clears).
     static void SetItemImage(GtkWidget* item, GdkPixbuf* image);
-    static void SetItemImages(GtkWidget* item, GdkPixbuf* checked, GdkPixbuf* unchecked);
     static void SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image);
     static void SetItemToolTip(GtkWidget* menu, int command, const char* text);
     static void SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut);

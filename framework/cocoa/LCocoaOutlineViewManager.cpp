@@ -263,12 +263,6 @@ std::vector<int> LCocoaOutlineViewManager::RowsOfNodes(const std::vector<LCocoaT
     return rows;
 }
 
-int LCocoaOutlineViewManager::ColumnOfId(const std::string& id) const {
-    for (size_t i = 0; i < arrColumnIDs.size(); i++)
-        if (arrColumnIDs[i] == id) return int(i);
-    return -1;
-}
-
 int LCocoaOutlineViewManager::ColumnAlignment(int column) const {
     return column >= 0 && size_t(column) < dictAlign.size() ? dictAlign[size_t(column)] : 0;
 }
@@ -282,12 +276,6 @@ int LCocoaOutlineViewManager::AppendImage(GdkPixbuf* image) {
 
 GdkPixbuf* LCocoaOutlineViewManager::ImageAt(int index) const {
     return index >= 0 && size_t(index) < arrImages.size() ? arrImages[size_t(index)] : nullptr;
-}
-
-void LCocoaOutlineViewManager::RemoveAllImages() {
-    for (GdkPixbuf* image : arrImages) g_object_unref(image);
-    arrImages.clear();
-    arrImageSources.clear();
 }
 
 bool LCocoaOutlineViewManager::isItemExpandable(const LCocoaTreeNode* node) const {
@@ -328,10 +316,6 @@ void LCocoaOutlineViewManager::draggingSessionEnded(double, double) {
     draggedNodes.clear();
     draggingSession = false;
     if (g_draggedView == outlineView) g_draggedView = nullptr;
-}
-
-bool LCocoaOutlineViewManager::AcceptsDrop(bool fromThisProgram) const {
-    return pDropTarget && (fromThisProgram || pDropTarget->GetAcceptedFlavour() == kDropFlavourFiles);
 }
 
 void LCocoaOutlineViewManager::EnsureClickHandler() {

@@ -87,14 +87,12 @@ public:
     // --- columns
     int ColumnCount() const { return int(arrColumnIDs.size()); }
     const std::string& ColumnId(int column) const { return arrColumnIDs[size_t(column)]; }
-    int ColumnOfId(const std::string& id) const;
     int ColumnAlignment(int column) const;
 
     // --- the image list (rows refer to images by position)
     int AppendImage(GdkPixbuf* image);
     GdkPixbuf* ImageAt(int index) const;
     int ImageCount() const { return int(arrImages.size()); }
-    void RemoveAllImages();
     // Loads each named image ("%d" of the id; the list ends at 0) and appends those that
     // load; the list is not cleared first.
     void setImages(const unsigned* ids);
@@ -138,8 +136,6 @@ public:
     virtual const char* pasteboardTypeForItem(const LCocoaTreeNode* node) const;
     virtual void draggingSessionWillBegin(const std::vector<LCocoaTreeNode*>& nodes);
     virtual void draggingSessionEnded(double screenX, double screenY);
-    // A drag from outside the program is taken only by a drop target of files.
-    bool AcceptsDrop(bool fromThisProgram) const;
 
     // --- notifications from the view
     virtual void outlineViewSelectionDidChange();

@@ -14,8 +14,3 @@ std::string LCocoaLocalizedNumericKey(const char* text) {
     out.append(text ? text : "");
     return out;
 }
-
-int LCocoaLocalizedNumericCompare(const char* a, const char* b) {
-    int c = strcmp(LCocoaLocalizedNumericKey(a).c_str(), LCocoaLocalizedNumericKey(b).c_str());
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-}

@@ -18,9 +18,6 @@ struct LCocoaSortDescriptor {
     bool IsValid() const { return key >= 0; }
 };
 
-// Texts compared for people: by the locale's collation, digit runs by their value
-// ("9" before "10"). Null reads as empty.
-int LCocoaLocalizedNumericCompare(const char* a, const char* b);
 // The sort key of a text under that comparison: keys compare with strcmp as the texts
 // do, so a sort of many rows makes each key once.
 std::string LCocoaLocalizedNumericKey(const char* text);

@@ -160,16 +160,6 @@ bool LCocoaToolbarImpl::GetDropDownItemBounds(int command, float* x, float* y, f
     return true;
 }
 
-void LCocoaToolbarImpl::SetItemLabel(int command, const char* label) {
-    if (!InTable(command)) return;
-    if (LCocoaToolbarItemImpl* item = FindItem(command)) item->SetItemString(label);
-}
-
-void LCocoaToolbarImpl::SetItemIcon(int command, int iconId) {
-    if (!InTable(command)) return;
-    if (LCocoaToolbarItemImpl* item = FindItem(command)) item->SetIconID(iconId);
-}
-
 void LCocoaToolbarImpl::SetItemToolTip(int command, const char* toolTip) {
     if (LCocoaToolbarItemImpl* item = FindItem(command)) item->SetToolTip(toolTip);
 }

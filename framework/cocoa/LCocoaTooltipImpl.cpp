@@ -286,5 +286,3 @@ void LCocoaTooltipImpl::Install() {
 }
 
 void LCocoaTooltipImpl::SetHideDelayMs(int ms) { g_hideDelayMs = ms; }
-
-int LCocoaTooltipImpl::GetHideDelayMs() { return g_hideDelayMs; }

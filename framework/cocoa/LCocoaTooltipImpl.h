@@ -44,7 +44,6 @@ public:
     static void Install();
     // The auto-hide delay in milliseconds for tips shown from now on.
     static void SetHideDelayMs(int ms);
-    static int GetHideDelayMs();
     // The screens as the placement rules see them (points, y up, main screen first).
     static int GetScreens(LTipScreen* screens, int capacity);
 

@@ -11,14 +11,3 @@ void LCocoaWindowImpl::SetLevel(int level) {
     m_level = level;
     gtk_window_set_keep_above(m_window, level > kWindowLevelNormal && level != kWindowLevelModalPanel);
 }
-
-void LCocoaPanelImpl::SetAutoCloseOnFocusLost(bool autoClose) {
-    if (autoClose == m_autoCloseOnFocusLost) return;
-    m_autoCloseOnFocusLost = autoClose;
-    if (autoClose) {
-        m_nonAutoCloseLevel = Level();
-        SetLevel(kWindowLevelPopUpMenu);
-    } else {
-        SetLevel(m_nonAutoCloseLevel >= 1 ? m_nonAutoCloseLevel : kWindowLevelFloating);
-    }
-}

@@ -33,15 +33,9 @@ class LCocoaPanelImpl : public LCocoaWindowImpl {
 public:
     explicit LCocoaPanelImpl(GtkWindow* window) : LCocoaWindowImpl(window) {}
     bool IsPanel() const override { return true; }
-    bool IsAutoCloseOnFocusLost() const { return m_autoCloseOnFocusLost; }
-    // On: raised to the pop-up menu level (the previous level kept); off: back to it,
-    // or to the floating level when none was kept.
-    void SetAutoCloseOnFocusLost(bool autoClose);
     bool IsTopMost() const { return m_isTopMost; }
     void SetIsTopMost(bool topMost) { m_isTopMost = topMost; }
 
 private:
-    bool m_autoCloseOnFocusLost = false;
-    int m_nonAutoCloseLevel = 0;
     bool m_isTopMost = false;
 };

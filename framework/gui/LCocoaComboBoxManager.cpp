@@ -62,26 +62,6 @@ int LCocoaComboBoxManager::InsertItem(const char* utf8, int position) {
     return position;
 }
 
-int LCocoaComboBoxManager::InsertItemWithImage(const char* utf8, int position, uint64_t data, int image,
-                                               int selectedImage) {
-    if (!utf8) return -1;
-    int existing = GetItemWithText(utf8);
-    if (existing >= 0) return existing;
-    if (position < 0) return -1;
-    if (position >= int(m_items.size())) return AddItemWithImage(utf8, data, image, selectedImage);
-    bool extended = m_comboBox->IsExtended();
-    if (image > 0 && !extended) return -1;
-    std::unique_ptr<LCocoaComboBoxItemModel> item;
-    if (extended) item = std::make_unique<LCocoaComboBoxExtendedItemModel>();
-    else item = std::make_unique<LCocoaComboBoxItemModel>();
-    item->text = utf8;
-    item->data = data;
-    if (extended) SetImageForItem(item.get(), image, selectedImage);
-    m_items.insert(m_items.begin() + position, std::move(item));
-    ReloadAndSelectItem(position);
-    return position;
-}
-
 void LCocoaComboBoxManager::SetImageForItem(LCocoaComboBoxItemModel*, int, int) {
     // Images come from an image list, and no operation gives the manager one.
     if (!m_imageList) return;
@@ -160,11 +140,6 @@ void LCocoaComboBoxManager::GetItemText(char (&text)[260], int index, bool skipS
     text[0] = 0;
     if (position < 0 || position >= int(m_items.size())) return;
     LTextCopyUtf8(text, m_items[size_t(position)]->text.c_str(), sizeof text);
-}
-
-void LCocoaComboBoxManager::SetItemData(uint64_t data, int index) {
-    int position = PositionOfIndex(index);
-    if (position >= 0) m_items[size_t(position)]->data = data;
 }
 
 uint64_t LCocoaComboBoxManager::GetItemDataAtIndex(int index) const {

@@ -34,7 +34,6 @@ public:
     int AddItemWithImage(const char* utf8, uint64_t data, int image, int selectedImage);
     // Existing text: its position; negative position: -1; at or past the end: an add.
     int InsertItem(const char* utf8, int position);
-    int InsertItemWithImage(const char* utf8, int position, uint64_t data, int image, int selectedImage);
     // Reloads; when no row is selected, selects the row at position and shows its text.
     void ReloadAndSelectItem(int position);
     void AddSeparator();
@@ -50,7 +49,6 @@ public:
     void SetCurrentText(const char* utf8);
     // skipSeparators: index is an item index, else a position. "" when absent.
     void GetItemText(char (&text)[260], int index, bool skipSeparators) const;
-    void SetItemData(uint64_t data, int index);
     uint64_t GetItemDataAtIndex(int index) const;
     int GetItemWithText(const char* utf8) const;
     // Rows without the separator.

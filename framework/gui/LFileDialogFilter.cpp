@@ -6,8 +6,6 @@
 
 namespace {
 
-LFileDialogMeasureName g_measure = nullptr;
-
 constexpr size_t kMaxExtension = 259;
 
 bool SameExtension(const std::string& extension, const char* defaultExtension) {
@@ -17,8 +15,6 @@ bool SameExtension(const std::string& extension, const char* defaultExtension) {
 }
 
 }  // namespace
-
-void LFileDialogSetNameMeasure(LFileDialogMeasureName measure) { g_measure = measure; }
 
 void LFileDialogParseFilter(LStringList& fileTypes, std::vector<int>* typeIndices, LStringList& groupNames,
                             const char* defaultExtension, int& defaultGroup, float& maxWidth, const char* filter,
@@ -33,10 +29,6 @@ void LFileDialogParseFilter(LStringList& fileTypes, std::vector<int>* typeIndice
         const char* patterns = name + strlen(name) + 1;
         if (!*patterns) break;
         groupNames.Add(name);
-        if (g_measure) {
-            float width = g_measure(name);
-            if (width > maxWidth) maxWidth = width;
-        }
         LFileDialogGroupTypes group;
         const char* star = strstr(patterns, "*.");
         bool first = true;

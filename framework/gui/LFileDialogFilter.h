@@ -2,7 +2,7 @@
 // File-kind filters of the open and save panels, given as Windows-style filter text:
 // NUL-ended pairs (group name, patterns separated by ";") ended by an empty name, for
 // example "PDF ファイル\0*.pdf\0\0". Only "*.ext" patterns are read; "*.*" means all
-// files. Main thread (the width is measured with the system font).
+// files.
 #include <string>
 #include <vector>
 
@@ -17,13 +17,10 @@ struct LFileDialogGroupTypes {
 // Parses filter: every group name in order; every extension but "*" in order; per group
 // with at least one "*." pattern the index in fileTypes of its first extension, or -1
 // when that pattern is "*.*"; defaultGroup (1-based) becomes the first group holding
-// defaultExtension (a leading "." ignored, any case) while it is below 1; maxWidth the
-// widest group name. A name followed by an empty pattern list ends the filter. groups,
-// when given, gets one entry per group name. Nothing for a null or empty filter.
+// defaultExtension (a leading "." ignored, any case) while it is below 1; maxWidth 0, as
+// the chooser sizes its own filter box. A name followed by an empty pattern list ends the
+// filter. groups, when given, gets one entry per group name. Nothing for a null or empty
+// filter.
 void LFileDialogParseFilter(LStringList& fileTypes, std::vector<int>* typeIndices, LStringList& groupNames,
                             const char* defaultExtension, int& defaultGroup, float& maxWidth, const char* filter,
                             std::vector<LFileDialogGroupTypes>* groups = nullptr);
-
-// Width of a group name in points; the window back-end sets it (0 without one).
-using LFileDialogMeasureName = float (*)(const char* utf8);
-void LFileDialogSetNameMeasure(LFileDialogMeasureName measure);

@@ -141,8 +141,6 @@ void LItemListControl::LoadIcons(const int* ids, int count) {
     ClearSelection();
 }
 
-void LItemListControl::SetEmptyText(const char* utf8) { LTextCopyUtf8(m_emptyText, utf8 ? utf8 : "", sizeof m_emptyText); }
-
 LItemListControl::Item* LItemListControl::GetItem(int index) const {
     if (index < 0) return nullptr;
     for (const Group& group : m_groups) {

@@ -77,7 +77,6 @@ public:
     int GetCellHeight() const { return m_cellHeight; }
     int GetLineHeight() const { return m_lineHeight; }
     void SetShowGroupHeaders(bool show) { m_showGroupHeaders = show; }
-    void SetEmptyText(const char* utf8);
     void SetCornerImage(const LGuiCocoaImage* image) { m_cornerImage = image; }
 
     // --- selection
@@ -128,7 +127,6 @@ public:
 private:
     enum class Mode { Measure, Paint };
     int Layout(LPaintContext& context, Mode mode);
-    void DrawItem(LPaintContext& context, const Item& item, int shiftY) const;
     void SendToWindow(int command);
     void UpdateWindowControls();
     int GroupStart(const Group& group) const;
@@ -169,7 +167,6 @@ private:
     unsigned m_typeAheadDelayMs = 1000;
     uint64_t m_typeAheadLastMs = 0;
     TypeAheadClock m_typeAheadClock = nullptr;
-    char m_emptyText[260] = {};
     bool m_attached = false;
     int m_paintedItems = 0;
     int m_pointerY = 0;

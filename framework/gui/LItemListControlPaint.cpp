@@ -48,19 +48,7 @@ int LItemListControl::Layout(LPaintContext& context, Mode mode) {
     }
     LGuiFont savedFont(context.font);
     LGuiColorAlpha savedColour = context.textColor;
-    if (!m_itemCount) {
-        if (paint && m_emptyText[0]) {
-            float ch = m_owner ? m_owner->GetCharHeightPx() : 17;
-            context.font = LGuiFont(float(int(1.1f * ch + 0.5f)), 400, 0, false, false, nullptr, false);
-            context.textColor = LGuiColorAlpha::FromBytes(128, 128, 128);
-            float width = float(std::max(0, viewWidth - 20 * s));
-            context.DrawTextF(m_emptyText, kTextAlignCentre, 0, 1, kTextBreakWord, (viewWidth - width) / 2, 30, width,
-                              1000, true);
-        }
-        context.font = savedFont;
-        context.textColor = savedColour;
-        return 0;
-    }
+    if (!m_itemCount) return 0;
     const int columns = m_cellWidth > 0 ? std::max(1, viewWidth / m_cellWidth) : 1;
     const int topGap = 10 * s;
     const int inset2 = 2 * s, inset4 = 4 * s;

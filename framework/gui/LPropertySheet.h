@@ -46,8 +46,6 @@ public:
 
 private:
     void SwitchTo(int index);
-    // Where the page area of the tab strip is, in client pixels.
-    void PlacePage(LPropertyPage* page, int width, int height);
 
     std::vector<LPropertyPage*> m_pages;  // not owned
     int m_current = -1;

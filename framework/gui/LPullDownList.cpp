@@ -84,15 +84,6 @@ void LPullDownList::InsertItemSeparatorAtIndex(int index) {
     MenuChanged();
 }
 
-void LPullDownList::ClearSeparators() {
-    for (size_t i = m_items.size(); i-- > 1;) {
-        if (!m_items[i].separator) continue;
-        m_items.erase(m_items.begin() + long(i));
-        if (m_selected != kNone && m_selected > i) --m_selected;
-    }
-    MenuChanged();
-}
-
 void LPullDownList::DeleteItemAtIndex(int index) {
     size_t position = PositionOfIndex(index);
     if (position == 0) return;
@@ -154,23 +145,6 @@ int LPullDownList::FindItemWithData(int64_t data) const {
     for (size_t i = 1; i < m_items.size(); ++i)
         if (!m_items[i].separator && m_items[i].data == data) return m_items[i].tag;
     return -1;
-}
-
-void LPullDownList::EnableItemAtIndex(int index, bool enable) {
-    if (size_t position = PositionOfIndex(index)) {
-        m_items[position].enabled = enable;
-        MenuChanged();
-    }
-}
-
-void LPullDownList::EnableAllItems(bool enable) {
-    for (Item& item : m_items) item.enabled = enable;
-    MenuChanged();
-}
-
-bool LPullDownList::IsItemAtIndexEnabled(int index) const {
-    size_t position = PositionOfIndex(index);
-    return position && m_items[position].enabled;
 }
 
 void LPullDownList::SelectAtIndex(int index) {

@@ -42,7 +42,6 @@ public:
     void AddItemSeparator();
     // Right after the entry with index; nothing when there is none.
     void InsertItemSeparatorAtIndex(int index);
-    void ClearSeparators();
     void DeleteItemAtIndex(int index);
     void DeleteAllItems();
     int GetItemCount() const;
@@ -54,10 +53,6 @@ public:
     // The first entry with exactly this title; -1 when none.
     int FindItem(const char* utf8) const;
     int FindItemWithData(int64_t data) const;
-    void EnableItemAtIndex(int index, bool enable);
-    // Every item, the title item and separators too.
-    void EnableAllItems(bool enable);
-    bool IsItemAtIndexEnabled(int index) const;
 
     // -1 clears the selection. The check mark moves along and the title follows.
     void SelectAtIndex(int index);

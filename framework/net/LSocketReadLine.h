@@ -18,7 +18,7 @@ struct LBoundedTextBuffer;
 template <typename C>
 class LStringLongTemplate;
 
-constexpr size_t kSocketLineChunk = 48;
+constexpr size_t kSocketLineChunk = 1024;
 // Outside input never makes a line longer than this unless the caller asks for more.
 constexpr uint64_t kSocketLineMaxLength = 16384;
 

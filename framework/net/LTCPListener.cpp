@@ -53,12 +53,16 @@ void LTCPListener::ServeOnce() {
     socklen_t size = sizeof local;
     getsockname(fd, reinterpret_cast<struct sockaddr*>(&local), &size);
     OnBound();
+    OnSocketOpen(fd);
     m_listeningPort = ntohs(local.sin_port);
     OnListening();
 
     for (;;) {
-        struct pollfd fds[2] = {{fd, POLLIN, 0}, {stop.ReadFd(), POLLIN, 0}};
-        if (LPollRetry(fds, 2, -1) <= 0 || fds[0].revents != POLLIN) break;
+        bool watch = WatchesSocket();
+        struct pollfd fds[3] = {{watch ? fd : -1, POLLIN, 0}, {stop.ReadFd(), POLLIN, 0}, {WatchWakeFd(), POLLIN, 0}};
+        if (LPollRetry(fds, 3, -1) <= 0 || fds[1].revents) break;
+        if (!fds[0].revents) continue;  // only the wake: look again whether to watch
+        if (fds[0].revents != POLLIN) break;
         socklen_t peerSize = sizeof peerAddress;
         int connection = accept4(fd, reinterpret_cast<struct sockaddr*>(&peerAddress), &peerSize, SOCK_CLOEXEC);
         if (connection >= 0) {
@@ -81,5 +85,6 @@ void LTCPListener::ServeOnce() {
         if (IsStopRequested()) break;
     }
     m_listeningPort = 0;
+    OnClosing(fd);
     close(fd);
 }

@@ -46,6 +46,14 @@ protected:
     virtual void OnBound() {}
     // Called each time the socket starts listening, its port published.
     virtual void OnListening() {}
+    // Other threads may accept from the socket too: between OnSocketOpen and OnClosing
+    // (after which it is closed) the descriptor is theirs to wait on. While
+    // WatchesSocket() is false this thread leaves the socket to them and waits on its
+    // stop signal and on WatchWakeFd() (-1: none), readable when that may have changed.
+    virtual void OnSocketOpen(int /*fd*/) {}
+    virtual void OnClosing(int /*fd*/) {}
+    virtual bool WatchesSocket() { return true; }
+    virtual int WatchWakeFd() { return -1; }
 
     void AcceptLoop();
 

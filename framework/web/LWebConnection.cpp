@@ -2,7 +2,11 @@
 
 #include "framework/web/LWebAccess.h"
 
+#include <errno.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -126,25 +130,41 @@ bool LWebConnection::WaitForNextConnection() {
     return parking->Wait(this);
 }
 
+void LWebParkedConnections::Prepare(LWebConnection* connection, uint32_t peer, int* holder, const char* root,
+                                    const LWebConnectionTimeouts& limits) {
+    connection->peerAddress = peer;
+    LWebFormatAddress(peer, connection->peerText);
+    LStringShortTemplate<char> copy(root);
+    memcpy(connection->webRoot, copy.GetText(), strlen(copy.GetText()) + 1);
+    connection->timeouts = limits;
+    connection->lastMessage.Empty();
+    connection->counted = true;
+    connection->phaseSinceMs = LSocketNowMs();
+    // Last: the listener looks at the rest of a connection only once it is in a phase.
+    connection->phase = kWebPhaseIdle;
+    connection->socket.Adopt(holder);
+}
+
 bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits) {
+    size_t slot = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (m_parked.empty() || m_stopping) return false;
-        LWebConnection* connection = m_parked.back();
-        m_parked.pop_back();
-        connection->peerAddress = peer;
-        LWebFormatAddress(peer, connection->peerText);
-        LStringShortTemplate<char> copy(root);
-        memcpy(connection->webRoot, copy.GetText(), strlen(copy.GetText()) + 1);
-        connection->timeouts = limits;
-        connection->lastMessage.Empty();
-        connection->counted = true;
-        connection->phaseSinceMs = LSocketNowMs();
-        connection->phase = kWebPhaseIdle;
-        connection->socket.Adopt(holder);
+        if (m_stopping) return false;
+        // Not the thread waiting on the socket: it does not look at its wake-up.
+        LWebConnection* connection = nullptr;
+        for (size_t k = m_parked.size(); k-- > 0;) {
+            if (m_parked[k] == m_acceptor) continue;
+            connection = m_parked[k];
+            m_parked.erase(m_parked.begin() + long(k));
+            break;
+        }
+        if (!connection) return false;
+        Prepare(connection, peer, holder, root, limits);
         connection->handed = true;
+        slot = connection->parkedSlot;
     }
-    m_wake.notify_all();
+    // Outside the lock: the woken thread takes it at once instead of waking to find it held.
+    m_wake[slot].notify_one();
     return true;
 }
 
@@ -152,12 +172,103 @@ bool LWebParkedConnections::Wait(LWebConnection* connection) {
     std::unique_lock<std::mutex> guard(m_lock);
     if (m_stopping || m_parked.size() >= kMaxParked) return false;
     connection->handed = false;
+    size_t slot = 0;
+    while (m_slotUsed[slot]) slot++;  // fewer than kMaxParked wait, so one is free
+    m_slotUsed[slot] = true;
+    connection->parkedSlot = slot;
     m_parked.push_back(connection);
-    m_wake.wait_for(guard, std::chrono::milliseconds(kParkedMs), [&] { return connection->handed || m_stopping; });
-    if (connection->handed) return true;
+    int64_t deadline = (int64_t)LSocketNowMs() + kParkedMs;
+    bool served = false, pausing = false;
+    while (!connection->handed && !m_stopping && !connection->IsStopRequested()) {
+        int64_t left = deadline - (int64_t)LSocketNowMs();
+        if (left <= 0) break;
+        if (!m_acceptor && m_socket >= 0 && !pausing) {
+            if ((served = AcceptForItself(connection, guard, deadline, &pausing))) break;
+            continue;
+        }
+        // After a failed accept the socket is the listener's for a moment: it pauses on a
+        // shortage of descriptors, where this thread would spin.
+        m_wake[slot].wait_for(guard, std::chrono::milliseconds(pausing && left > kPauseMs ? kPauseMs : left));
+        pausing = false;
+    }
+    m_slotUsed[slot] = false;
+    if (connection->handed || served) return true;
     for (size_t k = 0; k < m_parked.size(); k++)
         if (m_parked[k] == connection) m_parked.erase(m_parked.begin() + long(k));
     return false;
+}
+
+bool LWebParkedConnections::AcceptForItself(LWebConnection* connection, std::unique_lock<std::mutex>& guard,
+                                            int64_t deadlineMs, bool* pause) {
+    m_acceptor = connection;
+    int fd = m_socket;
+    guard.unlock();
+    // The listener stops waiting on the socket: two waiters would both wake for each connection.
+    m_listenerWake.Signal();
+    struct pollfd fds[2] = {{fd, POLLIN, 0}, {connection->stop.ReadFd(), POLLIN, 0}};
+    int64_t left = deadlineMs - (int64_t)LSocketNowMs();
+    int ready = LPollRetry(fds, 2, left > 0 ? int(left) : 0);
+    guard.lock();
+    int accepted = -1, error = 0;
+    struct sockaddr_in peer = {};
+    // The socket is accepted from only while it is still the listener's: once withdrawn
+    // its descriptor may be closed and its number given to another file.
+    if (ready > 0 && fds[0].revents == POLLIN && m_socket == fd && !m_stopping) {
+        socklen_t size = sizeof peer;
+        accepted = accept4(fd, reinterpret_cast<struct sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (accepted < 0) error = errno;
+    }
+    m_acceptor = nullptr;
+    m_acceptorGone.notify_all();
+    WakeNextAcceptor(connection);
+    if (accepted < 0) {
+        // Another thread took it, or the client gave up while queued: nothing to pause for.
+        bool transient = error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED || error == EINTR;
+        *pause = (error != 0 && !transient) || (fds[0].revents & ~POLLIN && m_socket == fd);
+        if (*pause) m_listenerWake.Signal();
+        return false;
+    }
+    for (size_t k = 0; k < m_parked.size(); k++)
+        if (m_parked[k] == connection) m_parked.erase(m_parked.begin() + long(k));
+    guard.unlock();
+    int holder = accepted;
+    bool admitted = admit && admit(connection, &holder, peer.sin_addr.s_addr);
+    if (holder >= 0) close(holder);
+    guard.lock();
+    if (admitted) return true;
+    // Refused: the thread waits on as before.
+    m_parked.push_back(connection);
+    return false;
+}
+
+void LWebParkedConnections::WakeNextAcceptor(const LWebConnection* except) {
+    for (size_t k = m_parked.size(); k-- > 0;) {
+        if (m_parked[k] == except) continue;
+        m_wake[m_parked[k]->parkedSlot].notify_one();
+        return;
+    }
+    // None waits: the listener waits on the socket again.
+    m_listenerWake.Signal();
+}
+
+void LWebParkedConnections::SetSocket(int fd) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    int old = m_socket;
+    m_socket = fd;
+    if (fd >= 0) {
+        WakeNextAcceptor(nullptr);
+        return;
+    }
+    // A shut socket reads as hung up: the thread waiting on it wakes and lets go.
+    if (old >= 0 && m_acceptor) shutdown(old, SHUT_RDWR);
+    m_acceptorGone.wait(guard, [&] { return m_acceptor == nullptr; });
+}
+
+bool LWebParkedConnections::ListenerWatches() {
+    // Drained before looking, so a change after the look signals afresh.
+    m_listenerWake.Drain();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_acceptor == nullptr;
 }
 
 void LWebParkedConnections::Stop() {
@@ -165,7 +276,7 @@ void LWebParkedConnections::Stop() {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stopping = true;
     }
-    m_wake.notify_all();
+    for (std::condition_variable& wake : m_wake) wake.notify_all();
 }
 
 void LWebParkedConnections::Resume() {

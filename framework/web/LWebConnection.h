@@ -7,10 +7,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "framework/core/LDetachedThread.h"
+#include "framework/core/LSignalObject.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/net/LSocket.h"
@@ -60,31 +62,69 @@ enum LWebConnectionPhase : int {
 
 class LWebConnection;
 
-// Connection threads whose connection ended, waiting a while for the listener to hand
-// them the next one: a thread started for each connection pays for its start, its
-// stack touched afresh and given back at its end, and is scheduled as a newcomer, on
-// every page a browser loads. Any thread.
+// Connection threads whose connection ended, waiting a while for their next one: a
+// thread started for each connection pays for its start, its stack touched afresh and
+// given back at its end, and is scheduled as a newcomer, on every page a browser
+// loads. One of them at a time waits on the listening socket and accepts the next
+// connection itself, so a new connection costs one thread wake-up (the one that
+// serves it) instead of two (the listener's, then the hand-over); the listener waits
+// on the socket only while none does. Any thread.
 class LWebParkedConnections {
 public:
     static constexpr size_t kMaxParked = 8;
     static constexpr unsigned kParkedMs = 15000;
 
+    // The listener's checks of a connection a parked thread accepted (rate, caps), then
+    // makes it that thread's connection (through Prepare); false when it was refused.
+    std::function<bool(LWebConnection* connection, int* holder, uint32_t peer)> admit;
+
     // The listener's: a parked thread made the connection of the accepted descriptor
     // (taken out of holder), with the listener's root and limits; false when none waits.
     bool Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits);
-    // The thread's own: true when the listener handed it a connection within kParkedMs;
-    // false at once when enough wait already or the server is stopping.
+    // Makes the accepted descriptor (taken out of holder) the thread's next connection.
+    static void Prepare(LWebConnection* connection, uint32_t peer, int* holder, const char* root,
+                        const LWebConnectionTimeouts& limits);
+    // The thread's own: true when it has its next connection within kParkedMs; false at
+    // once when enough wait already or the server is stopping.
     bool Wait(LWebConnection* connection);
     // Ends every wait, and refuses new ones until Resume.
     void Stop();
     void Resume();
     size_t Count();
 
+    // The listener's socket that parked threads accept from (-1: none). Withdrawing it
+    // returns once no thread waits on it any more, so it can be closed.
+    void SetSocket(int fd);
+    // Whether the listener is to wait on the socket itself (no parked thread does);
+    // WakeFd is readable when that may have changed.
+    bool ListenerWatches();
+    int WakeFd() const { return m_listenerWake.ReadFd(); }
+
 private:
+    // Waits on the listening socket for the parked connection until the deadline; true
+    // when it accepted a connection that was admitted. Called and returns locked.
+    // pause: an accept failed for a reason that lasts; the thread leaves the socket a while.
+    bool AcceptForItself(LWebConnection* connection, std::unique_lock<std::mutex>& guard, int64_t deadlineMs,
+                         bool* pause);
+    static constexpr int64_t kPauseMs = 50;
+    // Wakes a parked thread other than the one given, to wait on the socket next.
+    void WakeNextAcceptor(const LWebConnection* except);
+
     std::mutex m_lock;
-    std::condition_variable m_wake;
+    // One wake-up per parked thread, so a hand-over wakes the thread it chose rather
+    // than every parked one (each would wake, find nothing and sleep again, on every
+    // connection a browser opens). They live here, not in the threads: the listener
+    // signals after releasing the lock, when the thread may already have served and
+    // ended; a slot taken over by another thread meanwhile sees a spurious wake-up.
+    std::condition_variable m_wake[kMaxParked];
+    bool m_slotUsed[kMaxParked] = {};
     std::vector<LWebConnection*> m_parked;
     bool m_stopping = false;
+    int m_socket = -1;
+    // The parked thread waiting on the socket, if any.
+    LWebConnection* m_acceptor = nullptr;
+    std::condition_variable m_acceptorGone;
+    LSignalObject m_listenerWake;
 };
 
 class LWebConnection : public LDetachedThread {
@@ -129,6 +169,8 @@ private:
     bool WaitForNextConnection();
     // Set (under the parking lot's lock) when the listener handed over the next connection.
     bool handed = false;
+    // Its wake-up slot in the parking lot while parked.
+    size_t parkedSlot = 0;
 
     // One request; true when the connection stays open for the next.
     bool ServeRequest(LWebRequest& request);

@@ -12,6 +12,11 @@
 LWebListener::LWebListener() {
     webRoot[0] = 0;
     LWebHeapSetUp();
+    parked.admit = [this](LWebConnection* connection, int* holder, uint32_t address) {
+        if (!Admit(holder, address)) return false;
+        LWebParkedConnections::Prepare(connection, address, holder, webRoot, timeouts);
+        return true;
+    };
 }
 
 LWebListener::~LWebListener() {
@@ -37,12 +42,26 @@ bool LWebListener::Shutdown() {
 void LWebListener::OnAccept(int* holder) {
     uint32_t address = peerAddress.sin_addr.s_addr;
     LWebFormatAddress(address, peerText);
+    if (!Admit(holder, address)) return;
+    if (parked.Take(address, holder, webRoot, timeouts)) return;
+    LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
+    connection->caps = &caps;
+    connection->parking = &parked;
+    connection->socket.Adopt(holder);
+    connections.Add(connection);
+    // On failure the thread is off the list again and is ours to delete.
+    if (connection->Start(&connections, kWebConnectionPriority) != 0) delete connection;
+}
+
+bool LWebListener::Admit(int* holder, uint32_t address) {
+    char text[16];
+    LWebFormatAddress(address, text);
     if (LWebRateLimitCheck(LWebConnectionTable(), address, kWebConnectionShortLimit, kWebConnectionLongLimit)) {
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: connection",
-                           "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", peerText);
+                           "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", text);
         close(*holder);
         *holder = -1;
-        return;
+        return false;
     }
     // Closed before it costs a thread: a client holding many slow connections must not
     // take the descriptors every other client needs. When only the total is spent, the
@@ -59,23 +78,16 @@ void LWebListener::OnAccept(int* holder) {
     }
     if (!added) {
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: open connections",
-                           "IPRateLimit: 同時接続数が制限を超えました。接続を拒否 %s", peerText);
+                           "IPRateLimit: 同時接続数が制限を超えました。接続を拒否 %s", text);
         close(*holder);
         *holder = -1;
-        return;
+        return false;
     }
     // Replies are written in several pieces; none should wait for the client's
     // delayed acknowledgement of the one before.
     int on = 1;
     setsockopt(*holder, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (parked.Take(address, holder, webRoot, timeouts)) return;
-    LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
-    connection->caps = &caps;
-    connection->parking = &parked;
-    connection->socket.Adopt(holder);
-    connections.Add(connection);
-    // On failure the thread is off the list again and is ours to delete.
-    if (connection->Start(&connections, kWebConnectionPriority) != 0) delete connection;
+    return true;
 }
 
 bool LWebListener::ShedOldest(const uint32_t* from) {

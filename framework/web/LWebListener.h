@@ -2,8 +2,9 @@
 // The web server's listening thread: accepts browser connections on the configured
 // port, refuses an address that connects too often, and starts one LWebConnection
 // thread per accepted connection, or hands it to one whose connection ended (parked).
-// It owns those threads. The hooks run on its thread;
-// Shutdown from any thread.
+// While a parked thread waits on the socket, that thread accepts for itself and this
+// one only waits for its stop. It owns those threads. The hooks run on its thread,
+// Admit on whichever accepted; Shutdown from any thread.
 #include <atomic>
 #include <cstdint>
 
@@ -58,8 +59,17 @@ public:
     // address idle longest. False when there is none.
     bool ShedOldest(const uint32_t* from = nullptr);
 
+private:
+    // The checks every accepted connection passes (rate, caps, making room), whichever
+    // thread accepted it; false when it was refused and closed.
+    bool Admit(int* holder, uint32_t address);
+
 protected:
     void OnAccept(int* holder) override;
+    void OnSocketOpen(int fd) override { parked.SetSocket(fd); }
+    void OnClosing(int) override { parked.SetSocket(-1); }
+    bool WatchesSocket() override { return parked.ListenerWatches(); }
+    int WatchWakeFd() override { return parked.WakeFd(); }
     void OnBindFailed() override;
     void OnBound() override;
     void OnListening() override;

@@ -43,12 +43,24 @@ function namedDrafts(kit) {
 
 runBrowserTest(async (kit) => {
   // Each browser logged on before the kills: its session is what must survive them.
-  const browsers = [];
+  const contexts = [];
+  let browsers = [];
   for (let i = 0; i < kBrowsers; i++) {
     const context = await kit.browser.newContext();
     context.setDefaultTimeout(60000);
+    // A new invoice the engine dies under is answered with a plain 503 rather than by the
+    // browser's own error page: that page reloads itself, and the browser neither leaves
+    // it nor closes it dependably while it does.
+    await context.route('**/invoiceprop*', async (route) => {
+      try {
+        await route.fulfill({ response: await route.fetch() });
+      } catch {
+        await route.fulfill({ status: 503, contentType: 'text/plain', body: 'the engine went away' }).catch(() => {});
+      }
+    });
     const page = await context.newPage();
     await kit.submitLogon(page, kUser, kPassword);
+    contexts.push(context);
     browsers.push(page);
   }
 
@@ -59,8 +71,7 @@ runBrowserTest(async (kit) => {
     const loops = browsers.map(async (page) => {
       while (!stop) {
         try {
-          await page.goto(`${kit.base}/invoiceprop`, { timeout: 10000 });
-          opened++;
+          if ((await page.goto(`${kit.base}/invoiceprop`, { timeout: 10000 })).ok()) opened++;
         } catch {
           // The engine went away mid-request.
         }
@@ -82,11 +93,10 @@ runBrowserTest(async (kit) => {
     const restarted = await kit.killAndRestart();
     stop = true;
     await Promise.all(loops);
-    // The browser's own error page loads the editor again once the engine is back: the
-    // browsers leave it (its reload may come first).
-    await Promise.all(browsers.map(async (page) => {
-      while (!(await page.goto('about:blank').then(() => true, () => false)));
-    }));
+    // Each browser closes its tab, whatever request it was in, and opens a new one, keeping
+    // its session's cookie.
+    await Promise.all(browsers.map((page) => page.close()));
+    browsers = await Promise.all(contexts.map((context) => context.newPage()));
     check(restarted, `round ${round}: the engine answers again after the kill`);
     // A request still finishing may replace a session's draft meanwhile: a draft is
     // named when a session names it before or after the drafts are listed.

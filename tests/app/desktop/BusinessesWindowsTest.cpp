@@ -96,6 +96,9 @@ struct BusinessesWindows : WiredWindowFixture {
 TEST_F(BusinessesWindows, AFreshRootShowsTheBaseSelectedAndCannotDeleteIt) {
     WithDialog(1007, [&](LWindow* window) {
         EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(window)), "複数の会社");
+        char label[260] = "";
+        window->GetButtonText(kCommandCancel, label);
+        EXPECT_STREQ(label, "戻る");
         EXPECT_EQ(window->GetListViewRowCount(kBusinessListId), 1);
         EXPECT_EQ(SelectedText(window), "テスト商事");
         Answer({{"基本の会社は削除できません。", "OK"}});

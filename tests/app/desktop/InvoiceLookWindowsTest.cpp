@@ -642,9 +642,9 @@ TEST_F(InvoiceLookWindowsText, TheDialogOpensOnTheGroupsStepSavesTheChosenColour
               {{"Name", "デフォルト"}, {"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"},
                {"HeaderTextFontSize", "16"}, {"HeaderTextAlign", "1"}, {"HeaderTextFontFace", "Helvetica"}});
     OnPage(kOptionsInvoiceTitlesPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
-        // "キャンセル" changes nothing, not even the style's name.
+        // "戻る" changes nothing, not even the style's name.
         WithTextDialog(options, page, kTitlesHeaderTextId, [&](LTextAttributesDialog* dialog) {
-            EXPECT_EQ(ButtonText(dialog, kCommandCancel), "キャンセル");
+            EXPECT_EQ(ButtonText(dialog, kCommandCancel), "戻る");
             ClickControl(dialog, kCommandCancel);
         });
         EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "デフォルト");

@@ -143,7 +143,7 @@ TEST_F(SingleInstanceFixture, ShortStalledAndExcessPeersDoNotHoldTheFirstUp) {
     ASSERT_EQ(write(stalled, message.data(), message.size() / 2), ssize_t(message.size() / 2));
 
     const char* args[] = {"p", "after"};
-    ASSERT_TRUE(SendCommandLineToPipe(path.c_str(), 2, args, timeouts));
+    ASSERT_TRUE(SendCommandLineToRunningInstance(path.c_str(), 2, args, timeouts));
     ASSERT_TRUE(PumpUntil(1));
     EXPECT_EQ(g_received[0], (std::vector<std::string>{"p", "after"}));
     // Once both peers' threads have ended, nothing more can arrive.
@@ -167,7 +167,7 @@ TEST_F(SingleInstanceFixture, MessageForAReceiverThatLeftIsDropped) {
     SingleInstanceListener listener(timeouts);
     const char* args[] = {"p", "x"};
     ASSERT_EQ(SingleInstanceStartUp(lock, listener, path.c_str(), 1, args, timeouts), SingleInstanceStart::First);
-    ASSERT_TRUE(SendCommandLineToPipe(path.c_str(), 2, args, timeouts));
+    ASSERT_TRUE(SendCommandLineToRunningInstance(path.c_str(), 2, args, timeouts));
     // The message is posted but the window went before the main loop ran it.
     usleep(200000);
     SingleInstanceSetReceiver(nullptr, nullptr);
@@ -187,7 +187,7 @@ TEST_F(SingleInstanceFixture, ACommandLineNobodyReadsIsReportedAsNotSent) {
     ASSERT_EQ(listen(server, 4), 0);
     const char* args[] = {"p", "lost"};
     std::atomic<int> result{-1};
-    std::thread second([&] { result = SendCommandLineToPipe(path.c_str(), 2, args, timeouts) ? 1 : 0; });
+    std::thread second([&] { result = SendCommandLineToRunningInstance(path.c_str(), 2, args, timeouts) ? 1 : 0; });
     pollfd pending{server, POLLIN, 0};
     ASSERT_EQ(poll(&pending, 1, 10000), 1);
     int accepted = accept(server, nullptr, nullptr);

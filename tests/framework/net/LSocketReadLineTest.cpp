@@ -38,7 +38,8 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-    std::string crAtChunkEnd = std::string(47, 'x') + "\ryz\n";
+    std::string crAtChunkEnd = std::string(kSocketLineChunk - 1, 'x') + "\ryz\n";
+    std::string manyChunks(3 * kSocketLineChunk + 5, 'q');
     return {
         {"crlf", "abc\r\n", true, 0, kSocketLineMaxLength, {{0, "abc"}, {2, ""}}},
         {"lone lf", "\nnext\n", true, 0, kSocketLineMaxLength, {{0, ""}, {0, "next"}}},
@@ -47,11 +48,10 @@ std::vector<Case> Cases() {
         {"close before any byte", "", true, 0, kSocketLineMaxLength, {{2, ""}}},
         {"stop during a wait", "", false, 150, kSocketLineMaxLength, {{1, ""}}},
         {"stop after part of a line", "par", false, 150, kSocketLineMaxLength, {{1, "par"}}},
-        {"long line in many chunks", std::string(1000, 'q') + "\r\n", true, 0, kSocketLineMaxLength,
-         {{0, std::string(1000, 'q')}}},
+        {"long line in many chunks", manyChunks + "\r\n", true, 0, kSocketLineMaxLength, {{0, manyChunks}}},
         {"over-long line", std::string(300, 'z') + "\n", true, 0, 100, {{2, std::string(100, 'z')}}},
-        {"CR ending a 48-byte chunk is dropped", crAtChunkEnd, true, 0, kSocketLineMaxLength,
-         {{0, std::string(47, 'x') + "yz"}}},
+        {"CR ending a chunk is dropped", crAtChunkEnd, true, 0, kSocketLineMaxLength,
+         {{0, std::string(kSocketLineChunk - 1, 'x') + "yz"}}},
     };
 }
 

@@ -252,6 +252,57 @@ TEST_F(WebServerTest, AThreadWhoseConnectionEndedServesTheNextWithTheWaitsOfNow)
     EXPECT_EQ(listener.connections.Count(), 0u);
 }
 
+// Threads whose connection ended take the next ones (accepting them themselves) under
+// the listener's caps: an address at its cap makes room from its own idle connection,
+// never from one still sending its head (the newcomer is refused then), and no thread
+// is started for any of it.
+TEST_F(WebServerTest, WaitingThreadsTakeNewConnectionsUnderTheListenersCaps) {
+    LWebListener& listener = server->Listener();
+    auto until = [](auto test) {
+        for (int i = 0; i < 4000 && !test(); i++) usleep(5000);
+        return test();
+    };
+    {
+        webtest::Client first(server->Port()), second(server->Port());
+        ASSERT_TRUE(first.Send("GET / HTTP/1.1\r\n\r\n"));
+        ASSERT_TRUE(second.Send("GET / HTTP/1.1\r\n\r\n"));
+        first.ReadReply();
+        second.ReadReply();
+    }
+    ASSERT_TRUE(until([&] { return listener.parked.Count() == 2; }));
+    listener.caps.SetLimits(8, 1);
+
+    {
+        webtest::Client idle(server->Port());
+        ASSERT_TRUE(until([&] { return listener.caps.Open() == 1; }));
+        webtest::Client next(server->Port());
+        ASSERT_TRUE(next.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
+        EXPECT_EQ(next.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+        EXPECT_TRUE(idle.ReadToEnd().empty());
+        EXPECT_TRUE(idle.ServerClosed()) << "the idle connection made room";
+    }
+    // The shed connection's thread ended with it.
+    ASSERT_TRUE(until([&] { return listener.caps.Open() == 0 && listener.parked.Count() == 1; }));
+
+    webtest::Client slow(server->Port());
+    ASSERT_TRUE(slow.Send("GET / HTTP/1.1\r\n"));
+    ASSERT_TRUE(until([&] {
+        bool heading = false;
+        listener.connections.ForEach([&](LDetachedThread* thread) {
+            heading |= static_cast<LWebConnection*>(thread)->phase == kWebPhaseHead;
+        });
+        return heading;
+    }));
+    webtest::Client refused(server->Port());
+    EXPECT_TRUE(refused.ReadToEnd().empty());
+    EXPECT_TRUE(refused.ServerClosed());
+    ASSERT_TRUE(slow.Send("Connection: close\r\n\r\n"));
+    EXPECT_EQ(slow.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    EXPECT_EQ(listener.connections.Count(), 1u) << "no thread was started";
+    EXPECT_TRUE(listener.Shutdown());
+    EXPECT_EQ(listener.connections.Count(), 0u);
+}
+
 TEST_F(WebServerTest, ShutdownGivesUpOnAHandlerThatNeverStopsAndSaysSo) {
     LWebRegisterHandler("stuck", StuckHandler, false);
     g_release = false;
