@@ -2,12 +2,19 @@
 
 #include "app/installwindows/InstallerStart.h"
 #include "app/shell/AppleEvents.h"
+#include "framework/cocoa/LCocoaApplication.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LSettings.h"
 #include "framework/platform/LLaunchAgent.h"
 
 namespace {
-void OnMainWindowClosed(void* self) { static_cast<LAppDelegate*>(self)->Terminate(); }
+void OnMainWindowClosed(void* self) {
+    auto* delegate = static_cast<LAppDelegate*>(self);
+    if (delegate->applicationShouldTerminateAfterLastWindowClosed()) delegate->Terminate();
+}
+
+void WillHide(void* self) { static_cast<LAppDelegate*>(self)->applicationWillHide(); }
+void WillUnhide(void* self) { static_cast<LAppDelegate*>(self)->applicationWillUnhide(); }
 
 void DidFinishOnIdle(void* data) {
     auto* delegate = static_cast<LAppDelegate*>(data);
@@ -21,6 +28,11 @@ bool LAppDelegate::applicationWillFinishLaunching() {
     if (!MainDialogSeamsCurrent().preStart()) return false;
     pMainDialog = std::make_unique<MainDialog>();
     pMainDialog->SetClosedCallback(OnMainWindowClosed, this);
+    LCocoaApplicationDelegate desktop;
+    desktop.context = this;
+    desktop.willHide = WillHide;
+    desktop.willUnhide = WillUnhide;
+    LCocoaSetApplicationDelegate(pMainDialog.get(), desktop);
     AppleEventsInstallSignalQuit(pMainDialog.get());
     return true;
 }
@@ -39,6 +51,7 @@ bool LAppDelegate::applicationDidFinishLaunching() {
 void LAppDelegate::applicationWillTerminate() {
     if (!pMainDialog) return;
     AppleEventsRemoveSignalQuit();
+    LCocoaSetApplicationDelegate(nullptr, LCocoaApplicationDelegate());
     if (pMainDialog->IsAlive()) {
         // The loop ended without the orderly close (the start-up refused): nothing of
         // the close is left to record.

@@ -25,7 +25,8 @@ public:
     void applicationWillTerminate();
     // Other windows closing never end the program while the main window lives.
     bool applicationShouldTerminateAfterLastWindowClosed();
-    // The desktop iconified or restored the program.
+    // The desktop iconified or restored the program (the main window's iconify and
+    // restore stand for these).
     void applicationWillHide();
     void applicationWillUnhide();
     // An application event for the main window; its reply code.

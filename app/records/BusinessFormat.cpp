@@ -428,12 +428,6 @@ LDateLook ProfileGetDateFieldLook(const LProfile& profile) {
     return GetDateFieldLook(options);
 }
 
-void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260) {
-    LRecord options;
-    ReadOptions(profile, options);
-    GetPrintedDatePattern(options, out260);
-}
-
 bool LinkedListSort(LDueNode*& head) {
     if (!head) return false;
     size_t count = 0;

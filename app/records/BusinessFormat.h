@@ -74,7 +74,6 @@ double ParseNumber(const LProfile& profile, const char* text);
 void FormatQuantity(const LProfile& profile, char* out260, double value);
 void FormatPercent(const LProfile& profile, char* out260, double value);
 void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, char* out260);
-void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260);
 LDateLook ProfileGetDateFieldLook(const LProfile& profile);
 
 // A node of the lists of unpaid invoices that are sorted by due time.

@@ -266,6 +266,5 @@ void RegionalOptionsApplyCountryDefaults(const LRecordTable& misc, LRecord& opti
     misc.OpenOrCreateRecord(tax, "Tax");
     misc.OpenOrCreateRecord(invoice, "Invoice");
     misc.OpenOrCreateRecord(order, "Order");
-    options.SetString("CurrencyType", GetDefaultCurrencyCodeFor(country));
     ApplyCountryDefaults(misc, country, options, tax, invoice, order);
 }

@@ -39,8 +39,7 @@ void SetPaperSize(LRecord& options, int value);
 int GetPaperSize(const LRecord& options);
 
 // The two steps that loading a business's regional options takes from the country: an
-// initialised business gets the rate check; a new one ("Init" not yet set) gets
-// "CurrencyType" and the country's presets in "Options", "Tax", "Invoice", "Order" and
-// "Company". Records other than options are opened from misc and saved.
+// initialised business gets the rate check; a new one ("Init" not yet set) gets the
+// country's presets in "Options", "Tax", "Invoice", "Order" and "Company". Records other than options are opened from misc and saved.
 void RegionalOptionsCheckTaxUpdates(const LRecordTable& misc, const char* country);
 void RegionalOptionsApplyCountryDefaults(const LRecordTable& misc, LRecord& options, const char* country);

@@ -106,5 +106,6 @@ void DocumentRemoveFromCustomerBalance(LProfile& profile, LDocumentRecord& docum
 int64_t DocumentGetLineTotal(LDocumentRecord& document, LProfile& profile, int line);
 void DocumentFormatLineTax(LDocumentRecord& document, LProfile& profile, int line, char* out260);
 int64_t InvoiceGetSubtotal(LDocumentRecord& document);
-// Whether the customer of that id is charged tax ("Tax" = 1).
+// Whether the customer of that id carries "Tax" = 1, the mark of a customer its documents
+// charge no tax (false for an empty or unknown id).
 bool CustomerUsesTax(LProfile& profile, const char* customerId);

@@ -36,13 +36,6 @@ void DocumentSetShippingTax(const LRecord& tax, int entry, LRecord& document) {
     document.SetString("ShippingTaxRate", text);
 }
 
-
-void ReadShippingTaxRate(const LRecord& invoice, double& rate, double& secondRate, bool& combined) {
-    char text[kShortTextSize];
-    invoice.GetString("ShippingTaxRate", "", text);
-    ParseTaxRateTriple(text, rate, secondRate, combined);
-}
-
 void DocumentComputeEditorTotals(const LRecord& options, const LRecord& tax, const LRecord& invoiceSettings,
                                  int currencyDigits, LRecord& document, bool listZeroRated, LEditorTotals& out) {
     int64_t oldTotal = 0;

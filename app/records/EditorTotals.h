@@ -20,11 +20,6 @@ int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int t
 // "ShippingTaxRate" ("%s/%s/%d") of tax entry (0 or out of range: "無し").
 void DocumentSetShippingTax(const LRecord& tax, int entry, LRecord& document);
 
-// "ShippingTaxRate" of a stored invoice: empty gives 0, 0, not combined; a text without
-// '/' leaves the outputs as they are; else rate/second rate/combined flag (plain
-// decimals, the flag set by an integer 1).
-void ReadShippingTaxRate(const LRecord& invoice, double& rate, double& secondRate, bool& combined);
-
 struct LEditorTaxRow {
     char name[kShortTextSize] = {};
     int64_t amount = 0;

@@ -170,6 +170,7 @@ void LoadRegionalOptions(LProfile& profile) {
     char country[kShortTextSize];
     GetLocaleCountryCode(country);
     options.SetString("CountryCode", country);
+    options.SetString("CurrencyType", GetDefaultCurrencyCode());
     // The country's taxes, currency and paper replace the neutral defaults above.
     RegionalOptionsApplyCountryDefaults(misc, options, country);
     if (gNewBusinessesLookLikeTheirCurrency) TakeCurrencyLookWithoutLocale(options);

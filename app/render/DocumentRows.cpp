@@ -307,8 +307,6 @@ bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business) {
     return taxes.count > 0;
 }
 
-bool QuoteHasTaxRowToShow(LDocumentRecord& quote, LProfile* business) { return InvoiceHasTaxRowToShow(quote, business); }
-
 void BuildKindSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business) {
     if (!table.columns) table.columns = kSummaryColumns;
     LRecord settings;

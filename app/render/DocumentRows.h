@@ -75,7 +75,6 @@ int64_t QuoteGetSubtotal(LDocumentRecord& document);
 int64_t CreditNoteGetSubtotal(LDocumentRecord& document);
 // Whether the summary of the document shows at least one tax row.
 bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business);
-bool QuoteHasTaxRowToShow(LDocumentRecord& document, LProfile* business);
 // Orders, quotes and credit notes: the subtotal and tax rows when some tax row shows,
 // then the total. Titles from Misc/Invoice; a table without columns gets the summary
 // columns.

@@ -120,6 +120,10 @@ void LReportPeriodPage::Build() {
     // folder of the server's and stays only for the row it gives the form's layout.
     AddHiddenField("profile", "");
     AddHiddenField("withcustomers", withCustomers ? "1" : "0");
+    // The date fields' script files before the customer table: the browser lays out all
+    // it has parsed again at each script file it halts for, and a file after a table of
+    // thousands of customers cost a layout of the whole table.
+    if (!withCustomerOnly) IncludeScripts();
     if (withCustomers) {
         LStringListTemplate<char> names;
         CollectCustomerNames(business, names, false);
@@ -157,7 +161,6 @@ void LReportPeriodPage::Build() {
     }
     if (!withCustomerOnly) {
         AddDropDown(kReportFormPresetId, "期間を選択：", kPresets, true, "onchange=\"generateRequest();\"");
-        IncludeScripts();
         AddDateField(kReportFormStartId, "開始日：");
         AddDateField(kReportFormEndId, "終了日：");
     }

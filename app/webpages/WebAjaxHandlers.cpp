@@ -7,6 +7,7 @@
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LDocumentRecord.h"
@@ -106,7 +107,7 @@ void WebHandleCbCustSelChange(LWebRequest& request) {
     }
     int terms = customer.GetInt("PaymentTerms", 2);
     int days = customer.GetInt("PaymentTermsDays", 30);
-    bool taxed = customer.GetInt("Tax", 0) == 1;
+    bool taxed = CustomerUsesTax(business.profile, id);
     char salesPerson[kShortTextSize];
     customer.GetString("SalesPerson", "", salesPerson);
     LStringLongTemplate<char> address, shipping, body;

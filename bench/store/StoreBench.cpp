@@ -123,7 +123,7 @@ std::string CopyRecordFiles(const std::string& from, const std::string& to) {
     return to;
 }
 
-// floorFirst: the floor reads the files before the store's first read, not after it.
+// floorFirst: the floor reads its turn of the files first in the first turn of reads.
 Times RunStore(const std::string& folder, bool floorFirst = false) {
     Times t;
     static const FieldKeys keys(true);
@@ -138,6 +138,8 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
         r.SetInt64("Counter", 0);
         if (!r.Flush()) abort();
         ids.push_back(r.GetId());
+        // The floor's turns read "<i + 1>.dat" beside the store's read of ids[i].
+        if (ids.back() != std::to_string(i + 1)) abort();
     }
     t.ms[kCreate] = NowMs() - start;
     // The floor reads copies of the same records at the same moment as the store's first
@@ -151,33 +153,38 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     t.ms[kUpdate] = NowMs() - start;
     // A saved record stays in memory only when its file settles while it is still one of
     // the few dozen last written (held open until then), so how many the updates left
-    // there depends on how fast they ran: 4,748 to all 5,000 beside a loaded disk, fewer
-    // the faster the disk. Reads that took those from memory and the rest from their
-    // files flickered from 0.36x to 1.95x of the floor. Counted, then dropped: every first
-    // read reads its file, as the floor's do, and keeps what it read (the files have
-    // settled first).
+    // there depends on how fast they ran: from 970 to all 5,000 in one hour of a shared
+    // machine. Reads that took those from memory and the rest from their files went from
+    // 0.22x (5,000 in memory) to 1.30x (1,387) of the floor. Counted, then dropped: every
+    // first read reads its file, as the floor's do, and keeps what it read (the files
+    // have settled first).
     LRecordCacheFolder* cacheFolder = RecordCacheFolderOf((folder + "/Bench").c_str());
     for (const std::string& id : ids) t.leftInMemory += RecordCacheHolds(cacheFolder, (id + ".dat").c_str());
     usleep(300000);
     RecordCacheSetBudget(RecordCacheBudget());
-    start = NowMs();
-    double cpuStart = CpuMs();
-    auto readAll = [&] {
-        for (const std::string& id : ids) {
+    auto readRange = [&](int from, int to) {
+        for (int i = from; i < to; i++) {
             LRecord r;
-            if (!table.OpenRecord(r, id.c_str())) abort();
+            if (!table.OpenRecord(r, ids[size_t(i)].c_str())) abort();
             for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
         }
     };
-    if (floorFirst) {
-        t.floorRead = FloorReadAll(floorFolder, kRecords);
+    auto readAll = [&] { readRange(0, kRecords); };
+    // The two sides take turns a hundred records at a time, so that a moment of the
+    // machine's load falls on both alike and not on one side's whole pass.
+    constexpr int kTurn = 100;
+    double cpuStart = 0;
+    for (int from = 0; from < kRecords; from += kTurn) {
+        int to = std::min(kRecords, from + kTurn);
+        bool floorNow = (from / kTurn) % 2 == (floorFirst ? 0 : 1);
+        if (floorNow) t.floorRead += FloorReadRange(floorFolder, from, to);
         start = NowMs();
         cpuStart = CpuMs();
+        readRange(from, to);
+        t.ms[kRead] += NowMs() - start;
+        t.cpu[kRead] += CpuMs() - cpuStart;
+        if (!floorNow) t.floorRead += FloorReadRange(floorFolder, from, to);
     }
-    readAll();
-    t.ms[kRead] = NowMs() - start;
-    t.cpu[kRead] = CpuMs() - cpuStart;
-    if (!floorFirst) t.floorRead = FloorReadAll(floorFolder, kRecords);
     // A record is kept in memory only once its file time has passed the clock step.
     usleep(300000);
     for (Step step : {kWalkCold, kWalkWarmOne, kWalkWarmAll}) {

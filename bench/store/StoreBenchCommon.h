@@ -67,6 +67,8 @@ struct FloorTimes {
 FloorTimes RunFloor(const std::string& folder);
 // The floor's reads of records "1.dat" to "<count>.dat" of folder.
 double FloorReadAll(const std::string& folder, int count);
+// The same of records "<from + 1>.dat" to "<to>.dat".
+double FloorReadRange(const std::string& folder, int from, int to);
 
 // Bulk writers: 10,000 customers saved new, then 2,000 of them rewritten (a balance
 // recalculation); the store in batches, SQLite in transactions of 1,000.

@@ -89,10 +89,12 @@ FloorTimes RunFloor(const std::string& folder) {
     return t;
 }
 
-double FloorReadAll(const std::string& folder, int count) {
+double FloorReadAll(const std::string& folder, int count) { return FloorReadRange(folder, 0, count); }
+
+double FloorReadRange(const std::string& folder, int from, int to) {
     long sink = 0;
     double start = NowMs();
-    for (int i = 0; i < count; i++) {
+    for (int i = from; i < to; i++) {
         std::string file = folder + "/" + std::to_string(i + 1) + ".dat";
         int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 || flock(fd, LOCK_SH) != 0) abort();

@@ -201,3 +201,7 @@ void LCocoaPumpPendingEvents() {
     while (LMainLoopIterate(false)) {
     }
 }
+
+void LCocoaSetApplicationDelegate(LWindow* mainWindow, const LCocoaApplicationDelegate& delegate) {
+    LMacWindowManager::SetApplicationDelegate(mainWindow, delegate);
+}

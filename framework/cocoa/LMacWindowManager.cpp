@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaApplication.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
@@ -27,6 +28,8 @@ const char kCharacterSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 std::vector<LMacWindowManager*> g_modalRuns;                 // innermost last
 std::unordered_map<uint64_t, LMacWindowManager*> g_managers;  // live managers by serial
 uint64_t g_lastSerial = 0;
+LWindow* g_applicationWindow = nullptr;
+LCocoaApplicationDelegate g_applicationDelegate;
 
 int ScaleOf(GtkWidget* widget) { return std::max(1, gtk_widget_get_scale_factor(widget)); }
 
@@ -268,14 +271,19 @@ void LMacWindowManager::WindowStateChanged(bool fullScreen, bool zoomed, bool mi
     uint64_t serial = m_serial;
     if (miniaturized != m_miniaturized) {
         m_miniaturized = miniaturized;
-        if (miniaturized) HideBubbleTip();
-        if (m_window) {
-            if (miniaturized) {
-                m_window->OnHide();
-                if (m_resizable) m_resizable->WillMiniaturize();
+        bool application = m_window && m_window == g_applicationWindow;
+        if (miniaturized) {
+            if (application) {
+                g_applicationDelegate.willHide(g_applicationDelegate.context);
             } else {
-                m_window->OnUnhide();
+                HideBubbleTip();
+                if (m_window) m_window->OnHide();
             }
+            if (m_window && m_resizable && g_managers.count(serial)) m_resizable->WillMiniaturize();
+        } else if (application) {
+            g_applicationDelegate.willUnhide(g_applicationDelegate.context);
+        } else if (m_window) {
+            m_window->OnUnhide();
         }
     }
     if (!g_managers.count(serial)) return;
@@ -294,6 +302,12 @@ void LMacWindowManager::WindowStateChanged(bool fullScreen, bool zoomed, bool mi
             WindowDidExitFullScreen();
         }
     }
+}
+
+void LMacWindowManager::SetApplicationDelegate(LWindow* mainWindow, const LCocoaApplicationDelegate& delegate) {
+    bool complete = delegate.willHide && delegate.willUnhide;
+    g_applicationWindow = complete ? mainWindow : nullptr;
+    g_applicationDelegate = complete ? delegate : LCocoaApplicationDelegate();
 }
 
 void LMacWindowManager::WindowDidExitFullScreen() {

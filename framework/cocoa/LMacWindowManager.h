@@ -18,6 +18,7 @@ class LCocoaTooltipImpl;
 class LCocoaView;
 class LCocoaWindowContentView;
 class LWindow;
+struct LCocoaApplicationDelegate;
 typedef struct _GtkWidget GtkWidget;
 typedef union _GdkEvent GdkEvent;
 typedef struct _GtkAccelGroup GtkAccelGroup;
@@ -54,6 +55,8 @@ public:
     void WindowDidResize(const LResizableFrame& before, const LResizableFrame& after);
     // Window-state changes as GTK reports them (fullscreen, maximised, iconified).
     void WindowStateChanged(bool fullScreen, bool zoomed, bool miniaturized);
+    // Who answers the main window's iconify and restore (LCocoaApplication.h).
+    static void SetApplicationDelegate(LWindow* mainWindow, const LCocoaApplicationDelegate& delegate);
     void WindowDidExitFullScreen();
     void WindowDidChangeBackingScale(int oldScale, int newScale);
     void ToggleFullScreen();

@@ -151,7 +151,8 @@ public:
     std::atomic<uint64_t> phaseSinceMs{0};
 
     // Closes the connection to make room when it is still in the given phase (idle or
-    // head): true when it was shed. Its thread ends at once. The listener's thread.
+    // head): true when it was shed. Its thread ends at once. The thread admitting a new
+    // connection (the listener, or a parked thread that accepted it).
     bool Shed(int expectedPhase);
 
     // Where the thread waits for its next connection when this one ends (null: it ends).

@@ -303,6 +303,10 @@ void LWebDialog::IncludeScripts() {
     IncludeScriptFile("popup.js");
     IncludeScriptFile("datetime.js");
     LWebPage::IncludeDateScripts();
+    // Once however many date fields call for the scripts: a field repeated goes out with
+    // the form as often, under one id.
+    if (timeZoneFieldAdded) return;
+    timeZoneFieldAdded = true;
     AddHiddenField("gmtzone", "");
     // By its id, not as a named field of the form: the browser looks a name up among all
     // the form's fields, and the report form's table of 10,000 customers made its date

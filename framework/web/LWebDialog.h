@@ -156,6 +156,7 @@ public:
     bool buttonsAtTop = true;
     bool redirected = false;
     bool inSubmit = false;
+    bool timeZoneFieldAdded = false;
 
 protected:
     // The text/plain reply of a submit: header (with any extra header lines) and script.

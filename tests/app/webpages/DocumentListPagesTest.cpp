@@ -176,3 +176,20 @@ TEST(DocumentListPages, NoListOrListFormCarriesTheFolderOrACustomersAddress) {
     EXPECT_TRUE(Has(pages[0].second, "href=\"recordemailfromlist?type=1&amp;key=41&amp;typelist=all\""));
     EXPECT_TRUE(Has(pages[2].second, "href=\"recordemailfromlist?type=3&amp;key=41&amp;typelist=all\""));
 }
+
+// The browser lays out all it has parsed again whenever it halts for a script file: the
+// report form's files come before its customer table, which may hold thousands of rows.
+TEST(DocumentListPages, TheReportFormLoadsItsScriptFilesBeforeItsCustomerTable) {
+    Business business;
+    for (const char* list : {"withcustomerlist", "withcustomeronly"}) {
+        SCOPED_TRACE(list);
+        std::string page = business.Show<LReportPeriodPage>("edit@example.jp", {{"report", "3"}, {list, "1"}});
+        size_t table = page.find("class='hltbl'");
+        ASSERT_NE(table, std::string::npos) << page;
+        EXPECT_TRUE(Has(page, "value=\"A社\""));
+        EXPECT_EQ(page.find("<script type='text/javascript' src=", table), std::string::npos) << page.substr(table);
+    }
+    std::string dated = business.Show<LReportPeriodPage>("edit@example.jp", {{"report", "3"}, {"withcustomerlist", "1"}});
+    EXPECT_TRUE(Has(dated, "src='datepicker.js'"));
+    EXPECT_TRUE(Has(dated, "onclick='NewCalendar(event, "));
+}

@@ -16,6 +16,7 @@ public:
     bool CheckAccess() override { return true; }
     void Build() override {
         AddDateField(105, "日付");
+        AddDateField(107, "終了日");
         WebWriteEnableScript(*this, 105, false);
         WebWriteEnableScript(*this, 106, true);
     }
@@ -38,9 +39,14 @@ TEST(WebControlScripts, EnableScriptsAndTheDialogDateScripts) {
     EXPECT_LT(popup, datetime);
     EXPECT_LT(datetime, picker);
     EXPECT_NE(html.find("var aMonthNames = [\"1月\""), std::string::npos);
-    EXPECT_NE(html.find("<input name='gmtzone' id='gmtzone' type=hidden value=''>"), std::string::npos) << html;
-    EXPECT_NE(html.find("document.getElementById('gmtzone').value=(new Date).getTimezoneOffset();"), std::string::npos);
-    // Included once however many date fields the dialog has.
+    // Included once however many date fields the dialog has, the time-zone field too.
+    const std::string field = "<input name='gmtzone' id='gmtzone' type=hidden value=''>";
+    const std::string zone = "document.getElementById('gmtzone').value=(new Date).getTimezoneOffset();";
+    size_t fieldAt = html.find(field), zoneAt = html.find(zone);
+    ASSERT_NE(fieldAt, std::string::npos) << html;
+    ASSERT_NE(zoneAt, std::string::npos);
+    EXPECT_EQ(html.find(field, fieldAt + 1), std::string::npos) << html;
+    EXPECT_EQ(html.find(zone, zoneAt + 1), std::string::npos);
     EXPECT_EQ(html.find("datetime.js", datetime + 1), std::string::npos);
 }
 
