@@ -97,10 +97,6 @@ int LFileCreateNew(const char* path, mode_t mode, bool replaceStale) {
     return CreateNew(AT_FDCWD, path, mode, replaceStale);
 }
 
-int LFileCreateNewAt(int folderFd, const char* name, mode_t mode, bool replaceStale) {
-    return CreateNew(folderFd, name, mode, replaceStale);
-}
-
 bool LFileReadOpened(int fd, uint64_t size, LStringLongTemplate<char>& out) {
     out.Empty();
     if (!out.Reserve(size + 1)) return false;

@@ -54,7 +54,6 @@ int LFileOpenOwn(const char* path, uint64_t maxBytes, int extraFlags = 0, struct
 // holds is the program's alone. With replaceStale, whatever is at the name is
 // removed first: for a temp name that a process of the same id may have left.
 int LFileCreateNew(const char* path, mode_t mode = 0600, bool replaceStale = false);
-int LFileCreateNewAt(int folderFd, const char* name, mode_t mode = 0600, bool replaceStale = false);
 
 // The same as a stdio stream for reading line by line; null with errno as above.
 FILE* LFileOpenStream(const char* path, uint64_t maxBytes, LFileTrust trust);

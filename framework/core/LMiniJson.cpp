@@ -198,6 +198,4 @@ void LMiniJsonParseArray(LMiniJsonContext& context, const char*& cursor, LMiniJs
     cursor = p;
 }
 
-void LMiniJsonNodeListFree(LList<LMiniJsonPair>& pairs) { pairs.DeleteAll(); }
-
 void LMiniJsonArrayFree(LMiniJsonArray* array) { delete array; }

@@ -49,7 +49,6 @@ void LMiniJsonParseArray(LMiniJsonContext& context, const char*& cursor, LMiniJs
 // Reads one "name": value pair; false when no named pair was found.
 bool LMiniJsonParsePair(LMiniJsonContext& context, const char*& cursor, LMiniJsonPair& pair);
 
-void LMiniJsonNodeListFree(LList<LMiniJsonPair>& pairs);
 void LMiniJsonArrayFree(LMiniJsonArray* array);
 
 struct LBoundedTextBuffer;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/core/LLockObject.h"
 #include "framework/core/LPreferencesStore.h"
 #include "framework/core/LStringTreeMap.h"
 #include "framework/core/LUtf.h"
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr char kMakerDomainPrefix[] = "com.solquen.";
-constexpr char kDefaultFolderName[] = "Orvanta";
 
 LPreferencesStore& Store(LSettingsUser) { return LPreferencesStore::App(); }
 
@@ -115,13 +113,6 @@ bool VisitEnum(const char* key, uint64_t index, void* context) {
     return false;
 }
 
-LLockObject& FolderNameLock() {
-    static LLockObject lock;
-    return lock;
-}
-
-char g_folderName[260] = "Orvanta";
-
 }  // namespace
 
 void LSettingsMakeKey(char out[kSettingsKeySize], const char* section, const char* key) {
@@ -186,8 +177,6 @@ bool LSettingsDeleteWithShadow(const char* section, const char* key) {
 
 bool LSettingsKeyExists(LSettingsUser user, const char* fullKey) { return Store(user).Exists(fullKey ? fullKey : ""); }
 
-bool LSettingsKeyExistsAlias(LSettingsUser user, const char* fullKey) { return LSettingsKeyExists(user, fullKey); }
-
 bool LUserSettingsKeyExists(const char* section, const char* key) {
     char fullKey[kSettingsKeySize];
     LSettingsMakeKey(fullKey, section, key);
@@ -243,16 +232,6 @@ bool LSettingsSetStringInDomain(LSettingsUser, const char* programName, const ch
     LSettingsMakeKey(fullKey, section, key);
     LPreferencesStore other(domain);
     return other.Set(fullKey, text ? text : "");
-}
-
-void LSettingsSetFolderNameOverride(const char* name) {
-    LLockGuard guard(FolderNameLock());
-    CopyShort(g_folderName, name && name[0] ? name : kDefaultFolderName);
-}
-
-void LSettingsGetFolderName(char out[260]) {
-    LLockGuard guard(FolderNameLock());
-    CopyShort(out, g_folderName);
 }
 
 int64_t LTextToInt64(const char* text) {

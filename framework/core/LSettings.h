@@ -34,7 +34,6 @@ bool LSettingsDeleteSection(LSettingsUser user, const char* section);
 bool LSettingsDeleteWithShadow(const char* section, const char* key);
 
 bool LSettingsKeyExists(LSettingsUser user, const char* fullKey);
-bool LSettingsKeyExistsAlias(LSettingsUser user, const char* fullKey);
 bool LUserSettingsKeyExists(const char* section, const char* key);
 
 // Last component of "a/b/c" (that is "c"); a trailing '/' is ignored.
@@ -53,10 +52,6 @@ bool LSettingsEnumKeys(LSettingsUser user, char out[260], uint64_t& position, co
 void LSettingsOtherDomainName(char out[260], const char* programName);
 bool LSettingsSetStringInDomain(LSettingsUser user, const char* programName, const char* section, const char* key,
                                 const char* text);
-
-// Names the settings root (the per-business settings scope swaps it); "Orvanta" by default.
-void LSettingsSetFolderNameOverride(const char* name);
-void LSettingsGetFolderName(char out[260]);
 
 // Leading control bytes and blanks skipped, one sign, decimal digits; saturates at
 // +-9223372036854775807 (never the most negative value); "" gives 0.

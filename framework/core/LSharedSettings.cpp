@@ -117,16 +117,6 @@ int64_t LSharedSettingsGetInt64(const char* section, const char* key, int64_t de
     return text[0] ? LTextToInt64(text) : defaultValue;
 }
 
-bool LSharedSettingsWrite(const LXmlNode& document) {
-    char path[260];
-    LSharedSettingsPath(path);
-    int lockFd = LockSharedSettings(path);
-    if (lockFd < 0) return false;
-    bool ok = WriteLocked(document, path);
-    close(lockFd);
-    return ok;
-}
-
 bool LSharedSettingsSetValue(const char* section, const char* key, const char* value) {
     if (!section || !section[0] || !key || !key[0]) return false;
     char path[260];

@@ -25,9 +25,6 @@ bool LSharedSettingsGetString(const char* section, const char* key, const char* 
 int LSharedSettingsGetInt(const char* section, const char* key, int defaultValue);
 int64_t LSharedSettingsGetInt64(const char* section, const char* key, int64_t defaultValue);
 
-// Replaces the file with the top-level elements of document. False when the lock
-// could not be had or the file not written; the old file then stays as it was.
-bool LSharedSettingsWrite(const LXmlNode& document);
 // Sets section/key to value (creating both elements) as one read-modify-write under
 // the lock, so concurrent writers never lose each other's changes.
 bool LSharedSettingsSetValue(const char* section, const char* key, const char* value);

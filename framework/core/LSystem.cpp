@@ -48,8 +48,6 @@ bool LUserIsAdmin() {
     return admin;
 }
 
-bool LUserIsAdminAlias() { return LUserIsAdmin(); }
-
 void LSystemGetOSVersion(int& major, int& minor, int& patch) {
     static int version[3];
     static std::once_flag once;
@@ -61,10 +59,6 @@ void LSystemGetOSVersion(int& major, int& minor, int& patch) {
     minor = version[1];
     patch = version[2];
 }
-
-bool LAccessibilityIsTrusted() { return true; }
-
-bool LAccessibilityPromptTrusted() { return true; }
 
 void StartupLoginName(char* out) {
     const char* name = getenv("LOGNAME");

@@ -16,14 +16,8 @@ bool LUserIsRoot();
 // Root, or a member of a group that may administer the machine ("admin", "sudo",
 // "wheel").
 bool LUserIsAdmin();
-bool LUserIsAdminAlias();
 // The login name: LOGNAME, else USER, else "" (260 bytes, cut on a character boundary).
 void StartupLoginName(char* out);
 
 // The kernel's version "major.minor.patch" (a missing part is 0), read once and cached.
 void LSystemGetOSVersion(int& major, int& minor, int& patch);
-
-// Nothing on this system gates one program's access to another's windows, so the
-// program always counts as trusted and no prompt is shown.
-bool LAccessibilityIsTrusted();
-bool LAccessibilityPromptTrusted();

@@ -16,17 +16,6 @@ struct BoundedSink {
     void Done() {}
 };
 
-// A caller's buffer known to be large enough.
-struct RawSink {
-    char* out;
-    uint64_t n = 0;
-    void Put(char byte) { out[n++] = byte; }
-    void Put(const char* text) {
-        while (*text) out[n++] = *text++;
-    }
-    void Done() { out[n] = 0; }
-};
-
 // Long strings are filled byte by byte; the NUL is written once at the end.
 struct LongSink {
     LLongString& string;
@@ -251,13 +240,6 @@ uint64_t LUrlDecodeUntil(LLongString& string, const char* text, char stop) {
 
 uint64_t LUrlDecodeAppend(LLongString& string, const char* text) {
     return LUrlDecodeUntilAny(string, text, nullptr);
-}
-
-uint64_t LUrlDecodeToRaw(const char* text, const char* stopSet, char* out, uint64_t& written) {
-    RawSink sink{out};
-    uint64_t consumed = UrlDecode(sink, text, stopSet);
-    written = sink.n;
-    return consumed;
 }
 
 uint64_t LUrlDecodeToBuffer(LBoundedTextBuffer& buffer, const char* text) {

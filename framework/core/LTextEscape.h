@@ -35,7 +35,3 @@ uint64_t LUrlDecodeUntilAny(LStringLongTemplate<char>& string, const char* text,
 uint64_t LUrlDecodeUntil(LStringLongTemplate<char>& string, const char* text, char stop);
 uint64_t LUrlDecodeAppend(LStringLongTemplate<char>& string, const char* text);
 uint64_t LUrlDecodeToBuffer(LBoundedTextBuffer& buffer, const char* text);
-// The same decoding, up to a byte of stopSet (or the end), into out, which must have
-// room for the rest of text and a NUL; written gets the decoded length. Returns the
-// bytes consumed. For callers that decode many values out of one buffer.
-uint64_t LUrlDecodeToRaw(const char* text, const char* stopSet, char* out, uint64_t& written);

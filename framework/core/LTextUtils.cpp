@@ -249,10 +249,6 @@ uint32_t LHostNameHash() {
     return LHostNameHash(name);
 }
 
-char* LStrCpy(char* dst, const char* src) { return strcpy(dst, src); }
-
-uint64_t LStrLen(const char* text) { return text ? strlen(text) : 0; }
-
 bool LTextHasDigit(const char* text) {
     for (const char* p = text ? text : ""; *p; p++)
         if (*p >= '0' && *p <= '9') return true;

@@ -51,8 +51,6 @@ void LMenuTextRemoveMnemonics(char* dst260, const char* caption);
 uint32_t LHostNameHash();
 // The same hash over a given name (at most 260 bytes are mixed in).
 uint32_t LHostNameHash(const char* hostName);
-char* LStrCpy(char* dst, const char* src);
-uint64_t LStrLen(const char* text);
 // True when text holds a decimal digit.
 bool LTextHasDigit(const char* text);
 // When the character at text is one a Japanese input method types full-width (the

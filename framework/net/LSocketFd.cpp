@@ -73,18 +73,6 @@ int LSocketFdReceive(LTaskMonitor& monitor, int* descriptor, void* buffer, size_
     }
 }
 
-int LSocketFdReceiveExact(LTaskMonitor& monitor, int* descriptor, void* buffer, size_t n, size_t* count,
-                          unsigned timeoutMs) {
-    *count = 0;
-    while (*count < n) {
-        size_t got = 0;
-        int r = LSocketFdReceive(monitor, descriptor, static_cast<char*>(buffer) + *count, n - *count, &got, timeoutMs);
-        if (r != kWaitReady) return r;
-        *count += got;
-    }
-    return kWaitReady;
-}
-
 size_t LSocketFindDelimiter(const char* bytes, size_t n, const char* delimiters) {
     for (size_t i = 0; i < n; i++)
         if (bytes[i] && strchr(delimiters, bytes[i])) return i;

@@ -26,9 +26,6 @@ int LSocketFdSelectReadable(LTaskMonitor& monitor, int* descriptor, unsigned tim
 // One wait, then one receive of at most size bytes; count gets what arrived.
 int LSocketFdReceive(LTaskMonitor& monitor, int* descriptor, void* buffer, size_t size, size_t* count,
                      unsigned timeoutMs);
-// Exactly n bytes; count reports what arrived even on failure. Each wait gets the time-out.
-int LSocketFdReceiveExact(LTaskMonitor& monitor, int* descriptor, void* buffer, size_t n, size_t* count,
-                          unsigned timeoutMs);
 // Reads at most n bytes up to and including the first byte that is one of delimiters,
 // never consuming anything beyond it.
 int LSocketPeekUntil(LTaskMonitor& monitor, int* descriptor, char* buffer, size_t n, size_t* count,

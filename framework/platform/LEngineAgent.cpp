@@ -98,10 +98,11 @@ bool AgentPlistFolderPath(LStringShortTemplate<char>& out) {
 }
 
 bool AgentFilePath(LStringShortTemplate<char>& out) {
-    bool systemd = AgentUsesServiceManager();
-    char folder[kShortTextSize], path[kShortTextSize];
-    if (!LLaunchAgentFolder(systemd, folder)) return false;
-    int n = snprintf(path, sizeof path, "%s/%s%s", folder, AgentLabel(), systemd ? ".service" : ".desktop");
+    LStringShortTemplate<char> folder;
+    if (!AgentPlistFolderPath(folder)) return false;
+    char path[kShortTextSize];
+    int n = snprintf(path, sizeof path, "%s/%s%s", folder.GetText(), AgentLabel(),
+                     AgentUsesServiceManager() ? ".service" : ".desktop");
     out.Set(path);
     return Fits(n);
 }
@@ -128,16 +129,16 @@ bool AgentIsInstalled() {
 
 bool AgentInstall() {
     bool systemd = AgentUsesServiceManager();
-    LStringShortTemplate<char> folder, program, file;
-    char own[kShortTextSize], fileFolder[kShortTextSize];
+    LStringShortTemplate<char> folder, program, file, fileFolder;
+    char own[kShortTextSize];
     if (!AgentFolderPath(folder) || !AgentProgramPath(program) || !AgentFilePath(file) || !SourcePath(own) ||
-        !LLaunchAgentFolder(systemd, fileFolder))
+        !AgentPlistFolderPath(fileFolder))
         return false;
     if (!LLaunchAgentMakeFolders(folder.GetText())) return false;
     if (!CopyProgramInPlace(own, program.GetText())) return false;
     LLongString text;
     if (!LLaunchAgentFileText(systemd, program.GetText(), "-service", false, text)) return false;
-    if (!LLaunchAgentMakeFolders(fileFolder)) return false;
+    if (!LLaunchAgentMakeFolders(fileFolder.GetText())) return false;
     // Written whole under a temporary name and renamed: 0600 from the start.
     if (!LFileReplaceContents(file.GetText(), text.GetText(), text.GetLength())) return false;
     if (systemd) LSystemctlUser("daemon-reload");

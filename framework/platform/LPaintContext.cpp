@@ -98,7 +98,6 @@ void LPaintContext::SetTarget(cairo_t* cr, float x, float y, float width, float 
     rectHeight = height;
     m_stateDepth = 0;
     m_strokeColor = LGuiColorAlpha{};
-    m_fillColor = LGuiColorAlpha{};
     if (!cr) return;
     // The stroke width a fresh drawing context starts with.
     cairo_set_line_width(cr, 1.0);
@@ -193,7 +192,7 @@ bool LPaintContext::SaveGState() {
         m_states = states;
         m_stateCapacity = capacity;
     }
-    m_states[m_stateDepth++] = GState{m_strokeColor, m_fillColor, alpha, antialias};
+    m_states[m_stateDepth++] = GState{m_strokeColor, alpha, antialias};
     cairo_save(m_cr);
     return true;
 }
@@ -204,7 +203,6 @@ bool LPaintContext::RestoreGState() {
     Flush();
     const GState& s = m_states[--m_stateDepth];
     m_strokeColor = s.stroke;
-    m_fillColor = s.fill;
     alpha = s.alpha;
     antialias = s.antialias;
     cairo_restore(m_cr);
@@ -225,8 +223,6 @@ void LPaintContext::SetLineDash(const float* lengths, int count, float phase) {
     cairo_set_dash(m_cr, dashes, n, phase);
 }
 
-void LPaintContext::SetFillColor(const LGuiColorAlpha& colour) { m_fillColor = colour; }
-
 void LPaintContext::SetAlpha(float value) { alpha = value < 0 ? 0 : value > 1 ? 1 : value; }
 
 void LPaintContext::SetAntialias(bool on) {
@@ -239,15 +235,6 @@ void LPaintContext::ClipRect(float x, float y, float width, float height) {
     Flush();
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);
-    cairo_clip(m_cr);
-}
-
-void LPaintContext::ClipPath(const LGuiPath& path) {
-    if (!m_cr) return;
-    Flush();
-    cairo_new_path(m_cr);
-    path.AppendTo(m_cr);
-    cairo_set_fill_rule(m_cr, path.nonZeroWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(m_cr);
 }
 
@@ -411,18 +398,6 @@ void LPaintContext::FillGradient(const LGuiColorAlpha& first, const LGuiColorAlp
     cairo_pattern_destroy(shading);
 }
 
-void LPaintContext::EraseBackground(const LGuiColorAlpha& colour) {
-    if (!m_cr) return;
-    Flush();
-    float x = float(int(rectX)), y = float(int(rectY)), w = float(int(rectWidth)), h = float(int(rectHeight));
-    cairo_save(m_cr);
-    cairo_rectangle(m_cr, x, y, w, h);
-    cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
-    cairo_fill(m_cr);
-    cairo_restore(m_cr);
-    FillRect(LGuiSolidBrush(colour), x, y, w, h);
-}
-
 // ---- strokes
 
 void LPaintContext::StrokeLine(float x0, float y0, float x1, float y1) {
@@ -445,19 +420,6 @@ void LPaintContext::StrokeRect(float x, float y, float width, float height) {
     Flush();
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);
-    SetSource(m_strokeColor);
-    cairo_stroke(m_cr);
-}
-
-void LPaintContext::StrokeEllipse(float x, float y, float width, float height) {
-    if (!m_cr || width == 0 || height == 0) return;
-    Flush();
-    cairo_new_path(m_cr);
-    cairo_save(m_cr);
-    cairo_translate(m_cr, x + width / 2.0, y + height / 2.0);
-    cairo_scale(m_cr, width / 2.0, height / 2.0);
-    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(m_cr);
     SetSource(m_strokeColor);
     cairo_stroke(m_cr);
 }
@@ -486,14 +448,6 @@ void LPaintContext::Scale(float sx, float sy) {
 void LPaintContext::Rotate(float radians) {
     Flush();
     if (m_cr) cairo_rotate(m_cr, radians);
-}
-
-void LPaintContext::ConcatTransform(float a, float b, float c, float d, float tx, float ty) {
-    if (!m_cr || a * d - b * c == 0) return;  // a singular matrix would break the context
-    Flush();
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, a, b, c, d, tx, ty);
-    cairo_transform(m_cr, &m);
 }
 
 void LPaintContext::GetTransform(float* a, float* b, float* c, float* d, float* tx, float* ty) const {

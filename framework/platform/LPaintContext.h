@@ -71,8 +71,6 @@ public:
     void MeasureText(float* width, float* height, const char* text, const LBoundingBox2T<float>& box,
                      const LDrawTextFormat& format);
 
-    // Fills.
-    void EraseBackground(const LGuiColorAlpha& colour);
     void FillRect(const LGuiBrush& brush, float x, float y, float width, float height);
     void FillRectAlpha(const LRGBColor& colour, int alpha, float x, float y, float width, float height);
     void FillEllipse(const LGuiBrush& brush, float x, float y, float width, float height);
@@ -92,10 +90,9 @@ public:
     void DrawLine(int x0, int y0, int x1, int y1);
     void StrokeLine(float x0, float y0, float x1, float y1);
     void StrokeRect(float x, float y, float width, float height);
-    void StrokeEllipse(float x, float y, float width, float height);
     void StrokePath(const LGuiPath& path);
 
-    // Graphics state: stroke and fill colours, global alpha, line width and dash,
+    // Graphics state: stroke colour, global alpha, line width and dash,
     // clip and transform. Save and restore pair up; a restore without a save does
     // nothing and answers false.
     bool SaveGState();
@@ -104,19 +101,16 @@ public:
     void SetStrokeColor(const LGuiColorAlpha& colour);
     void SetStrokeWidth(float width);
     void SetLineDash(const float* lengths, int count, float phase);
-    void SetFillColor(const LGuiColorAlpha& colour);
     void SetAlpha(float value);
     void SetAntialias(bool on);
     // Intersects the clip with the rectangle or path (the path's fill rule).
     void ClipRect(float x, float y, float width, float height);
-    void ClipPath(const LGuiPath& path);
 
     // Transforms. The pushed transform is relative to the base; a singular one is not
     // pushed. The scaling operations leave their transform in place for the caller.
     void Translate(float tx, float ty);
     void Scale(float sx, float sy);
     void Rotate(float radians);
-    void ConcatTransform(float a, float b, float c, float d, float tx, float ty);
     void GetTransform(float* a, float* b, float* c, float* d, float* tx, float* ty) const;
     bool PushTransform();
     bool PopTransform();
@@ -161,7 +155,6 @@ private:
     void ResetAxesForScale(float* px, float* py, int mode);
     struct GState {
         LGuiColorAlpha stroke;
-        LGuiColorAlpha fill;
         float alpha;
         bool antialias;
     };
@@ -180,7 +173,6 @@ private:
     LKeptLayouts* m_kept = nullptr;   // lent by the font system, or the context's own
     LTextLayoutManager* m_text = nullptr;
     LGuiColorAlpha m_strokeColor;
-    LGuiColorAlpha m_fillColor;
     GState* m_states = nullptr;
     int m_stateDepth = 0;
     int m_stateCapacity = 0;

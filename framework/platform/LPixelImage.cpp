@@ -108,10 +108,6 @@ LPixelBuffer::LPixelBuffer(uint64_t size) {
 
 LPixelBuffer::~LPixelBuffer() { LFreeChecked(allocation); }
 
-bool LPixelBuffer::CanTransfer(int mode, uint64_t size) const {
-    return mode == 1 && size <= capacity && size >= capacity / 2;
-}
-
 bool LPixelDescription::IsValid() const {
     return KnownFormat(format) && width > 0 && height > 0 && rowBytes >= LPixelRowBytes(format, width);
 }
@@ -243,11 +239,6 @@ bool LPixelImage::EnsureOwnBuffer() {
 uint8_t* LPixelImage::GetPixels() {
     if (!EnsureOwnBuffer()) return nullptr;
     return buffer->data;
-}
-
-uint8_t* LPixelImage::GetLastRow() {
-    uint8_t* p = GetPixels();
-    return p ? p + (height - 1) * rowBytes : nullptr;
 }
 
 uint32_t LPixelImage::GetPixel(int x, int y) const {

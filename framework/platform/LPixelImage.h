@@ -52,10 +52,6 @@ public:
     LPixelBuffer(const LPixelBuffer&) = delete;
     LPixelBuffer& operator=(const LPixelBuffer&) = delete;
 
-    // Another image may take the buffer over only in mode 1 and for a size between
-    // half the capacity and the capacity.
-    virtual bool CanTransfer(int mode, uint64_t size) const;
-
     uint8_t* data = nullptr;
     int kind = kOwnKind;
     int movable = 1;
@@ -113,7 +109,6 @@ public:
     const uint8_t* GetPixelsConst() const { return HasPixels() ? buffer->data : nullptr; }
     uint8_t* GetRow(int y) { return GetPixels() + y * rowBytes; }
     const uint8_t* GetRow(int y) const { return buffer->data + y * rowBytes; }
-    uint8_t* GetLastRow();
     bool EnsureOwnBuffer();
 
     uint32_t GetPixel(int x, int y) const;

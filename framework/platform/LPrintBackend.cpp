@@ -4,26 +4,15 @@
 #include <cairo.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LPdfPageCanvas.h"
 
 namespace {
-std::mutex g_defaultBackendLock;  // guards g_defaultBackend
-LPrintBackend* g_defaultBackend = nullptr;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 }  // namespace
 
-void LPrintBackendSetDefault(LPrintBackend* backend) {
-    std::lock_guard<std::mutex> lock(g_defaultBackendLock);
-    g_defaultBackend = backend;
-}
-
 LPrintBackend* LPrintBackendGetDefault() {
-    std::lock_guard<std::mutex> lock(g_defaultBackendLock);
-    if (g_defaultBackend) return g_defaultBackend;
-    // The CUPS default destination, until the window layer installs its own.
     static LCupsPrintBackend cups;
     return &cups;
 }

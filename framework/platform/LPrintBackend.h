@@ -35,8 +35,7 @@ public:
     virtual bool EndDocument() = 0;
 };
 
-// The process's printer: the one installed, else the CUPS default destination.
-void LPrintBackendSetDefault(LPrintBackend* backend);
+// The process's printer: the CUPS default destination.
 LPrintBackend* LPrintBackendGetDefault();
 
 // Writes every printed page to a PDF file, the whole paper imageable.

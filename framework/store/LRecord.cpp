@@ -332,12 +332,3 @@ const char* LRecord::LiveText(const char* name, bool& binary, uint64_t* length) 
     if (length) *length = v->text.GetLength();
     return v->isBinary ? nullptr : v->text.GetText();
 }
-
-bool SyncReadRecordFiles(const char* pathA, const char* pathB, const char* pathC) {
-    const char* paths[3] = {pathA, pathB, pathC};
-    for (const char* path : paths) {
-        LRecord record;
-        if (path && path[0]) record.ReadFile(path);
-    }
-    return true;
-}

@@ -162,5 +162,3 @@ private:
     bool damaged = false;
 };
 
-// Reads three record files into temporary records and releases them; changes no file.
-bool SyncReadRecordFiles(const char* pathA, const char* pathB, const char* pathC);

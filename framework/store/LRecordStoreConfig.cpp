@@ -19,7 +19,6 @@
 
 namespace {
 std::atomic<unsigned> g_lockTimeout{kRecordLockTimeoutMs};
-std::atomic<unsigned> g_noticeBudget{kRecordNoticeBudgetMs};
 std::atomic<LRecordSaveHook> g_saveHook{nullptr};
 
 // The switch is read once per change of the shared settings file: every save asks.
@@ -57,8 +56,7 @@ std::atomic<LRecordSyncActiveProbe> g_syncProbe{SharedSettingSyncIsActive};
 
 void RecordStoreSetLockTimeout(unsigned milliseconds) { g_lockTimeout = milliseconds; }
 unsigned RecordStoreGetLockTimeout() { return g_lockTimeout; }
-void RecordStoreSetNoticeBudget(unsigned milliseconds) { g_noticeBudget = milliseconds; }
-unsigned RecordStoreGetNoticeBudget() { return g_noticeBudget; }
+unsigned RecordStoreGetNoticeBudget() { return kRecordNoticeBudgetMs; }
 
 void RecordStoreSetSaveHook(LRecordSaveHook hook) { g_saveHook = hook; }
 void RecordStoreCallSaveHook(const char* point, const char* path) {

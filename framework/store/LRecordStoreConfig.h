@@ -10,7 +10,6 @@ constexpr unsigned kRecordNoticeBudgetMs = 1000;
 
 void RecordStoreSetLockTimeout(unsigned milliseconds);
 unsigned RecordStoreGetLockTimeout();
-void RecordStoreSetNoticeBudget(unsigned milliseconds);
 unsigned RecordStoreGetNoticeBudget();
 
 // Called at fixed points of a save with the point's name ("temp-written": the new text

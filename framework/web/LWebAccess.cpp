@@ -14,16 +14,6 @@
 
 namespace {
 
-class LWebSessionExpiredPage : public LWebPage {
-public:
-    explicit LWebSessionExpiredPage(LWebRequest& request) : LWebPage(request, "") {}
-    bool CheckAccess() override { return true; }
-    void Build() override {
-        Write("<center>セッションが時間切れになりました。<a href=\"logon\"><b>ここをクリックして</b></a>"
-              "再度ログインしてください。</center>");
-    }
-};
-
 class LWebMissingRecordPage : public LWebPage {
 public:
     explicit LWebMissingRecordPage(LWebRequest& request) : LWebPage(request, "記録が見つかりません") {
@@ -100,10 +90,6 @@ bool SessionRefused(const LStringTreeMap& values, void* context) {
 
 }  // namespace
 
-void WebSessionCompanyName(LWebRequest& request, char* out260) {
-    CompanyNameOf(request.session.GetValue("profile"), out260);
-}
-
 bool WebSessionHasLiveAccount(LWebRequest& request) {
     if (!request.HasSession()) return false;
     LRecord account;
@@ -168,16 +154,6 @@ bool WebIsViewOnly(LWebRequest& request) {
     return !ReadSessionAccount(request, account) || WebAccountPrivileges(account) == kWebPrivilegeViewOnly;
 }
 
-void WebDialogSetReturnUrls(LWebRequest& request, const char* onok, const char* oncancel) {
-    if (!*request.GetParam("onok")) request.parameters.SetText("onok", onok);
-    if (!*request.GetParam("oncancel")) request.parameters.SetText("oncancel", oncancel);
-}
-
-void WebWriteSessionExpired(LWebRequest& request) {
-    LWebSessionExpiredPage page(request);
-    page.Process();
-}
-
 void WebWriteViewOnlyRefusal(LWebRequest& request) {
     request.keepAlive = false;
     LWebRefusalPage page(request, "閲覧のみ", "403 Forbidden", kWebViewOnlyRefusal);
@@ -192,11 +168,4 @@ void WebWriteRefusal(LWebRequest& request, const char* title, const char* status
 void WebWriteMissingRecord(LWebRequest& request) {
     LWebMissingRecordPage page(request);
     page.Process();
-}
-
-bool WebRequireSession(LWebRequest& request) {
-    if (request.HasSession()) return true;
-    WebDialogSetReturnUrls(request, "logon", "logon");
-    WebWriteSessionExpired(request);
-    return false;
 }

@@ -26,10 +26,6 @@ bool WebPassAccessGate(LWebRequest& request, int access);
 bool WebIsAdministrator(LWebRequest& request);
 // The account of the session's "user" is view only (its changes are refused).
 bool WebIsViewOnly(LWebRequest& request);
-// True when the request has a session; otherwise answers with the session-expired page
-// (return addresses "logon" unless the request has its own) and returns false.
-bool WebRequireSession(LWebRequest& request);
-void WebWriteSessionExpired(LWebRequest& request);
 // What an account that may only read is told when it asks for a change.
 constexpr const char* kWebViewOnlyRefusal = "閲覧のみのアカウントでは変更できません。";
 // The 403 page of that refusal (a link back to the main page): nothing was changed.
@@ -40,6 +36,3 @@ void WebWriteRefusal(LWebRequest& request, const char* title, const char* status
 // The 404 of a document or record that does not exist (or no longer does), as a page of
 // the site that leads back to the main page, never as an empty document.
 void WebWriteMissingRecord(LWebRequest& request);
-void WebDialogSetReturnUrls(LWebRequest& request, const char* onok, const char* oncancel);
-// The company name of the session's business ("Name" of "Company" in its "Misc").
-void WebSessionCompanyName(LWebRequest& request, char* out260);

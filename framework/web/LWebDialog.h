@@ -107,13 +107,11 @@ public:
     void AddCheckBox(int id, const char* label, bool enables);
     void WriteCheckBox(int id, const char* label, bool enables);
     void AddRadio(int id, const char* label, bool enables, bool disabled, bool asRow);
-    void AddRadioWithScript(int id, const char* label, const char* script, bool asRow);
     // captions and valueTexts end with null; the shorter list ends the options.
     void AddSelect(int id, const char* label, const char* const* captions, const char* const* valueTexts, bool asRow,
                    const char* attributes);
     void AddDropDown(int id, const char* label, const char* const* captions, bool asRow, const char* attributes);
     void AddBoldText(const char* text);
-    void AddSmallText(int id, const char* text);
     void AddStaticText(const char* text);
     void AddLink(int id, const char* url, const char* text);
     void AddLinkNewWindow(int id, const char* url, const char* text);

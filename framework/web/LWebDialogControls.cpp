@@ -122,17 +122,6 @@ void LWebDialog::AddRadio(int id, const char* label, bool enables, bool disabled
     }
 }
 
-void LWebDialog::AddRadioWithScript(int id, const char* label, const char* script, bool asRow) {
-    if (asRow) BeginRow(id, true, 0);
-    // The script is the page's own code; it is escaped for the attribute it stands in.
-    Printf("<label><input type=radio title='%H' name=rbg%d id=%d value=%d%s onclick='%H'>%H</label>",
-           GetControlTitle(id), id / 100, id, id, IsRadioChecked(id) ? " checked" : "", script, label);
-    if (asRow) {
-        Write("</td><td>");
-        EndRow();
-    }
-}
-
 void LWebDialog::AddSelect(int id, const char* label, const char* const* captions, const char* const* valueTexts,
                            bool asRow, const char* attributes) {
     bool labelled = label && *label;
@@ -162,12 +151,6 @@ void LWebDialog::AddDropDown(int id, const char* label, const char* const* capti
 void LWebDialog::AddBoldText(const char* text) {
     BeginRow(kWebNoControl, true, 0);
     Printf("<b>%H</b>", text);
-    EndRow();
-}
-
-void LWebDialog::AddSmallText(int id, const char* text) {
-    BeginRow(kWebNoControl, true, 0);
-    Printf("<font id=%d size=-2>%H</font>", id, text);
     EndRow();
 }
 

@@ -73,8 +73,3 @@ LWebLargePageSlot::~LWebLargePageSlot() {
     }
     g_slotFreed.notify_one();
 }
-
-int LWebLargePagesBuilding() {
-    std::lock_guard<std::mutex> hold(g_slotLock);
-    return g_slotsTaken;
-}

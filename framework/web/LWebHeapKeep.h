@@ -23,8 +23,6 @@ public:
     LWebLargePageSlot(const LWebLargePageSlot&) = delete;
     LWebLargePageSlot& operator=(const LWebLargePageSlot&) = delete;
 };
-// Slots taken now (for tests).
-int LWebLargePagesBuilding();
 
 // The resident memory of the process.
 size_t LWebResidentBytes();

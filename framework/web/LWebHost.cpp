@@ -41,9 +41,8 @@ struct ThrottleEntry {
     uint64_t suppressed;
 };
 
-std::mutex g_throttleLock;  // guards g_throttle and g_throttleClock
+std::mutex g_throttleLock;  // guards g_throttle
 std::vector<ThrottleEntry> g_throttle;
-uint64_t (*g_throttleClock)() = nullptr;
 
 uint64_t SteadyMs() {
     return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -59,7 +58,7 @@ void Throttled(bool trace, int levelOrCategory, const char* key, const char* for
     uint64_t reported = 0;
     {
         std::lock_guard<std::mutex> guard(g_throttleLock);
-        uint64_t now = g_throttleClock ? g_throttleClock() : SteadyMs();
+        uint64_t now = SteadyMs();
         bool found = false;
         for (size_t i = 0; i < g_throttle.size();) {
             ThrottleEntry& entry = g_throttle[i];
@@ -110,8 +109,6 @@ void LWebSetHost(const LWebHost& host) {
     g_host = host;
 }
 
-const LWebHost& LWebGetHost() { return g_host; }
-
 namespace {
 
 void WriteLog(bool trace, int levelOrCategory, const char* line) {
@@ -160,11 +157,6 @@ void LWebTraceThrottled(int category, const char* key, const char* format, ...) 
     va_start(args, format);
     Throttled(true, category, key, format, args);
     va_end(args);
-}
-
-void LWebLogSetThrottleClock(uint64_t (*clock)()) {
-    std::lock_guard<std::mutex> guard(g_throttleLock);
-    g_throttleClock = clock;
 }
 
 void LWebLogThrottleReset() {

@@ -27,7 +27,6 @@ struct LWebHost {
 
 // Installs the sinks (a copy is kept); null members keep the fall-backs above.
 void LWebSetHost(const LWebHost& host);
-const LWebHost& LWebGetHost();
 
 // printf-style, at most 511 characters, with the framework's conversions. Control
 // bytes become blanks and the line is made valid UTF-8: a line of the log stays one
@@ -42,9 +41,6 @@ void LWebLogFormat(int level, const char* format, ...);
 constexpr int kWebLogThrottleSeconds = 60;
 void LWebLogThrottled(int level, const char* key, const char* format, ...);
 void LWebTraceThrottled(int category, const char* key, const char* format, ...);
-// Tests: the throttle's clock in milliseconds (null restores the steady clock) and a
-// fresh start.
-void LWebLogSetThrottleClock(uint64_t (*clock)());
 void LWebLogThrottleReset();
 void LWebTraceFormat(int category, const char* format, ...);
 int64_t LWebSettingsGetInt(const char* section, const char* key, int64_t defaultValue);

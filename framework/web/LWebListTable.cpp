@@ -108,22 +108,6 @@ void LWebListTable::AddColumn(const char* name, int width, unsigned char align, 
     AppendColumn(column);
 }
 
-void LWebListTable::AddEscapedColumn(const char* title, int width, unsigned char align, bool sortable,
-                                     const char* tooltip) {
-    LStringLongTemplate<char> name;
-    name.AppendFormat("%H", title);
-    AddColumn(name.GetText(), width, align, sortable, tooltip);
-}
-
-void LWebListTable::AddColumnFormat(const char* format, unsigned char align, bool sortable, int width, ...) {
-    LStringLongTemplate<char> name;
-    va_list args;
-    va_start(args, width);
-    name.AppendFormatV(format, args);
-    va_end(args);
-    AddColumn(name.GetText(), width, align, sortable, nullptr);
-}
-
 void LWebListTable::AddRow(LWebListRow* row) {
     // Rows always keep the order they were added in; sorting happens at write time,
     // stably, so equal keys stay in this order.
@@ -142,12 +126,6 @@ void LWebListTable::AddRow(LWebListRow* row) {
 }
 
 int LWebListTable::ColumnCount() const { return columnCount; }
-
-int LWebListTable::RowCount() const {
-    int n = 0;
-    for (const LWebListRow* row = rows; row; row = row->next) n++;
-    return n;
-}
 
 int LWebListTable::WriteHead(LWebResponse& page, int widthPercent, int id) {
     page.Printf("<table style='width:%d%%; text-align:left' class='hltbl'", widthPercent);

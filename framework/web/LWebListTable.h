@@ -65,8 +65,6 @@ public:
     }
     void SetColumns(const LWebListColumnDef* definitions);
     void AddColumn(const char* name, int width, unsigned char align, bool sortable, const char* tooltip);
-    void AddEscapedColumn(const char* title, int width, unsigned char align, bool sortable, const char* tooltip);
-    void AddColumnFormat(const char* format, unsigned char align, bool sortable, int width, ...);
     // The table takes the row.
     void AddRow(LWebListRow* row);
 
@@ -81,7 +79,6 @@ public:
     void WriteCells(LWebResponse& page, const LWebListRow& row);
     void WriteEmptyRow(LWebResponse& page);
     int ColumnCount() const;
-    int RowCount() const;
 
     LWebListColumn* columns = nullptr;
     LWebListRow* rows = nullptr;

@@ -158,7 +158,7 @@ int LWebParseHeaderLine(LStringTreeMap* headers, const char* line, size_t length
     }
     LStringLongTemplate<char>* text = new LStringLongTemplate<char>();
     text->Append(value, valueLength);
-    headers->Set(key, text);
+    LWebSetHeader(headers, key, text);
     return kWebHeaderOk;
 }
 

@@ -87,10 +87,8 @@ LWebServer& LWebServerInstance() {
     return *server;
 }
 
-void WebServerStart() { LWebServerInstance().Start(); }
 void StartServerEngine() { LWebServerInstance().StartEngine(); }
 void StopServerEngine() { LWebServerInstance().StopEngine(); }
-void WebServerRestart() { LWebServerInstance().Restart(); }
 void ServerEngineOnRequest(int code, const void* data, size_t length) {
     LWebServerInstance().OnRequest(code, data, length);
 }

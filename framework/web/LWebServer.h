@@ -66,10 +66,8 @@ private:
 
 // The engine's server; built at first use with the web root "Web" of the shared folder.
 LWebServer& LWebServerInstance();
-void WebServerStart();
 void StartServerEngine();
 void StopServerEngine();
-void WebServerRestart();
 void ServerEngineOnRequest(int code, const void* data, size_t length);
 // The framework's own handlers that this library answers ("_webscriptlxamapdownload").
 void LWebRegisterFrameworkHandlers();

@@ -24,7 +24,6 @@ LEngineProxy* g_proxy = nullptr;
 bool g_madeHere = false;
 bool (*g_start)() = nullptr;
 bool (*g_stop)() = nullptr;
-std::atomic<uint64_t> g_listening{0};
 int g_resultTimeoutMs = 20000;
 int g_dataTimeoutMs = 10000;
 
@@ -171,7 +170,6 @@ bool WebServerStorePort(int port) {
 void WebServerOnEngineNotify(LEngineProxy* proxy, int code) {
     if (code == int(kEngineCodeSettingsChanged) && proxy && proxy->IsConnected())
         proxy->SendRequest(kWebEngineRequestRestart, nullptr, 0);
-    if (code == kWebEngineMessageListening) g_listening.fetch_add(1);
 }
 
 namespace {
@@ -207,5 +205,3 @@ int EngineWaitListening(LTaskMonitor& monitor, int timeoutMs) {
     probe.Disconnect();
     return result;
 }
-
-uint64_t WebServerListeningNotices() { return g_listening.load(); }

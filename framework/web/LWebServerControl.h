@@ -49,5 +49,3 @@ void WebServerOnEngineNotify(LEngineProxy* proxy, int code);
 // within timeoutMs (the port is taken, or the engine did not answer).
 class LTaskMonitor;
 int EngineWaitListening(LTaskMonitor& monitor, int timeoutMs);
-// How many listening notices (0x1000013) arrived on the main thread so far.
-uint64_t WebServerListeningNotices();
