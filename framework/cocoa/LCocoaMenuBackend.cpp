@@ -41,18 +41,8 @@ public:
     void SetItemShortcut(LMenuRef menu, int command, const LKey& key) override {
         LCocoaMenuImpl::SetItemShortcut(W(menu), command, key);
     }
-    bool RemoveItem(LMenuRef menu, int command) override { return LCocoaMenuImpl::RemoveItem(W(menu), command); }
-    void SetItemToolTip(LMenuRef menu, int command, const char* text) override {
-        LCocoaMenuImpl::SetItemToolTip(W(menu), command, text);
-    }
-    bool InsertItemBefore(LMenuRef menu, int command, int reference, const char* title) override {
-        return LCocoaMenuImpl::InsertItemBefore(W(menu), command, reference, title) != nullptr;
-    }
     bool InsertItemAfter(LMenuRef menu, int command, int reference, const char* title) override {
         return LCocoaMenuImpl::InsertItemAfter(W(menu), command, reference, title) != nullptr;
-    }
-    void InsertSeparatorBefore(LMenuRef menu, int command) override {
-        LCocoaMenuImpl::InsertSeparatorBefore(W(menu), command);
     }
 };
 

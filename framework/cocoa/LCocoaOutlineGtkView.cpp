@@ -524,23 +524,6 @@ void LCocoaOutlineGtkView::ScrollRowToVisible(int row) {
     gtk_tree_path_free(path);
 }
 
-void LCocoaOutlineGtkView::ScrollToRow(int row) {
-    GtkTreePath* path = m_inSync ? PathOfRow(row) : nullptr;
-    if (!path) return;
-    gtk_tree_view_scroll_to_cell(TreeView(), path, nullptr, TRUE, 0, 0);
-    gtk_tree_path_free(path);
-}
-
-void LCocoaOutlineGtkView::ScrollByOneRow(bool down) {
-    GtkAdjustment* v = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(TreeView()));
-    if (!v) return;
-    GdkRectangle cell{};
-    GtkTreePath* first = gtk_tree_path_new_first();
-    gtk_tree_view_get_background_area(TreeView(), first, nullptr, &cell);
-    gtk_tree_path_free(first);
-    gtk_adjustment_set_value(v, gtk_adjustment_get_value(v) + (down ? cell.height : -cell.height));
-}
-
 void LCocoaOutlineGtkView::SetSelectionMode(bool multiple, bool allowEmpty) {
     ForgetSelectedRows();
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(TreeView()), multiple ? GTK_SELECTION_MULTIPLE

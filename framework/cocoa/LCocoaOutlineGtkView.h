@@ -49,8 +49,6 @@ public:
     void ExpandNode(LCocoaTreeNode* node) override;
     void CollapseNode(LCocoaTreeNode* node) override;
     void ScrollRowToVisible(int row) override;
-    void ScrollToRow(int row) override;
-    void ScrollByOneRow(bool down) override;
     void SetSelectionMode(bool multiple, bool allowEmpty) override;
     void SetRedrawSuspended(bool) override {}
     void SetEnabled(bool enabled) override;

@@ -34,8 +34,6 @@ public:
     virtual void ExpandNode(LCocoaTreeNode* node) = 0;
     virtual void CollapseNode(LCocoaTreeNode* node) = 0;
     virtual void ScrollRowToVisible(int row) = 0;
-    virtual void ScrollToRow(int row) = 0;
-    virtual void ScrollByOneRow(bool down) = 0;
     virtual void SetSelectionMode(bool multiple, bool allowEmpty) = 0;
     virtual void SetRedrawSuspended(bool suspended) = 0;
     virtual void SetEnabled(bool enabled) = 0;

@@ -66,11 +66,6 @@ LCocoaToolbarItemImpl* LCocoaToolbarImpl::FindItem(int command) const {
     return nullptr;
 }
 
-bool LCocoaToolbarImpl::InTable(int command) const {
-    if (!m_items) return false;
-    return std::any_of(m_items->begin(), m_items->end(), [&](const LToolBarItem* i) { return i->command == command; });
-}
-
 void LCocoaToolbarImpl::Remove(LCocoaToolbarItemImpl* item) {
     for (auto it = m_arrItems.begin(); it != m_arrItems.end(); ++it)
         if (it->get() == item) {

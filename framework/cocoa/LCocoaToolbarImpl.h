@@ -53,7 +53,6 @@ public:
 private:
     // The window's manager while the window is alive and not being destroyed.
     LMacWindowManager* LiveManager() const;
-    bool InTable(int command) const;
     void Remove(LCocoaToolbarItemImpl* item);
 
     GtkWidget* m_toolbar = nullptr;

@@ -148,7 +148,6 @@ public:
     void SetControlTextColor(int id, const LRGBColor& color) override;
     void SetControlBackgroundColor(int id, const LRGBColor& color) override;
     void SelectControlText(int id, int start, int end) override;
-    void* GetControlFieldEditor(int id) const override;
     bool GetControlFont(int id, LGuiFont& out) const override;
     void SetControlMaximumTextLength(int id, uint64_t length) override;
     void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;

@@ -228,13 +228,6 @@ void LMacWindowManager::SelectControlText(int id, int start, int end) {
     }
 }
 
-void* LMacWindowManager::GetControlFieldEditor(int id) const {
-    LCocoaControlImpl* control = const_cast<LMacWindowManager*>(this)->FindControl(id);
-    if (!control) return nullptr;
-    GtkWidget* widget = control->FocusWidget();
-    return GTK_IS_ENTRY(widget) && gtk_widget_has_focus(widget) ? widget : nullptr;
-}
-
 int LMacWindowManager::GetFocusedControl() const {
     GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
     for (GtkWidget* w = focus; w; w = gtk_widget_get_parent(w)) {

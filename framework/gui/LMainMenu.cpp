@@ -70,25 +70,7 @@ void LMainMenuSetItemShortcut(int command, const LKeyToCommandMap* table, size_t
     }
 }
 
-bool LMainMenuRemoveItem(int command) {
-    LMenuBackend* b = Backend();
-    return b && b->RemoveItem(g_mainMenu.menu, command);
-}
-
-void LMainMenuSetItemToolTip(int command, const char* text) {
-    if (LMenuBackend* b = Backend()) b->SetItemToolTip(g_mainMenu.menu, command, text);
-}
-
-bool LMainMenuInsertItemBefore(int command, int reference, const char* title) {
-    LMenuBackend* b = Backend();
-    return b && b->InsertItemBefore(g_mainMenu.menu, command, reference, title);
-}
-
 bool LMainMenuInsertItemAfter(int command, int reference, const char* title) {
     LMenuBackend* b = Backend();
     return b && b->InsertItemAfter(g_mainMenu.menu, command, reference, title);
-}
-
-void LMainMenuInsertSeparatorBefore(int command) {
-    if (LMenuBackend* b = Backend()) b->InsertSeparatorBefore(g_mainMenu.menu, command);
 }

@@ -30,8 +30,4 @@ void LMainMenuCheckRadioRange(int first, int last, int mark);
 void LMainMenuSetItemTitle(int command, const char* title);
 // The key of the first table entry for command; nothing when the table has none.
 void LMainMenuSetItemShortcut(int command, const LKeyToCommandMap* table, size_t count);
-bool LMainMenuRemoveItem(int command);
-void LMainMenuSetItemToolTip(int command, const char* text);
-bool LMainMenuInsertItemBefore(int command, int reference, const char* title);
 bool LMainMenuInsertItemAfter(int command, int reference, const char* title);
-void LMainMenuInsertSeparatorBefore(int command);

@@ -27,14 +27,9 @@ public:
     virtual void CheckItem(LMenuRef menu, int command, bool check) = 0;
     virtual void SetItemTitle(LMenuRef menu, int command, const char* title) = 0;
     virtual void SetItemShortcut(LMenuRef menu, int command, const LKey& key) = 0;
-    // Every matching item; false when there was none.
-    virtual bool RemoveItem(LMenuRef menu, int command) = 0;
-    virtual void SetItemToolTip(LMenuRef menu, int command, const char* text) = 0;
     // Beside the first item with reference, in the menu that holds it; false when the
     // reference is missing.
-    virtual bool InsertItemBefore(LMenuRef menu, int command, int reference, const char* title) = 0;
     virtual bool InsertItemAfter(LMenuRef menu, int command, int reference, const char* title) = 0;
-    virtual void InsertSeparatorBefore(LMenuRef menu, int command) = 0;
 
 protected:
     ~LMenuBackend() = default;

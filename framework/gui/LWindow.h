@@ -648,9 +648,6 @@ public:
     // The list's own interface (null when id is no pull-down list).
     LPullDownList* GetPullDownList(int id) const;
 
-    // --- combo boxes (LWindowComboBoxes.cpp): positions count every row, item indexes
-    // skip the separator row.
-    bool CreateComboBox(int id);
     // Always 24 points tall.
     bool CreateComboBoxAtRect(int id, int x, int y, int width);
     void SetComboBoxExtended(int id, bool on);

@@ -16,10 +16,6 @@ constexpr int kUnplacedY = -300;
 constexpr double kComboHeight = 24;
 }  // namespace
 
-bool LWindow::CreateComboBox(int id) {
-    return CreateControlFromRequest(LControlRequestMake(LControlKind::ComboBox, id, "", 0, kUnplacedY, 500, 30), false);
-}
-
 bool LWindow::CreateComboBoxAtRect(int id, int x, int y, int width) {
     double fx = x, fy = y, fw = width, fh = kComboHeight;
     LBackingAlignedRect(GetBackingScale(), fx, fy, fw, fh);

@@ -149,8 +149,6 @@ public:
     virtual void SetControlBackgroundColor(int id, const LRGBColor& color) {}
     // Selects characters [start, end) of a text input or edit view; end -1: to the end.
     virtual void SelectControlText(int id, int start, int end) {}
-    // The widget that edits text input id while it has the keyboard focus; null otherwise.
-    virtual void* GetControlFieldEditor(int id) const { return nullptr; }
     // The font set on a control; false when it has none of its own.
     virtual bool GetControlFont(int id, LGuiFont& out) const = 0;
 

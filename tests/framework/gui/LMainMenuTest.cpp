@@ -19,11 +19,7 @@ struct RecordingBackend : LMenuBackend {
     void CheckItem(LMenuRef, int c, bool e) override { Log("check " + std::to_string(c) + (e ? " on" : " off")); }
     void SetItemTitle(LMenuRef, int, const char*) override {}
     void SetItemShortcut(LMenuRef, int c, const LKey& k) override { Log("key " + std::to_string(c) + " " + std::to_string(k.code)); }
-    bool RemoveItem(LMenuRef, int) override { return true; }
-    void SetItemToolTip(LMenuRef, int, const char*) override {}
-    bool InsertItemBefore(LMenuRef, int, int, const char*) override { return true; }
     bool InsertItemAfter(LMenuRef, int, int, const char*) override { return true; }
-    void InsertSeparatorBefore(LMenuRef, int) override {}
 };
 
 struct MainMenuFunctions : testing::Test {

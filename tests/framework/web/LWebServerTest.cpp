@@ -281,8 +281,10 @@ TEST_F(WebServerTest, WaitingThreadsTakeNewConnectionsUnderTheListenersCaps) {
         EXPECT_TRUE(idle.ReadToEnd().empty());
         EXPECT_TRUE(idle.ServerClosed()) << "the idle connection made room";
     }
-    // The shed connection's thread ended with it.
-    ASSERT_TRUE(until([&] { return listener.caps.Open() == 0 && listener.parked.Count() == 1; }));
+    // The shed connection's thread ended with it (it leaves the list last, after closing).
+    ASSERT_TRUE(until([&] {
+        return listener.caps.Open() == 0 && listener.parked.Count() == 1 && listener.connections.Count() == 1;
+    }));
 
     webtest::Client slow(server->Port());
     ASSERT_TRUE(slow.Send("GET / HTTP/1.1\r\n"));
