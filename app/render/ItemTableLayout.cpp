@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/render/DocumentTail.h"
 #include "app/render/ItemColumns.h"
@@ -100,6 +101,7 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
     LayoutFont previous = canvas->GetFont();
     int widest[9] = {};
     canvas->SetFont(fonts.larger);
+    int rowDigit = std::max(1, MeasureTextWidth(canvas, kDigits) / 10);
     for (const ReportRow* row = table.rows; row; row = row->next) {
         int i = 0;
         for (const ReportCell* cell = row->cells; cell && i < kMaxPrintedKinds && kinds[i] != kColumnEnd;
@@ -118,6 +120,12 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
         if (kind < 0 || kind > 8) continue;
         int w = std::max(widest[kind], MeasureTextWidth(canvas, columns[i].title));
         int chars = std::min(w / digit + 3, kCaps[kind]);
+        // A number broken over two lines reads as two numbers: a quantity or an amount
+        // keeps its widest cell on one line past the cap, and the description, which
+        // wraps between words, gives up the room first.
+        bool number = kind == kColumnQuantity || kind == kColumnUnitPrice || kind == kColumnTaxAmount ||
+                      kind == kColumnTotal;
+        if (number && chars * rowDigit <= widest[kind]) chars = widest[kind] / rowDigit + 2;
         columns[i].width = std::max(columns[i].width, chars);
     }
     canvas->SetFont(previous);
@@ -168,6 +176,22 @@ int64_t ShrinkColumns(int64_t* widths, const int64_t* floors, const bool* chosen
         taken += share;
     }
     return taken;
+}
+
+// True when every cell of the column under its title is a plain number ("2,497", "-3",
+// "10%"): a count centred in a report reads as wrongly broken as an amount.
+bool NumberColumn(const ReportTable& table, int index, int n) {
+    LStringLongTemplate<char> text;
+    bool any = false;
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        if (row->style == kRowHidden) continue;
+        CellText(row, index, n, text);
+        for (const char* p = text.GetText(); *p; p++) {
+            if (*p >= '0' && *p <= '9') any = true;
+            else if (!strchr(" ,.-+()%", *p)) return false;
+        }
+    }
+    return any;
 }
 
 int DigitWidth(LayoutCanvas* canvas, const TableFonts& fonts) {
@@ -247,7 +271,7 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
         // before their titles.
         for (int i = 0; i < n; i++) {
             floors[i] = std::min<int64_t>(widths[i], std::max<int64_t>(titles[i], digit));
-            others[i] = columns[i].alignment != 1;
+            others[i] = columns[i].alignment != 1 && !NumberColumn(table, i, n);
         }
         over -= ShrinkColumns(widths, floors, others, n, over);
         for (int i = 0; i < n; i++) floors[i] = std::min<int64_t>(widths[i], std::max(1, digit));

@@ -6,6 +6,7 @@
 
 #include "app/render/DocumentTail.h"
 #include "app/render/ItemTableLayout.h"
+#include "app/render/PageDrawing.h"
 #include "app/render/PdfPageFrame.h"
 #include "app/render/RecordingLayoutCanvas.h"
 
@@ -173,16 +174,59 @@ TEST(TableFlow, ColumnsWiderThanTheRoomGiveItUpInOrder) {
     }
 }
 
-TEST(TableFlow, WideningKeepsCaps) {
+// A report's centred count column is a number as much as its right-aligned amounts: in
+// too little room the code and name columns wrap first, and "2,497" never becomes
+// "2,49" over "7".
+TEST(TableFlow, ACentredCountKeepsItsLineWhileTextsWrap) {
     RecordingLayoutCanvas canvas;
-    ReportColumn columns[] = {{"数量", 4, 1, false}, {"合計", 14, 1, false}, {nullptr, 0, 0, false}};
-    const int kinds[] = {0, 8, 9};
+    const ReportColumn columns[] = {{"品目コード", 10, 0, false}, {"品名", 8, 0, true}, {"数量", 3, 2, false},
+                                    {"価格", 14, 1, false}, {"売上価格", 14, 1, false}, {}};
     ReportTable table;
     ReportTableReset(table, nullptr, columns);
-    ReportAddRow(table, 2, kRowNormal, 0, 0, false, "1234567890123456", "12345678901234567890123456789");
-    PdfLayoutComputeItemColumns(&canvas, table, columns, kinds, nullptr, false);
-    EXPECT_EQ(columns[0].width, 10);  // grown to its cap
-    EXPECT_EQ(columns[1].width, 14);  // never narrower than it was
+    ReportAddRow(table, 5, kRowNormal, 0, 0, false, "RACK-1800-SUS-6", "業務用ステンレス製ラック", "2,497",
+                 "¥1,997,999,998,002", "¥1,997,999,998,002");
+    ReportAddRow(table, 5, kRowNormal, 0, 0, false, "FD", "弁当", "28", "¥27,636", "¥27,636");
+    const int page = int(canvas.PageWidth());
+    const int count = MeasureTextWidth(&canvas, "2,497");
+    const int amount = MeasureTextWidth(&canvas, "¥1,997,999,998,002");
+    for (int room : {page - 2 * 54, 400, 360}) {
+        SCOPED_TRACE(room);
+        ColumnGeometry g[kMaxColumnGeometry];
+        int inset = (page - room) / 2;
+        // As a report lays out: each column first as wide as its content.
+        ReportColumn fitted[kMaxColumnGeometry] = {};
+        PdfLayoutFitColumnsToContent(&canvas, table, fitted, nullptr, false);
+        PdfLayoutComputeColumnPositions(&canvas, table, fitted, inset, page - inset - room, g, nullptr, false);
+        EXPECT_LE(g[4].right, inset + room);
+        EXPECT_GT(g[2].textRight - g[2].textLeft, count) << "the count keeps its line";
+        EXPECT_GT(g[4].textRight - g[4].textLeft, amount);
+        EXPECT_LT(g[1].textRight - g[1].textLeft, MeasureTextWidth(&canvas, "業務用ステンレス製ラック"))
+            << "the name wraps";
+    }
+}
+
+TEST(TableFlow, WideningKeepsCapsButNeverBreaksANumber) {
+    RecordingLayoutCanvas canvas;
+    const int kinds[] = {0, 1, 8, 9};
+    struct Case {
+        const char *quantity, *code, *total;
+        int widths[3];
+    } cases[] = {
+        // Grown to the caps; a code wraps past its cap; a column never narrower than it was.
+        {"123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "1234567890", {10, 14, 14}},
+        // Numbers wider than their caps keep one line: their widths in digits, and two.
+        {"1234567890123456", "A", "12345678901234567890123456789", {18, 14, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        ReportColumn columns[] = {
+            {"数量", 4, 1, false}, {"品目コード", 14, 0, false}, {"合計", 14, 1, false}, {nullptr, 0, 0, false}};
+        ReportTable table;
+        ReportTableReset(table, nullptr, columns);
+        ReportAddRow(table, 3, kRowNormal, 0, 0, false, c.quantity, c.code, c.total);
+        PdfLayoutComputeItemColumns(&canvas, table, columns, kinds, nullptr, false);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(columns[i].width, c.widths[i]) << columns[i].title;
+    }
 }
 
 TEST(PageFooter, NumberOrNothing) {
