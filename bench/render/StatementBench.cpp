@@ -295,6 +295,8 @@ int LedgersChild(const char* folder, int customers) {
 // (so each reads the documents from their files, as a first run does) and each first in
 // every other round, the floor and the statements of every customer on one thread (the
 // index's one pass over the documents, then each statement's PDF written to a file).
+constexpr int kLedgerRoundsPerPdfRound = 5;
+
 int RatioRounds(int customers, int rounds) {
     testsupport::ScopedUserHome home;
     testsupport::TempDir folder;
@@ -312,35 +314,47 @@ int RatioRounds(int customers, int rounds) {
     usleep(300000);
     if (ChildCpuMs(floor).whole < 0) return 1;
     // Per round, in turn first: the floor, the ledgers, the PDFs; each whole and its work
-    // alone.
+    // alone. The floor's work is some 20 ms, where one scheduling hiccup is a tenth of
+    // it: the floor and the ledgers (a tenth of a second a pair) run five times as many
+    // rounds as the PDFs (seconds), so their medians stand still from run to run.
     std::vector<double> whole[3], work[3];
-    for (int round = 0; round < rounds; round++) {
+    // A round's two neighbours share its moment's load (a busy sibling thread of the
+    // processor, the disk): the ratio is the median of the rounds' own ratios, which a
+    // slower stretch of the run shifts on both sides alike.
+    std::vector<double> pairRatios;
+    const auto keep = [&](int k, const ChildTimes& t) {
+        whole[k].push_back(t.whole);
+        work[k].push_back(t.work);
+    };
+    for (int round = 0; round < rounds * kLedgerRoundsPerPdfRound; round++) {
         ChildTimes f, l, p;
+        const bool pdfs = round < rounds;
         if (round % 2) f = ChildCpuMs(floor);
         l = ChildCpuMs(ledgers);
-        p = ChildCpuMs(statements);
+        if (pdfs) p = ChildCpuMs(statements);
         if (!(round % 2)) f = ChildCpuMs(floor);
-        if (f.whole <= 0 || l.whole <= 0 || p.whole <= 0) {
+        if (f.whole <= 0 || l.whole <= 0 || (pdfs && p.whole <= 0)) {
             printf("a round failed\n");
             return 1;
         }
-        int k = 0;
-        for (const ChildTimes* t : {&f, &l, &p}) {
-            whole[k].push_back(t->whole);
-            work[k++].push_back(t->work);
-        }
+        keep(0, f);
+        keep(1, l);
+        if (pdfs) keep(2, p);
+        pairRatios.push_back(l.work / f.work);
     }
     double f = Median(whole[0]), l = Median(whole[1]), p = Median(whole[2]);
     double fw = Median(work[0]), lw = Median(work[1]), pw = Median(work[2]);
-    printf("statements of %d customers, one thread, medians of %d rounds of processor time: floor %.0f ms, ledgers "
-           "%.0f ms (%.2fx), with their PDF files %.0f ms (%.2fx, %.2f ms a file); after start-up: floor %.1f ms, "
-           "ledgers %.1f ms (%.2fx), with their PDF files %.1f ms (%.2fx)\n",
-           customers, rounds, f, l, l / f, p, p / f, (p - l) / customers, fw, lw, lw / fw, pw, pw / fw);
+    printf("statements of %d customers, one thread, medians of %d rounds (the PDFs' of %d) of processor time: floor "
+           "%.0f ms, ledgers %.0f ms (%.2fx), with their PDF files %.0f ms (%.2fx, %.2f ms a file); after start-up: "
+           "floor %.1f ms, ledgers %.1f ms (%.2fx), with their PDF files %.1f ms (%.2fx)\n",
+           customers, rounds * kLedgerRoundsPerPdfRound, rounds, f, l, l / f, p, p / f, (p - l) / customers, fw, lw, lw / fw, pw, pw / fw);
     // Both sides are new processes: what loading the program and its libraries costs
     // both alike is left out, each process timing its own work from the start of main.
+    const double paired = Median(pairRatios);
+    printf("after start-up, the median of the %zu rounds' own ratios: %.2fx\n", pairRatios.size(), paired);
     printf("FIGURE\tstatements of %d customers up to their drawing (ledgers, rows, totals), one thread, vs reading "
-           "every document once (processor time after start-up)\t%.1f ms\t%.1f ms\t%.2f\t<= 2\n",
-           customers, lw, fw, lw / fw);
+           "every document once (processor time after start-up, median of the rounds' ratios)\t%.1f ms\t%.1f ms\t%.2f\t<= 2\n",
+           customers, lw, fw, paired);
     printf("FIGURE\tstatements of %d customers up to their drawing (ledgers, rows, totals), one thread, vs reading "
            "every document once (processor time of whole processes)\t%.0f ms\t%.0f ms\t%.2f\t<= 2\n",
            customers, l, f, l / f);
