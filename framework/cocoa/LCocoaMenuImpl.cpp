@@ -159,10 +159,6 @@ GtkWidget* CopyItem(GtkWidget* menu, GtkWidget* source) {
     SetMnemonicLabel(item, title);
     gtk_widget_set_sensitive(item, gtk_widget_get_sensitive(source));
     gtk_widget_set_visible(item, gtk_widget_get_visible(source));
-    if (gchar* tip = gtk_widget_get_tooltip_text(source)) {
-        gtk_widget_set_tooltip_text(item, tip);
-        g_free(tip);
-    }
     g_object_set_data(G_OBJECT(item), kShortcutKey, g_object_get_data(G_OBJECT(source), kShortcutKey));
     if (GtkWidget* sub = SubmenuOf(source)) gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), CopyMenu(sub));
     return item;
@@ -449,12 +445,6 @@ void LCocoaMenuImpl::SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
     for (GtkWidget* item : items) SetItemImage(item, image);
-}
-
-void LCocoaMenuImpl::SetItemToolTip(GtkWidget* menu, int command, const char* text) {
-    std::vector<GtkWidget*> items;
-    FindItems(menu, command, &items);
-    for (GtkWidget* item : items) gtk_widget_set_tooltip_text(item, text);
 }
 
 void LCocoaMenuImpl::SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut) {
