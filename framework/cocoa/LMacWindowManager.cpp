@@ -631,8 +631,15 @@ void LMacWindowManager::Deminiaturize() { gtk_window_deiconify(GetGtkWindow()); 
 void LMacWindowManager::SetParentPeer(LWindowPeer* parentPeer) {
     LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);
     gtk_window_set_transient_for(GetGtkWindow(), parent ? parent->GetGtkWindow() : nullptr);
+    SetCommandRoutingPeer(parent);
+}
+
+void LMacWindowManager::SetCommandRoutingPeer(LWindowPeer* parentPeer) {
+    LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);
     LAssociatedData::SetDataDirect(parent ? parent->m_contentView : nullptr, m_contentView, &kLAssociationRouting);
 }
+
+LWindow* LMacWindowManager::FindCommandTarget() const { return LCocoaViewWindow(LCocoaFindCommandTarget(m_contentView)); }
 
 void LMacWindowManager::SetModalLevel(bool modal) { m_impl->SetLevel(modal ? kWindowLevelModalPanel : kWindowLevelNormal); }
 
