@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/cocoa/LCocoaKeyboard.h"
-#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/cocoa/LCocoaViewState.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LEventView.h"
 #include "framework/gui/LMainMenu.h"
@@ -205,12 +205,6 @@ bool Locate(GtkWidget* menu, int command, GtkWidget** holderMenu, int* index) {
 void InsertAt(GtkWidget* menu, GtkWidget* item, int index) {
     gtk_menu_shell_insert(GTK_MENU_SHELL(menu), item, index);
     ApplyShortcut(item);
-}
-
-bool IsEditableText(GtkWidget* w) {
-    if (GTK_IS_ENTRY(w)) return gtk_editable_get_editable(GTK_EDITABLE(w));
-    if (GTK_IS_TEXT_VIEW(w)) return gtk_text_view_get_editable(GTK_TEXT_VIEW(w));
-    return false;
 }
 
 }  // namespace
@@ -537,11 +531,8 @@ void LCocoaMenuImpl::HandleItemClick(GtkWidget* item) {
     if (tag < 0) return;
     LWindow* target = g_popupWindow ? g_popupWindow : GetOwner(gtk_widget_get_parent(item));
     if (!target || !target->IsAlive()) return;
-    LMacWindowManager* manager = static_cast<LMacWindowManager*>(target->GetWindowManager());
-    if (manager) {
-        GtkWidget* focus = gtk_window_get_focus(manager->GetGtkWindow());
-        if (focus && IsEditableText(focus)) manager->ResignFirstResponder();
-    }
+    // A value typed and not yet left is committed before the command acts on the form.
+    if (LCocoaFocusedViewIsEditableText(LCocoaGetFocusedView())) target->LoseEditControlFocus();
     // A shortcut reaches the window's key handler before it becomes a command.
     if (GdkEvent* event = gtk_get_current_event()) {
         bool handled = false;

@@ -318,7 +318,8 @@ void LMacWindowManager::WindowDidExitFullScreen() {
 void LMacWindowManager::LoseEditControlFocus() {
     if (m_firstResponderResignDone || m_closing) return;
     GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
-    if (focus && GTK_IS_EDITABLE(focus)) gtk_window_set_focus(GetGtkWindow(), nullptr);
+    // One-line fields and multi-line text views alike: either may hold an edit in progress.
+    if (focus && (GTK_IS_EDITABLE(focus) || GTK_IS_TEXT_VIEW(focus))) gtk_window_set_focus(GetGtkWindow(), nullptr);
     m_firstResponderResignDone = true;
     LMainThreadPost(ClearResignDone, reinterpret_cast<void*>(m_serial));
 }
