@@ -100,6 +100,7 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
     LayoutFont previous = canvas->GetFont();
     int widest[9] = {};
     canvas->SetFont(fonts.larger);
+    int rowDigit = std::max(1, MeasureTextWidth(canvas, kDigits) / 10);
     for (const ReportRow* row = table.rows; row; row = row->next) {
         int i = 0;
         for (const ReportCell* cell = row->cells; cell && i < kMaxPrintedKinds && kinds[i] != kColumnEnd;
@@ -118,6 +119,12 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
         if (kind < 0 || kind > 8) continue;
         int w = std::max(widest[kind], MeasureTextWidth(canvas, columns[i].title));
         int chars = std::min(w / digit + 3, kCaps[kind]);
+        // A number broken over two lines reads as two numbers: a quantity or an amount
+        // keeps its widest cell on one line past the cap, and the description, which
+        // wraps between words, gives up the room first.
+        bool number = kind == kColumnQuantity || kind == kColumnUnitPrice || kind == kColumnTaxAmount ||
+                      kind == kColumnTotal;
+        if (number && chars * rowDigit <= widest[kind]) chars = widest[kind] / rowDigit + 2;
         columns[i].width = std::max(columns[i].width, chars);
     }
     canvas->SetFont(previous);

@@ -318,6 +318,57 @@ TEST_F(ItemTableFit, ADiscountLinesTaxesAddUpOnEveryKindAndPaper) {
     }
 }
 
+// Amounts far wider than a column's usual room, on the discount line too: each prints
+// whole on one line, with the columns as a new business prints them and with every tax
+// column shown. A number broken over two lines reads as two numbers.
+TEST_F(ItemTableFit, LargeAmountsPrintWholeOnEveryKindAndPaper) {
+    // 999 x 999,999,999 at 10 % and 77 x 123,456,789 at 8 %, 7 % off.
+    const std::vector<testsupport::PostedRow> rows = {{"999", "RACK-1800", "999999999", "消費税(10%)"},
+                                                      {"77", "BENTO-77", "123456789", "消費税(8%)"}};
+    struct Kind {
+        const char* name;
+        void (*render)(LPdfPageCanvas*, const DocumentRef*);
+        LRecordTable* table;
+        const char* id;
+    } kinds[] = {{"invoice", InvoiceRenderPdf, profile.recordedInvoices, "1001"},
+                 {"quote", QuoteRenderPdf, profile.recordedQuotes, "2001"},
+                 {"order", OrderRenderPdf, profile.recordedOrders, "3001"},
+                 {"credit", CreditNoteRenderPdf, profile.creditNotes, "4001"}};
+    for (const Kind& kind : kinds) {
+        LInvoiceRecord document;
+        kind.table->BindRecord(document.record, kind.id);
+        document.record.SetString("Customer", "株式会社山田商店");
+        document.record.SetString("Date", "2026-11-20");
+        testsupport::StorePostedRows(profile.dataFolder, profile.currencyFormat, document, rows, "7",
+                                     kind.table == profile.recordedInvoices);
+        ASSERT_EQ(document.record.GetInt64("Total", 0), 1031524998892);
+        ASSERT_TRUE(kind.table->WriteRecord(document.record));
+    }
+    // Each amount with the times it prints: the discount line's as its price and total.
+    const std::vector<std::pair<std::string, int>> amounts = {
+        {Money(999999999), 1}, {Money(998999999001), 1}, {Money(123456789), 1},
+        {Money(9506172753), 1}, {Money(-70595432022), 2}};
+    for (bool taxColumns : {false, true}) {
+        Setting("Options", "DisplayTaxRateColumn", taxColumns ? "1" : "0");
+        Setting("Options", "DisplayRowTaxAmount", taxColumns ? "1" : "0");
+        for (int paper : {int(kPaperKindA4), int(kPaperKindLetter)}) {
+            for (const Kind& kind : kinds) {
+                std::string name = std::string(kind.name) + "-large-" + std::to_string(paper) + (taxColumns ? "-tax" : "");
+                SCOPED_TRACE(name);
+                std::string pdf = RenderWith(kind.render, kind.id, name + ".pdf", 72, paper);
+                std::string html = BoxHtml(pdf);
+                std::vector<PageWord> words = ParseWords(html);
+                for (const auto& [amount, times] : amounts) {
+                    int whole = 0;
+                    for (const PageWord& w : words) whole += w.text == amount;
+                    EXPECT_GE(whole, times) << amount << " is not printed whole\n" << PdfText(pdf, 1);
+                }
+                for (const PageWord& w : words) EXPECT_LE(w.xMax, ParsePageWidth(html) - 54 + 0.5) << w.text;
+            }
+        }
+    }
+}
+
 TEST_F(ItemTableFit, ADiscountLinesTaxesAddUpInHtmlViewsAndMail) {
     WriteDiscountedDocument(profile.recordedInvoices, "1001");
     WriteDiscountedDocument(profile.recordedQuotes, "2001");

@@ -173,16 +173,28 @@ TEST(TableFlow, ColumnsWiderThanTheRoomGiveItUpInOrder) {
     }
 }
 
-TEST(TableFlow, WideningKeepsCaps) {
+TEST(TableFlow, WideningKeepsCapsButNeverBreaksANumber) {
     RecordingLayoutCanvas canvas;
-    ReportColumn columns[] = {{"数量", 4, 1, false}, {"合計", 14, 1, false}, {nullptr, 0, 0, false}};
-    const int kinds[] = {0, 8, 9};
-    ReportTable table;
-    ReportTableReset(table, nullptr, columns);
-    ReportAddRow(table, 2, kRowNormal, 0, 0, false, "1234567890123456", "12345678901234567890123456789");
-    PdfLayoutComputeItemColumns(&canvas, table, columns, kinds, nullptr, false);
-    EXPECT_EQ(columns[0].width, 10);  // grown to its cap
-    EXPECT_EQ(columns[1].width, 14);  // never narrower than it was
+    const int kinds[] = {0, 1, 8, 9};
+    struct Case {
+        const char *quantity, *code, *total;
+        int widths[3];
+    } cases[] = {
+        // Grown to the caps; a code wraps past its cap; a column never narrower than it was.
+        {"123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "1234567890", {10, 14, 14}},
+        // Numbers wider than their caps keep one line: their widths in digits, and two.
+        {"1234567890123456", "A", "12345678901234567890123456789", {18, 14, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        ReportColumn columns[] = {
+            {"数量", 4, 1, false}, {"品目コード", 14, 0, false}, {"合計", 14, 1, false}, {nullptr, 0, 0, false}};
+        ReportTable table;
+        ReportTableReset(table, nullptr, columns);
+        ReportAddRow(table, 3, kRowNormal, 0, 0, false, c.quantity, c.code, c.total);
+        PdfLayoutComputeItemColumns(&canvas, table, columns, kinds, nullptr, false);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(columns[i].width, c.widths[i]) << columns[i].title;
+    }
 }
 
 TEST(PageFooter, NumberOrNothing) {
