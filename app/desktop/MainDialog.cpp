@@ -157,7 +157,7 @@ bool MainDialog::CreateAndShow() {
             OpenThanksPage();
             LLaunchAgentRemove();
         }
-        LSettingsSetString(kSettingsCurrentUser, "Settings", "MacLaunchAtLogin", "0");
+        LSettingsSetUserString("Settings", "MacLaunchAtLogin", "0");
     }
     return true;
 }
@@ -290,7 +290,7 @@ void MainDialog::AfterTeardown() {
     // and leaves the session's start-up alone.
     if (sessionEnd && !MainDialogPreferenceIsSet("Settings", "Thanks") && !LLaunchAgentCheck() &&
         LLaunchAgentInstall())
-        LSettingsSetString(kSettingsCurrentUser, "Settings", "MacLaunchAtLogin", "1");
+        LSettingsSetUserString("Settings", "MacLaunchAtLogin", "1");
     if (m_listener) m_listener->StopAll();
     LaunchHandoffSetTarget(nullptr);
     RemoveCrashMarkers();

@@ -109,7 +109,7 @@ void MainDialog::OnBackupCommand() {
     if (ShowBackupDialog(GetViewHandle(), LSharedFolderPathCached())) {
         char text[32];
         snprintf(text, sizeof text, "%lld", (long long)BackupNow());
-        LSettingsSetString(kSettingsCurrentUser, "Setting", "LastBackup", text);
+        LSettingsSetUserString("Setting", "LastBackup", text);
         LMessageBoxOK(GetViewHandle(), "バックアップが完了しました", "バックアップ");
     }
     UpdateExplorerBarStates();

@@ -92,7 +92,7 @@ bool MainDialog::ShowSyncSettings(int page) {
     if (!IsAlive()) return saved;
     if (m_profile) LoadRegionalOptions(*m_profile);
     if (!(ReadInventoryLink(m_profile.get()) == before)) RestartInventorySync();
-    if (saved) LSettingsSetString(kSettingsCurrentUser, "Settings", "Viewed", "1");
+    if (saved) LSettingsSetUserString("Settings", "Viewed", "1");
     DeviceSyncApplyState(Sync(), 0.55, Sync().syncDone, &Sync());
     UpdateCompanyTitle();
     UpdateListItemStates();

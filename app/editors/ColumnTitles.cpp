@@ -61,6 +61,6 @@ void SaveItemColumnOrder(const int order[kItemColumnCount]) {
         char key[32], text[32];
         snprintf(key, sizeof key, "ColumnHeader%d", i);
         snprintf(text, sizeof text, "%d", order[i]);
-        LSettingsSetString(kSettingsCurrentUser, "InvoiceOption", key, text);
+        LSettingsSetUserString("InvoiceOption", key, text);
     }
 }

@@ -17,7 +17,7 @@ namespace {
 bool PreviewFollowsPlainRecording() {
     if (SwitchVariableIsOn("SFte")) {
         if (LUserSettingsKeyExists("Settings", "InvoiceRecordOnly")) return false;
-        LSettingsSetString(kSettingsCurrentUser, "Settings", "InvoiceRecordOnly", "1");
+        LSettingsSetUserString("Settings", "InvoiceRecordOnly", "1");
         return true;
     }
     return SwitchVariableIsOn("Hl0a");

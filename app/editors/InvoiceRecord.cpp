@@ -321,7 +321,7 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
     else shipStored = same ? billText : shipText;
     r.SetString("ShippingAddress", shipStored);
     r.SetString("ShippingAddressRequired", same ? "0" : "1");
-    if (same) LSettingsSetString(kSettingsCurrentUser, "Settings", "SameAsBillingAddress", "1");
+    if (same) LSettingsSetUserString("Settings", "SameAsBillingAddress", "1");
     LStringLongTemplate<char> longText;
     GetControlTextLong(kInvoiceShipById, longText);
     LTextCopyUtf8(text, longText.GetText() ? longText.GetText() : "", sizeof text);

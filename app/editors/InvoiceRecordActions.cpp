@@ -135,7 +135,7 @@ bool LInvoiceWindow::RecordAndSavePdf() {
     LFileGetDocumentsFolder(documents);
     LTextCopyUtf8(folder, documents.GetText() ? documents.GetText() : "", sizeof folder);
     if (!SaveInvoicePdfWithCompanyTitle(*business, invoiceId, *this, folder)) return false;
-    LSettingsSetString(kSettingsCurrentUser, "Invoice", "SaveFolder", folder);
+    LSettingsSetUserString("Invoice", "SaveFolder", folder);
     return true;
 }
 

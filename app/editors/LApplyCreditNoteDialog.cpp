@@ -422,7 +422,7 @@ void LApplyCreditNoteDialog::Apply() {
         return CustomerRecalculateOldestDue(monitor, business, customer) ? 1 : 0;
     });
     bool corbelle = GetCheck(kApplyCorbelleId);
-    LSettingsSetString(kSettingsCurrentUser, "Corbelle", "UpdateAccounts", corbelle ? "1" : "0");
+    LSettingsSetUserString("Corbelle", "UpdateAccounts", corbelle ? "1" : "0");
     if (corbelle) {
         CorbelleTask task(date, total, business.currencyFormat.currencyDecimals);
         task.Execute(GetViewHandle());

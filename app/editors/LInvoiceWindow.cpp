@@ -550,7 +550,7 @@ bool LInvoiceWindow::OpenInvoiceSettings() {
     if (changed) {
         char viewed[260];
         LUserSettingsGetString("Settings", "Viewed", "", viewed);
-        if (!viewed[0] || strcmp(viewed, "0") == 0) LSettingsSetString(kSettingsCurrentUser, "Settings", "Viewed", "1");
+        if (!viewed[0] || strcmp(viewed, "0") == 0) LSettingsSetUserString("Settings", "Viewed", "1");
         LRecord settings;
         ReadMisc(b, "Invoice", settings);
         ShowSettingsTexts(settings);

@@ -307,7 +307,7 @@ void LItemGrid::OnHeaderMenuChoice(int column, const char* choice) {
         LUserSettingsGetString("InvoiceItemListHeaderText", t.customKey, "", custom);
         bool preset = t.presets[0] && IsPresetColumnTitle(column, title);
         if (strcmp(title, custom) != 0 && !preset)
-            LSettingsSetString(kSettingsCurrentUser, "InvoiceItemListHeaderText", t.customKey, title);
+            LSettingsSetUserString("InvoiceItemListHeaderText", t.customKey, title);
         ListSetColumnTitle(kGridListId, column, title);
     } else if (strcmp(choice, kColumnOrderChoice) == 0) {
         LColumnOrderDialog dialog(profile, columnOrder, columnCount);

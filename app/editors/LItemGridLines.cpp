@@ -174,7 +174,7 @@ bool LItemGrid::ConfirmDelete() {
     char shown[260];
     LUserSettingsGetString("Settings", "InvoiceDeleteItemShowAgain", "", shown);
     if (shown[0] && strcmp(shown, "0") != 0) {
-        LSettingsSetString(kSettingsCurrentUser, "Settings", "InvoiceDeleteItemShowAgain", "1");
+        LSettingsSetUserString("Settings", "InvoiceDeleteItemShowAgain", "1");
         return true;
     }
     char question[260];
@@ -186,7 +186,7 @@ bool LItemGrid::ConfirmDelete() {
     box.showCheckBox = true;
     LMessageBox::SetText(box.checkBoxText, "今後この通知を表示しない");
     if (box.Run() != 1) return false;
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "InvoiceDeleteItemShowAgain", box.checkBoxState ? "1" : "0");
+    LSettingsSetUserString("Settings", "InvoiceDeleteItemShowAgain", box.checkBoxState ? "1" : "0");
     return true;
 }
 

@@ -127,7 +127,7 @@ bool LPaymentDialog::ValidateInput(PaymentEntry& entry) {
 bool LPaymentDialog::RecordPayment(const PaymentEntry& entry) {
     char option[32];
     snprintf(option, sizeof option, "%d", GetPullDownSelection(kMethodId));
-    LSettingsSetString(kSettingsCurrentUser, "Payments", "LastOption", option);
+    LSettingsSetUserString("Payments", "LastOption", option);
 
     LAllocationPairs shares;
     for (LAllocationNode* node : allocations.nodes) {
@@ -156,7 +156,7 @@ bool LPaymentDialog::RecordPayment(const PaymentEntry& entry) {
         return false;
     }
     balanceChanged = !existed || rerecorded;
-    LSettingsSetString(kSettingsCurrentUser, "Corbelle", "UpdateAccounts", entry.updateAccounts ? "1" : "0");
+    LSettingsSetUserString("Corbelle", "UpdateAccounts", entry.updateAccounts ? "1" : "0");
     if (entry.updateAccounts) UpdateCorbelle(entry);
     return true;
 }

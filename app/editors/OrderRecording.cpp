@@ -299,7 +299,7 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     else shipValue = same || strcmp(shipText, billText) == 0 ? "" : shipText;
     r.SetString("ShippingAddress", shipValue);
     r.SetString("ShippingAddressRequired", same ? "0" : "1");
-    if (same) LSettingsSetString(kSettingsCurrentUser, "Settings", "SameAsBillingAddress", "1");
+    if (same) LSettingsSetUserString("Settings", "SameAsBillingAddress", "1");
     if (!kind.isQuote) {
         if (shipMethodsListed) GetComboText(kOrderShipById, text);
         else GetControlText(kOrderShipById, text);
@@ -585,7 +585,7 @@ bool LOrderWindow::RecordAndSaveOrderPdf() {
     LUserSettingsGetString(kind.pdfSection, "SaveFolder", documents.GetText() ? documents.GetText() : "", folder);
     bool saved = kind.isQuote ? GetCompanyNameForQuoteFileName(*business, orderId, *this, folder)
                               : GetCompanyNameForFileName(*business, orderId, *this, folder);
-    if (saved) LSettingsSetString(kSettingsCurrentUser, kind.pdfSection, "SaveFolder", folder);
+    if (saved) LSettingsSetUserString(kind.pdfSection, "SaveFolder", folder);
     return saved;
 }
 

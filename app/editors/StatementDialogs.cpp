@@ -257,7 +257,7 @@ bool SaveStatementsAsPdf(LViewHandle parent, const StatementRef* ref, char* path
         LTextCopyUtf8(folder, documents.GetText(), sizeof folder);
     }
     if (!g_savePanel(parent, path, folder)) return false;
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "SavePDFFolder", folder);
+    LSettingsSetUserString("Settings", "SavePDFFolder", folder);
     if (LFileIsLocked(path)) {
         LMessageBoxOK(parent, "この文書は別のプログラムで使われているためアクセスできません", "PDFに保存");
         return false;

@@ -32,7 +32,7 @@ void ReadBundledReferral(char* out260) {
 void InstallerSaveReferral() {
     char code[260];
     ReadBundledReferral(code);
-    LSettingsSetString(kSettingsCurrentUser, "Software", "Ref", code);
+    LSettingsSetUserString("Software", "Ref", code);
     LSharedSettingsSetValue("Software", "Ref", code);
 }
 
@@ -41,17 +41,17 @@ void FirstRunVersionBookkeeping() {
     LSettingsGetString(kSettingsCurrentUser, "Settings", "CurrentVersion", "", previous);
     for (const char* key : {"VersionCheckAfterCrash", "LastCrashCheck", "OSCheck", "NewerVersion", "Thanks"})
         LSettingsDeleteWithShadow("Settings", key);
-    if (!previous[0]) LSettingsSetString(kSettingsCurrentUser, "Settings", "OSCheckRequired", "1");
+    if (!previous[0]) LSettingsSetUserString("Settings", "OSCheckRequired", "1");
     // Written as 64-bit text: a 32-bit count of seconds ends in 2038.
     char now[32];
     snprintf(now, sizeof now, "%lld", (long long)time(nullptr));
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "InstallDate", now);
+    LSettingsSetUserString("Settings", "InstallDate", now);
     if (LUserSettingsGetInt64("Settings", "InstallDateFirst", 0) == 0)
-        LSettingsSetString(kSettingsCurrentUser, "Settings", "InstallDateFirst", now);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "RunsSinceLastInstall", "0");
+        LSettingsSetUserString("Settings", "InstallDateFirst", now);
+    LSettingsSetUserString("Settings", "RunsSinceLastInstall", "0");
     if (previous[0] && strcmp(previous, kProductVersionText) != 0)
-        LSettingsSetString(kSettingsCurrentUser, "Settings", "PreviousVersion", previous);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "CurrentVersion", kProductVersionText);
+        LSettingsSetUserString("Settings", "PreviousVersion", previous);
+    LSettingsSetUserString("Settings", "CurrentVersion", kProductVersionText);
 }
 
 bool InstallerPrepareSharedFolder() {

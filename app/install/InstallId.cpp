@@ -25,7 +25,7 @@ void CreateInstallId() {
     LBase64EncodeToBuffer(bytes, sizeof bytes, id, kBase64NoPadding | kBase64NoLineBreaks);
     for (char* p = id; *p; p++)
         if (*p == '+' || *p == '/') *p = '0';
-    LSettingsSetString(kSettingsCurrentUser, "Software", "IID", id);
+    LSettingsSetUserString("Software", "IID", id);
 }
 
 bool GetInstallId(char* out) {

@@ -121,11 +121,11 @@ int FetchReferralData(LTaskMonitor& monitor) {
     if (AnswerValue(body, "refdata=", value)) {
         LStringLongTemplate<char> decoded;
         LUrlDecodeAppend(decoded, value.c_str());
-        LSettingsSetString(kSettingsCurrentUser, "Software", "RefData", decoded.GetText());
+        LSettingsSetUserString("Software", "RefData", decoded.GetText());
     }
     if (AnswerValue(body, "country=", value) && !value.empty()) {
         if (value.size() > 259) value.resize(259);
-        LSettingsSetString(kSettingsCurrentUser, "Software", "InstCountry", value.c_str());
+        LSettingsSetUserString("Software", "InstCountry", value.c_str());
     }
     return 0;
 }

@@ -154,11 +154,7 @@ void MakeUsageChoiceParameter(char* out) { MakeCounterParameter(out, "UsageStats
 void UsageStatsIncrement(const char* name) {
     char text[32];
     snprintf(text, sizeof text, "%lld", (long long)(LUserSettingsGetInt64("UsageStats", name, 0) + 1));
-    LSettingsSetString(kSettingsCurrentUser, "UsageStats", name, text);
-}
-
-bool LSettingsSetUserString(const char* section, const char* key, const char* text) {
-    return LSettingsSetString(kSettingsCurrentUser, section, key, text);
+    LSettingsSetUserString("UsageStats", name, text);
 }
 
 void AppendSystemMailAccount(LBoundedTextBuffer& url) {

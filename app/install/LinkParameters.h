@@ -42,5 +42,3 @@ bool PickRandomSettingInSection(char* name, int& value, const char* section, con
 void MakeUsageStatsParameter(char* out);
 void MakeUsageChoiceParameter(char* out);
 void UsageStatsIncrement(const char* name);
-
-bool LSettingsSetUserString(const char* section, const char* key, const char* text);

@@ -72,7 +72,7 @@ void OpenHelpTopic(void*, const char* topic) {
     if (!IsValidHelpTopic(topic)) return;
     char count[32];
     snprintf(count, sizeof count, "%lld", (long long)(LUserSettingsGetInt64("Software", "HelpOpens", 0) + 1));
-    LSettingsSetString(kSettingsCurrentUser, "Software", "HelpOpens", count);
+    LSettingsSetUserString("Software", "HelpOpens", count);
     char url[kUrlBufferSize];
     MakeHelpTopicUrl(url, topic);
     if (url[0]) OpenURL(url);

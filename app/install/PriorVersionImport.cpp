@@ -112,7 +112,7 @@ PriorVersionImportResult ImportPriorVersionData() {
                            : "旧バージョンで保存されたデータが検出されました。インポートしますか?";
     bool dontAskAgain = false;
     bool import = g_hooks.ask && g_hooks.ask("既存のデータをインポート", text, &dontAskAgain);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", kSkipKey, dontAskAgain ? "1" : "0");
+    LSettingsSetUserString("Settings", kSkipKey, dontAskAgain ? "1" : "0");
     if (!import) return PriorVersionImportResult::Declined;
 
     std::string parent = shared.substr(0, shared.rfind('/'));
@@ -137,7 +137,7 @@ PriorVersionImportResult ImportPriorVersionData() {
         // The replaced data stays, under a dated name the message gives.
         std::string kept = KeptFolderName(parent);
         bool keptOk = !Exists(removed) || MoveNoReplace(removed.c_str(), (parent + "/" + kept).c_str()) == 0;
-        LSettingsSetString(kSettingsCurrentUser, "Settings", kSuccessKey, "1");
+        LSettingsSetUserString("Settings", kSuccessKey, "1");
         std::string message = "データは正常にインポートされました。";
         if (keptOk && Exists(parent + "/" + kept))
             message += "\n\n以前のデータは「" + kept + "」フォルダに保存されています。";

@@ -72,7 +72,7 @@ const Tables& Loaded() {
 
 int64_t AddToCounter(const char* section, const char* key, int64_t delta) {
     int64_t value = LUserSettingsGetInt64(section, key, 0) + delta;
-    LSettingsSetString(kSettingsCurrentUser, section, key, std::to_string(value).c_str());
+    LSettingsSetUserString(section, key, std::to_string(value).c_str());
     return value;
 }
 
@@ -184,7 +184,7 @@ void SuitePaneFeatures(const char* category, std::vector<const SuiteFeatureRow*>
 void CountSuiteOpening(bool withParent) { AddToCounter("SuiteUsage", withParent ? "oi" : "oe", 1); }
 
 void CountSuiteClosing(const char* tab, double secondsOpen) {
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "SelectedTab", tab ? tab : "");
+    LSettingsSetUserString("Settings", "SelectedTab", tab ? tab : "");
     AddToCounter("SuiteUsage", "os", int64_t(std::floor(secondsOpen + 0.5)));
 }
 
@@ -195,16 +195,16 @@ void CountSuiteLink(const char* programKey, const char* tab, const char* feature
         std::string section = LinkSection(n);
         char probe[260];
         if (!LSettingsGetString(kSettingsCurrentUser, section.c_str(), "lk", "", probe)) {
-            LSettingsSetString(kSettingsCurrentUser, section.c_str(), "lk", key.c_str());
-            LSettingsSetString(kSettingsCurrentUser, section.c_str(), "lt", label.c_str());
-            LSettingsSetString(kSettingsCurrentUser, section.c_str(), "lf", text.c_str());
-            LSettingsSetString(kSettingsCurrentUser, section.c_str(), "lc", "1");
+            LSettingsSetUserString(section.c_str(), "lk", key.c_str());
+            LSettingsSetUserString(section.c_str(), "lt", label.c_str());
+            LSettingsSetUserString(section.c_str(), "lf", text.c_str());
+            LSettingsSetUserString(section.c_str(), "lc", "1");
             return;
         }
         if (probe == key && Setting(section, "lt") == label && Setting(section, "lf") == text) {
             std::string count = Setting(section, "lc");
             int64_t value = count.empty() ? 1 : LTextToInt64(count.c_str()) + 1;
-            LSettingsSetString(kSettingsCurrentUser, section.c_str(), "lc", std::to_string(value).c_str());
+            LSettingsSetUserString(section.c_str(), "lc", std::to_string(value).c_str());
             return;
         }
     }

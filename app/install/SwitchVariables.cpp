@@ -94,7 +94,7 @@ bool SwitchVariableDraw(const char* name, LStringLongTemplate<char>& text) {
         snprintf(token, sizeof token, "%s%s", name, bit ? "on" : "off");
     }
     text.Append(token);
-    LSettingsSetString(kSettingsCurrentUser, "Software", "SVar", text.GetText());
+    LSettingsSetUserString("Software", "SVar", text.GetText());
     return bit;
 }
 

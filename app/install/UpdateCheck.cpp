@@ -51,7 +51,7 @@ bool FlagIsSet(const char* key) {
 void SetInt64(const char* key, int64_t value) {
     char text[32];
     snprintf(text, sizeof text, "%lld", (long long)value);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", key, text);
+    LSettingsSetUserString("Settings", key, text);
 }
 
 // The value after key at or after cursor, up to the next '&'; false when key is missing

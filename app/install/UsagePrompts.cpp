@@ -28,7 +28,7 @@ time_t Now() { return g_hooks.now ? g_hooks.now() : time(nullptr); }
 void SetUserInt64(const char* key, int64_t value) {
     char text[32];
     snprintf(text, sizeof text, "%" PRId64, value);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", key, text);
+    LSettingsSetUserString("Settings", key, text);
 }
 
 // "%.4d-%.2d-%.2d" in local time; "" for 0.

@@ -40,7 +40,7 @@ void ContinueInstallAtExit() {
     LUserSettingsGetString("Settings", "ContinueInstallAtExit", "", value);
     if (!value[0] || strcmp(value, "0") == 0) return;
     AddAppToDock(gInstalledAppPath);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "ContinueInstallAtExit", "0");
+    LSettingsSetUserString("Settings", "ContinueInstallAtExit", "0");
 }
 
 bool RunInstallerRelatedPrograms() {
@@ -50,7 +50,7 @@ bool RunInstallerRelatedPrograms() {
     if (!CopyAppToApplications()) return false;
     LReferralDataThread thread;
     thread.Start(kReferralThreadPriority);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "ContinueInstallAtExit", "1");
+    LSettingsSetUserString("Settings", "ContinueInstallAtExit", "1");
     InstallerTidyUp();
 
     // The installation wizard: the user's language's own edition when there is one, and

@@ -358,7 +358,7 @@ void LCustomerListWindow::EnvelopeCommand(int id) {
         SaveCustomerEnvelopesToFolder(&profile, names, folder, batch, &failed);
         if (!failed.empty()) LMessageBoxOK(view, kPdfNotSavedText, "PDFに保存");
     }
-    LSettingsSetString(kSettingsCurrentUser, "Envelope", "SaveFolder", folder);
+    LSettingsSetUserString("Envelope", "SaveFolder", folder);
 }
 
 void LCustomerListWindow::LabelCommand(int id) {
@@ -415,7 +415,7 @@ void LCustomerListWindow::LabelCommand(int id) {
             ref.id = first;
             ref.templateName = instructions;
             if (SaveCustomerShippingLabelAsPdf(this, &ref, stem, folder))
-                LSettingsSetString(kSettingsCurrentUser, "CustomerShipLabel", "SaveFolder", folder);
+                LSettingsSetUserString("CustomerShipLabel", "SaveFolder", folder);
             return;
         }
         char chosen[260] = "";
@@ -430,7 +430,7 @@ void LCustomerListWindow::LabelCommand(int id) {
         std::vector<std::string> failed;
         SaveCustomerShippingLabelsToFolder(&profile, names, instructions, chosen, batch, &failed);
         if (!failed.empty()) LMessageBoxOK(view, kPdfNotSavedText, "PDFに保存");
-        LSettingsSetString(kSettingsCurrentUser, "CustomerShipLabel", "SaveFolder", chosen);
+        LSettingsSetUserString("CustomerShipLabel", "SaveFolder", chosen);
         return;
     }
     default:

@@ -195,7 +195,7 @@ void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector
         DocumentRef ref = Ref(business, readable[0].c_str());
         ref.templateName = instructions;
         if (!readable[0].empty() && kind.saveOne(window, ref, stem, folder))
-            LSettingsSetString(kSettingsCurrentUser, kind.section, "SaveFolder", folder);
+            LSettingsSetUserString(kind.section, "SaveFolder", folder);
         return;
     }
     if (!ChooseFolder(window, kind, folder)) return;
@@ -214,7 +214,7 @@ void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector
         ref.templateName = instructions;
         kind.saveToFolder(ref, stem, folder);
     }
-    LSettingsSetString(kSettingsCurrentUser, kind.section, "SaveFolder", folder);
+    LSettingsSetUserString(kind.section, "SaveFolder", folder);
 }
 
 void ListFaxShippingLabel(LWindow& window, LProfile& business, const std::vector<std::string>& ids) {

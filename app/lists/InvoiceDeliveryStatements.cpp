@@ -86,7 +86,7 @@ void LInvoiceListWindow::DeliveryStatementCommand(int id) {
             snprintf(folder, sizeof folder, "%s", documents.GetText());
         }
         if (OutputDeliveryStatementOfInvoice(&profile, number, this, folder))
-            LSettingsSetString(kSettingsCurrentUser, "DeliveryStatement", "SaveFolder", folder);
+            LSettingsSetUserString("DeliveryStatement", "SaveFolder", folder);
         return;
     }
     default:

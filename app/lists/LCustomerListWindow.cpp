@@ -155,7 +155,7 @@ void LCustomerListWindow::OnDestroy() {
     ready = false;
     char group[260];
     GetPullDownText(kGroupFilterId, group);
-    LSettingsSetString(kSettingsCurrentUser, "CustomerGroup", "LastSelect", group);
+    LSettingsSetUserString("CustomerGroup", "LastSelect", group);
     LListWindow::OnDestroy();
 }
 

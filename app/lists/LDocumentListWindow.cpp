@@ -413,7 +413,7 @@ bool LDocumentListWindow::AskDeleteQuestion(const char* preference, const char* 
     char stored[260] = "";
     LUserSettingsGetString("Settings", preference, "", stored);
     if (stored[0] && strcmp(stored, "0") != 0) {
-        LSettingsSetString(kSettingsCurrentUser, "Settings", preference, "1");
+        LSettingsSetUserString("Settings", preference, "1");
         return true;
     }
     char detail[520];
@@ -426,7 +426,7 @@ bool LDocumentListWindow::AskDeleteQuestion(const char* preference, const char* 
     box.showCheckBox = true;
     LMessageBox::SetText(box.checkBoxText, "今後この通知を表示しない");
     if (box.Run() != 1) return false;
-    LSettingsSetString(kSettingsCurrentUser, "Settings", preference, box.checkBoxState ? "1" : "0");
+    LSettingsSetUserString("Settings", preference, box.checkBoxState ? "1" : "0");
     return true;
 }
 

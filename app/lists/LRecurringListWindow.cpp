@@ -181,8 +181,8 @@ void LRecurringListWindow::RestoreSort() {
 void LRecurringListWindow::OnDestroy() {
     char column[32];
     snprintf(column, sizeof column, "%d", sorter.GetSortColumn());
-    LSettingsSetString(kSettingsCurrentUser, GetSortSettingsName(), "Column", column);
-    LSettingsSetString(kSettingsCurrentUser, GetSortSettingsName(), "Ascending", sorter.IsSortAscending() ? "1" : "0");
+    LSettingsSetUserString(GetSortSettingsName(), "Column", column);
+    LSettingsSetUserString(GetSortSettingsName(), "Ascending", sorter.IsSortAscending() ? "1" : "0");
     LListWindow::OnDestroy();
 }
 

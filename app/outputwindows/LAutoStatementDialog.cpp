@@ -47,8 +47,8 @@ void LAutoStatementDialog::OnInit() {
 bool LAutoStatementDialog::OnOK() {
     *email = GetCheck(kBothId) || GetCheck(kEmailId);
     *print = GetCheck(kBothId) || GetCheck(kPrintId);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "AutoStatementEmail", *email ? "1" : "0");
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "AutoStatementPrint", *print ? "1" : "0");
+    LSettingsSetUserString("Settings", "AutoStatementEmail", *email ? "1" : "0");
+    LSettingsSetUserString("Settings", "AutoStatementPrint", *print ? "1" : "0");
     return true;
 }
 

@@ -294,7 +294,7 @@ void LDocumentPreviewWindow::SaveAsPdf() {
                  : note                   ? SaveCreditNoteAsPdf(business, documentId, this, folder)
                                           : SaveInvoicePdfNamedForCompany(business, documentId, this, folder);
     // A failed save leaves the remembered folder as it was.
-    if (saved) LSettingsSetString(kSettingsCurrentUser, section, "SaveFolder", folder);
+    if (saved) LSettingsSetUserString(section, "SaveFolder", folder);
 }
 
 void LDocumentPreviewWindow::OpenEditor() {

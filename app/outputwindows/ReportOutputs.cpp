@@ -42,7 +42,7 @@ void Email(LWindow* parent, LProfile* business, const ReportRef* ref) {
     LStringLongTemplate<char> message, body;
     if (!seams.promptEmailAddressSaving || !seams.promptEmailAddressSaving(parent, address, &save, &message, ""))
         return;
-    if (save) LSettingsSetString(kSettingsCurrentUser, "Settings", "ReportEmail", address);
+    if (save) LSettingsSetUserString("Settings", "ReportEmail", address);
     ComposeDocumentEmail(business, ref->title, ref->dateLine, message.GetText(), subject, &body);
     DocumentEmailRequest request;
     request.to = address;
@@ -60,7 +60,7 @@ void Fax(LWindow* parent, const ReportRef* ref) {
     LUserSettingsGetString("Settings", "ReportFax", "", number);
     bool save = true;
     if (!seams.promptFaxNumberSaving || !seams.promptFaxNumberSaving(parent, number, &save, "")) return;
-    if (save) LSettingsSetString(kSettingsCurrentUser, "Settings", "ReportFax", number);
+    if (save) LSettingsSetUserString("Settings", "ReportFax", number);
     DocumentFaxRequest request;
     request.faxNumber = number;
     request.document = ref;
@@ -125,7 +125,7 @@ void RunReportOutput(LWindow* parent, LProfile* business, const ReportRef* ref, 
         name[0] = 0;
         if (proposeNames) ProposedName(business, ref, ".pdf", name);
         if (SavePdfThroughPanel(parent, name, folder, ReportGetPaperSize(ref), ReportPdfRenderer(), ref))
-            LSettingsSetString(kSettingsCurrentUser, "Settings", "SavePDFFolder", folder);
+            LSettingsSetUserString("Settings", "SavePDFFolder", folder);
         return;
     }
     case ReportOutput::Csv: {

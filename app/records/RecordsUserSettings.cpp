@@ -21,5 +21,5 @@ bool RecordsUserSettingGet(const char* section, const char* key, const char* def
 
 bool RecordsUserSettingSet(const char* section, const char* key, const char* text) {
     if (g_writer) return g_writer(section, key, text);
-    return LSettingsSetString(kSettingsCurrentUser, section, key, text);
+    return LSettingsSetUserString(section, key, text);
 }

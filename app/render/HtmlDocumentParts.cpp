@@ -25,6 +25,9 @@ using Text = LStringLongTemplate<char>;
 constexpr const char* kCellOpen =
     "<td style=\"border-left: none; border-right: 1px solid; border-top: none; border-bottom: none; "
     "padding-left: 6px; padding-right: 6px; font-size: 12px;\"";
+// A browser breaks "-¥70,595,432,022" after its sign when the table is narrow: an amount
+// keeps to one line and the description wraps instead.
+constexpr const char* kAmountAlign = " align=\"right\" nowrap=\"nowrap\"";
 constexpr const char* kHeadCell =
     "<td align=\"right\" style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
     "border-bottom: 1px solid; padding: 6px; font-weight: bold; font-size: 12px;\">";
@@ -117,7 +120,7 @@ void WriteDiscountTaxRows(LProfile& profile, LDocumentRecord& invoice, const LHt
         if (col.discount) cell("", " align=\"right\"");
         if (col.taxRate) cell(share.rate, " align=\"right\"");
         else if (col.taxName) cell(share.name, " align=\"right\"");
-        cell(amount, " align=\"right\"");
+        cell(amount, kAmountAlign);
         cell("", " align=\"right\"");
         html.Append("</tr>\r\n");
         if (col.discount) Plain(text, "", "\t");
@@ -170,14 +173,14 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
         FontOpen(html, colourText);
         Esc(html, description.GetText(), true);
         FontClose(html, colourText);
-        html.AppendFormat("</td>%s align=\"right\">", kCellOpen);
+        html.AppendFormat("</td>%s%s>", kCellOpen, kAmountAlign);
         FontOpen(html, colourText);
         Esc(html, price);
         FontClose(html, colourText);
         html.AppendFormat("</td>%s", kCellOpen);
         Plain(text, price, "\t");
-        auto cellOut = [&](const char* value, bool spaceWhenEmpty) {
-            html.Append(" align=\"right\">");
+        auto cellOut = [&](const char* value, bool spaceWhenEmpty, const char* align = " align=\"right\"") {
+            html.AppendFormat("%s>", align);
             FontOpen(html, colourText);
             if (spaceWhenEmpty) EscOrSpace(html, value);
             else Esc(html, value);
@@ -216,7 +219,7 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
                 int64_t amount = ItemRowTaxAmount(invoice, i);
                 format.FormatAmount(amount, cell, "", options.GetBool("UseParenthesesForNegative", 0) && amount < 0);
             }
-            cellOut(cell, false);
+            cellOut(cell, false, kAmountAlign);
         }
         int power = DocumentLinePower(invoice.record, i, format.currencyDecimals);
         int64_t amount = DocumentGetLineAmount(invoice.record, i, !col.discount, power);
@@ -225,7 +228,7 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
             format.FormatAmount(amount, cell, "", false);
             strncat(cell, " ", sizeof cell - strlen(cell) - 1);
         }
-        html.Append(" align=\"right\">");
+        html.AppendFormat("%s>", kAmountAlign);
         FontOpen(html, colourText);
         EscOrSpace(html, cell);
         FontClose(html, colourText);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/render/DocumentTail.h"
 #include "app/render/ItemColumns.h"
@@ -177,6 +178,22 @@ int64_t ShrinkColumns(int64_t* widths, const int64_t* floors, const bool* chosen
     return taken;
 }
 
+// True when every cell of the column under its title is a plain number ("2,497", "-3",
+// "10%"): a count centred in a report reads as wrongly broken as an amount.
+bool NumberColumn(const ReportTable& table, int index, int n) {
+    LStringLongTemplate<char> text;
+    bool any = false;
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        if (row->style == kRowHidden) continue;
+        CellText(row, index, n, text);
+        for (const char* p = text.GetText(); *p; p++) {
+            if (*p >= '0' && *p <= '9') any = true;
+            else if (!strchr(" ,.-+()%", *p)) return false;
+        }
+    }
+    return any;
+}
+
 int DigitWidth(LayoutCanvas* canvas, const TableFonts& fonts) {
     LayoutFont previous = canvas->GetFont();
     canvas->SetFont(fonts.larger);
@@ -254,7 +271,7 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
         // before their titles.
         for (int i = 0; i < n; i++) {
             floors[i] = std::min<int64_t>(widths[i], std::max<int64_t>(titles[i], digit));
-            others[i] = columns[i].alignment != 1;
+            others[i] = columns[i].alignment != 1 && !NumberColumn(table, i, n);
         }
         over -= ShrinkColumns(widths, floors, others, n, over);
         for (int i = 0; i < n; i++) floors[i] = std::min<int64_t>(widths[i], std::max(1, digit));

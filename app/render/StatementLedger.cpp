@@ -220,7 +220,7 @@ public:
             StatementDay day;
             day.text = m_texts.Keep(date);
             LDateTimeFromText(day.start, day.text.data(), "00:00:00");
-            LDateTimeFromText(day.end, day.text.data(), "23:59:59");
+            day.end = EndOfDay(day);
             m_days.push_back(day);
             known = m_places.emplace(std::string(date), uint32_t(m_days.size() - 1)).first;
         }
@@ -230,6 +230,22 @@ public:
     const StatementDay& Day(uint32_t place) const { return m_days[place]; }
 
 private:
+    // The day's 23:59:59 from its start when the clock runs straight through the day
+    // (localtime_r does not ask for the time zone again as mktime does); a day with a
+    // clock change, a start other than midnight, or a 23:59:59 that comes twice, is
+    // converted from its text.
+    static time_t EndOfDay(const StatementDay& day) {
+        const time_t end = day.start + 86399, after = end + 1;
+        struct tm first {}, last {}, next {};
+        if (day.start != 0 && localtime_r(&day.start, &first) && localtime_r(&end, &last) &&
+            localtime_r(&after, &next) && first.tm_gmtoff == last.tm_gmtoff && last.tm_gmtoff == next.tm_gmtoff &&
+            first.tm_hour == 0 && first.tm_min == 0 && first.tm_sec == 0 && last.tm_hour == 23 &&
+            last.tm_min == 59 && last.tm_sec == 59 && last.tm_mday == first.tm_mday)
+            return end;
+        time_t out = 0;
+        LDateTimeFromText(out, day.text.data(), "23:59:59");
+        return out;
+    }
     struct Slot {
         int32_t number = -1;
         uint32_t day = 0;
@@ -444,25 +460,48 @@ private:
 
 }  // namespace
 
-// The entries in the order they were read, each customer's chained through their next
-// in that order: grouping them needs no second copy and no array beside them.
+// The entries grouped by customer, each customer's in the order they were read: a
+// statement reads its customer's entries side by side, not scattered over the whole
+// walk's order.
 struct StatementLedgerIndex::Map {
     struct Chain {
         uint32_t first = kNoStatementEntry;
-        uint32_t last = kNoStatementEntry;
         uint32_t count = 0;
     };
     // What the index keeps of every document, written once as it is read.
     LFillArena arena;
     NameSlots<true> slots{arena};  // folded customer name (kept in texts): its slot
     std::vector<Chain> chains;  // per slot
+    // As the walk reads them, each entry's next holding its slot until they are grouped.
     EntryChunks entries{arena};
+    StatementEntry* grouped = nullptr;  // entries.Size() of them, chained by next
     TextStore texts{arena};
     DayBounds days{texts};
     // Each customer's record as its walk read it, shared without a copy (its values
     // stay as read for as long as the index), by record name (kept in texts).
     NameSlots<false> customerSlots{arena};
     std::vector<LRecordCachedValuesHold> customers;
+
+    // Places the walk's entries by customer (a counting sort: the counts are the
+    // chains'), keeping each customer's in the order read, each chained to the next.
+    void GroupByCustomer() {
+        const size_t count = entries.Size();
+        if (!count) return;
+        grouped = static_cast<StatementEntry*>(arena.Take(count * sizeof(StatementEntry), alignof(StatementEntry)));
+        std::vector<uint32_t> place(chains.size());
+        uint32_t first = 0;
+        for (size_t slot = 0; slot < chains.size(); slot++) {
+            chains[slot].first = place[slot] = first;
+            first += chains[slot].count;
+        }
+        for (uint32_t at = 0; at < count; at++) {
+            const StatementEntry& read = entries.At(at);
+            const uint32_t slot = read.next;
+            const uint32_t to = place[slot]++;
+            grouped[to] = read;
+            grouped[to].next = to + 1 < chains[slot].first + chains[slot].count ? to + 1 : kNoStatementEntry;
+        }
+    }
 };
 
 StatementLedgerIndex::StatementLedgerIndex() : m_map(new Map) {}
@@ -482,13 +521,13 @@ void StatementLedgerIndex::Build(LProfile& business) {
             map.chains.emplace_back();
         }
         uint32_t at = 0;
-        ReadEntry(table, record, business, map.entries.Add(at), map.days, map.texts);
-        Map::Chain& chain = map.chains[slot];
-        if (chain.count++) map.entries.At(chain.last).next = at;
-        else chain.first = at;
-        chain.last = at;
+        StatementEntry& entry = map.entries.Add(at);
+        ReadEntry(table, record, business, entry, map.days, map.texts);
+        entry.next = slot;
+        map.chains[slot].count++;
     });
     m_count = map.entries.Size();
+    map.GroupByCustomer();
     // A statement reads its customer's address, terms and opening balance: one walk of
     // the customers here saves opening a file for each statement. A record the walk
     // could not share (damaged, or parsed as no cache keeps it) is read from its file.
@@ -553,7 +592,7 @@ StatementLedgerIndex::Entries StatementLedgerIndex::Find(const char* customer) c
     return Entries(this, chain.first, chain.count);
 }
 
-const StatementEntry& StatementLedgerIndex::Entry(uint32_t at) const { return m_map->entries.At(at); }
+const StatementEntry& StatementLedgerIndex::Entry(uint32_t at) const { return m_map->grouped[at]; }
 
 const StatementDay& StatementLedgerIndex::Day(uint32_t day) const { return m_map->days.Day(day); }
 

@@ -270,6 +270,6 @@ int ExportInvoiceEdiFiles(LProfile& profile, const LStringListTemplate<char>& in
         if (result == kEdiWritten) written++;
         if (result == kEdiFailed) messages.Add(message);
     }
-    LSettingsSetString(kSettingsCurrentUser, "Invoice", "ExportEDIFolder", folder);
+    LSettingsSetUserString("Invoice", "ExportEDIFolder", folder);
     return written;
 }

@@ -51,7 +51,7 @@ void ExportOne(LWindow& window, LProfile& profile, const char* number, char* fol
         messages.Add(message);
         ReportFailures(window, messages);
     }
-    LSettingsSetString(kSettingsCurrentUser, "Invoice", "ExportEDIFolder", folder);
+    LSettingsSetUserString("Invoice", "ExportEDIFolder", folder);
 }
 
 }  // namespace

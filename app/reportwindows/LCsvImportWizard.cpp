@@ -182,7 +182,7 @@ bool LCsvImportFilePage::OnOK() {
         return false;
     }
     // The next run opens on the file chosen now.
-    LSettingsSetString(kSettingsCurrentUser, "Settings", importer.settingsKey, path);
+    LSettingsSetUserString("Settings", importer.settingsKey, path);
     return true;
 }
 
@@ -291,11 +291,11 @@ void LCsvImportMappingPage::SaveAssignment() {
     LSettingsDeleteSection(kSettingsCurrentUser, importer.settingsKey);
     char value[32], key[16];
     snprintf(value, sizeof value, "%d", fieldRows);
-    LSettingsSetString(kSettingsCurrentUser, importer.settingsKey, "Count", value);
+    LSettingsSetUserString(importer.settingsKey, "Count", value);
     for (int i = 0; i < fieldRows; i++) {
         snprintf(key, sizeof key, "%d", i);
         snprintf(value, sizeof value, "%d", importer.ColumnOfField(i));
-        LSettingsSetString(kSettingsCurrentUser, importer.settingsKey, key, value);
+        LSettingsSetUserString(importer.settingsKey, key, value);
     }
 }
 

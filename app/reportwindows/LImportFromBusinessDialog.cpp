@@ -345,7 +345,7 @@ bool RunAddressBookImport(LViewHandle owner, LProfile& business) {
     char source[260] = "";
     LUserSettingsGetString("AddressBook", "Source", "", source);
     if (!ChooseCards(owner, source) || !source[0]) return false;
-    LSettingsSetString(kSettingsCurrentUser, "AddressBook", "Source", source);
+    LSettingsSetUserString("AddressBook", "Source", source);
     LAddressBookImportDialog dialog(&business, source);
     return dialog.Run(owner);
 }

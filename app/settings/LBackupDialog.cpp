@@ -221,7 +221,7 @@ bool LBackupDialog::OnOK() {
             ShowBubbleTip(kBackupNetworkChooseId, "バックアップ先のフォルダを選択してください。");
             return false;
         }
-        LSettingsSetString(kSettingsCurrentUser, "Backup", "NetworkFolder", target);
+        LSettingsSetUserString("Backup", "NetworkFolder", target);
         option = 0;
     } else if (GetCheck(kBackupDriveRadioId)) {
         GetControlText(kBackupDriveFolderId, target);
@@ -230,12 +230,12 @@ bool LBackupDialog::OnOK() {
             ShowBubbleTip(kBackupDriveChooseId, "バックアップ先のドライブを選択してください。");
             return false;
         }
-        LSettingsSetString(kSettingsCurrentUser, "Backup", "Drive", target);
+        LSettingsSetUserString("Backup", "Drive", target);
         option = 2;
     }
     char text[16];
     snprintf(text, sizeof text, "%d", option);
-    LSettingsSetString(kSettingsCurrentUser, "Backup", "Option", text);
+    LSettingsSetUserString("Backup", "Option", text);
     return RunBackup(*this, target, option);
 }
 

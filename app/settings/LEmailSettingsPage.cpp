@@ -27,7 +27,7 @@ bool Flag(const char* key) {
     return value[0] && value[0] != '0';
 }
 
-void Store(const char* key, const char* value) { LSettingsSetString(kSettingsCurrentUser, kSection, key, value); }
+void Store(const char* key, const char* value) { LSettingsSetUserString(kSection, key, value); }
 void StoreFlag(const char* key, bool on) { Store(key, on ? "1" : "0"); }
 
 // Blanks at both ends, the ideographic one included.

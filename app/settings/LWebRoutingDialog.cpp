@@ -29,7 +29,7 @@ int StoredMode(const char* key) {
 void StoreInt(const char* section, const char* key, int value) {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
-    LSettingsSetString(kSettingsCurrentUser, section, key, text);
+    LSettingsSetUserString(section, key, text);
 }
 
 char g_detected[260];
@@ -217,7 +217,7 @@ bool LWebRoutingDialog::OnOK() {
         m_publicPort = publicPort;
         changed = true;
     }
-    if (changed) LSettingsSetString(kSettingsCurrentUser, "Routing", "Tested", "0");
+    if (changed) LSettingsSetUserString("Routing", "Tested", "0");
     return true;
 }
 

@@ -173,7 +173,7 @@ public:
             ShowBubbleTip(kFaxSettingsGatewayId, refusal);
             return false;
         }
-        LSettingsSetString(kSettingsCurrentUser, "Fax", "Gateway", gateway);
+        LSettingsSetUserString("Fax", "Gateway", gateway);
         return true;
     }
     void OnHelp() override { LWindowOpenHelpTopic(GetViewHandle(), "faxsettings"); }

@@ -53,10 +53,6 @@ bool IsOn(const char* section, const char* key) {
     return text[0] && strcmp(text, "0") != 0;
 }
 
-void Store(const char* section, const char* key, const char* value) {
-    LSettingsSetString(kSettingsCurrentUser, section, key, value);
-}
-
 int WizardWork(LTaskMonitor& monitor) {
     int port = int(WebServerGetPort());
     int publicPort = WebServerGetPublicPort();
@@ -64,8 +60,8 @@ int WizardWork(LTaskMonitor& monitor) {
     if (result == 0) {
         char text[16];
         snprintf(text, sizeof text, "%d", publicPort);
-        Store("WebServer", "AutoRouting", "1");
-        Store("WebServer", "PublicPort", text);
+        LSettingsSetUserString("WebServer", "AutoRouting", "1");
+        LSettingsSetUserString("WebServer", "PublicPort", text);
     }
     return result;
 }
@@ -246,7 +242,7 @@ void WebAccessOptionsPage::OnHelp() { OpenKnowledgeBaseArticle(10233); }
 
 void WebAccessOptionsPage::OnPublicCommand() {
     if (!GetCheck(kWebAccessPublicId)) {
-        Store("WebServer", "PublicEnabled", "0");
+        LSettingsSetUserString("WebServer", "PublicEnabled", "0");
         ShowRoutingStatus();
         return;
     }
@@ -259,7 +255,7 @@ void WebAccessOptionsPage::OnPublicCommand() {
     }
     SetCheck(kWebAccessEnabledId, 1);
     WebServerSetEnabled(true);
-    Store("WebServer", "PublicEnabled", "1");
+    LSettingsSetUserString("WebServer", "PublicEnabled", "1");
     // The problem shown after the run is this run's: an earlier one is set aside, and
     // comes back only when the user stops the wizard.
     char earlier[260];
@@ -314,7 +310,7 @@ void WebAccessOptionsPage::OnCommand(int id, int extraDetail) {
         bool on = GetCheck(kWebAccessEnabledId);
         if (!on) {
             SetCheck(kWebAccessPublicId, 0);
-            Store("WebServer", "PublicEnabled", "0");
+            LSettingsSetUserString("WebServer", "PublicEnabled", "0");
         }
         WebServerSetEnabled(on);
         break;

@@ -27,7 +27,7 @@ bool HasAccount() {
     return record.IsBound();
 }
 
-void MarkSetUp() { LSettingsSetString(kSettingsCurrentUser, "WebAccess", "SetUp", "1"); }
+void MarkSetUp() { LSettingsSetUserString("WebAccess", "SetUp", "1"); }
 
 }  // namespace
 

@@ -63,11 +63,11 @@ void RecordExitUsage(time_t start, time_t now, bool skipPrompts) {
         char text[32];
         if (LUserSettingsGetInt64("Settings", "FirstRunDurationSeconds", 0) == 0) {
             snprintf(text, sizeof text, "%d", int(seconds));
-            LSettingsSetString(kSettingsCurrentUser, "Settings", "FirstRunDurationSeconds", text);
+            LSettingsSetUserString("Settings", "FirstRunDurationSeconds", text);
         }
         int64_t minutes = LUserSettingsGetInt64("Settings", "MinutesRunSinceLastInstall", 0) + (seconds + 30) / 60;
         snprintf(text, sizeof text, "%" PRId64, minutes);
-        LSettingsSetString(kSettingsCurrentUser, "Settings", "MinutesRunSinceLastInstall", text);
+        LSettingsSetUserString("Settings", "MinutesRunSinceLastInstall", text);
     }
     if (!skipPrompts) RunUsagePrompts();
     ProgramCountsWrite();

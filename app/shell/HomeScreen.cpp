@@ -154,10 +154,6 @@ bool PreferenceSet(const char* section, const char* key) {
     return value[0] && strcmp(value, "0") != 0;
 }
 
-void SetPreference(const char* section, const char* key, const char* value) {
-    LSettingsSetString(kSettingsCurrentUser, section, key, value);
-}
-
 bool LogoSet(const char* dataFolder) {
     LRecordTable misc;
     misc.OpenFolder(dataFolder, "Misc");
@@ -174,7 +170,7 @@ bool BackupRecent(time_t now) {
     if (last < 1) {
         char text[32];
         snprintf(text, sizeof text, "%lld", (long long)now);
-        SetPreference("Setting", "LastBackup", text);
+        LSettingsSetUserString("Setting", "LastBackup", text);
         last = now;
     }
     return (long long)now - last < kBackupDueSeconds;
@@ -279,16 +275,16 @@ bool HomeChooseStartupNotice(LProfile& profile, HomeNotice& out) {
     };
     if (!PreferenceSet("InfoBar", "Shown10Items") && CountBusinessRecords(profile.dataFolder, "Items", 10) >= 10) {
         offer("Orvantaの情報を使って在庫管理を行うには…", "Pellvane在庫管理ソフトをお使いください", 1104, "不要です", -1);
-        SetPreference("InfoBar", "Shown10Items", "1");
+        LSettingsSetUserString("InfoBar", "Shown10Items", "1");
     }
     if (SwitchVariableIsOn("Jlnl") && !PreferenceSet("InfoBar", "ShownRecurringInvoices") &&
         RecurringInvoiceDue(profile)) {
         offer("定期請求書を発行", "実行", 1401, "閉じる", -1);
-        SetPreference("InfoBar", "ShownRecurringInvoices", "1");
+        LSettingsSetUserString("InfoBar", "ShownRecurringInvoices", "1");
     }
     if (!PreferenceSet("InfoBar", "ShownCreateBackup") && CountBusinessRecords(profile.dataFolder, "Invoices", 30) >= 30) {
         offer("データのバックアップ", "バックアップ", 1407, "閉じる", -1);
-        SetPreference("InfoBar", "ShownCreateBackup", "1");
+        LSettingsSetUserString("InfoBar", "ShownCreateBackup", "1");
     }
     if (!LogoSet(profile.dataFolder)) offer("請求書に会社ロゴを挿入しますか？ ", "ロゴ画像を設定", 1410, "ロゴ無し", 1411);
     return any;
@@ -306,6 +302,6 @@ bool HomeChooseAccountingOffer(bool (*siblingInstalled)(), HomeNotice& out) {
     }
     char text[32];
     snprintf(text, sizeof text, "%lld", runs / 7 + 1);
-    SetPreference("InfoBar", "CorbelleTryCount", text);
+    LSettingsSetUserString("InfoBar", "CorbelleTryCount", text);
     return offered;
 }

@@ -54,7 +54,7 @@ void TidyInstallerPreferences() {
         char installedBy[260];
         LUserSettingsGetString("Software", "InstalledBy", "", installedBy);
         if (installedBy[0])
-            LSettingsSetString(kSettingsCurrentUser, "Software", "InstalledByVersion", kProductVersionText);
+            LSettingsSetUserString("Software", "InstalledByVersion", kProductVersionText);
         return;
     }
     if (strcmp(version, kProductVersionText) == 0) return;

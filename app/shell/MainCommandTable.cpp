@@ -141,8 +141,8 @@ void RecordQuickEntryDate(time_t now) {
     char previous[260], today[260];
     LUserSettingsGetString("QInvoice", "LastUsed2", "", previous);
     LDateToText(now, today);
-    LSettingsSetString(kSettingsCurrentUser, "QInvoice", "LastUsed1", previous);
-    LSettingsSetString(kSettingsCurrentUser, "QInvoice", "LastUsed2", today);
+    LSettingsSetUserString("QInvoice", "LastUsed1", previous);
+    LSettingsSetUserString("QInvoice", "LastUsed2", today);
 }
 
 void SetNoLogo(const char* dataFolder) {
@@ -203,7 +203,7 @@ bool DispatchMainCommand(MainCommandTarget& target, int command, int detail) {
         case MainAction::NoLogo: SetNoLogo(before); break;
         case MainAction::Tutorial:
             target.RunAction(row->action, command, detail);
-            LSettingsSetString(kSettingsCurrentUser, "Settings", "WebTutorial", "1");
+            LSettingsSetUserString("Settings", "WebTutorial", "1");
             break;
         default: target.RunAction(row->action, command, detail); break;
     }
@@ -211,7 +211,7 @@ bool DispatchMainCommand(MainCommandTarget& target, int command, int detail) {
     if (row->action == MainAction::MultipleBusinesses || row->action == MainAction::MultipleCurrencies) {
         const char* after = target.ActiveDataFolder();
         if (strcmp(before, after) != 0)
-            LSettingsSetString(kSettingsCurrentUser, "MultipleBusiness", "WorkingFolder", after);
+            LSettingsSetUserString("MultipleBusiness", "WorkingFolder", after);
     }
     if (row->after) target.Refresh(row->after);
     if (row->action == MainAction::MultipleBusinesses || row->action == MainAction::MultipleCurrencies)

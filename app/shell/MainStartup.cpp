@@ -44,7 +44,7 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
         DataFolderReadOnlyText(profile.dataFolder, text);
         host.ShowMessage(text, kDataFolderReadOnlyCaption);
     }
-    LSettingsSetString(kSettingsCurrentUser, "InfoBar", "ShownRecurringInvoices", "0");
+    LSettingsSetUserString("InfoBar", "ShownRecurringInvoices", "0");
     MigrateAllDataFolders();
     RecoverInterruptedWork(true);
     host.BuildMenuBar(kMainMenuTable, kMainMenuEntryCount, MainShortcutTable(), MainShortcutCount());

@@ -76,7 +76,7 @@ bool HostGetText(const char* section, const char* key, char* out) {
 }
 
 void HostSetText(const char* section, const char* key, const char* text) {
-    LSettingsSetString(kSettingsCurrentUser, section, key, text);
+    LSettingsSetUserString(section, key, text);
 }
 
 void HostSendToEngine(int code) { LWebSendToEngine(code, nullptr, 0); }

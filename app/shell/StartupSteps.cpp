@@ -274,7 +274,7 @@ void SaveInvoiceStyleAsTemplate(LProfile& profile) {
 bool RunTemplateUpdateOnce(LProfile& profile) {
     if (PreferenceFlag("UpdateFunctions", "TemplateUpdate")) return false;
     SaveInvoiceStyleAsTemplate(profile);
-    LSettingsSetString(kSettingsCurrentUser, "UpdateFunctions", "TemplateUpdate", "1");
+    LSettingsSetUserString("UpdateFunctions", "TemplateUpdate", "1");
     return true;
 }
 

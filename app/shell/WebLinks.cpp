@@ -190,7 +190,7 @@ bool OpenThanksPage() {
     char thanks[260];
     LUserSettingsGetString("Settings", "Thanks", "", thanks);
     if (thanks[0] && strcmp(thanks, "0") != 0) return false;
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "Thanks", "1");
+    LSettingsSetUserString("Settings", "Thanks", "1");
     char url[kBugReportUrlSize];
     MakeThanksPageUrl(url);
     OpenURL(url);

@@ -134,7 +134,7 @@ bool DeviceSyncPage::Save() {
         LSharedSettingsSetValue("Sync", "SyncDeviceStoragePlatform", "0");
         LSharedSettingsSetValue("Sync", "SyncDeviceEnabled", enableBox ? "1" : "0");
         if (enableBox)
-            LSettingsSetString(kSettingsCurrentUser, "Sync", "SyncDevicePrefix", UserOn("bIsHeadDevice") ? "" : prefix);
+            LSettingsSetUserString("Sync", "SyncDevicePrefix", UserOn("bIsHeadDevice") ? "" : prefix);
         return true;
     }
     if (enableBox) {
@@ -282,7 +282,7 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
             return;
         }
         LUserSettingsGetString("Sync", "bIsHeadDevice", "", headBefore);
-        LSettingsSetString(kSettingsCurrentUser, "Sync", "bIsHeadDevice", "1");
+        LSettingsSetUserString("Sync", "bIsHeadDevice", "1");
         page.claimingMain = true;
         page.prefix[0] = 0;
     } else if (found != 0) {
@@ -319,7 +319,7 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
     if (page.claimingMain && written != 0) {
         // Two devices on an empty cloud: only the one whose list was created is main.
         page.claimingMain = false;
-        LSettingsSetString(kSettingsCurrentUser, "Sync", "bIsHeadDevice", headBefore);
+        LSettingsSetUserString("Sync", "bIsHeadDevice", headBefore);
         page.linked = false;
         if (written == kDeviceListChanged) {
             // The message asks the user to press "接続" again: the box and the storage

@@ -19,7 +19,7 @@ constexpr char kTokenParseMessage[] = "応答からアクセストークンを�
 void StoreExpiry(int64_t expiry) {
     char text[32];
     snprintf(text, sizeof text, "%lld", static_cast<long long>(expiry));
-    LSettingsSetString(kSettingsCurrentUser, kDropboxSection, kDropboxExpiryName, text);
+    LSettingsSetUserString(kDropboxSection, kDropboxExpiryName, text);
 }
 
 }  // namespace

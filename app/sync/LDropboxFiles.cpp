@@ -353,8 +353,7 @@ int LDropboxClient::GetLatestCursor(LTaskMonitor& monitor) {
 }
 
 int LDropboxClient::SaveCursor(const char* cursor) {
-    return LSettingsSetString(kSettingsCurrentUser, kDropboxSection, kDropboxCursorName, cursor ? cursor : "") ? 0
-                                                                                                              : 2;
+    return LSettingsSetUserString(kDropboxSection, kDropboxCursorName, cursor ? cursor : "") ? 0 : 2;
 }
 
 namespace {

@@ -313,7 +313,7 @@ void LSyncEngine::Run() {
         int took = int(NowMs() - before);
         char text[32];
         snprintf(text, sizeof text, "%d", took);
-        LSettingsSetString(kSettingsCurrentUser, "Sync", "SyncLastUpdateTime", text);
+        LSettingsSetUserString("Sync", "SyncLastUpdateTime", text);
         int waitMs = took + g_times.cycleWaitMs;
         // The provider's back-off is honoured even when a local change comes sooner.
         if (backoffMs > 0 && Sleep(unsigned(backoffMs))) break;

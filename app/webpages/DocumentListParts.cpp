@@ -225,14 +225,18 @@ LDocumentListRows::LDocumentListRows(LProfile& profile, const char* listType) : 
 }
 
 void LDocumentListRows::AddPdfIcon(LWebListRow& row, const char* kindNumber, const char* kindName, const char* id) {
-    name.Empty();
-    name.Append(company);
-    name.Append(" ");
-    name.Append(kindName);
-    name.Append(" ");
-    name.Append(id);
-    DocumentListAddLinkCell(row, {"generatepdf?type=", kindNumber, "&key=", id, "&name=", name.GetText()}, "pdf.gif",
-                            "PDFで保存");
+    if (encodedNameKind != kindName || encodedNamePrefix.IsEmpty()) {
+        encodedNamePrefix.Empty();
+        for (const char* part : {static_cast<const char*>(company), " ", kindName, " "})
+            WebListAppendUrl(encodedNamePrefix, part);
+        encodedNameKind = kindName;
+    }
+    // URL-encoded text holds nothing HTML escapes: the prefix goes in as it is.
+    LStringLongTemplate<char>& html = row.BeginIconLinkCell();
+    DocumentListAppendLinkHtml(html, {"generatepdf?type=", kindNumber, "&key=", id, "&name="});
+    html.AppendString(encodedNamePrefix);
+    WebListAppendUrl(html, id);
+    row.EndIconLinkCell("pdf.gif", "PDFで保存");
 }
 
 void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName,

@@ -209,5 +209,8 @@ public:
     LStringLongTemplate<char> encodedType;
 
 private:
-    LStringLongTemplate<char> name;
+    // "<company> <kind name> " URL-encoded, made once for the kind a list's rows name:
+    // the company's name is the longest part of every row's PDF link.
+    const char* encodedNameKind = nullptr;
+    LStringLongTemplate<char> encodedNamePrefix;
 };

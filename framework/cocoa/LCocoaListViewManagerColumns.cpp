@@ -170,9 +170,9 @@ void LCocoaListViewManager::saveColumnWidths(const char* section) {
         // Always with '.': a comma locale's "%f" would not read back as the same width.
         char text[G_ASCII_DTOSTR_BUF_SIZE];
         g_ascii_formatd(text, sizeof text, "%.16f", c.width);
-        LSettingsSetString(kSettingsCurrentUser, section, key, text);
+        LSettingsSetUserString(section, key, text);
         FittedKey(key, number);
-        if (c.fitsContent) LSettingsSetString(kSettingsCurrentUser, section, key, "1");
+        if (c.fitsContent) LSettingsSetUserString(section, key, "1");
         else LSettingsDelete(kSettingsCurrentUser, section, key);
     }
     // The widths are read back by position: those of a longer list saved earlier under

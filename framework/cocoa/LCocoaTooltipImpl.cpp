@@ -99,8 +99,9 @@ void LCocoaTooltipImpl::SetParentWindow(GtkWindow* parent) {
     if (parent == m_parent) return;
     if (m_parent && m_parentHandler) g_signal_handler_disconnect(m_parent, m_parentHandler);
     if (m_parent && m_parentUnmapHandler) g_signal_handler_disconnect(m_parent, m_parentUnmapHandler);
+    if (m_parent && m_parentMoveHandler) g_signal_handler_disconnect(m_parent, m_parentMoveHandler);
     if (m_parent) g_object_remove_weak_pointer(G_OBJECT(m_parent), reinterpret_cast<void**>(&m_parent));
-    m_parentHandler = m_parentUnmapHandler = 0;
+    m_parentHandler = m_parentUnmapHandler = m_parentMoveHandler = 0;
     m_parent = parent;
     gtk_window_set_transient_for(m_panel, parent);
     if (parent) {
@@ -108,10 +109,19 @@ void LCocoaTooltipImpl::SetParentWindow(GtkWindow* parent) {
         m_parentHandler = g_signal_connect(parent, "notify::is-active", G_CALLBACK(OnParentActiveChanged), this);
         // A pop-up is no child of its parent for X: it would stay where the window was.
         m_parentUnmapHandler = g_signal_connect(parent, "unmap", G_CALLBACK(OnParentUnmapped), this);
+        // Nor does it move with it: a window the window manager places (or the user
+        // drags) after the tip showed takes the tip along to its control.
+        m_parentMoveHandler = g_signal_connect(parent, "configure-event", G_CALLBACK(OnParentMoved), this);
     }
 }
 
 void LCocoaTooltipImpl::OnParentUnmapped(void*, void* self) { static_cast<LCocoaTooltipImpl*>(self)->Hide(); }
+
+int LCocoaTooltipImpl::OnParentMoved(void*, void*, void* self) {
+    LCocoaTooltipImpl* tip = static_cast<LCocoaTooltipImpl*>(self);
+    if (tip->m_isShown && tip->m_control) tip->MoveToControl(tip->m_control);
+    return FALSE;
+}
 
 void LCocoaTooltipImpl::OnParentActiveChanged(void* object, void*, void* self) {
     if (!gtk_window_is_active(GTK_WINDOW(object))) static_cast<LCocoaTooltipImpl*>(self)->Hide();

@@ -52,6 +52,7 @@ private:
     static void OnRealize(GtkWidget*, void* self);
     static void OnParentActiveChanged(void* object, void*, void* self);
     static void OnParentUnmapped(void*, void* self);
+    static int OnParentMoved(void*, void*, void* self);
     static int OnTimer(void* self);
     static void OnControlDestroyed(void* self, void* control);
     void UpdateTooltip();
@@ -64,6 +65,7 @@ private:
     GtkWindow* m_parent = nullptr;
     unsigned long m_parentHandler = 0;
     unsigned long m_parentUnmapHandler = 0;
+    unsigned long m_parentMoveHandler = 0;
     // Without a compositor a transparent pixel shows black: the window is cut to the
     // outline instead.
     bool m_shaped = false;

@@ -67,7 +67,7 @@ Choice AskWhereTo(LViewHandle owner, std::string& destination) {
         bool allowNewFolders = true;
         char chosen[260] = {};
         if (LFileDialogChooseFolder(owner, chosen, "コピー先フォルダを選択", allowNewFolders, nullptr, folder)) {
-            LSettingsSetString(kSettingsCurrentUser, "Settings", "PasteboardPromisedFilesDestinationFolder", chosen);
+            LSettingsSetUserString("Settings", "PasteboardPromisedFilesDestinationFolder", chosen);
             destination = chosen;
             return Choice::Copy;
         }

@@ -155,6 +155,10 @@ bool LSettingsSetString(LSettingsUser user, const char* section, const char* key
     return Store(user).Set(fullKey, text ? text : "");
 }
 
+bool LSettingsSetUserString(const char* section, const char* key, const char* text) {
+    return LSettingsSetString(kSettingsCurrentUser, section, key, text);
+}
+
 bool LSettingsDelete(LSettingsUser user, const char* section, const char* key) {
     char fullKey[kSettingsKeySize];
     LSettingsMakeKey(fullKey, section, key);

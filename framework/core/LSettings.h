@@ -27,6 +27,8 @@ int64_t LUserSettingsGetInt64(const char* section, const char* key, int64_t defa
 
 // Every write reaches the store before it returns; false when it could not be written.
 bool LSettingsSetString(LSettingsUser user, const char* section, const char* key, const char* text);
+// The current user's preference section/key: the write every window, page and service uses.
+bool LSettingsSetUserString(const char* section, const char* key, const char* text);
 bool LSettingsDelete(LSettingsUser user, const char* section, const char* key);
 // Removes every key that begins with section + '/' (compared without case).
 bool LSettingsDeleteSection(LSettingsUser user, const char* section);

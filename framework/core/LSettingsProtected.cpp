@@ -103,7 +103,7 @@ bool LSettingsSetSecret(const char* section, const char* key, const char* text) 
     snprintf(shadow, sizeof shadow, "__%s", key ? key : "");
     LStringLongTemplate<char> value;
     LSettingsEncryptValue(value, text);
-    return LSettingsSetString(kSettingsCurrentUser, section, shadow, value.GetText());
+    return LSettingsSetUserString(section, shadow, value.GetText());
 }
 
 bool LSettingsGetSecret(const char* section, const char* key, const char*, char out[260]) {

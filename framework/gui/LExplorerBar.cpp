@@ -67,7 +67,7 @@ void LExplorerBar::Destroy() {
     for (size_t i = 0; i < m_topics.size(); i++) {
         char key[32];
         snprintf(key, sizeof key, "Topic%d", int(i));
-        LSettingsSetString(kSettingsCurrentUser, section, key, IsTopicOpen(int(i)) ? "0" : "1");
+        LSettingsSetUserString(section, key, IsTopicOpen(int(i)) ? "0" : "1");
     }
     LMouseHandler::Detach();
     DetachPainter();

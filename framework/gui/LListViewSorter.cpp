@@ -55,8 +55,8 @@ void LListViewSorter::OnUserSorted(int sortColumn, bool ascending) {
     if (!settingsKey[0] || sortColumn < 0) return;
     char text[16];
     snprintf(text, sizeof text, "%d", sortColumn);
-    LSettingsSetString(kSettingsCurrentUser, settingsKey, "Column", text);
-    LSettingsSetString(kSettingsCurrentUser, settingsKey, "Ascending", ascending ? "1" : "0");
+    LSettingsSetUserString(settingsKey, "Column", text);
+    LSettingsSetUserString(settingsKey, "Ascending", ascending ? "1" : "0");
 }
 
 void LListViewSorter::SortByColumn(int sortColumn) {

@@ -144,7 +144,7 @@ void LListWindow::OnCommand(int id, int extraDetail) {
         // Counted here once per opening; the chooser itself counts nothing.
         const char* key = GetViewHandle() ? "oi" : "oe";
         int64_t count = LUserSettingsGetInt64("SuiteUsage", key, 0);
-        LSettingsSetString(kSettingsCurrentUser, "SuiteUsage", key, std::to_string(count + 1).c_str());
+        LSettingsSetUserString("SuiteUsage", key, std::to_string(count + 1).c_str());
         if (g_handler) g_handler(*this, id);
         return;
     }

@@ -19,10 +19,6 @@ LMainWindow* g_current = nullptr;
 
 int Round(float value) { return int(std::lround(value)); }
 
-void StoreSetting(const char* section, const char* key, const char* text) {
-    LSettingsSetString(kSettingsCurrentUser, section, key, text);
-}
-
 // The application menu, first in the bar. "Command" keys are Ctrl, "Option" Alt. A Linux
 // desktop has no hiding of the other programs nor showing them all again: those two
 // commands of the menu are left out.
@@ -123,7 +119,7 @@ bool LMainWindow::CreateMainWindow(int screenWidth, int screenHeight) {
     RestorePlacement("MainWindow", Round(100 * cw), Round(40 * ch), minWidth, minHeight, false);
     OnInit();
     if (!IsAlive()) return false;
-    StoreSetting("Settings", "FirstRun", "1");
+    LSettingsSetUserString("Settings", "FirstRun", "1");
     UpdateControls();
     GetWindowManager()->SetKeyEventMonitor(&m_keyMonitor);
     SetCreated(true);
@@ -149,7 +145,7 @@ bool LMainWindow::RequestQuit() {
 
 void LMainWindow::Close() {
     if (m_closing) return;
-    StoreSetting("ToolBarState", settingsName, LToolBar::IsShown() ? "1" : "0");
+    LSettingsSetUserString("ToolBarState", settingsName, LToolBar::IsShown() ? "1" : "0");
     if (LWindow* modal = GetOtherModalWindow()) {
         modal->PostCommand(kCommandCancel);
         PostCommand(kCommandQuitContinues);

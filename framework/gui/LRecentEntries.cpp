@@ -18,7 +18,7 @@ void ReadItem(const char* section, int i, char (&out)[260]) {
 void WriteItem(const char* section, int i, const char* text) {
     char key[16];
     ItemKey(key, i);
-    LSettingsSetString(kSettingsCurrentUser, section, key, text);
+    LSettingsSetUserString(section, key, text);
 }
 }  // namespace
 
@@ -38,7 +38,7 @@ void LRecentEntriesSave(const char* section, const char* text, bool entryZero) {
         if (i - 1 >= n) {
             char count[24];
             snprintf(count, sizeof count, "%d", int(n + 1));
-            LSettingsSetString(kSettingsCurrentUser, section, "Count", count);
+            LSettingsSetUserString(section, "Count", count);
             return;
         }
         if (i - 1 > kRecentEntriesMax - 2) return;  // the ninth falls off

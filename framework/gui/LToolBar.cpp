@@ -35,10 +35,6 @@ const LKeyToCommandMap* FindEntry(int command, const LKeyToCommandMap* keys, siz
         if (keys[i].command == command) return &keys[i];
     return nullptr;
 }
-
-void SetPreference(const char* section, const char* name, const char* text) {
-    LSettingsSetString(kSettingsCurrentUser, section, name, text);
-}
 }  // namespace
 
 LToolBarBackend* LToolBarBackend::Get() { return g_backend; }
@@ -147,7 +143,7 @@ void LToolBar::FinishCreate() {
     LStringLongTemplate<char> stored;
     LSettingsGetLongString(kSettingsCurrentUser, "ToolBar", settingsName, "", stored);
     if (m_peer && strcmp(stored.GetText(), signature) != 0) m_peer->ResetItems();
-    SetPreference("ToolBar", settingsName, signature);
+    LSettingsSetUserString("ToolBar", settingsName, signature);
     if (m_peer) m_peer->CreateItems();
 }
 
@@ -160,7 +156,7 @@ void LToolBar::Show(bool show) {
     } else if (m_peer) {
         m_peer->ShowToolbar(show);
     }
-    SetPreference("ToolBarState", settingsName, show ? "1" : "0");
+    LSettingsSetUserString("ToolBarState", settingsName, show ? "1" : "0");
 }
 
 bool LToolBar::IsShown() const { return m_peer && m_peer->IsToolbarVisible(); }

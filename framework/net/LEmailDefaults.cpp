@@ -8,7 +8,7 @@
 namespace {
 constexpr char kSection[] = "Email";
 
-void Store(const char* key, const char* value) { LSettingsSetString(kSettingsCurrentUser, kSection, key, value); }
+void Store(const char* key, const char* value) { LSettingsSetUserString(kSection, key, value); }
 }  // namespace
 
 bool LEmailGetSystemMailSettings(char* host260, char* account260) {

@@ -30,7 +30,7 @@ void ShowAccessibilityNotice() {
         ticked = box && box("アクセシビリティは許可されていません。電子メールを送信するには、アクセシビリティを有効にする必要があります。",
                             informative);
     }
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "SecurityPreferencesAccessibilityShowAgain", ticked ? "1" : "0");
+    LSettingsSetUserString("Settings", "SecurityPreferencesAccessibilityShowAgain", ticked ? "1" : "0");
 }
 
 // The Accessibility permission the original platform asks for has no counterpart

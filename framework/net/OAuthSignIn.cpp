@@ -111,7 +111,7 @@ int MicrosoftOAuthExchangeCode(LTaskMonitor& monitor, const char* code, const ch
         monitor.ShowMessage("応答からアクセストークンを解析できませんでした。");
         return kWaitTimeout;
     }
-    LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessToken", token.GetText());
+    LSettingsSetUserString(kOAuthSmtpSection, "AccessToken", token.GetText());
     OAuthStoreExpiry(kOAuthSmtpSection, int64_t(expiry));
     LSettingsSetSecretLong(kOAuthSmtpSection, "RefreshToken", refresh.GetText());
     return kWaitReady;

@@ -193,7 +193,7 @@ int MicrosoftOAuthRefresh(LTaskMonitor& monitor, const char* scopes) {
         monitor.ShowMessage("応答からアクセストークンを解析できませんでした。");
         return kWaitTimeout;
     }
-    LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, kAccessToken, token.GetText());
+    LSettingsSetUserString(kOAuthSmtpSection, kAccessToken, token.GetText());
     OAuthStoreExpiry(kOAuthSmtpSection, static_cast<int64_t>(expiry));
     LSettingsSetSecretLong(kOAuthSmtpSection, kRefreshToken, newRefresh.GetText());
     return kWaitReady;
@@ -247,7 +247,7 @@ int GoogleOAuthRefresh(LTaskMonitor& monitor, const char* section, const char* s
 void OAuthStoreExpiry(const char* section, int64_t expiry) {
     char text[32];
     snprintf(text, sizeof text, "%lld", static_cast<long long>(expiry));
-    LSettingsSetString(kSettingsCurrentUser, section, kAccessTokenExpires, text);
+    LSettingsSetUserString(section, kAccessTokenExpires, text);
 }
 
 void OAuthStoreScopes(const char* section, const char* scopes) {
@@ -257,7 +257,7 @@ void OAuthStoreScopes(const char* section, const char* scopes) {
     LSettingsMakeKey(path, section, kScopes);
     if (stored[0] == 0) {
         LSettingsCreateParentKeys(kSettingsCurrentUser, path);
-        LSettingsSetString(kSettingsCurrentUser, section, kScopes, scopes);
+        LSettingsSetUserString(section, kScopes, scopes);
         return;
     }
     LLongString merged(stored);
@@ -270,7 +270,7 @@ void OAuthStoreScopes(const char* section, const char* scopes) {
         return true;
     });
     LSettingsCreateParentKeys(kSettingsCurrentUser, path);
-    LSettingsSetString(kSettingsCurrentUser, section, kScopes, merged.GetText());
+    LSettingsSetUserString(section, kScopes, merged.GetText());
 }
 
 bool OAuthHasScopes(const char* section, const char* scopes) {

@@ -73,7 +73,7 @@ void BoundedComputerName(char* out260) {
 }
 
 void Get(const char* key, char* out260) { LUserSettingsGetString(kSection, key, "", out260); }
-void Set(const char* key, const char* value) { LSettingsSetString(kSettingsCurrentUser, kSection, key, value); }
+void Set(const char* key, const char* value) { LSettingsSetUserString(kSection, key, value); }
 bool On(const char* key) {
     char v[260];
     Get(key, v);

@@ -250,6 +250,6 @@ bool LLaunchAgentRemove() {
     UnitName(unit);
     if (systemd) RunSystemctl("disable", unit);
     if (unlink(path) != 0) return false;
-    LSettingsSetString(kSettingsCurrentUser, "Settings", kDisableLaunchAtLoginKey, "1");
+    LSettingsSetUserString("Settings", kDisableLaunchAtLoginKey, "1");
     return true;
 }

@@ -54,7 +54,11 @@ LRecordOpenResult LRecordBatch::Lock(const char* file, int& fd, struct stat& loc
 bool LRecordBatch::WriteTemp(Pending& p) {
     LStringLongTemplate<char> text;
     LRecordSerialise(p.record->values, text);
-    if (RecordTempWrite(table.GetPath(), text, p.temp, &p.tempFd, false)) return true;
+    char temp[kRecordPathSize];
+    if (RecordTempWrite(table.GetPath(), text, temp, &p.tempFd, false)) {
+        p.temp = temp;
+        return true;
+    }
     if (p.lockFd >= 0) close(p.lockFd);
     RecordStoreLog(1, "Record %s could not be written", p.file.c_str());
     return false;
@@ -139,16 +143,16 @@ void LRecordBatch::Commit() {
     for (Pending& p : pending) temps.push_back(p.tempFd);
     bool flushed = RecordTempsFlush(temps.data(), temps.size());
     if (flushed)
-        for (Pending& p : pending) RecordStoreCallSaveHook("temp-written", p.temp);
+        for (Pending& p : pending) RecordStoreCallSaveHook("temp-written", p.temp.c_str());
     struct stat folderInfo = {};
     unsigned long number = 0;
     std::vector<Pending*> done, again;
     for (Pending& p : pending) {
         bool ok = flushed;
         if (ok && p.step == Step::kReplace) {
-            ok = rename(p.temp, p.file.c_str()) == 0;
+            ok = rename(p.temp.c_str(), p.file.c_str()) == 0;
         } else if (ok && p.step == Step::kCreate) {
-            ok = link(p.temp, p.file.c_str()) == 0;
+            ok = link(p.temp.c_str(), p.file.c_str()) == 0;
             // Created by another process meanwhile: saved again on its own, merging.
             if (!ok && errno == EEXIST) again.push_back(&p);
         } else if (ok) {
@@ -157,7 +161,7 @@ void LRecordBatch::Commit() {
             for (;; number++) {
                 LFormatToChars(id, sizeof id, "%lu", number);
                 if (!table.GetRecordPath(file, id)) break;
-                ok = link(p.temp, file) == 0;
+                ok = link(p.temp.c_str(), file) == 0;
                 if (ok || errno != EEXIST) break;
             }
             if (ok) {
@@ -167,7 +171,7 @@ void LRecordBatch::Commit() {
             }
         }
         if (ok) RecordTempPlaced(p.tempFd);
-        if (p.step != Step::kReplace || !ok) unlink(p.temp);
+        if (p.step != Step::kReplace || !ok) unlink(p.temp.c_str());
         if (p.lockFd >= 0) close(p.lockFd);
         if (ok) {
             RecordCacheStoreWritten(p.file.c_str(), p.tempFd, p.record->values);

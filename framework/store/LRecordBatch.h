@@ -41,7 +41,9 @@ private:
     struct Pending {
         Step step = Step::kReplace;
         std::string file;
-        char temp[kRecordPathSize];
+        // As long as its path, not a path's most: a batch holds up to a thousand of
+        // these, and each is moved into the batch when added.
+        std::string temp;
         int lockFd = -1;
         int tempFd = -1;
         LRecord* record = nullptr;  // the record written: the caller's or fresh

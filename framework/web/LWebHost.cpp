@@ -174,7 +174,7 @@ void LWebSettingsSetText(const char* section, const char* key, const char* text)
     if (host.setText)
         host.setText(section, key, text);
     else
-        LSettingsSetString(kSettingsCurrentUser, section, key, text);
+        LSettingsSetUserString(section, key, text);
 }
 
 bool LWebSettingsIsOn(const char* section, const char* key) {

@@ -48,7 +48,7 @@ bool ConnectOnly(LEngineProxy* proxy) {
     return connected;
 }
 
-void StoreEnabled(bool on) { LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", on ? "1" : "0"); }
+void StoreEnabled(bool on) { LSettingsSetUserString("WebServer", "Enabled", on ? "1" : "0"); }
 
 }  // namespace
 
@@ -159,7 +159,7 @@ bool WebServerStorePort(int port) {
     if (port == int(WebServerGetPort())) return false;
     char text[16];
     snprintf(text, sizeof text, "%d", port);
-    LSettingsSetString(kSettingsCurrentUser, "WebServer", "Port", text);
+    LSettingsSetUserString("WebServer", "Port", text);
     if (!AgentIsRunning()) return true;
     bool opened = false;
     if (EngineProxyConnectGlobal(&opened)) g_proxy->SendRequest(kEngineCodeSettingsChanged, nullptr, 0);

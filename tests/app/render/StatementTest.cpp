@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "StatementFixture.h"
@@ -303,6 +305,57 @@ TEST_F(Statement, DaysSharingAPlaceAndLongTextsReadAsStored) {
         EXPECT_STREQ(ReportCellText(ReportTableRow(table, int(i)), 0), printed);
     }
     EXPECT_EQ(std::string(ReportCellText(ReportTableRow(table, 2), 2)), po.substr(0, 259));
+}
+
+// Each day's bounds as its date text converts at 00:00:00 and 23:59:59, on days a clock
+// change shortens or lengthens (at 2:00, and at midnight where the day starts at 1:00
+// or its last hour comes twice), beside plain days, an unread date and a day past the
+// month's end.
+TEST_F(Statement, DayBoundsFollowClockChanges) {
+    struct Case {
+        const char* zone;
+        std::vector<const char*> days;
+    } cases[] = {
+        {"America/New_York", {"2026-03-08", "2026-11-01", "2026-06-10", "2026-02-30", ""}},
+        {"Europe/London", {"2026-03-29", "2026-10-25", "2026-03-28"}},
+        {"America/Havana", {"2026-03-08", "2026-03-09"}},
+        {"America/Santiago", {"2026-04-04", "2026-04-05", "2026-09-05", "2026-09-06"}},
+        {"Asia/Tokyo", {"2026-03-08", "2026-12-31"}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        for (const char* day : c.days)
+            Write("Invoices", std::to_string(++id).c_str(), c.zone, day, {{"Total", "1"}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ZoneGuard zone(c.zone);
+        StatementLedgerIndex index;
+        index.Build(profile);
+        const StatementLedgerIndex::Entries entries = index.Find(c.zone);
+        ASSERT_EQ(entries.size(), c.days.size());
+        for (const StatementEntry& entry : entries) {
+            const StatementDay& day = index.Day(entry.day);
+            SCOPED_TRACE(std::string(day.text));
+            time_t start = 0, end = 0;
+            LDateTimeFromText(start, day.text.data(), "00:00:00");
+            LDateTimeFromText(end, day.text.data(), "23:59:59");
+            EXPECT_EQ(day.start, start);
+            EXPECT_EQ(day.end, end);
+        }
+    }
+    ZoneGuard zone("America/New_York");
+    StatementLedgerIndex index;
+    index.Build(profile);
+    const std::map<std::string_view, time_t> lengths = {
+        {"2026-03-08", 23 * 3600 - 1}, {"2026-11-01", 25 * 3600 - 1}, {"2026-06-10", 24 * 3600 - 1}};
+    for (const StatementEntry& entry : index.Find("America/New_York")) {
+        const StatementDay& day = index.Day(entry.day);
+        auto length = lengths.find(day.text);
+        if (length != lengths.end()) {
+            EXPECT_EQ(day.end - day.start, length->second) << day.text;
+        }
+    }
 }
 
 TEST(StatementTable, SetCellStyleLeavesShortRowsAlone) {

@@ -6,6 +6,7 @@
 
 #include "app/render/DocumentTail.h"
 #include "app/render/ItemTableLayout.h"
+#include "app/render/PageDrawing.h"
 #include "app/render/PdfPageFrame.h"
 #include "app/render/RecordingLayoutCanvas.h"
 
@@ -170,6 +171,37 @@ TEST(TableFlow, ColumnsWiderThanTheRoomGiveItUpInOrder) {
             EXPECT_EQ(width(g[3]), 14 * digit);
         }
         for (int i = 1; i < 4; i++) EXPECT_EQ(g[i].left, g[i - 1].right);
+    }
+}
+
+// A report's centred count column is a number as much as its right-aligned amounts: in
+// too little room the code and name columns wrap first, and "2,497" never becomes
+// "2,49" over "7".
+TEST(TableFlow, ACentredCountKeepsItsLineWhileTextsWrap) {
+    RecordingLayoutCanvas canvas;
+    const ReportColumn columns[] = {{"品目コード", 10, 0, false}, {"品名", 8, 0, true}, {"数量", 3, 2, false},
+                                    {"価格", 14, 1, false}, {"売上価格", 14, 1, false}, {}};
+    ReportTable table;
+    ReportTableReset(table, nullptr, columns);
+    ReportAddRow(table, 5, kRowNormal, 0, 0, false, "RACK-1800-SUS-6", "業務用ステンレス製ラック", "2,497",
+                 "¥1,997,999,998,002", "¥1,997,999,998,002");
+    ReportAddRow(table, 5, kRowNormal, 0, 0, false, "FD", "弁当", "28", "¥27,636", "¥27,636");
+    const int page = int(canvas.PageWidth());
+    const int count = MeasureTextWidth(&canvas, "2,497");
+    const int amount = MeasureTextWidth(&canvas, "¥1,997,999,998,002");
+    for (int room : {page - 2 * 54, 400, 360}) {
+        SCOPED_TRACE(room);
+        ColumnGeometry g[kMaxColumnGeometry];
+        int inset = (page - room) / 2;
+        // As a report lays out: each column first as wide as its content.
+        ReportColumn fitted[kMaxColumnGeometry] = {};
+        PdfLayoutFitColumnsToContent(&canvas, table, fitted, nullptr, false);
+        PdfLayoutComputeColumnPositions(&canvas, table, fitted, inset, page - inset - room, g, nullptr, false);
+        EXPECT_LE(g[4].right, inset + room);
+        EXPECT_GT(g[2].textRight - g[2].textLeft, count) << "the count keeps its line";
+        EXPECT_GT(g[4].textRight - g[4].textLeft, amount);
+        EXPECT_LT(g[1].textRight - g[1].textLeft, MeasureTextWidth(&canvas, "業務用ステンレス製ラック"))
+            << "the name wraps";
     }
 }
 

@@ -28,8 +28,8 @@ struct Business {
     webpagetest::PageEnvironment environment;
     std::string folder = LSharedFolderPathCached();
 
-    Business() {
-        Set("Misc", "Company", "Name", "Co");
+    explicit Business(const char* company = "Co") {
+        Set("Misc", "Company", "Name", company);
         Set("Customers", "A社", "Email", "a@example.jp");
         for (const char* table : {"Invoices", "Orders", "Quotes", "CreditNotes"}) {
             std::string drafts = std::string(table) + "Drafts";
@@ -42,8 +42,8 @@ struct Business {
         }
         Document("Payments", "44", "2025-01-12");
         Set("Payments", "44", "Amount", "10");
-        webpagetest::WriteTestAccount("edit@example.jp", "2");
-        webpagetest::WriteTestAccount("view@example.jp", "3");
+        webpagetest::WriteTestAccount("edit@example.jp", "2", company);
+        webpagetest::WriteTestAccount("view@example.jp", "3", company);
     }
     void Set(const char* table, const char* id, const char* name, const char* value) {
         webpagetest::SetRecordValue(folder, table, id, name, value);
@@ -192,4 +192,32 @@ TEST(DocumentListPages, TheReportFormLoadsItsScriptFilesBeforeItsCustomerTable) 
     std::string dated = business.Show<LReportPeriodPage>("edit@example.jp", {{"report", "3"}, {"withcustomerlist", "1"}});
     EXPECT_TRUE(Has(dated, "src='datepicker.js'"));
     EXPECT_TRUE(Has(dated, "onclick='NewCalendar(event, "));
+}
+
+// Each row's PDF link names the download "<company> <kind> <number>", URL-encoded whole,
+// whichever kind and table the row comes from.
+TEST(DocumentListPages, EachRowsPdfLinkNamesTheCompanyTheKindAndTheDocument) {
+    Business business("A&B 商事");
+    auto encoded = [](const std::string& text) {
+        std::string out;
+        for (unsigned char c : text) {
+            char escape[4];
+            snprintf(escape, sizeof escape, "%%%02X", c);
+            out += isalnum(c) ? std::string(1, char(c)) : std::string(escape);
+        }
+        return out;
+    };
+    const struct {
+        const char* path;
+        const char* type;
+        const char* word;
+    } kinds[] = {{"invoice", "1", "請求書"}, {"order", "2", "注文書"}, {"quote", "3", "見積書"}, {"creditnote", "4", "貸方票"}};
+    for (const auto& kind : kinds) {
+        std::string page = business.Show(kind.path, "edit@example.jp", "all");
+        for (const char* id : {"41", "DFT42"}) {
+            SCOPED_TRACE(std::string(kind.path) + " " + id);
+            EXPECT_TRUE(Has(page, std::string("generatepdf?type=") + kind.type + "&amp;key=" + id + "&amp;name=" +
+                                      encoded(std::string("A&B 商事 ") + kind.word + " " + id) + "\""));
+        }
+    }
 }

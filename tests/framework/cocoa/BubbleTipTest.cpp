@@ -65,6 +65,15 @@ std::vector<Window> MappedPopups() {
 // enough for a loaded machine.
 constexpr int kWaitMs = 30000;
 
+// With a window manager a window is placed and given the focus a moment after it
+// shows; a case starts once it has been, so no late focus change of the manager's
+// hides a tip the case has just shown. Without one nothing comes.
+void WaitUntilManaged(GtkWindow* window) {
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+    if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) return;
+    EXPECT_TRUE(PumpUntil([window] { return gtk_window_is_active(window); }, kWaitMs));
+}
+
 bool NoPopupsStay() {
     return PumpUntil([] { return MappedPopups().empty(); }, kWaitMs);
 }
@@ -101,6 +110,7 @@ TEST(BubbleTip, ShowsItsTextAtTheControlAndHidesOnClickFocusLossAndTimeOut) {
     bool inspected = false;
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
+        WaitUntilManaged(GtkWindowOf(d));
         SendFocusChange(GtkWindowOf(d), true);
         d->ShowBubbleTip(kName, kMessage, 2, "見出しは出ない");
         PumpUntilIdle();
@@ -113,14 +123,21 @@ TEST(BubbleTip, ShowsItsTextAtTheControlAndHidesOnClickFocusLossAndTimeOut) {
         // A centred dialog leaves room under the control: the arrow points up at it.
         EXPECT_EQ(tip->GetPlace(), 1);
         EXPECT_EQ(tip->GetView().GetArrowSide(), 1);
+        // Under the control, wherever the window manager has put the window by now (it
+        // may place it after the tip showed: the tip follows).
         int tipX, tipY, inputX, inputY;
-        gtk_window_get_position(tip->GetPanel(), &tipX, &tipY);
-        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(d))), &inputX, &inputY);
-        EXPECT_GT(tipY, inputY + 20);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                gtk_window_get_position(tip->GetPanel(), &tipX, &tipY);
+                gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(d))), &inputX, &inputY);
+                return tipY > inputY + 20 && tipY < inputY + 120;
+            },
+            kWaitMs))
+            << tipY << " beside the window at " << inputY;
 
         // A click anywhere in the application (the tip itself lets clicks through).
         ASSERT_TRUE(ClickControl(d, kButton));
-        EXPECT_FALSE(d->IsBubbleTipShown());
+        EXPECT_TRUE(PumpUntil([&] { return !d->IsBubbleTipShown(); }, kWaitMs));
         EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(tip->GetPanel())));
 
         // The window stops being active.
@@ -192,6 +209,7 @@ TEST(BubbleTip, NoTipStaysWhenTheWindowLosesTheUser) {
     bool inspected = false;
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
+        WaitUntilManaged(GtkWindowOf(d));
         ASSERT_TRUE(NoPopupsStay());
         struct Case {
             const char* what;
@@ -231,7 +249,7 @@ TEST(BubbleTip, NoTipStaysWhenTheWindowLosesTheUser) {
                  d->Show(false);
                  EXPECT_TRUE(NoPopupsStay());
                  d->Show(true);
-                 PumpUntilIdle();
+                 WaitUntilManaged(GtkWindowOf(d));
              }},
         };
         for (const Case& c : cases) {

@@ -90,6 +90,23 @@ TEST(LSettings, WriteReadDeleteAndFileMode) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// Preference files written before keep their meaning: the user write lands on the very
+// key the general write uses, so it replaces an older value instead of adding a second.
+TEST(LSettings, UserWriteReplacesTheSameStoredKey) {
+    testsupport::ScopedUserHome home;
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "Invoice", "SaveFolder", "/old"));
+    ASSERT_TRUE(LSettingsSetUserString("Invoice", "SaveFolder", "/home/u/請求書"));
+    EXPECT_EQ(Get("Invoice", "SaveFolder"), "/home/u/請求書");
+    EXPECT_TRUE(LSettingsKeyExists(kSettingsCurrentUser, "Invoice/SaveFolder"));
+    ASSERT_TRUE(LSettingsSetUserString("Options/", "Font", "Gothic"));
+    EXPECT_TRUE(LSettingsKeyExists(kSettingsCurrentUser, "Options/Font"));
+    std::string names;
+    char name[260];
+    for (uint64_t position = 0; LSettingsEnumKeys(kSettingsCurrentUser, name, position, "Invoice", ""); position++)
+        names += std::string(name) + ",";
+    EXPECT_EQ(names, "SaveFolder,");
+}
+
 TEST(LSettings, DeleteSectionIsCaseInsensitive) {
     testsupport::ScopedUserHome home;
     LSettingsSetString(kSettingsCurrentUser, "Email", "Server", "1");
