@@ -15,6 +15,7 @@
 #include "app/records/Numbering.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
@@ -137,7 +138,8 @@ void LCreditNotePropPage::WriteForm(LProfile& business, const LRecord& tax, LRec
         char invoices[kShortTextSize];
         GetSelectText(kCreditNoteInvoiceId, invoices);
         SetValue(kCreditNoteInvoiceId, invoices);
-        AddTextFieldEx(kCreditNoteInvoiceId, "請求書番号：", "readonly style=\"background-color:#e0e0e0\"", 24);
+        WebWriteTextField(*this, kCreditNoteInvoiceId, "請求書番号：", "readonly style=\"background-color:#e0e0e0\"", 24,
+                          true);
     } else {
         std::vector<std::string> ids;
         LRecord invoice;
@@ -158,8 +160,8 @@ void LCreditNotePropPage::WriteForm(LProfile& business, const LRecord& tax, LRec
     data.AppendFormat("var bMakeFromInvoice = %s;\n", *request.session.GetValue("oldid", "") ? "false" : "true");
     AppendDateRowsScript(data);
     data.Append(kInvoiceChoiceScript);
-    data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    EndPageScript(data, fixed);
+    data.Append("function EvOnLoad() {");
+    EndPageScript(data);
 }
 
 void WebHandleCreditNoteProp(LWebRequest& request) {

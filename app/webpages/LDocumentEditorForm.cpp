@@ -8,6 +8,7 @@
 #include "app/webpages/LDocumentEditorPage.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/store/LRecord.h"
@@ -104,7 +105,7 @@ void LDocumentEditorPage::WriteIdChoice(int id, const char* label, const std::ve
 }
 
 void LDocumentEditorPage::WriteDateField() {
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WebWriteTextField(*this, kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15, true);
 }
 
 void LDocumentEditorPage::WriteNotes() {
@@ -134,8 +135,10 @@ void LDocumentEditorPage::AppendDateRowsScript(LStringLongTemplate<char>& data) 
         "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n");
 }
 
-void LDocumentEditorPage::EndPageScript(LStringLongTemplate<char>& data, bool fixed) {
-    if (!fixed) AppendRowCombos(data);
-    data.Append("testInput();generateRequestTax();}\n");
+void LDocumentEditorPage::EndPageScript(LStringLongTemplate<char>& data) {
+    data.Append("testInput();}\n");
     AppendScriptFormat("%s", data.GetText());
+    // Once the form has loaded: the sales person and the rows' code and description as
+    // editable combos, the rows deleted before hidden, then the live totals.
+    WebWriteEditableSelectScript(*this, kInvoiceSalesPersonId, "generateRequestTax");
 }

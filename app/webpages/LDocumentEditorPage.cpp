@@ -289,13 +289,6 @@ void LDocumentEditorPage::AppendScriptData(LProfile& business, LStringLongTempla
                       hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
 }
 
-void LDocumentEditorPage::AppendRowCombos(LStringLongTemplate<char>& data) {
-    for (int r = 0; r < rowCount; r++)
-        data.AppendFormat("createEditableSelect(document.getElementById(%d));"
-                          "createEditableSelect(document.getElementById(%d));",
-                          kWebItemRowBase + kWebItemRowIds * r + 1, kWebItemRowBase + kWebItemRowIds * r + 2);
-}
-
 void LDocumentEditorPage::LoadTexts(const LRecord& document, std::initializer_list<LControlKey> texts,
                                     std::initializer_list<LControlKey> lines) {
     char text[kShortTextSize];

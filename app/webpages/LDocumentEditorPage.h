@@ -224,8 +224,6 @@ protected:
     void WriteNotes();
     // The page variables of editor.js with the discount state of the working draft.
     void AppendScriptData(LProfile& business, LStringLongTemplate<char>& data);
-    // EvOnLoad's editable combos of the item rows.
-    void AppendRowCombos(LStringLongTemplate<char>& data);
     // Control values from the document's texts (lines with LF only).
     struct LControlKey {
         int control;
@@ -312,9 +310,9 @@ protected:
     // date, the rows and whether the document may change; the live totals ask with the
     // tax choice only.
     void AppendDateRowsScript(LStringLongTemplate<char>& data);
-    // Ends EvOnLoad (the row combos unless fixed, the first check and tax request) and
-    // adds data as the page script.
-    void EndPageScript(LStringLongTemplate<char>& data, bool fixed);
+    // Ends EvOnLoad (the first check) and adds data as the page script; the combos and
+    // the first tax request follow once the page has loaded.
+    void EndPageScript(LStringLongTemplate<char>& data);
     // The row values of the document as Load shows them; true when a line is discounted.
     bool LoadItemRowsFrom(LProfile& business, LDocumentRecord& document);
     // Text areas stored with CR LF lines; fields stored trimmed.

@@ -93,13 +93,13 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     // is a field of its own: the labels say which is which.
     AddDropDown(kInvoiceUseNumberId, "流用元の番号：", noOptions, true,
                 fromSource || existing || fixed ? "disabled" : "onchange=\"generateRequestSelect();\"");
-    AddTextFieldEx(kInvoiceOrderNumberId, "流用元の注文番号：", "readonly", 24);
+    WebWriteTextField(*this, kInvoiceOrderNumberId, "流用元の注文番号：", "readonly", 24, true);
     WriteDateField();
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
-    AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
+    WebWriteTextField(*this, kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24, true);
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
-    AddTextFieldEx(kInvoiceShippingId, "送料：", viewOnly || oldRateView ? "readonly" : "onblur=\"doChangeShippingCost();\"",
-                   24);
+    WebWriteTextField(*this, kInvoiceShippingId, "送料：",
+                      viewOnly || oldRateView ? "readonly" : "onblur=\"doChangeShippingCost();\"", 24, true);
     char names[kTaxChoicesMax][kShortTextSize] = {};
     const char* captions[kTaxChoicesMax + 1] = {};
     int count = 0;
@@ -111,8 +111,8 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     }
     AddDropDown(kInvoiceShippingTaxId, "送料への課税：", captions, true,
                 viewOnly || oldRateView ? "disabled" : "onchange=\"doChangeShippingCost();\"");
-    AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
-    AddTextField(kInvoiceCustomerPoId, "取引先の注文番号：", 24);
+    WebWriteTextField(*this, kInvoiceTrackingId, "配送伝票番号：", "", 24, true);
+    WebWriteTextField(*this, kInvoiceCustomerPoId, "取引先の注文番号：", "", 24, true);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteTaxChoice(fixed);
     WriteAddresses();
@@ -142,10 +142,9 @@ void LInvoicePropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord
     AppendNames(data, "aFieldNamesBottom", fields.bottom);
     data.Append(kPageScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));"
-                      "createEditableSelect(document.getElementById(%d));"
                       "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);",
-                      kInvoiceSalesPersonId, kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
-    EndPageScript(data, fixed);
+                      kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
+    EndPageScript(data);
 }
 
 std::string InvoiceCustomFieldInput(char list, const LTextPair& field, size_t k) {

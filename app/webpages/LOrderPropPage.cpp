@@ -178,7 +178,7 @@ void LOrderPropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& 
     WriteCustomerControl(business, fixed);
     WriteDateField();
     if (fixed) {
-        AddTextFieldEx(kInvoiceOrderNumberId, "見積書番号：", "readonly", 24);
+        WebWriteTextField(*this, kInvoiceOrderNumberId, "見積書番号：", "readonly", 24, true);
     } else {
         // The open quotes and the order's own.
         std::vector<std::string> ids;
@@ -191,9 +191,9 @@ void LOrderPropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& 
         WriteIdChoice(kInvoiceOrderNumberId, "見積書番号：", ids, "onchange=\"doChangeQuote(this);\"");
     }
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
-    AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
-    AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
-    AddTextField(kInvoiceCustomerPoId, "取引先の注文番号：", 24);
+    WebWriteTextField(*this, kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24, true);
+    WebWriteTextField(*this, kInvoiceTrackingId, "配送伝票番号：", "", 24, true);
+    WebWriteTextField(*this, kInvoiceCustomerPoId, "取引先の注文番号：", "", 24, true);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
     WriteTaxChoice(fixed);
@@ -205,10 +205,9 @@ void LOrderPropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& 
     data.Append(kPageScript);
     data.AppendFormat("function EvOnLoad() {"
                       "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);"
-                      "createEditableSelect(document.getElementById(%d));"
                       "createEditableSelect(document.getElementById(%d));",
-                      kInvoiceTermsDaysId, kInvoiceTermsId, kInvoiceSalesPersonId, kInvoiceShipById);
-    EndPageScript(data, fixed);
+                      kInvoiceTermsDaysId, kInvoiceTermsId, kInvoiceShipById);
+    EndPageScript(data);
 }
 
 void WebHandleOrderProp(LWebRequest& request) {

@@ -58,8 +58,8 @@ void LQuotePropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
     AppendDateRowsScript(data);
-    data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    EndPageScript(data, fixed);
+    data.Append("function EvOnLoad() {");
+    EndPageScript(data);
 }
 
 void WebHandleQuoteProp(LWebRequest& request) {

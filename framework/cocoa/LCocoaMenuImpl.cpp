@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/cocoa/LCocoaKeyboard.h"
-#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/cocoa/LCocoaViewState.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LEventView.h"
 #include "framework/gui/LMainMenu.h"
@@ -159,10 +159,6 @@ GtkWidget* CopyItem(GtkWidget* menu, GtkWidget* source) {
     SetMnemonicLabel(item, title);
     gtk_widget_set_sensitive(item, gtk_widget_get_sensitive(source));
     gtk_widget_set_visible(item, gtk_widget_get_visible(source));
-    if (gchar* tip = gtk_widget_get_tooltip_text(source)) {
-        gtk_widget_set_tooltip_text(item, tip);
-        g_free(tip);
-    }
     g_object_set_data(G_OBJECT(item), kShortcutKey, g_object_get_data(G_OBJECT(source), kShortcutKey));
     if (GtkWidget* sub = SubmenuOf(source)) gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), CopyMenu(sub));
     return item;
@@ -209,12 +205,6 @@ bool Locate(GtkWidget* menu, int command, GtkWidget** holderMenu, int* index) {
 void InsertAt(GtkWidget* menu, GtkWidget* item, int index) {
     gtk_menu_shell_insert(GTK_MENU_SHELL(menu), item, index);
     ApplyShortcut(item);
-}
-
-bool IsEditableText(GtkWidget* w) {
-    if (GTK_IS_ENTRY(w)) return gtk_editable_get_editable(GTK_EDITABLE(w));
-    if (GTK_IS_TEXT_VIEW(w)) return gtk_text_view_get_editable(GTK_TEXT_VIEW(w));
-    return false;
 }
 
 }  // namespace
@@ -451,12 +441,6 @@ void LCocoaMenuImpl::SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image
     for (GtkWidget* item : items) SetItemImage(item, image);
 }
 
-void LCocoaMenuImpl::SetItemToolTip(GtkWidget* menu, int command, const char* text) {
-    std::vector<GtkWidget*> items;
-    FindItems(menu, command, &items);
-    for (GtkWidget* item : items) gtk_widget_set_tooltip_text(item, text);
-}
-
 void LCocoaMenuImpl::SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut) {
     LMenuAccelerator accel = LMenuAcceleratorForKey(shortcut);
     uintptr_t packed = accel.keyval ? (uintptr_t(accel.keyval) << 32) | accel.modifiers : 0;
@@ -547,11 +531,8 @@ void LCocoaMenuImpl::HandleItemClick(GtkWidget* item) {
     if (tag < 0) return;
     LWindow* target = g_popupWindow ? g_popupWindow : GetOwner(gtk_widget_get_parent(item));
     if (!target || !target->IsAlive()) return;
-    LMacWindowManager* manager = static_cast<LMacWindowManager*>(target->GetWindowManager());
-    if (manager) {
-        GtkWidget* focus = gtk_window_get_focus(manager->GetGtkWindow());
-        if (focus && IsEditableText(focus)) manager->ResignFirstResponder();
-    }
+    // A value typed and not yet left is committed before the command acts on the form.
+    if (LCocoaFocusedViewIsEditableText(LCocoaGetFocusedView())) target->LoseEditControlFocus();
     // A shortcut reaches the window's key handler before it becomes a command.
     if (GdkEvent* event = gtk_get_current_event()) {
         bool handled = false;

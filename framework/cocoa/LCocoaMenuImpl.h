@@ -72,7 +72,6 @@ public:
     // Images (a null image clears).
     static void SetItemImage(GtkWidget* item, GdkPixbuf* image);
     static void SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image);
-    static void SetItemToolTip(GtkWidget* menu, int command, const char* text);
     static void SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut);
     // The accelerator the item shows and answers to (keyval 0: none).
     static LMenuAccelerator GetItemShortcut(GtkWidget* item);

@@ -91,6 +91,16 @@ void LCocoaBringWindowToFront(LCocoaView* view) {
     gtk_window_present(manager->GetGtkWindow());
 }
 
+bool LCocoaFocusedViewIsEditableText(LCocoaView* view) {
+    if (!view) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(view->Widget());
+    GtkWidget* focus = GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    if (!focus || (focus != view->Widget() && !gtk_widget_is_ancestor(focus, view->Widget()))) return false;
+    if (GTK_IS_ENTRY(focus)) return gtk_editable_get_editable(GTK_EDITABLE(focus));
+    if (GTK_IS_TEXT_VIEW(focus)) return gtk_text_view_get_editable(GTK_TEXT_VIEW(focus));
+    return false;
+}
+
 LCocoaView* LCocoaGetFocusedView() {
     GList* windows = gtk_window_list_toplevels();
     LCocoaView* found = nullptr;

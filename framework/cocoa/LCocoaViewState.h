@@ -23,3 +23,6 @@ void LCocoaViewSetBackgroundColor(LCocoaView* view, const LRGBColor& color);
 void LCocoaBringWindowToFront(LCocoaView* view);
 // The control of the key window that has the keyboard focus (null when none).
 LCocoaView* LCocoaGetFocusedView();
+// The keyboard focus is in the view and edits text there (an editable one-line field
+// or text view).
+bool LCocoaFocusedViewIsEditableText(LCocoaView* view);

@@ -318,7 +318,8 @@ void LMacWindowManager::WindowDidExitFullScreen() {
 void LMacWindowManager::LoseEditControlFocus() {
     if (m_firstResponderResignDone || m_closing) return;
     GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
-    if (focus && GTK_IS_EDITABLE(focus)) gtk_window_set_focus(GetGtkWindow(), nullptr);
+    // One-line fields and multi-line text views alike: either may hold an edit in progress.
+    if (focus && (GTK_IS_EDITABLE(focus) || GTK_IS_TEXT_VIEW(focus))) gtk_window_set_focus(GetGtkWindow(), nullptr);
     m_firstResponderResignDone = true;
     LMainThreadPost(ClearResignDone, reinterpret_cast<void*>(m_serial));
 }
@@ -631,8 +632,15 @@ void LMacWindowManager::Deminiaturize() { gtk_window_deiconify(GetGtkWindow()); 
 void LMacWindowManager::SetParentPeer(LWindowPeer* parentPeer) {
     LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);
     gtk_window_set_transient_for(GetGtkWindow(), parent ? parent->GetGtkWindow() : nullptr);
+    SetCommandRoutingPeer(parent);
+}
+
+void LMacWindowManager::SetCommandRoutingPeer(LWindowPeer* parentPeer) {
+    LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);
     LAssociatedData::SetDataDirect(parent ? parent->m_contentView : nullptr, m_contentView, &kLAssociationRouting);
 }
+
+LWindow* LMacWindowManager::FindCommandTarget() const { return LCocoaViewWindow(LCocoaFindCommandTarget(m_contentView)); }
 
 void LMacWindowManager::SetModalLevel(bool modal) { m_impl->SetLevel(modal ? kWindowLevelModalPanel : kWindowLevelNormal); }
 

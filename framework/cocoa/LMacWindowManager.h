@@ -111,6 +111,8 @@ public:
     void Deminiaturize() override;
     void SetKeyEventMonitor(LKeyEventMonitor* monitor) override;
     void SetParentPeer(LWindowPeer* parent) override;
+    void SetCommandRoutingPeer(LWindowPeer* parent) override;
+    LWindow* FindCommandTarget() const override;
     void SetModalLevel(bool modal) override;
     void SetCloseWindowByEsc(bool close) override { m_closeWindowByEsc = close; }
     void BeginModalRun() override;

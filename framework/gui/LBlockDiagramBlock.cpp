@@ -87,14 +87,8 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel* owner,
     }
     if (iconH > 0 && iconId >= 1) {
         LGuiIcon icon;
-        if (icon.LoadById(iconId)) {
-            int w0 = 0, h0 = 0;
-            icon.image.GetSize(w0, h0);
-            float ix = px + (w - iconW) * 0.5f, iy = py + (h - (float(captionHeight) + iconH)) * 0.5f;
-            float savedAlpha = context.alpha;
-            icon.image.Draw(&context, 1.0f, LBoundingBox2T<float>{ix, iy, ix + iconW, iy + iconH},
-                            LBoundingBox2T<float>{0, 0, float(w0), float(h0)});
-            context.alpha = savedAlpha;
-        }
+        if (icon.LoadById(iconId))
+            LGuiDrawImageAlpha(&context, icon.image, px + (w - iconW) * 0.5f,
+                               py + (h - (float(captionHeight) + iconH)) * 0.5f, iconW, iconH, 1.0f);
     }
 }

@@ -11,7 +11,7 @@ bool LEmbeddedWindow::Attach(LWindow* parent) {
         LNativeScrollView* scroll = GetWindowManager()->GetEnclosingScrollView();
         if (scroll) m_scrollView.AttachExisting(this, scroll);
     }
-    m_parentWindow = parent;
+    LinkEmbeddedWindow(this, parent);
     CompleteCreation(kPlacementNone, true);
     return IsAlive();
 }
@@ -144,5 +144,8 @@ void LEmbeddedWindow::OnHelp() {
 }
 
 void LWindow::LinkEmbeddedWindow(LEmbeddedWindow* page, LWindow* parent) {
-    if (page && page->GetWindowManager()) page->SetParentWindowOfPage(parent);
+    if (!page || !page->GetWindowManager()) return;
+    page->SetParentWindowOfPage(parent);
+    // A page's commands for its owner go to the window it is embedded in.
+    page->GetWindowManager()->SetCommandRoutingPeer(parent ? parent->GetWindowManager() : nullptr);
 }

@@ -41,8 +41,6 @@ public:
     void ArrangeControls(int x, int y, int width, int height) override;
 
     LWindow* GetParentWindowOfPage() const { return m_parentWindow; }
-    // A page's commands for its owner go to the window it is embedded in.
-    LWindow* GetCommandTarget() const override { return m_parentWindow ? m_parentWindow : LWindow::GetCommandTarget(); }
     void SetParentWindowOfPage(LWindow* parent) { m_parentWindow = parent; }
     LScrollView& GetScrollPart() { return m_scrollView; }
     bool Scrolls() const { return m_hScroll || m_vScroll; }

@@ -141,7 +141,8 @@ void LWindow::OnCommand(int id, int extraDetail) {
 }
 
 void LWindow::PostCommandToTarget(int id) {
-    if (LWindow* target = GetCommandTarget()) LWindowPostCommand(target->GetViewHandle(), id, 0);
+    if (LWindow* target = m_peer ? m_peer->FindCommandTarget() : nullptr)
+        LWindowPostCommand(target->GetViewHandle(), id, 0);
 }
 
 void LWindow::Show(bool show) {

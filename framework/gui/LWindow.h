@@ -258,8 +258,9 @@ public:
     // has gone by then. Any thread.
     void PostCommand(int id) { LWindowPostCommand(GetViewHandle(), id, 0); }
     void SendCommandToSelf(int id) { LWindowSendCommand(this, id, 0); }
+    // Posts id to the window this one's commands go to (the window it was run over, or
+    // the host of an embedded page); nothing without one. Main thread.
     void PostCommandToTarget(int id);
-    virtual LWindow* GetCommandTarget() const { return m_parent; }
 
     // Posts (command, extra detail) to the window of a view handle. Any thread.
     static void LWindowPostCommand(LViewHandle view, int command, int extraDetail);

@@ -1,6 +1,7 @@
 #include "framework/core/LKey.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LEventView.h"
+#include "framework/gui/LToolBar.h"
 #include "framework/gui/LWindowPeer.h"
 
 namespace {
@@ -65,19 +66,8 @@ LNativeScrollView* LWindow::GetNativeScrollView(int id) const {
 void LWindow::SetControlToolTips(const LKeyToCommandMap* keys, size_t keyCount, const ToolTipEntry* tips,
                                  size_t count) {
     if (!m_peer || !tips) return;
-    for (size_t i = 0; i < count; i++) {
-        if (!tips[i].text) continue;
-        LKey key = FindKeyForCommand(tips[i].command, keys, keys ? keyCount : 0);
-        LStringLongTemplate<char> text;
-        if (key.IsEmpty()) {
-            text.SetText(tips[i].text);
-        } else {
-            LStringLongTemplate<char> shortcut;
-            key.GetShortcutText(shortcut);
-            text.Format("%s (%s)", tips[i].text, shortcut.length ? shortcut.data : "");
-        }
-        m_peer->SetControlToolTip(tips[i].command, text.length ? text.data : "");
-    }
+    for (size_t i = 0; i < count; i++)
+        if (tips[i].text) LToolBar::SetItemToolTip(this, nullptr, tips[i].command, tips[i].text, 0, keys, keyCount);
 }
 
 void LWindow::HideToolTip() {

@@ -87,6 +87,10 @@ public:
     // --- modal runs
     // Parent link: the window stays above parent and routes its commands to it.
     virtual void SetParentPeer(LWindowPeer* parent) = 0;
+    // Only the routing of commands: an embedded page's go to its host (null: none).
+    virtual void SetCommandRoutingPeer(LWindowPeer* parent) = 0;
+    // The window this window's commands for its owner go to, or null.
+    virtual LWindow* FindCommandTarget() const = 0;
     virtual void SetModalLevel(bool modal) = 0;
     virtual void SetCloseWindowByEsc(bool close) = 0;
     // While a modal run is up, user input to other windows is dropped.

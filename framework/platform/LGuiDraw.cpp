@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/platform/LGuiBrush.h"
+#include "framework/platform/LGuiCocoaImage.h"
 #include "framework/platform/LGuiPath.h"
 #include "framework/platform/LPaintContext.h"
 
@@ -104,7 +105,14 @@ void LGuiFillArrow(LPaintContext* context, const LRGBColor& colour, bool headAtS
     context->FillPath(LGuiSolidBrush(LGuiColorAlpha{colour, 255}), path);
 }
 
-void LGuiDrawImageAlpha(LPaintContext* context, const LGuiImage& image, float x, float y, float width,
+void LGuiDrawImageAlpha(LPaintContext* context, const LGuiCocoaImage& image, float x, float y, float width,
                         float height, float alpha) {
-    context->DrawGuiImage(image, float(int(x)), float(int(y)), float(int(width)), float(int(height)), alpha);
+    int w0 = 0, h0 = 0;
+    image.GetSize(w0, h0);
+    float left = float(int(x)), top = float(int(y));
+    float savedAlpha = context->alpha;
+    context->alpha = alpha;
+    image.Draw(context, 1.0f, LBoundingBox2T<float>{left, top, left + float(int(width)), top + float(int(height))},
+               LBoundingBox2T<float>{0, 0, float(w0), float(h0)});
+    context->alpha = savedAlpha;
 }

@@ -8,7 +8,7 @@
 class LGuiPath;
 class LPaintContext;
 struct LGuiPoint;
-class LGuiImage;
+class LGuiCocoaImage;
 
 // Outline of a rectangle whose flagged corners are rounded with the radius.
 void LGuiDrawRoundedRect(LGuiPath* path, bool topLeft, bool topRight, bool bottomLeft, bool bottomRight, float x,
@@ -28,5 +28,7 @@ void LGuiStrokePolyline(LPaintContext* context, const LRGBColor& colour, const L
                         float lineWidth);
 void LGuiFillArrow(LPaintContext* context, const LRGBColor& colour, bool headAtStart, bool headAtEnd, float x0,
                    float y0, float x1, float y1, float halfWidth, float headSize);
-void LGuiDrawImageAlpha(LPaintContext* context, const LGuiImage& image, float x, float y, float width,
+// The whole image into the rectangle at whole pixels, at alpha (not times the context's
+// alpha, which is left as it was).
+void LGuiDrawImageAlpha(LPaintContext* context, const LGuiCocoaImage& image, float x, float y, float width,
                         float height, float alpha);

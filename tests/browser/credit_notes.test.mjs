@@ -139,7 +139,8 @@ runBrowserTest(async (kit) => {
   const work = await open(kit, page, `type=recorded&id=${applied}`);
   const shown = page.locator('input[id="110"]');
   check(await shown.getAttribute('readonly') !== null && await shown.inputValue() === 'I1200' &&
-        await page.locator('label', { hasText: '請求書番号：' }).count() === 1, '110 shows the invoice read-only');
+        await page.evaluate(() => Array.from(document.querySelectorAll('td'))
+          .filter((cell) => cell.innerText.trim() === '請求書番号：').length) === 1, '110 shows the invoice read-only');
   check(await page.locator('[id="108"]').isDisabled() && await page.locator('[id="123"]').isDisabled() &&
         await page.locator('input[name="submit"][value="記録"]').first().isDisabled(),
         'the customer, the tax choice and the record button are disabled');

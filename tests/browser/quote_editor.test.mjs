@@ -81,6 +81,13 @@ runBrowserTest(async (kit) => {
         kit.record('', 'Misc', 'Quote').DraftNumber === '8', 'opening quote 700 takes a working draft');
   check(await page.locator('[id="109"]').inputValue() === 'A社' && await page.locator('[id="401"]').inputValue() === 'PEN',
         'with the quote\'s customer and rows');
+  // Once loaded, the stored row's code and description offer the catalogue as the user
+  // types, as the sales person offers its names, and the totals are there.
+  await page.waitForFunction(() => document.getElementById('textt').innerText.trim() === '合計：¥2,200');
+  check(await page.evaluate(() => [401, 402, 120].map((id) => {
+    const input = document.getElementById(id);
+    return input.list ? Array.from(input.list.options).map((o) => o.value).join(',') : 'none';
+  }).join('|')) === 'PEN|ペン|', 'the stored row\'s code and description offer the catalogue');
   await Promise.all([page.waitForURL(/\/quotelist/), page.locator('input[name="submit"][value="キャンセル"]').first().click()]);
   check(kit.record('', 'QuotesDrafts', 'DFT7') === null && kit.record('', 'Misc', 'Quote').DraftNumber === '7' &&
         JSON.stringify(kit.record('', 'Quotes', '700')) === before700,

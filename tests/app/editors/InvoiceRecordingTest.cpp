@@ -641,6 +641,29 @@ TEST(InvoiceRecording, TheRecordMenuFollowsTheInvoice) {
     recorded.Run([&](TestInvoice* e) { check(e, &Expect::recorded, "recorded "); });
 }
 
+// The customer's order number typed and not left (no Tab), then 記録 chosen from the
+// record button's menu: the invoice is recorded with what was typed.
+TEST(InvoiceRecording, TheRecordMenuRecordsAValueTypedAndNotLeft) {
+    Business b(0);
+    Recordable(b);
+    TestInvoice w(b);
+    w.Run([&](TestInvoice* e) {
+        TypeCustomer(e, "青葉商店");
+        AddStockedLine(e);
+        ASSERT_TRUE(ClickControl(e, kInvoiceOrderNumberId));
+        ASSERT_TRUE(PumpUntil([&] { return e->IsViewFocused(kInvoiceOrderNumberId); }, kUserWaitMs));
+        ASSERT_TRUE(TypeText(GtkWindowOf(e), "PO-77"));
+        ASSERT_TRUE(PumpUntil([&] {
+            char text[260];
+            e->GetControlText(kInvoiceOrderNumberId, text);
+            return strcmp(text, "PO-77") == 0;
+        }, kUserWaitMs));
+        ASSERT_TRUE(ChooseFromDropDownButton(e, kCommandOK, "記録"));
+        EXPECT_TRUE(PumpUntil([&] { return b.Get("Invoices", "ABC10000", "IsDraft") == "0"; }, kUserWaitMs));
+    });
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "CustomerPO"), "PO-77");
+}
+
 TEST(InvoiceRecording, SavedAsRecurringWithItsScheduleOrNotAtAll) {
     Business b(0);
     Recordable(b);

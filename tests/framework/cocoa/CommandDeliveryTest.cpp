@@ -2,12 +2,14 @@
 // order, and never reach a window that has gone or a handler that has detached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "framework/core/LMainLoop.h"
+#include "framework/gui/LEmbeddedWindow.h"
 #include "framework/gui/LInterWinMessageHandler.h"
 #include "framework/gui/LWindow.h"
 #include "support/window/WindowTestSupport.h"
@@ -28,8 +30,8 @@ struct RecordingWindow : LWindow {
     }
     void UpdateControls() override { events.push_back(-1); }
 
-    bool Open() {
-        if (!CreateCocoaWindow(200, 100, kWindowStyleTitled, false, 0)) return false;
+    bool Open(LViewHandle parent = 0) {
+        if (!CreateCocoaWindow(200, 100, kWindowStyleTitled, false, parent)) return false;
         CompleteCreation(kPlacementCentreOnScreen, true);
         PumpUntilIdle();
         events.clear();  // the creation's own refresh and 'wrdy'
@@ -122,6 +124,44 @@ TEST(CommandDelivery, WaitingMessagesReachTheHandlerOrAreDroppedOnceItDetached) 
     EXPECT_EQ(window.events, (std::vector<int>{42, -1}));
     EXPECT_FALSE(LInterWinDispatchMessage(0, -1, 42, 0));
     window.Destroy();
+}
+
+struct RecordingPage : LEmbeddedWindow {
+    std::vector<int> events;
+    void OnCommand(int id, int extraDetail) override { events.push_back(id); }
+};
+
+bool Got(const std::vector<int>& events, int id) { return std::find(events.begin(), events.end(), id) != events.end(); }
+
+// A window tells its owner something (stock moved, a sample asked for) by a command:
+// it reaches the window it was opened over, or the host a page is embedded in, and
+// never the sender itself; a window of its own has nobody to tell.
+TEST(CommandDelivery, ACommandForTheOwnerReachesTheWindowItWasOpenedOverOrThePagesHost) {
+    RecordingWindow owner;
+    ASSERT_TRUE(owner.Open());
+    RecordingWindow child;
+    ASSERT_TRUE(child.Open(owner.GetViewHandle()));
+    child.PostCommandToTarget(31);
+    EXPECT_TRUE(PumpUntil([&] { return Got(owner.events, 31); }, kUserWaitMs));
+
+    RecordingPage page;
+    ASSERT_TRUE(page.Attach(&owner));
+    page.PostCommandToTarget(32);
+    EXPECT_TRUE(PumpUntil([&] { return Got(owner.events, 32); }, kUserWaitMs));
+
+    // The owner was opened over nothing: its word reaches no window, itself included.
+    owner.PostCommandToTarget(34);
+    owner.PostCommand(35);  // delivered after anything posted before it
+    ASSERT_TRUE(PumpUntil([&] { return Got(owner.events, 35); }, kUserWaitMs));
+    PumpUntilIdle();
+    EXPECT_FALSE(Got(owner.events, 34));
+    EXPECT_FALSE(Got(child.events, 34));
+    EXPECT_FALSE(Got(page.events, 34));
+    EXPECT_FALSE(Got(child.events, 31)) << "the sender is not its own owner";
+    EXPECT_FALSE(Got(page.events, 32));
+    page.Destroy();
+    child.Destroy();
+    owner.Destroy();
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ std::string Title(GtkWidget* menu, int command) {
     return LCocoaMenuImpl::GetItemTitle(menu, command, out) ? out : "<none>";
 }
 
+std::string ControlText(const LWindow& window, int id) {
+    char text[260];
+    window.GetControlText(id, text);
+    return text;
+}
+
 
 constexpr int kInvoiceCommand = 9020;
 constexpr int kHelpCommand = 9021;
@@ -301,6 +307,25 @@ TEST_F(MenuBarFixture, AShortcutCommitsTheEditAndSendsTheCommandUnlessAKeyHandle
     ASSERT_TRUE(SendKey(&window, GDK_KEY_slash, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     PumpFor(100);
     EXPECT_TRUE(window.commands.empty());
+}
+
+// A value typed and not left (no Tab) is committed when the user then picks a command
+// from the menu bar with the mouse: the field ends its edit, keeping what was typed,
+// before the command acts on it.
+TEST_F(MenuBarFixture, AMenuClickCommitsTheTypedValueBeforeItsCommand) {
+    ASSERT_TRUE(ClickControl(&window, kInputId));
+    ASSERT_TRUE(PumpUntil([&] { return window.IsViewFocused(kInputId); }, kUserWaitMs));
+    LMacWindowManager* manager = static_cast<LMacWindowManager*>(window.GetWindowManager());
+    ASSERT_TRUE(TypeText(manager->GetGtkWindow(), "A-1500"));
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(window, kInputId) == "A-1500"; }, kUserWaitMs));
+    window.commands.clear();
+    ASSERT_TRUE(ChooseMenuBarCommand(bar, kInvoiceCommand));
+    ASSERT_TRUE(PumpUntil([&] { return !window.commands.empty() && window.commands.back() == kInvoiceCommand; },
+                          kUserWaitMs));
+    // The input's own command says its edit ended; it comes before the menu's.
+    EXPECT_EQ(window.commands.front(), kInputId);
+    EXPECT_FALSE(window.IsViewFocused(kInputId));
+    EXPECT_EQ(ControlText(window, kInputId), "A-1500");
 }
 
 TEST_F(MenuBarFixture, NestedModalRunsGreyTheBarUntilTheOutermostEnds) {

@@ -1,7 +1,10 @@
+#include <cairo.h>
+
 #include <cstring>
 #include <vector>
 
 #include "CanvasFixture.h"
+#include "framework/platform/LGuiCocoaImage.h"
 #include "framework/platform/LGuiDraw.h"
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LGuiPath.h"
@@ -223,4 +226,27 @@ TEST_F(BitmapCanvasTest, TwoColourGradientHasHardEdgesAndStopsAtItsEnds) {
     for (int y : {6, 24}) EXPECT_GE(At(5, y).b, 60) << y;  // edge rows fully painted, never half white
     EXPECT_RGB_NEAR(At(5, 6), 255, 245, 128, 3);
     EXPECT_RGB_NEAR(At(5, 24), 250, 235, 66, 3);
+}
+
+// A diagram icon lands on whole pixels at the alpha asked for, whatever alpha the
+// context was left at, and the context keeps that alpha for what is drawn next.
+TEST_F(BitmapCanvasTest, ImageAtAlphaLandsOnWholePixelsAndLeavesTheContextAlpha) {
+    MakeCanvas(40, 20);
+    cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* cr = cairo_create(red);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    LGuiCocoaImage image;
+    image.SetFromCGImage(red, nullptr);
+    cairo_surface_destroy(red);
+
+    ctx().alpha = 0.25f;
+    LGuiDrawImageAlpha(&ctx(), image, 2.9f, 2.9f, 8.9f, 8.9f, 1.0f);
+    EXPECT_FLOAT_EQ(ctx().alpha, 0.25f);
+    EXPECT_RGB_NEAR(At(2, 2), 255, 0, 0, 0);   // from (2, 2), not 2.9: no half-covered edge
+    EXPECT_RGB_NEAR(At(9, 9), 255, 0, 0, 0);
+    EXPECT_TRUE(IsWhite(10, 10));              // 8 wide, not 8.9
+    LGuiDrawImageAlpha(&ctx(), image, 20, 2, 8, 8, 0.5f);
+    EXPECT_RGB_NEAR(At(24, 6), 255, 128, 128, 2);
 }
