@@ -155,10 +155,6 @@ bool LCocoaToolbarImpl::GetDropDownItemBounds(int command, float* x, float* y, f
     return true;
 }
 
-void LCocoaToolbarImpl::SetItemToolTip(int command, const char* toolTip) {
-    if (LCocoaToolbarItemImpl* item = FindItem(command)) item->SetToolTip(toolTip);
-}
-
 void LCocoaToolbarImpl::SelectItem(int command, bool selected) {
     LCocoaToolbarItemImpl* item = FindItem(command);
     if (!item) return;

@@ -46,7 +46,6 @@ public:
     bool IsItemVisible(int command) const override { return FindItem(command) != nullptr; }
     void SetDropDownCommand(int command, int dropDownCommand) override;
     bool GetDropDownItemBounds(int command, float* x, float* y, float* width, float* height) const override;
-    void SetItemToolTip(int command, const char* toolTip) override;
     void SelectItem(int command, bool selected) override;
     bool IsItemSelected(int command) const override;
 

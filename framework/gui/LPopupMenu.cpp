@@ -12,14 +12,6 @@ namespace {
 LPopupMenuBackend* g_backend = nullptr;
 LMenuRef g_helpMenu = nullptr;
 int g_nestingDepth = 0;
-
-// The first table entry of command, or null.
-const LKeyToCommandMap* FindEntry(int command, const LKeyToCommandMap* keys, size_t count) {
-    if (!keys) return nullptr;
-    for (size_t i = 0; i < count; i++)
-        if (keys[i].command == command) return &keys[i];
-    return nullptr;
-}
 }  // namespace
 
 LPopupMenuBackend* LPopupMenuBackend::Get() { return g_backend; }
@@ -42,8 +34,8 @@ bool LPopupMenu::Create(LWindow* owner, const char* title) {
 
 void LPopupMenu::AddItem(int command, const char* title) {
     if (!m_menu) return;
-    const LKeyToCommandMap* entry = FindEntry(command, m_keys, m_keyCount);
-    g_backend->AddItem(m_menu, command, title, entry ? &entry->key : nullptr, 0);
+    const LKey key = m_keys ? FindKeyForCommand(command, m_keys, m_keyCount) : LKey();
+    g_backend->AddItem(m_menu, command, title, key.IsEmpty() ? nullptr : &key, 0);
 }
 
 void LPopupMenu::AddItemWithShortcut(int command, const char* title, const LKey& key) {
@@ -55,8 +47,8 @@ void LPopupMenu::AddItemWithShortcut(int command, const char* title, const LKey&
 void LPopupMenu::AddTableItem(int command, const char* title, const LKeyToCommandMap* table, size_t count,
                               int imageId) {
     if (!m_menu) return;
-    if (const LKeyToCommandMap* entry = FindEntry(command, table, count))
-        return AddItemWithShortcut(command, title, entry->key);
+    const LKey key = table ? FindKeyForCommand(command, table, count) : LKey();
+    if (!key.IsEmpty()) return AddItemWithShortcut(command, title, key);
     if (imageId < 1) return AddItem(command, title);
     g_backend->AddItem(m_menu, command, title, nullptr, imageId);
 }

@@ -29,12 +29,6 @@ const LMenuTemplateEntry kShareEntries[] = {
     {9316, "LinkedInでOrvantaをシェアする", 327},
 };
 
-const LKeyToCommandMap* FindEntry(int command, const LKeyToCommandMap* keys, size_t count) {
-    if (!keys) return nullptr;
-    for (size_t i = 0; i < count; i++)
-        if (keys[i].command == command) return &keys[i];
-    return nullptr;
-}
 }  // namespace
 
 LToolBarBackend* LToolBarBackend::Get() { return g_backend; }
@@ -110,10 +104,10 @@ void LToolBar::AddItems(const ToolBarItem* items, size_t count, const LKeyToComm
         owned->item = items[i];
         owned->item.ownsTooltip = false;
         const ToolBarItem& source = items[i];
-        const LKeyToCommandMap* entry = FindEntry(source.command, keys, keyCount);
-        if (entry && source.tooltip && *source.tooltip) {
+        const LKey key = keys ? FindKeyForCommand(source.command, keys, keyCount) : LKey();
+        if (!key.IsEmpty() && source.tooltip && *source.tooltip) {
             char shortcut[260], text[260];
-            GetShortcutText(*entry, shortcut);
+            GetShortcutText(key, shortcut);
             FormatToolTip(source.tooltip, shortcut, text);
             owned->tooltip.reset(new char[strlen(text) + 1]);
             memcpy(owned->tooltip.get(), text, strlen(text) + 1);
@@ -202,17 +196,17 @@ bool LToolBar::GetDropDownItemRect(int command, LRectangle& out) const {
 void LToolBar::SetItemToolTip(LWindow* window, const void*, int id, const char* text, int,
                               const LKeyToCommandMap* keys, size_t keyCount) {
     if (!window) return;
-    const LKeyToCommandMap* entry = FindEntry(id, keys, keyCount);
-    if (!entry) return window->SetControlToolTip(id, text ? text : "");
+    const LKey key = keys ? FindKeyForCommand(id, keys, keyCount) : LKey();
+    if (key.IsEmpty()) return window->SetControlToolTip(id, text ? text : "");
     char shortcut[260], tip[260];
-    GetShortcutText(*entry, shortcut);
+    GetShortcutText(key, shortcut);
     FormatToolTip(text ? text : "", shortcut, tip);
     window->SetControlToolTip(id, tip);
 }
 
-void LToolBar::GetShortcutText(const LKeyToCommandMap& entry, char (&out)[260]) {
+void LToolBar::GetShortcutText(const LKey& key, char (&out)[260]) {
     LStringLongTemplate<char> text;
-    entry.key.GetShortcutText(text);
+    key.GetShortcutText(text);
     out[0] = 0;
     LTextCopyUtf8(out, text.GetText(), sizeof out);
 }

@@ -94,7 +94,7 @@ public:
     static void SetItemToolTip(LWindow* window, const void* ignored, int id, const char* text, int ignoredValue,
                                const LKeyToCommandMap* keys, size_t keyCount);
     // The entry's shortcut text ("" for none), cut to 259 bytes.
-    static void GetShortcutText(const LKeyToCommandMap& entry, char (&out)[260]);
+    static void GetShortcutText(const LKey& key, char (&out)[260]);
     // "text (shortcut)" cut on a character boundary to 259 bytes.
     static void FormatToolTip(const char* text, const char* shortcut, char (&out)[260]);
 

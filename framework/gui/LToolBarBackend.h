@@ -31,7 +31,6 @@ public:
     // The item's rectangle in content-view points with top 0 and the toolbar's
     // height; false (all zero) when there is no such item.
     virtual bool GetDropDownItemBounds(int command, float* x, float* y, float* width, float* height) const = 0;
-    virtual void SetItemToolTip(int command, const char* toolTip) = 0;
     virtual void SelectItem(int command, bool selected) = 0;
     virtual bool IsItemSelected(int command) const = 0;
 };
