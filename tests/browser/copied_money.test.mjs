@@ -6,7 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { runBrowserTest, standardHome, check, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, yenTwoRates, check, kUser } from './kit.mjs';
 import { chooseCustomer, markReply, press, waitForReply } from './editorkit.mjs';
 
 // The rows as the editors store them: 350,000 at 10 %, 98,000 at 8 % and the 10 %
@@ -26,10 +26,7 @@ const rows = [
 
 const setup = [
   ...standardHome(),
-  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
-   'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
-  ['record', '', 'Misc', 'Tax', 'TaxSystem=2', 'TaxName1=消費税(10%)', 'TaxRate1=10', 'TaxName2=消費税(8%)',
-   'TaxRate2=8', 'DefaultRate=1', 'TaxInclusive=0'],
+  ...yenTwoRates(),
   // The invoice is paid 200,000 of 441,756: the customer owes 241,756.
   ['record', '', 'Items', 'SV', 'Description=保守作業', 'Value=350000', 'ValueDigits=0', 'TaxRate=2'],
   ['record', '', 'Items', 'FD', 'Description=弁当', 'Value=98000', 'ValueDigits=0', 'TaxRate=3'],

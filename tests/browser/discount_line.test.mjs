@@ -2,15 +2,12 @@
 // rows and shipping, typed into the invoice editor as a user types: the row shows what
 // the totals take off, so the rows' totals add up to the live 小計, and recording stores
 // the row and totals the page showed.
-import { runBrowserTest, standardHome, check, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, yenTwoRates, check, kUser } from './kit.mjs';
 import { chooseCustomer, press } from './editorkit.mjs';
 
 const setup = [
   ...standardHome(),
-  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
-   'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
-  ['record', '', 'Misc', 'Tax', 'TaxSystem=2', 'TaxName1=消費税(10%)', 'TaxRate1=10', 'TaxName2=消費税(8%)',
-   'TaxRate2=8', 'DefaultRate=1', 'TaxInclusive=0'],
+  ...yenTwoRates(),
   ['record', '', 'Customers', 'A社', 'Balance=0'],
 ];
 

@@ -127,6 +127,17 @@ export function standardHome() {
   ];
 }
 
+// A business in yen without decimals and with the two consumption-tax rates, 10 % as the
+// default and 8 % reduced: the records a money test starts from after standardHome().
+export function yenTwoRates() {
+  return [
+  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
+   'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
+  ['record', '', 'Misc', 'Tax', 'TaxSystem=2', 'TaxName1=消費税(10%)', 'TaxRate1=10', 'TaxName2=消費税(8%)',
+   'TaxRate2=8', 'DefaultRate=1', 'TaxInclusive=0'],
+  ];
+}
+
 // Waits for the page to answer; gives up at once when stopped() says the service has
 // ended (it will never answer then).
 async function waitForPage(url, timeoutMs, stopped) {

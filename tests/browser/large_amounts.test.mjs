@@ -2,7 +2,7 @@
 // views of an invoice, a quote and an order in a narrow window: every amount stays on
 // one line, where the browser broke the discount row's "-¥70,595,432,022" after its
 // sign, and the totals are the stored ones.
-import { runBrowserTest, standardHome, check, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, yenTwoRates, check, kUser } from './kit.mjs';
 
 // 999 x 999,999,999 at 10 % and 77 x 123,456,789 at 8 %, 7 % off each, cut toward zero.
 const rows = [
@@ -24,10 +24,7 @@ const rows = [
 
 const setup = [
   ...standardHome(),
-  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
-   'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
-  ['record', '', 'Misc', 'Tax', 'TaxSystem=2', 'TaxName1=消費税(10%)', 'TaxRate1=10', 'TaxName2=消費税(8%)',
-   'TaxRate2=8', 'DefaultRate=1', 'TaxInclusive=0'],
+  ...yenTwoRates(),
   ['record', '', 'Customers', 'A社', 'Balance=1031524998892'],
   ['record', '', 'Invoices', 'I1', 'Customer=A社', 'Date=2026-12-01', 'IsDraft=0', ...rows],
   ['record', '', 'Quotes', 'Q1', 'Customer=A社', 'Date=2026-12-01', 'IsDraft=0', ...rows],
