@@ -183,10 +183,16 @@ for (const [label, id] of invoices) {
     // at 2.2-2.5x the bare program instead of 0.9-1.1x at a load of 30-70).
     await new Promise((resolve) => setTimeout(resolve, settleMs));
     engine.push((await enginePdf(id)).ms);
+    // The bare client's request and the bare drawing take turns at going first, so
+    // neither always finds the processors the warmer.
+    const bareDraw = async () => {
+      const drawing = await bareProgram.draw();
+      bare.push(drawing.ms);
+      bareOwn.push(drawing.own);
+    };
+    if (i % 2) await bareDraw();
     engineBare.push((await engineRaw(id)).ms);
-    const drawing = await bareProgram.draw();
-    bare.push(drawing.ms);
-    bareOwn.push(drawing.own);
+    if (i % 2 === 0) await bareDraw();
   }
   bareProgram.close();
   const chromiumPages = pages((await chromiumPdf(id)).body);
