@@ -223,19 +223,22 @@ if wants pdf; then
     bench pdf 900 node bench/web/PdfDownloadBench.mjs "$bin/invoice_list_serve" "$modules" "$pdf_runs" 250 &&
       failed_as="" || failed_as="PdfDownloadBench.mjs $(why pdf)"
     # "<label> invoice <id> (...), median of N alternating runs: engine X ms, Chromium goto + pdf Y ms, ...,
-    # bare cairo + Pango Z ms, ..."
+    # engine by a bare client W ms, bare cairo + Pango Z ms, ..."
     grep -a 'alternating runs: engine' "$work/pdf.log" | while read -r line; do
       ours=$(echo "$line" | sed -E 's/.*engine ([0-9.]+) ms.*/\1/')
       ref=$(echo "$line" | sed -E 's/.*pdf ([0-9.]+) ms.*/\1/')
       bare=$(echo "$line" | sed -E 's/.*bare cairo \+ Pango ([0-9.]+) ms.*/\1/')
+      engine_bare=$(echo "$line" | sed -E 's/.*engine by a bare client ([0-9.]+) ms.*/\1/')
       if [ "${line%% invoice *}" = "one page" ]; then
         work_name="PDF download of a one-page invoice"; chromium_goal="<= 0.025 (40x faster)"
       else
         work_name="PDF download of an invoice of 250 lines"; chromium_goal="<= 0.0667 (15x faster)"
       fi
       figure "$work_name, beside warm headless Chromium" "$ours ms" "$ref ms" "-" "$chromium_goal" "$started"
-      # The same pages drawn by cairo and Pango straight, warm, in the same fonts.
-      figure "$work_name, beside a bare cairo + Pango program drawing the same pages" "$ours ms" "$bare ms" "-" \
+      # The same pages drawn by cairo and Pango straight, warm, in the same fonts; both sides
+      # timed alike by the bench's clock, from asking for the PDF to its last byte (the
+      # engine by a bare socket client, as Chromium's figure keeps node's http client).
+      figure "$work_name, beside a bare cairo + Pango program drawing the same pages" "$engine_bare ms" "$bare ms" "-" \
         "<= 1.5" "$started"
     done
     for work_name in "PDF download of a one-page invoice" "PDF download of an invoice of 250 lines"; do
