@@ -18,7 +18,13 @@ void Mark(char* out260, int64_t& amount) {
 
 bool ListedDocumentTotal(LProfile& business, const LRecord& document, const char* suffix, char* out260,
                          int64_t& total) {
-    if (DocumentIsDamaged(document, business.currencyFormat.currencyDecimals)) {
+    return ListedDocumentTotalOf(business, document, DocumentIsDamaged(document, business.currencyFormat.currencyDecimals),
+                                 suffix, out260, total);
+}
+
+bool ListedDocumentTotalOf(LProfile& business, const LRecord& document, bool damaged, const char* suffix, char* out260,
+                           int64_t& total) {
+    if (damaged) {
         Mark(out260, total);
         return true;
     }

@@ -13,6 +13,9 @@ constexpr const char* kDamagedListMark = "破損";
 // document reads as damaged (DocumentIsDamaged); total is then 0. True when damaged.
 bool ListedDocumentTotal(LProfile& business, const LRecord& document, const char* suffix, char* out260,
                          int64_t& total);
+// The same for a document whose damage is known already (a list's walk asks once).
+bool ListedDocumentTotalOf(LProfile& business, const LRecord& document, bool damaged, const char* suffix, char* out260,
+                           int64_t& total);
 
 // The same for an amount a record keeps under name (a payment's "Amount", a customer's
 // "Balance"): the mark when it is no stored number or lies beyond the money range.

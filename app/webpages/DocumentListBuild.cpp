@@ -34,15 +34,15 @@ void DocumentListWriteNewDocumentButton(LWebPage& page, const char* kind, const 
     DocumentListWriteNewButton(page, action.GetText(), caption);
 }
 
-void DocumentListEditAddress(const LRecord& tax, LDocumentRecord& document, const char* editorPath, const char* type,
-                             bool viewOnly, LStringLongTemplate<char>& out) {
-    if (!viewOnly && DocumentHasOldTaxRatesFor(tax, document)) {
+void DocumentListEditAddress(bool askRateChange, const char* id, const char* editorPath, const char* type,
+                             LStringLongTemplate<char>& out) {
+    if (askRateChange) {
         out.Append("ratechanged?class=");
         out.Append(editorPath);
-        DocumentListAppendUrl(out, {"&type=", type, "&id=", document.record.GetId()});
+        DocumentListAppendUrl(out, {"&type=", type, "&id=", id});
     } else {
         out.Append(editorPath);
-        DocumentListAppendUrl(out, {"?type=", type, "&id=", document.record.GetId(), "&oldrate=false"});
+        DocumentListAppendUrl(out, {"?type=", type, "&id=", id, "&oldrate=false"});
     }
 }
 

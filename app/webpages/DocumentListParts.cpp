@@ -10,6 +10,7 @@
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DamagedListMark.h"
 #include "app/records/FilterPeriods.h"
+#include "app/records/ListedDocumentFacts.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringSchedule.h"
@@ -277,6 +278,7 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
     LRecordTable table;
     table.OpenFolder(asked.business.dataFolder, tableName);
     LDocumentListRows shared(asked.business, asked.type);
+    LListedDocumentMemo& memo = ListedDocumentMemoOf(asked.business.dataFolder, tableName);
     LRecordEnumerator* walk = table.EnumerateRecords(document.record);
     char date[kShortTextSize], customer[kShortTextSize], markedCustomer[2 * kShortTextSize];
     LStringLongTemplate<char> edit;
@@ -285,15 +287,18 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
         if (!DocumentListDateInPeriod(asked.filter, date)) continue;
         document.record.GetString("Customer", "", customer);
         if (asked.filter.customer[0] && strcmp(customer, asked.filter.customer) != 0) continue;
+        LListedDocumentFacts facts = ListedDocumentFacts(&memo, shared.tax, document,
+                                                         asked.business.currencyFormat.currencyDecimals, !asked.viewOnly);
         edit.Empty();
-        DocumentListEditAddress(shared.tax, document, editorPath, asked.type, asked.viewOnly, edit);
+        DocumentListEditAddress(facts.oldTaxRates, document.record.GetId(), editorPath, asked.type, edit);
         // A phone's row shows no amount: a damaged document's mark follows its customer.
         const char* shownCustomer = customer;
-        if (asked.phone && DocumentIsDamaged(document.record, asked.business.currencyFormat.currencyDecimals)) {
+        if (asked.phone && facts.damaged) {
             snprintf(markedCustomer, sizeof markedCustomer, "%s %s", customer, kDamagedListMark);
             shownCustomer = markedCustomer;
         }
-        LDocumentListEntry entry{document, document.record.GetId(), date, shownCustomer, edit.GetText(), drafts};
+        LDocumentListEntry entry{document, document.record.GetId(), date, shownCustomer, edit.GetText(), drafts,
+                                 facts.damaged};
         asked.table.AddRow(makeRow(asked, shared, entry));
     }
     if (walk) walk->DeleteThis();
@@ -319,7 +324,7 @@ LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDoc
         row->AddNumericColumn(2);
     }
     DocumentListAddCustomerCell(*row, profile.customer);
-    if (!phone) DocumentListAddTotalCell(*row, business, record, amountSuffix);
+    if (!phone) DocumentListAddTotalCell(*row, business, profile, amountSuffix);
     int interval = record.GetInt("RecurInterval", 2);
     const char* recurrence = interval >= 0 && interval <= 7 ? kRecurrenceTexts[interval] : "?";
     row->AddCellWithSortKey(recurrence, "%H", recurrence);
@@ -355,17 +360,18 @@ void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const cha
     row.AddTextCell(text, text);
 }
 
-bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
-                               const char* suffix) {
+bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LDocumentListEntry& document,
+                               int amountColumn, const char* suffix) {
     row.AddNumericColumn(amountColumn);
-    DocumentListAddValueCell(row, document, "SalesPerson");
+    DocumentListAddValueCell(row, document.document.record, "SalesPerson");
     return DocumentListAddTotalCell(row, business, document, suffix);
 }
 
-bool DocumentListAddTotalCell(LWebListRow& row, LProfile& business, const LRecord& document, const char* suffix) {
+bool DocumentListAddTotalCell(LWebListRow& row, LProfile& business, const LDocumentListEntry& document,
+                              const char* suffix) {
     char money[kShortTextSize];
     int64_t total = 0;
-    if (!ListedDocumentTotal(business, document, suffix, money, total)) {
+    if (!ListedDocumentTotalOf(business, document.document.record, document.damaged, suffix, money, total)) {
         DocumentListAddMoneyCell(row, business, total, suffix);
         return false;
     }

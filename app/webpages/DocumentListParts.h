@@ -122,10 +122,11 @@ bool DocumentListShowsTable(const char* type, bool drafts);
 // The new-document button of kind ("quote"): its editor returns to the kind's list.
 void DocumentListWriteNewDocumentButton(LWebPage& page, const char* kind, const char* type, const char* caption);
 
-// The editor address of a listed document (editorPath "quoteprop"), appended to out:
-// the rate-change question first when its tax rates are old and the account may edit.
-void DocumentListEditAddress(const LRecord& tax, LDocumentRecord& document, const char* editorPath, const char* type,
-                             bool viewOnly, LStringLongTemplate<char>& out);
+// The editor address of a listed document id (editorPath "quoteprop"), appended to out:
+// the rate-change question first when askRateChange (its tax rates are old and the
+// account may edit: ListedDocumentFacts).
+void DocumentListEditAddress(bool askRateChange, const char* id, const char* editorPath, const char* type,
+                             LStringLongTemplate<char>& out);
 
 // A document of a list that passes the filter, as the walk hands it to the kind's row.
 struct LDocumentListEntry {
@@ -135,6 +136,7 @@ struct LDocumentListEntry {
     const char* customer;
     const char* edit;  // the address of its editor (DocumentListEditAddress)
     bool drafts;       // from the drafts' table
+    bool damaged;      // reads as damaged (DocumentIsDamaged)
 };
 class LDocumentListRows;
 // The row of one document, for the walk to add to the table.
@@ -163,7 +165,8 @@ void DocumentListAddDeleteCell(LWebListRow& row, const char* deletePath, const c
 void DocumentListAddMoneyCell(LWebListRow& row, LProfile& business, int64_t amount, const char* suffix);
 // The document's "Total" as a money cell, or the damaged mark (kDamagedListMark) when the
 // document reads as damaged; true then.
-bool DocumentListAddTotalCell(LWebListRow& row, LProfile& business, const LRecord& document, const char* suffix);
+bool DocumentListAddTotalCell(LWebListRow& row, LProfile& business, const LDocumentListEntry& document,
+                              const char* suffix);
 // A record's amount under name the same way (a payment's "Amount", a customer's "Balance").
 bool DocumentListAddAmountCell(LWebListRow& row, LProfile& business, const LRecord& record, const char* name,
                                const char* suffix);
@@ -173,8 +176,8 @@ void DocumentListAddCustomerCell(LWebListRow& row, const char* customer);
 void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const char* name);
 // The document's sales person and amount ("Total" as money with suffix, sorted as a
 // number in column amountColumn); true when the amount reads as damaged.
-bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
-                               const char* suffix);
+bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LDocumentListEntry& document,
+                               int amountColumn, const char* suffix);
 // A recurring profile's row up to its dates: on desktops the selection box, the reference,
 // the customer, the amount (money with amountSuffix), the interval and the start, last
 // and next issue; on phones the customer, the interval and the last issue.

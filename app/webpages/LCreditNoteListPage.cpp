@@ -35,7 +35,7 @@ LWebListRow* CreditNoteListAddRows(LDocumentListRowsRequest& asked, LDocumentLis
     }
     DocumentListAddCustomerCell(*row, note.customer);
     if (!asked.phone) {
-        if (DocumentListAddSalesCells(*row, asked.business, note.document.record, 5, "")) {
+        if (DocumentListAddSalesCells(*row, asked.business, note, 5, "")) {
             row->AddTextCell("", "");
         } else {
             int64_t credit = note.document.record.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(copy, asked.business);

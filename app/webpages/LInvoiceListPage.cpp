@@ -88,7 +88,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     if (!phone) {
         DocumentListAddValueCell(*row, record, "SalesPerson");
         int64_t total = 0;
-        bool damaged = ListedDocumentTotal(asked.business, record, "", money, total);
+        bool damaged = ListedDocumentTotalOf(asked.business, record, invoice.damaged, "", money, total);
         IntegerText(total, text);
         row->AddTextCell(damaged ? "" : text, money);
         // The stored amount of the record in hand (what DocumentGetAmountPaid reads).

@@ -38,7 +38,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     }
     DocumentListAddCustomerCell(*row, order.customer);
     if (!asked.phone) {
-        DocumentListAddSalesCells(*row, asked.business, record, 5, " ");
+        DocumentListAddSalesCells(*row, asked.business, order, 5, " ");
         if (!asked.viewOnly) {
             shared.AddConversionCell(*row, !order.drafts && record.GetInt("Status", 0) != 1, "orderci", id,
                                      "create_invoice.gif", "請求書作成");

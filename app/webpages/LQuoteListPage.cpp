@@ -25,7 +25,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     LWebNumericListRow* row = DocumentListStartRow(quote.date, id, quote.drafts, asked.phone, quote.edit);
     DocumentListAddCustomerCell(*row, quote.customer);
     if (!asked.phone) {
-        DocumentListAddSalesCells(*row, asked.business, record, 4, " ");
+        DocumentListAddSalesCells(*row, asked.business, quote, 4, " ");
         if (!asked.viewOnly) {
             int status = quote.drafts ? 0 : record.GetInt("Status", 0);
             shared.AddConversionCell(*row, !quote.drafts && status == 0, "quoteco", id, "place_order.gif",

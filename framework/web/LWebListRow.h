@@ -87,8 +87,11 @@ public:
     // its calls would be dropped.
     [[gnu::always_inline]] void PrefetchFields() const {
         const char* self = reinterpret_cast<const char*>(this);
-        for (size_t at = 0; at < sizeof(LWebListRow); at += 64) __builtin_prefetch(self + at);
+        const size_t before = size_t(query - self);
+        for (size_t at = 0; at < before; at += 64) __builtin_prefetch(self + at);
     }
+    // Only what freeing the row reads.
+    [[gnu::always_inline]] void PrefetchHead() const { __builtin_prefetch(this); }
     [[gnu::always_inline]] void PrefetchText() const {
         const char* start = text;
         if (!start) return;
@@ -96,8 +99,6 @@ public:
     }
 
     LWebListRow* next = nullptr;
-    // Link parameters (already URL-encoded by the page).
-    char query[kShortTextSize];
     int sortColumn = 0;
     bool ascending = true;
     int rank = 0;
@@ -121,6 +122,14 @@ private:
     LWebListCellSpan* spans;
     int cellCount = 0;
     int spanCapacity = kFirstSpans;
+
+public:
+    // Link parameters (already URL-encoded by the page). Last: a long list's sorting,
+    // writing and freeing read the fields above and the cells of every row, and most rows
+    // carry no parameters.
+    char query[kShortTextSize];
+
+private:
 
     void AddFormattedCell(const char* key, const char* format, va_list args);
     // "<a href=\"" and the address with the row's query, escaped; the quote left open.

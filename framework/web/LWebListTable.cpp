@@ -59,13 +59,14 @@ void LWebListTable::FreeColumns() {
 
 void LWebListTable::FreeRows() {
     lastRow = nullptr;
-    std::vector<const LWebListRow*> order;
-    for (const LWebListRow* row = rows; row; row = row->next) order.push_back(row);
     rows = nullptr;
-    for (size_t at = 0; at < order.size(); at++) {
-        WebListPrefetchAhead(order, at);
-        delete order[at];
+    for (size_t at = 0; at < added.size(); at++) {
+        if (at + 8 < added.size()) added[at + 8]->PrefetchHead();
+        delete added[at];
     }
+    added.clear();
+    sortedOrder.clear();
+    listInAddOrder = true;
 }
 
 void LWebListTable::Init() {
@@ -123,6 +124,7 @@ void LWebListTable::AddRow(LWebListRow* row) {
     while (*end) end = &(*end)->next;
     *end = row;
     lastRow = row;
+    added.push_back(row);
 }
 
 int LWebListTable::ColumnCount() const { return columnCount; }
@@ -229,7 +231,12 @@ void LWebListTable::SortRows() {
         bool numbers;
     };
     std::vector<LWebListRow*> listed;
-    for (LWebListRow* row = rows; row; row = row->next) listed.push_back(row);
+    if (listInAddOrder) {
+        listed = added;
+    } else {
+        listed.reserve(added.size());
+        for (LWebListRow* row = rows; row; row = row->next) listed.push_back(row);
+    }
     std::vector<Entry> order;
     order.reserve(listed.size());
     for (size_t at = 0; at < listed.size(); at++) {
@@ -249,6 +256,10 @@ void LWebListTable::SortRows() {
         it->row->next = rows;
         rows = it->row;
     }
+    listInAddOrder = false;
+    sortedOrder.clear();
+    sortedOrder.reserve(order.size());
+    for (const Entry& entry : order) sortedOrder.push_back(entry.row);
 }
 
 void LWebListTable::WriteEmptyRow(LWebResponse& page) {
@@ -261,9 +272,15 @@ void LWebListTable::WriteEmptyRow(LWebResponse& page) {
 void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool alignTop) {
     topAlign = alignTop;
     rowsWritten = 0;
-    if (sorting) SortRows();
     std::vector<const LWebListRow*> order;
-    for (const LWebListRow* row = rows; row; row = row->next) order.push_back(row);
+    if (sorting) {
+        SortRows();
+        order.swap(sortedOrder);
+    } else if (listInAddOrder) {
+        order.assign(added.begin(), added.end());
+    } else {
+        for (const LWebListRow* row = rows; row; row = row->next) order.push_back(row);
+    }
     FindLinkShapes(page, order);
     std::vector<const LWebListLinkShape*> shapes;
     for (const LWebListColumn* column = columns; column; column = column->next) shapes.push_back(&column->linkShape);

@@ -4,6 +4,8 @@
 // direction the request names, and the written table carries the sort state and keys
 // so that table.js re-sorts it on a click without asking the server. The sort is stable:
 // rows that compare equal keep the order they were added in. Connection thread only.
+#include <vector>
+
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/web/LWebListLinks.h"
@@ -99,6 +101,13 @@ public:
 
 private:
     LWebListRow* lastRow = nullptr;
+    // The rows in the order they were added, which is also their order in memory: freeing
+    // them, and the first sort, go through them without following the list from row to
+    // row. listInAddOrder: no sort has relinked the list yet.
+    std::vector<LWebListRow*> added;
+    bool listInAddOrder = true;
+    // The list's order after the last sort, for the write that follows it.
+    std::vector<const LWebListRow*> sortedOrder;
     // The table's number among the page's tables of short links (its data-links) while
     // WriteBody writes it; 0 for none.
     int linksNumber = 0;

@@ -1,5 +1,6 @@
 #include "framework/web/LWebListTableText.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ void WriteIconLinkTail(LStringLongTemplate<char>& out, const char* icon, const c
 // once per thread.
 struct TailMemo {
     std::string icon, title, tail;
+    // Where the texts were met last: a page passes the same constants row after row, so
+    // the same addresses with the same texts answer without comparing them.
+    const char* iconAt;
+    const char* titleAt;
 };
 constexpr size_t kTailMemos = 16;
 
@@ -102,14 +107,25 @@ void WebListAppendIconLinkTail(LStringLongTemplate<char>& out, const char* icon,
     thread_local std::vector<TailMemo> memos;
     const char* i = icon ? icon : "";
     const char* t = title ? title : "";
-    for (const TailMemo& memo : memos)
+    for (TailMemo& memo : memos) {
+        // The same address may hold another text by now (a caller's buffer): the
+        // addresses only say where to compare first.
+        if (memo.iconAt == i && memo.titleAt == t && strcmp(memo.icon.c_str(), i) == 0 &&
+            strcmp(memo.title.c_str(), t) == 0) {
+            out.Append(memo.tail.data(), memo.tail.size());
+            return;
+        }
+    }
+    for (TailMemo& memo : memos)
         if (memo.icon == i && memo.title == t) {
+            memo.iconAt = i;
+            memo.titleAt = t;
             out.Append(memo.tail.data(), memo.tail.size());
             return;
         }
     LStringLongTemplate<char> tail;
     WriteIconLinkTail(tail, icon, title);
     if (memos.size() == kTailMemos) memos.erase(memos.begin());
-    memos.push_back({i, t, std::string(tail.GetText(), tail.GetLength())});
+    memos.push_back({i, t, std::string(tail.GetText(), tail.GetLength()), i, t});
     out.Append(tail.GetText(), tail.GetLength());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/records/LDocumentRecord.h"
+#include "app/records/ListedDocumentFacts.h"
 #include "app/webpages/DocumentListParts.h"
 #include "framework/store/LRecord.h"
 
@@ -33,7 +34,8 @@ TEST(DocumentListEditAddress, AsksAboutOldRatesOnlyWhereTheAccountMayEdit) {
         if (c.exempt) quote.record.SetInt("TaxRate", 1);
         LStringLongTemplate<char> out;
         out.Append("kept:");
-        DocumentListEditAddress(tax, quote, c.editor, c.type, c.viewOnly, out);
+        LListedDocumentFacts facts = ListedDocumentFacts(nullptr, tax, quote, 0, !c.viewOnly);
+        DocumentListEditAddress(facts.oldTaxRates, quote.record.GetId(), c.editor, c.type, out);
         EXPECT_EQ(std::string("kept:") + c.expected, out.GetText()) << c.editor;
     }
 }

@@ -154,6 +154,46 @@ TEST(LInvoiceListPage, CellValuesStayText) {
     EXPECT_TRUE(Has(page, "&quot;&gt;&lt;img src=x onerror=window.__x=1&gt;"));
 }
 
+// What a list keeps of an unchanged document between requests never outlives a change:
+// each edit shows on the very next request.
+TEST(LInvoiceListPage, AnEditShowsOnTheNextList) {
+    Home home;
+    // 10003's line keeps the rate of the business's consumption tax (which opening the
+    // business names "消費税(10%)"), until the tax settings change it.
+    home.Set("Misc", "Tax", "TaxSystem", "1");
+    home.Set("Misc", "Tax", "TaxRate1", "10");
+    home.Set("Invoices", "10003", "ItemCount", "1");
+    home.Set("Invoices", "10003", "Item1Qty", "1");
+    home.Set("Invoices", "10003", "Item1TaxName", "消費税(10%)");
+    home.Set("Invoices", "10003", "Item1TaxRate", "10/0/0");
+    home.Set("Invoices", "10003", "ShippingTaxRate", "0");
+    struct Case {
+        const char* table;
+        const char* id;
+        const char* name;
+        const char* value;
+        const char* row;     // the row that shows the change
+        const char* before;  // in the row before the edit, not after it
+        const char* after;   // in the row after it, not before it
+    } const cases[] = {
+        {"Invoices", "10000", "AmountPaid", "1000", "10000", "未払い", "入金済み"},
+        {"Invoices", "10002", "Total", "1e999", "10002", "一部未払い", "破損"},
+        {"Misc", "Tax", "TaxRate1", "8", "10003", "invoiceprop?type=recorded&amp;id=10003",
+         "ratechanged?class=invoiceprop&amp;type=recorded&amp;id=10003"},
+    };
+    for (const Case& c : cases) {
+        // Twice: the second request is answered from what the first kept.
+        home.Show("type=recorded&filterperiod=0");
+        std::string row = RowOf(home.Show("type=recorded&filterperiod=0"), c.row);
+        EXPECT_TRUE(Has(row, c.before)) << c.name;
+        EXPECT_FALSE(Has(row, c.after)) << c.name;
+        home.Set(c.table, c.id, c.name, c.value);
+        row = RowOf(home.Show("type=recorded&filterperiod=0"), c.row);
+        EXPECT_TRUE(Has(row, c.after)) << c.name;
+        EXPECT_FALSE(Has(row, c.before)) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {
