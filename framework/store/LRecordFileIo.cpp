@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +32,21 @@ constexpr const char* kTempSuffix = ".tmp";
 constexpr int kReplacedRetries = 1000;
 
 std::atomic<unsigned> g_tempCounter{0};
+
+// Every save names a temp file, and a system call costs about a microsecond on the
+// machines we run on: the process id is asked once, and again by a forked child. The
+// process-wide serial alone keeps the names of its threads apart.
+std::atomic<int> g_tempPid{0};
+void ForgetTempPid() { g_tempPid.store(0, std::memory_order_relaxed); }
+int TempPid() {
+    int pid = g_tempPid.load(std::memory_order_relaxed);
+    if (pid) return pid;
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, ForgetTempPid); });
+    pid = int(getpid());
+    g_tempPid.store(pid, std::memory_order_relaxed);
+    return pid;
+}
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 }  // namespace
@@ -146,8 +163,7 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
                      int* keptFd, bool flush) {
     if (keptFd) *keptFd = -1;
     unsigned serial = g_tempCounter.fetch_add(1);
-    uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%ld.%u%s", folder, kTempPrefix, int(getpid()),
-                                long(syscall(SYS_gettid)), serial, kTempSuffix);
+    uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%u%s", folder, kTempPrefix, TempPid(), serial, kTempSuffix);
     if (n >= size - 1) return false;
     int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     // A table folder is made once a process (LRecordTable::Open): one removed since is

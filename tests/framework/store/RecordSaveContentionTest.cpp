@@ -10,6 +10,8 @@
 #include <string>
 
 #include "framework/core/LFileLock.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
@@ -44,15 +46,21 @@ long long NowMs() {
     _exit(0);
 }
 
-TEST(RecordSaveContention, EverySaveSucceedsWhileAPeerTakesTheLockEvery2Ms) {
+// A table with record "1001" saved once.
+struct RecordSaveContention : ::testing::Test {
+    void SetUp() override {
+        table.OpenFolder(dir.Path().c_str(), "Invoices");
+        table.BindRecord(record, "1001");
+        record.SetString("Count", "0");
+        ASSERT_TRUE(table.WriteRecord(record));
+    }
     testsupport::TempDir dir;
-    RecordStoreSetLockTimeout(kFileLockRecordTimeoutMs);
     LRecordTable table;
-    table.OpenFolder(dir.Path().c_str(), "Invoices");
     LRecord record;
-    table.BindRecord(record, "1001");
-    record.SetString("Count", "0");
-    ASSERT_TRUE(table.WriteRecord(record));
+};
+
+TEST_F(RecordSaveContention, EverySaveSucceedsWhileAPeerTakesTheLockEvery2Ms) {
+    RecordStoreSetLockTimeout(kFileLockRecordTimeoutMs);
     char path[260];
     ASSERT_TRUE(table.GetRecordPath(path, "1001"));
 
@@ -89,6 +97,41 @@ TEST(RecordSaveContention, EverySaveSucceedsWhileAPeerTakesTheLockEvery2Ms) {
     char count[260];
     back.GetString("Count", "", count);
     EXPECT_STREQ(count, "200");
+}
+
+// A child forked by a process that has saved goes on from its parent's serial of temp
+// names: its own names must still differ, or its save and its parent's next one would
+// want the same temp file.
+TEST_F(RecordSaveContention, AForkedChildsTempFilesNeverTakeItsParentsNames) {
+    LStringLongTemplate<char> text;
+    text.Append("Count=1");
+    int names[2];
+    ASSERT_EQ(pipe(names), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Left in place, as a save still at work leaves it.
+        char temp[260];
+        int kept = -1;
+        bool written = RecordTempWrite(table.GetPath(), text, temp, &kept);
+        _exit(written && write(names[1], temp, strlen(temp) + 1) > 0 ? 0 : 1);
+    }
+    close(names[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    char childTemp[260] = {};
+    ASSERT_GT(read(names[0], childTemp, sizeof childTemp), 0);
+    close(names[0]);
+
+    char temp[260];
+    int kept = -1;
+    ASSERT_TRUE(RecordTempWrite(table.GetPath(), text, temp, &kept)) << "beside " << childTemp;
+    EXPECT_STRNE(temp, childTemp);
+    close(kept);
+    table.BindRecord(record, "1001");
+    record.SetString("Count", "2");
+    EXPECT_TRUE(table.WriteRecord(record));
 }
 
 }  // namespace
