@@ -49,6 +49,15 @@ void ReportGetText(const LRecord& record, const char* name, char* out260) {
     ReportCopyText(out260, text.GetText());
 }
 
+const char* ReportPeekText(const LRecord& record, const LRecordValueKey& key, char* out260) {
+    uint64_t length = 0;
+    const char* text = record.PeekText(key, length);
+    if (text && length < kReportTextSize - 1) return text;
+    // Missing, or long enough to be cut.
+    ReportGetText(record, key.name, out260);
+    return out260;
+}
+
 int64_t ReportInvoiceAmountPaid(LDocumentRecord& invoice) {
     return invoice.IsDraft() ? 0 : invoice.record.GetInt64("AmountPaid", 0);
 }

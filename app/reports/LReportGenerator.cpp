@@ -28,6 +28,17 @@ bool ReportPeriodContains(const ReportPeriod& period, const char* dateText) {
 time_t ReportDayMoments::At(const char* dateText) {
     if (!dateText || !dateText[0]) return 0;
     std::string_view day(dateText);
+    size_t at = 0;
+    const int32_t number = StoredDayNumber(day, at);
+    if (number >= 0) {
+        MomentSlot& slot = m_slots[at % kMomentSlots];
+        if (slot.day != number) {
+            slot.moment = 0;
+            LDateTimeFromText(slot.moment, dateText, m_time);
+            slot.day = number;
+        }
+        return slot.moment;
+    }
     auto found = m_moments.find(day);
     if (found != m_moments.end()) return found->second;
     time_t t = 0;
@@ -54,13 +65,8 @@ bool ReportPeriodDays::Contains(const char* dateText) {
 }
 
 bool ReportPeriodDays::Contains(const LRecord& record, const LRecordValueKey& key) {
-    uint64_t length = 0;
-    const char* text = record.PeekText(key, length);
-    if (text && length < kReportTextSize - 1) return Contains(text);
-    // Missing, or long enough to be cut as a report reads texts.
     char day[kReportTextSize];
-    ReportGetText(record, key.name, day);
-    return Contains(day);
+    return Contains(ReportPeekText(record, key, day));
 }
 
 bool ReportPeriodDays::ContainsText(const char* dateText) {

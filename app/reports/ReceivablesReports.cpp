@@ -1,5 +1,5 @@
 // The aged receivables and unpaid receivables reports.
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <unordered_map>
 
@@ -128,23 +128,26 @@ LUnpaidReceivablesReport::LUnpaidReceivablesReport(LProfile* profile, int sortCo
 }
 
 void LUnpaidReceivablesReport::Build() {
+    static const LRecordValueKey kBalance("Balance"), kOldestDue("OldestDue"), kLastInvoice("LastInvoice"),
+        kSalesPerson("SalesPerson");
     table.rowCount = 0;
     time_t now = Now();
     int64_t sum = 0;
     LRecord customer;
     ReportDayMoments dueDays("12:00:00");
     ReportForEachRecord(Profile(), "Customers", customer, [&](LRecord& record) {
-        int64_t balance = record.GetInt64("Balance", 0);
+        int64_t balance = record.GetInt64(kBalance, 0);
         if (balance <= 0) return;
-        char oldestDue[kReportTextSize], lastInvoice[kReportTextSize], salesPerson[kReportTextSize];
-        ReportGetText(record, "OldestDue", oldestDue);
-        ReportGetText(record, "LastInvoice", lastInvoice);
-        ReportGetText(record, "SalesPerson", salesPerson);
+        // Read in place: AddRow copies them.
+        char cut[3][kReportTextSize];
+        const char* oldestDue = ReportPeekText(record, kOldestDue, cut[0]);
+        const char* lastInvoice = ReportPeekText(record, kLastInvoice, cut[1]);
+        const char* salesPerson = ReportPeekText(record, kSalesPerson, cut[2]);
         // A customer without a due day has nothing overdue (not the days since 1970).
         time_t t = dueDays.At(oldestDue);
-        char days[32] = "0";
+        char days[24] = "0";
         if (t != 0 && now > t)
-            snprintf(days, sizeof days, "%lld", (long long)((int64_t(now) - int64_t(t)) / kSecondsPerDay));
+            *std::to_chars(days, days + sizeof days - 1, (int64_t(now) - int64_t(t)) / kSecondsPerDay).ptr = 0;
         char balanceText[kReportTextSize], oldestShown[kReportTextSize];
         FormatAmount(balance, balanceText, false);
         FormatStoredDay(oldestDue, oldestShown);

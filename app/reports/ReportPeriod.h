@@ -34,7 +34,15 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view day) const { return std::hash<std::string_view>{}(day); }
     };
+    // The moments of days stored as "YYYY-MM-DD", by the day's number; other texts in
+    // the map.
+    struct MomentSlot {
+        int32_t day = -1;
+        time_t moment = 0;
+    };
+    static constexpr int kMomentSlots = 1024;
     const char* m_time;
+    MomentSlot m_slots[kMomentSlots];
     std::unordered_map<std::string, time_t, DayHash, std::equal_to<>> m_moments;
 };
 

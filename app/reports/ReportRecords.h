@@ -21,6 +21,9 @@ void ReportForEachRecord(LProfile& profile, const char* tableName, LRecord& reco
 
 // A text value cut to 259 bytes between characters (out holds 260 bytes).
 void ReportGetText(const LRecord& record, const char* name, char* out260);
+// The same text read in place when it needs no cut (valid until the record moves on),
+// else ReportGetText's into out260.
+const char* ReportPeekText(const LRecord& record, const LRecordValueKey& key, char* out260);
 
 // "stem" followed by k in decimals ("TaxAmount3"), cut to fit out; the names of numbered
 // values are made for every record a report reads, so without snprintf.

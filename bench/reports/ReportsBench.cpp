@@ -2,7 +2,8 @@
 // for 2,000 customers, part paid, with orders, quotes, credit notes, payments and 300
 // items), beside SQLite answering the same questions over the same data loaded into a
 // database file. The sums of the invoices, sales by customer, aged receivables and
-// unpaid receivables reports are checked equal on both sides before anything is timed.
+// unpaid receivables reports (and the unpaid report's names and days past due, row by
+// row) are checked equal on both sides before anything is timed.
 //   reports_bench [benchmark flags]
 //   reports_bench --dump=FILE   writes every report, in every sort, column and basis,
 //                               cell by cell to FILE and times nothing (to compare the
@@ -98,7 +99,7 @@ struct Business {
              "CREATE TABLE credit_notes(id TEXT PRIMARY KEY, date TEXT, customer TEXT, total INTEGER, "
              "applied INTEGER);"
              "CREATE TABLE customers(id TEXT PRIMARY KEY, balance INTEGER, oldest_due TEXT, "
-             "last_invoice TEXT, sales_person TEXT, address TEXT, city TEXT, phone TEXT);"
+             "last_invoice TEXT, sales_person TEXT, address TEXT, city TEXT, phone TEXT, oldest_due_noon INTEGER);"
              "CREATE TABLE orders(id TEXT PRIMARY KEY, date TEXT, customer TEXT, sales_person TEXT, "
              "status INTEGER, total INTEGER);"
              "CREATE TABLE quotes(id TEXT PRIMARY KEY, date TEXT, customer TEXT, sales_person TEXT, "
@@ -284,12 +285,15 @@ struct Business {
             r.SetString("City", "千代田区");
             r.SetString("Phone", "03-1234-5678");
             customerTable.WriteRecord(r);
+            // The due day's moment kept beside its text, as the invoices keep theirs.
+            time_t noon = 0;
+            LDateTimeFromText(noon, oldestDue[c].c_str(), "12:00:00");
             char sql[512];
             snprintf(sql, sizeof sql,
                      "INSERT INTO customers VALUES('%s',%lld,'%s','100000','佐藤','丸の内1-1','千代田区',"
-                     "'03-1234-5678');"
+                     "'03-1234-5678',%lld);"
                      "INSERT INTO selection VALUES('%s')",
-                     CustomerName(c).c_str(), (long long)balances[c], oldestDue[c].c_str(),
+                     CustomerName(c).c_str(), (long long)balances[c], oldestDue[c].c_str(), (long long)noon,
                      CustomerName(c).c_str());
             Exec(db, sql);
         }
@@ -362,8 +366,13 @@ const char kSqlAged[] =
     "credit AS (SELECT customer, SUM(total - applied) AS credit FROM credit_notes GROUP BY customer) "
     "SELECT rows.customer, current - IFNULL(credit, 0), d31, d60, d90, over90, balance - IFNULL(credit, 0) "
     "FROM rows LEFT JOIN credit ON credit.customer = rows.customer ORDER BY rows.customer";
+// The days past the oldest due day at noon, as the report counts them; none without a
+// due day or before it.
 const char kSqlUnpaid[] =
-    "SELECT id, balance, oldest_due, last_invoice, sales_person FROM customers WHERE balance > 0 ORDER BY id";
+    "SELECT id, balance, oldest_due, "
+    "  CASE WHEN oldest_due_noon <> 0 AND 1736899200 > oldest_due_noon "
+    "  THEN (1736899200 - oldest_due_noon) / 86400 ELSE 0 END, "
+    "  last_invoice, sales_person FROM customers WHERE balance > 0 ORDER BY id";
 
 std::string AgedSums() {
     // The same query with its columns named for the outer sums.
@@ -386,6 +395,22 @@ std::string LastRow(const ReportTable& table) {
     for (const ReportCell* cell = row ? row->cells : nullptr; cell; cell = cell->next)
         text += "|" + std::string(cell->text.GetText());
     return text;
+}
+
+// Whether each data row of the report names the customer and shows the days past due
+// that the query gives in the same place (columns 0 and 3 of both).
+bool SameNamesAndDays(const ReportTable& table, sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
+    const ReportRow* row = table.rows;
+    bool same = true;
+    for (; same && sqlite3_step(statement) == SQLITE_ROW; row = row->next) {
+        const ReportCell* days = row && row->cells ? row->cells->next->next->next : nullptr;
+        same = days && strcmp(row->cells->text.GetText(), (const char*)sqlite3_column_text(statement, 0)) == 0 &&
+               strcmp(days->text.GetText(), (const char*)sqlite3_column_text(statement, 3)) == 0;
+    }
+    sqlite3_finalize(statement);
+    return same && row && row->style == kRowTotal;
 }
 
 // Both sides give the same figures, or the benchmark stops.
@@ -418,7 +443,8 @@ void CheckSums() {
     int unpaidRows = 0;
     Query(data.db, kSqlUnpaid, &unpaidRows);
     std::vector<int64_t> unpaidSum = Query(data.db, "SELECT SUM(balance) FROM customers WHERE balance > 0");
-    ok = ok && unpaid.GetCount() == unpaidRows && LastRow(unpaid.table) == "9|合計|" + Money(unpaidSum[0]) + "||||";
+    ok = ok && unpaid.GetCount() == unpaidRows && LastRow(unpaid.table) == "9|合計|" + Money(unpaidSum[0]) + "||||" &&
+         SameNamesAndDays(unpaid.table, data.db, kSqlUnpaid);
     if (!ok) {
         fprintf(stderr, "the reports and SQLite disagree:\n  %s\n  %s\n  %s\n  %s\n",
                 LastRow(invoices.table).c_str(), LastRow(sales.table).c_str(), LastRow(aged.table).c_str(),

@@ -130,9 +130,12 @@ bool LFileReadWhole(const char* path, uint64_t maxBytes, LFileTrust trust, LStri
 
 bool LOwnFolderEnsure(const char* path) {
     if (!path || !*path) return false;
-    if (mkdir(path, 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
-    if (lstat(path, &st) != 0) return false;
+    // Looked at first: a folder already there (every request's session folder) costs no
+    // make that fails, which also waits on the parent folder's lock.
+    if (lstat(path, &st) != 0) {
+        if (errno != ENOENT || (mkdir(path, 0700) != 0 && errno != EEXIST) || lstat(path, &st) != 0) return false;
+    }
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return false;

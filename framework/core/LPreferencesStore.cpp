@@ -237,15 +237,20 @@ LPreferencesStore& LPreferencesStore::App() {
 
 // The folder follows HOME and XDG_CONFIG_HOME as they are now; a change of folder
 // drops what was read from the old one.
+void LPreferencesStore::FilePathIn(const char* folder, LStringLongTemplate<char>& out) const {
+    out.SetText(folder);
+    out.AppendChar('/');
+    out.Append(m_domain.GetText());
+    out.Append(".prefs");
+}
+
 bool LPreferencesStore::ResolvePath() {
-    LStringLongTemplate<char> folder;
+    LStringLongTemplate<char> folder, path;
     if (!LPreferencesFolder(folder)) return false;
-    folder.AppendChar('/');
-    folder.Append(m_domain.GetText());
-    folder.Append(".prefs");
-    if (strcmp(folder.GetText(), m_path.GetText()) != 0) {
-        m_path = folder;
-        m_lockPath = folder;
+    FilePathIn(folder.GetText(), path);
+    if (strcmp(path.GetText(), m_path.GetText()) != 0) {
+        m_path = path;
+        m_lockPath = path;
         m_lockPath.Append(".lock");
         m_values.Clear();
         m_loaded = false;
@@ -253,18 +258,27 @@ bool LPreferencesStore::ResolvePath() {
     return true;
 }
 
+bool LPreferencesStore::PathUnchanged() const {
+    LStringShortTemplate<char> folder;
+    LStandardFolderName(LStandardFolder::Config, folder);
+    LStringLongTemplate<char> path;
+    FilePathIn(folder.GetText(), path);
+    return strcmp(path.GetText(), m_path.GetText()) == 0;
+}
+
 bool LPreferencesStore::Refresh(bool force) {
+    struct stat info;
+    // Asked on every preference read: the file still read last, at the same path, unchanged
+    // and still passing the checks of an open (no link followed), costs one call, not an
+    // open; its folder is not looked at, being there while the file is.
+    if (!force && m_loaded && m_inode != 0 && PathUnchanged() && lstat(m_path.GetText(), &info) == 0 &&
+        LFileCheckInfo(info, kOwnSmallFileMaxBytes, LFileTrust::Own) && IsReadFile(info))
+        return true;
     if (!ResolvePath()) {
         m_values.Clear();
         m_loaded = false;
         return false;
     }
-    struct stat info;
-    // Asked on every preference read: the file still read last, unchanged and still
-    // passing the checks of an open (no link followed), costs one call, not an open.
-    if (!force && m_loaded && m_inode != 0 && lstat(m_path.GetText(), &info) == 0 &&
-        LFileCheckInfo(info, kOwnSmallFileMaxBytes, LFileTrust::Own) && IsReadFile(info))
-        return true;
     int fd = LFileOpenRead(m_path.GetText(), kOwnSmallFileMaxBytes, LFileTrust::Own, &info);
     if (fd < 0 && (errno == EINVAL || errno == EFBIG || errno == EMLINK)) {
         // A pipe, a file of no preference's size or a second name of another file:

@@ -49,6 +49,9 @@ public:
 
 private:
     bool ResolvePath();
+    void FilePathIn(const char* folder, LStringLongTemplate<char>& out) const;
+    // Whether the file's path as HOME and XDG_CONFIG_HOME now name it is still m_path.
+    bool PathUnchanged() const;
     // lockHeld: called by a writer that holds the writers' lock already.
     bool SetAside(uint64_t device, uint64_t inode, bool lockHeld);
     // Re-reads the file when another process replaced it (always when force is set, by a

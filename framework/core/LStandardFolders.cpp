@@ -59,7 +59,7 @@ void LUserHomePath(LStringShortTemplate<char>& out) {
     else out.Set("/");
 }
 
-bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out) {
+void LStandardFolderName(LStandardFolder which, LStringShortTemplate<char>& out) {
     LStringShortTemplate<char> base;
     switch (which) {
     case LStandardFolder::DataRoot:
@@ -67,11 +67,11 @@ bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out)
         LPathJoin(out, base.GetText(), kProductFolderName, nullptr);
         break;
     case LStandardFolder::Shared:
-        LStandardFolderPath(LStandardFolder::DataRoot, base);
+        LStandardFolderName(LStandardFolder::DataRoot, base);
         LPathJoin(out, base.GetText(), "Shared", nullptr);
         break;
     case LStandardFolder::Logs:
-        LStandardFolderPath(LStandardFolder::Shared, base);
+        LStandardFolderName(LStandardFolder::Shared, base);
         LPathJoin(out, base.GetText(), "Logs", nullptr);
         break;
     case LStandardFolder::Caches:
@@ -83,6 +83,10 @@ bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out)
         LPathJoin(out, base.GetText(), kProductFolderName, nullptr);
         break;
     }
+}
+
+bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out) {
+    LStandardFolderName(which, out);
     return EnsureFolder(out.GetText());
 }
 

@@ -26,6 +26,8 @@ constexpr const char* kAccountResetExpiresValue = "ResetExpires";
 // Writes the folder's path and creates it (with its parents) when missing; false when
 // it does not exist afterwards (the path is written all the same).
 bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out);
+// The folder's path alone: nothing is looked at or made.
+void LStandardFolderName(LStandardFolder which, LStringShortTemplate<char>& out);
 // The user's home folder ($HOME, else the password database).
 void LUserHomePath(LStringShortTemplate<char>& out);
 

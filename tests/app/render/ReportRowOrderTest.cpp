@@ -119,6 +119,31 @@ TEST_F(ReportRowOrderTest, BothDirectionsKeepEqualKeysInTheirOrder) {
     EXPECT_EQ(ReportRowCount(table), 6);
 }
 
+// Names that all begin alike (a business's customers) order past that beginning, case
+// folded wherever they differ, a name that ends first before the longer ones.
+TEST_F(ReportRowOrderTest, NamesWithOneBeginningOrderPastIt) {
+    struct Case {
+        std::vector<const char*> keys;
+        std::vector<std::string> order;
+    } cases[] = {
+        {{"取引先0010", "取引先0002", "取引先001", "取引先"},
+         {"取引先#3", "取引先0002#1", "取引先001#2", "取引先0010#0"}},
+        // Case differs inside the first eight bytes past "Kaisha " and after them.
+        {{"Kaisha ABCDEFGHij", "Kaisha abcdefghIJ", "Kaisha abcdefghii", "Kaisha ABCDEFGH", "Kaisha abcdefgI"},
+         {"Kaisha ABCDEFGH#3", "Kaisha abcdefghii#2", "Kaisha ABCDEFGHij#0", "Kaisha abcdefghIJ#1",
+          "Kaisha abcdefgI#4"}},
+        {{"ab", "AB", "a", "abc"}, {"a#2", "ab#0", "AB#1", "abc#3"}},
+    };
+    for (const Case& c : cases) {
+        ReportFreeRows(table);
+        int n = 0;
+        for (const char* key : c.keys)
+            ReportAddRow(table, 2, kRowNormal, 0, 0, false, key, std::to_string(n++).c_str());
+        ReportSortRows(table, true);
+        EXPECT_EQ(Order(), c.order) << c.keys[0];
+    }
+}
+
 TEST_F(ReportRowOrderTest, TenThousandEqualKeysSortInPlaceAndStayInOrder) {
     for (int i = 0; i < 10000; i++)
         ReportAddRow(table, 2, kRowNormal, 0, 0, false, "same", std::to_string(i).c_str());

@@ -1,5 +1,6 @@
-// A walk's day answers: each stored day text answers as the period's own test does,
-// however often, in whatever order, and whatever else was asked before.
+// A walk's day answers: each stored day text answers as the period's own test does and
+// reads as the calendar reads it, however often, in whatever order, and whatever else
+// was asked before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,23 @@ TEST(ReportPeriodDays, EveryDayTextAnswersAsThePeriodDoes) {
         }
     }
     EXPECT_FALSE(walk.Contains(nullptr));
+}
+
+TEST(ReportDayMoments, EveryDayTextReadsAsTheCalendarReadsIt) {
+    // Two days that share a slot (2024-01-01 and 2026-10-02), days of other forms, and a
+    // day the calendar moves on.
+    const std::vector<std::string> days = {"2024-01-01", "2026-10-02", "2024-02-30", "0024-06-01", "2024-1-1",
+                                           "2024/06/01", "",           "2024-06-01", "2024-02-29"};
+    ReportDayMoments moments("12:00:00");
+    for (int pass = 0; pass < 2; pass++) {
+        for (size_t i = 0; i < days.size(); i++) {
+            const std::string& day = days[pass == 0 ? i : days.size() - 1 - i];
+            time_t expected = 0;
+            LDateTimeFromText(expected, day.c_str(), "12:00:00");
+            EXPECT_EQ(moments.At(day.c_str()), expected) << "'" << day << "'";
+        }
+    }
+    EXPECT_EQ(moments.At(nullptr), 0);
 }
 
 TEST(ReportPeriodDays, ARecordsDayIsReadAsAReportReadsIt) {

@@ -289,6 +289,21 @@ TEST(LPreferencesStore, ReadsFollowAnotherProcessAtOnce) {
     EXPECT_EQ(Get("S", "K"), "second");
 }
 
+// A read answered from memory is answered for the home as it is now: a home without
+// preferences reads none, never the values of the home read before.
+TEST(LPreferencesStore, ReadsFollowTheHomeAsItIsNow) {
+    testsupport::ScopedUserHome first;
+    LSettingsSetString(kSettingsCurrentUser, "S", "K", "first");
+    EXPECT_EQ(Get("S", "K"), "first");  // now kept in memory
+    {
+        testsupport::ScopedUserHome second;
+        EXPECT_EQ(Get("S", "K"), "<default>");
+        LSettingsSetString(kSettingsCurrentUser, "S", "K", "second");
+        EXPECT_EQ(Get("S", "K"), "second");
+    }
+    EXPECT_EQ(Get("S", "K"), "first");
+}
+
 // A read answered from memory (the file unchanged) still holds the file to the checks
 // of an open: a second name given to the very file read last, in the same moment, makes
 // it a file no longer read.
