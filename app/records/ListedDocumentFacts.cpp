@@ -1,7 +1,6 @@
 #include "app/records/ListedDocumentFacts.h"
 
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,61 +10,49 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/StoredDocument.h"
 #include "framework/store/LRecord.h"
-#include "framework/store/LRecordFileCache.h"
 
-namespace {
-
-// Connection threads list the same table at once: each takes the lock of its record's
-// shard only, for a lookup.
-constexpr size_t kShards = 16;
-// Entries of a shard at most: records deleted since they were listed leave theirs
-// behind, and a shard past this many starts again.
-constexpr size_t kShardEntriesMax = 1u << 16;
-
-// Tax settings with no values at all (no "Tax" record yet) ask the same as any other
-// empty settings: one stand-in for them.
-const char kNoTaxValues = 0;
-
-struct Entry {
-    // Held: while the entry keeps them these values cannot be freed, so no later values
+// One document's answers and what they were worked out from.
+struct LListedDocumentAnswer {
+    std::string id;
+    // Held: while an answer keeps them these values cannot be freed, so no later values
     // can be at their address.
     LRecordCachedValuesHold values;
     int currencyDigits = 0;
     bool damaged = false;
-    // The tax settings' values the rates were compared with (&kNoTaxValues for none);
-    // null when not asked yet.
+    // The tax settings' values the rates were compared with (taxKey: what they are known
+    // by); none when not asked.
     LRecordCachedValuesHold tax;
     const void* taxKey = nullptr;
     bool oldTaxRates = false;
 };
 
-struct IdHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+// The answers of a table as its last walks left them, in walk order; never changed once
+// published.
+struct LListedDocumentKept {
+    std::vector<LListedDocumentAnswer> answers;
+    struct IdHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+    std::unordered_map<std::string, size_t, IdHash, std::equal_to<>> places;
 };
 
-struct Shard {
+struct LListedDocumentMemo {
     std::mutex lock;
-    std::unordered_map<std::string, Entry, IdHash, std::equal_to<>> entries;
+    std::shared_ptr<const LListedDocumentKept> kept = std::make_shared<LListedDocumentKept>();
 };
 
-// What the tax settings' answers are known by: their read values, the stand-in for none;
-// null when they cannot be told apart from other settings (changed in memory).
-const void* TaxKey(const LRecord& tax, LRecordCachedValuesHold& hold) {
-    hold.Take(tax.RetainReadValues());
-    if (hold.Get()) return hold.Get();
-    if (!tax.IsDirty() && !tax.IsDamaged() && !tax.GetValues()) return &kNoTaxValues;
-    return nullptr;
-}
+namespace {
 
-}  // namespace
+// Answers of documents the publishing walk did not meet (outside its filter, or
+// deleted) stay while a table's answers number no more than this.
+constexpr size_t kAnswersMax = 65536;
 
-class LListedDocumentMemo {
-public:
-    Shard shards[kShards];
-};
+// Tax settings with no values at all (no "Tax" record yet) ask the same as any other
+// empty settings: one stand-in for them.
+const char kNoTaxValues = 0;
 
-LListedDocumentMemo& ListedDocumentMemoOf(const char* dataFolder, const char* tableName) {
+LListedDocumentMemo& MemoOf(const char* dataFolder, const char* tableName) {
     static std::mutex lock;
     static std::map<std::string, std::unique_ptr<LListedDocumentMemo>> memos;
     std::string key = std::string(dataFolder ? dataFolder : "") + '\n' + (tableName ? tableName : "");
@@ -75,62 +62,92 @@ LListedDocumentMemo& ListedDocumentMemoOf(const char* dataFolder, const char* ta
     return *memo;
 }
 
-LListedDocumentFacts ListedDocumentFacts(LListedDocumentMemo* memo, const LRecord& tax, LDocumentRecord& document,
-                                         int currencyDigits, bool askOldRates) {
+}  // namespace
+
+LListedDocumentFacts ListedDocumentFacts(const LRecord& tax, LDocumentRecord& document, int currencyDigits,
+                                         bool askOldRates) {
+    LListedDocumentFacts facts;
+    facts.damaged = DocumentIsDamaged(document.record, currencyDigits);
+    facts.oldTaxRates = askOldRates && DocumentHasOldTaxRatesFor(tax, document);
+    return facts;
+}
+
+LListedDocumentWalk::LListedDocumentWalk(const char* dataFolder, const char* tableName)
+    : memo(MemoOf(dataFolder, tableName)) {
+    std::lock_guard<std::mutex> held(memo.lock);
+    kept = memo.kept;
+}
+
+LListedDocumentFacts LListedDocumentWalk::Of(const LRecord& tax, LDocumentRecord& document, int currencyDigits,
+                                             bool askOldRates) {
     LRecordCachedValuesHold values;
     // Before anything reads the record: a reading that copies its values into a list of
     // its own leaves nothing to know them by.
-    if (memo) values.Take(document.record.RetainReadValues());
-    LRecordCachedValuesHold taxValues;
-    const void* taxKey = values.Get() && askOldRates ? TaxKey(tax, taxValues) : nullptr;
-    if (!values.Get()) {
-        LListedDocumentFacts facts;
-        facts.damaged = DocumentIsDamaged(document.record, currencyDigits);
-        facts.oldTaxRates = askOldRates && DocumentHasOldTaxRatesFor(tax, document);
-        return facts;
+    values.Take(document.record.RetainReadValues());
+    if (!values.Get()) return ListedDocumentFacts(tax, document, currencyDigits, askOldRates);
+    if (askOldRates && taxRecord != &tax) {
+        // The walk's one tax settings record, looked at once.
+        taxRecord = &tax;
+        taxValues.Take(tax.RetainReadValues());
+        taxKey = taxValues.Get();
+        if (!taxKey && !tax.IsDirty() && !tax.IsDamaged() && !tax.GetValues()) taxKey = &kNoTaxValues;
     }
     const char* id = document.record.GetId();
     std::string_view name(id);
-    Shard& shard = memo->shards[IdHash()(name) % kShards];
-    LListedDocumentFacts facts;
-    bool knowDamaged = false, knowRates = !askOldRates;
-    {
-        std::lock_guard<std::mutex> held(shard.lock);
-        auto found = shard.entries.find(name);
-        if (found != shard.entries.end() && found->second.values.Get() == values.Get()) {
-            const Entry& entry = found->second;
-            if (entry.currencyDigits == currencyDigits) {
-                facts.damaged = entry.damaged;
-                knowDamaged = true;
-            }
-            if (askOldRates && taxKey && entry.taxKey == taxKey) {
-                facts.oldTaxRates = entry.oldTaxRates;
-                knowRates = true;
-            }
+    const std::vector<LListedDocumentAnswer>& answers = kept->answers;
+    size_t place = next;
+    if (place >= answers.size() || answers[place].id != name) {
+        auto found = kept->places.find(name);
+        place = found == kept->places.end() ? answers.size() : found->second;
+    }
+    if (place < answers.size()) {
+        next = place + 1;
+        const LListedDocumentAnswer& answer = answers[place];
+        if (answer.values.Get() == values.Get() && answer.currencyDigits == currencyDigits &&
+            (!askOldRates || (taxKey && answer.taxKey == taxKey))) {
+            order.push_back(int64_t(place));
+            return {answer.damaged, askOldRates && answer.oldTaxRates};
+        }
+        replaced.push_back(place);
+    }
+    LListedDocumentFacts facts = ListedDocumentFacts(tax, document, currencyDigits, askOldRates);
+    // Settings changed in memory are no settings to keep an answer for.
+    if (askOldRates && !taxKey) return facts;
+    LListedDocumentAnswer answer;
+    answer.id = name;
+    answer.values = values;
+    answer.currencyDigits = currencyDigits;
+    answer.damaged = facts.damaged;
+    if (askOldRates) {
+        answer.tax = taxValues;
+        answer.taxKey = taxKey;
+        answer.oldTaxRates = facts.oldTaxRates;
+    }
+    order.push_back(-1 - int64_t(this->answers.size()));
+    this->answers.push_back(std::move(answer));
+    return facts;
+}
+
+LListedDocumentWalk::~LListedDocumentWalk() {
+    // A walk that met only kept answers leaves them as they are.
+    if (answers.empty()) return;
+    auto fresh = std::make_shared<LListedDocumentKept>();
+    const std::vector<LListedDocumentAnswer>& old = kept->answers;
+    std::vector<bool> met(old.size(), false);
+    // An answer this walk replaced is of values no record holds any longer.
+    for (size_t at : replaced) met[at] = true;
+    fresh->answers.reserve(order.size());
+    for (int64_t at : order) {
+        if (at >= 0) {
+            met[size_t(at)] = true;
+            fresh->answers.push_back(old[size_t(at)]);
+        } else {
+            fresh->answers.push_back(std::move(answers[size_t(-1 - at)]));
         }
     }
-    if (knowDamaged && knowRates) return facts;
-    // Worked out outside the lock; another thread may do the same for the same values,
-    // and both answers are the same.
-    if (!knowDamaged) facts.damaged = DocumentIsDamaged(document.record, currencyDigits);
-    if (!knowRates) facts.oldTaxRates = DocumentHasOldTaxRatesFor(tax, document);
-    std::lock_guard<std::mutex> held(shard.lock);
-    auto found = shard.entries.find(name);
-    if (found == shard.entries.end()) {
-        if (shard.entries.size() >= kShardEntriesMax) shard.entries.clear();
-        found = shard.entries.emplace(std::string(name), Entry()).first;
-    }
-    Entry& entry = found->second;
-    if (entry.values.Get() != values.Get()) {
-        entry = Entry();
-        entry.values = values;
-    }
-    entry.currencyDigits = currencyDigits;
-    entry.damaged = facts.damaged;
-    if (askOldRates && taxKey) {
-        entry.tax = taxValues;
-        entry.taxKey = taxKey;
-        entry.oldTaxRates = facts.oldTaxRates;
-    }
-    return facts;
+    for (size_t at = 0; at < old.size() && fresh->answers.size() < kAnswersMax; at++)
+        if (!met[at]) fresh->answers.push_back(old[at]);
+    for (size_t at = 0; at < fresh->answers.size(); at++) fresh->places.emplace(fresh->answers[at].id, at);
+    std::lock_guard<std::mutex> held(memo.lock);
+    memo.kept = std::move(fresh);
 }

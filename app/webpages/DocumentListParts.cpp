@@ -278,7 +278,7 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
     LRecordTable table;
     table.OpenFolder(asked.business.dataFolder, tableName);
     LDocumentListRows shared(asked.business, asked.type);
-    LListedDocumentMemo& memo = ListedDocumentMemoOf(asked.business.dataFolder, tableName);
+    LListedDocumentWalk known(asked.business.dataFolder, tableName);
     LRecordEnumerator* walk = table.EnumerateRecords(document.record);
     char date[kShortTextSize], customer[kShortTextSize], markedCustomer[2 * kShortTextSize];
     LStringLongTemplate<char> edit;
@@ -287,8 +287,8 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
         if (!DocumentListDateInPeriod(asked.filter, date)) continue;
         document.record.GetString("Customer", "", customer);
         if (asked.filter.customer[0] && strcmp(customer, asked.filter.customer) != 0) continue;
-        LListedDocumentFacts facts = ListedDocumentFacts(&memo, shared.tax, document,
-                                                         asked.business.currencyFormat.currencyDecimals, !asked.viewOnly);
+        LListedDocumentFacts facts =
+            known.Of(shared.tax, document, asked.business.currencyFormat.currencyDecimals, !asked.viewOnly);
         edit.Empty();
         DocumentListEditAddress(facts.oldTaxRates, document.record.GetId(), editorPath, asked.type, edit);
         // A phone's row shows no amount: a damaged document's mark follows its customer.

@@ -69,45 +69,64 @@ static bool FindSecret(const std::vector<std::string>& secrets, const char* data
     return found;
 }
 
-bool LWebGzipStream::CompressSecretAware(const char* data, size_t length, LStringLongTemplate<char>& out) {
+bool LWebGzipStream::CompressThrough(const char* data, size_t length, size_t ready, size_t& done,
+                                     LStringLongTemplate<char>& out) {
+    done = 0;
     size_t at = 0, secretLength = 0;
-    while (FindSecret(secrets, data, length, at, secretLength)) {
-        if (!Compress(data, at, Z_NO_FLUSH, out)) return false;
+    // One search per secret through the text: each goes on after the last one found.
+    while (done < ready && FindSecret(secrets, data + done, length - done, at, secretLength) && done + at < ready) {
+        if (!Compress(data + done, at, Z_NO_FLUSH, out)) return false;
         // Nothing before the secret may be matched against it, nor it against anything
         // after: a full flush empties the window on both sides, and level 0 stores it.
         if (!Compress(nullptr, 0, Z_FULL_FLUSH, out)) return false;
         if (deflateParams(&state->z, 0, Z_DEFAULT_STRATEGY) != Z_OK) return !(failed = true);
-        if (!Compress(data + at, secretLength, Z_FULL_FLUSH, out)) return false;
+        if (!Compress(data + done + at, secretLength, Z_FULL_FLUSH, out)) return false;
         if (deflateParams(&state->z, kLevel, Z_DEFAULT_STRATEGY) != Z_OK) return !(failed = true);
-        data += at + secretLength;
-        length -= at + secretLength;
+        done += at + secretLength;
     }
-    return Compress(data, length, Z_NO_FLUSH, out);
+    if (done >= ready) return true;
+    bool ok = Compress(data + done, ready - done, Z_NO_FLUSH, out);
+    done = ready;
+    return ok;
 }
 
 bool LWebGzipStream::Append(const char* data, size_t length, LStringLongTemplate<char>& out) {
-    held.append(data, length);
-    // The last bytes may be the start of a secret that the next part completes.
+    // The last bytes may be the start of a secret that the next part completes: they
+    // wait. A secret that starts before them is compressed whole with what goes now.
     size_t keep = longestSecret > 1 ? longestSecret - 1 : 0;
-    if (held.size() <= keep) return !failed;
-    size_t ready = held.size() - keep;
-    // A secret that starts inside the ready part but ends in the kept tail is kept whole.
-    size_t at = 0, secretLength = 0;
-    size_t from = 0;
-    while (from < ready && FindSecret(secrets, held.data() + from, held.size() - from, at, secretLength)) {
-        size_t start = from + at;
-        if (start >= ready) break;
-        if (start + secretLength > ready) ready = start + secretLength;
-        from = start + secretLength;
+    size_t done = 0;
+    if (!held.empty() && length < keep) {
+        held.append(data, length);
+        if (held.size() <= keep) return !failed;
+        if (!CompressThrough(held.data(), held.size(), held.size() - keep, done, out)) return false;
+        held.erase(0, done);
+        return Compress(nullptr, 0, Z_SYNC_FLUSH, out);
     }
-    bool ok = CompressSecretAware(held.data(), ready, out);
-    held.erase(0, ready);
+    size_t skip = 0;
+    if (!held.empty()) {
+        // Only the held bytes and as many of the new ones as a secret begun in them may
+        // reach are put together; the rest is compressed where it lies.
+        std::string joint = held;
+        joint.append(data, keep);
+        if (!CompressThrough(joint.data(), joint.size(), held.size(), done, out)) return false;
+        skip = done - held.size();
+        held.clear();
+    }
+    data += skip;
+    length -= skip;
+    if (length > keep) {
+        if (!CompressThrough(data, length, length - keep, done, out)) return false;
+        data += done;
+        length -= done;
+    }
+    held.assign(data, length);
     // Make what is ready leave the compressor, so a long page goes out as it is written.
-    return ok && Compress(nullptr, 0, Z_SYNC_FLUSH, out);
+    return Compress(nullptr, 0, Z_SYNC_FLUSH, out);
 }
 
 bool LWebGzipStream::Finish(LStringLongTemplate<char>& out) {
-    bool ok = CompressSecretAware(held.data(), held.size(), out);
+    size_t done = 0;
+    bool ok = CompressThrough(held.data(), held.size(), held.size(), done, out);
     held.clear();
     return ok && Compress(nullptr, 0, Z_FINISH, out);
 }

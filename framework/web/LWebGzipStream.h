@@ -32,7 +32,9 @@ public:
 private:
     struct State;
     bool Compress(const char* data, size_t length, int flush, LStringLongTemplate<char>& out);
-    bool CompressSecretAware(const char* data, size_t length, LStringLongTemplate<char>& out);
+    // Compresses data from its start through ready, and further through the end of a
+    // secret that begins before ready, each secret kept apart; done: how far.
+    bool CompressThrough(const char* data, size_t length, size_t ready, size_t& done, LStringLongTemplate<char>& out);
     std::unique_ptr<State> state;
     std::vector<std::string> secrets;
     size_t longestSecret = 0;

@@ -1,5 +1,6 @@
 #include "framework/web/LWebListLinks.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "framework/web/LWebEscape.h"
@@ -24,6 +25,27 @@ struct LinkParts {
     int count = 0;
 };
 
+// The first "&" in [p, end), or null. An address is a few dozen bytes in a handful of
+// parts, and a long list splits every icon link's twice: a call of memchr per part cost
+// more than the search itself, eight bytes at a time here.
+const char* FindAmpersand(const char* p, const char* end) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the lowest flagged byte comes first");
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    constexpr uint64_t kAmpersands = 0x2626262626262626ull;
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        memcpy(&word, p, 8);
+        uint64_t x = word ^ kAmpersands;
+        // A byte's high bit is set where x has a zero byte (the lowest one exactly: a
+        // borrow can only flag bytes above it).
+        uint64_t zero = (x - kOnes) & ~x & kHighs;
+        if (zero) return p + (__builtin_ctzll(zero) >> 3);
+    }
+    for (; p < end; p++)
+        if (*p == '&') return p;
+    return nullptr;
+}
+
 bool SplitLink(const LWebListRow& row, int index, LinkParts& parts) {
     const LWebListCellSpan& span = row.CellSpan(index);
     if (!span.iconLink || !span.linkPlain) return false;
@@ -33,9 +55,11 @@ bool SplitLink(const LWebListRow& row, int index, LinkParts& parts) {
     const char* from = p;
     for (;;) {
         if (parts.count == kMaxParts) return false;
-        const char* at = static_cast<const char*>(memchr(p, '&', size_t(end - p)));
+        const char* at = FindAmpersand(p, end);
         const char* stop = at ? at : end;
-        if (at && (size_t(end - at) < kAmpLength || memcmp(at, kAmp, kAmpLength) != 0)) return false;
+        // "&amp;" checked in place: a call of memcmp for five bytes cost more.
+        if (at && (size_t(end - at) < kAmpLength || at[1] != 'a' || at[2] != 'm' || at[3] != 'p' || at[4] != ';'))
+            return false;
         parts.part[parts.count] = from;
         parts.length[parts.count] = uint32_t(stop - from);
         parts.count++;
@@ -105,6 +129,20 @@ bool PlainFileName(const std::string& name) {
     return true;
 }
 
+// Notes where the parts of the address of row number at (of rows) lie, when they fit
+// the notes' numbers.
+void KeepParts(const LWebListRow& row, int index, size_t at, size_t rows, const LinkParts& parts,
+               LWebListLinkShape& shape) {
+    if (row.CellSpan(index).linkLength > 0xFFFF) return;
+    if (shape.rowParts.empty()) shape.rowParts.assign(rows, kWebListNoParts);
+    const char* link = row.CellText(index) + kHrefStartLength;
+    shape.rowParts[at] = uint32_t(shape.parts.size());
+    for (int i = 0; i < parts.count; i++) {
+        shape.parts.push_back(uint16_t(parts.part[i] - link));
+        shape.parts.push_back(uint16_t(parts.length[i]));
+    }
+}
+
 }  // namespace
 
 void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minLinks,
@@ -114,6 +152,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
     struct Column {
         LinkParts first;
         const char* tail = nullptr;
+        uint32_t tailLength = 0;
         int links = 0;
         bool out = false;
     };
@@ -132,10 +171,16 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 column.out = true;
                 continue;
             }
+            KeepParts(*row, index, at, rows.size(), parts, shape);
             const char* cellTail = row->CellText(index) + kHrefStartLength + row->CellSpan(index).linkLength;
+            // What follows the address: every cell of a column repeats it, so it is compared by
+            // its length first.
+            uint32_t tailLength =
+                row->CellTextLength(index) - uint32_t(kHrefStartLength) - row->CellSpan(index).linkLength;
             if (column.links++ == 0) {
                 if (!ReadTail(cellTail, shape.icon, shape.title)) column.out = true;
                 column.tail = cellTail;
+                column.tailLength = tailLength;
                 column.first = parts;
                 for (int i = 0; i < parts.count; i++) {
                     shape.heads.push_back(parts.length[i]);
@@ -143,7 +188,8 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 }
                 continue;
             }
-            if (parts.count != column.first.count || strcmp(column.tail, cellTail) != 0) {
+            if (parts.count != column.first.count || tailLength != column.tailLength ||
+                memcmp(column.tail, cellTail, tailLength) != 0) {
                 column.out = true;
                 continue;
             }
@@ -205,6 +251,22 @@ bool WebListAppendLinkHoles(const LWebListLinkShape& shape, const LWebListRow& r
     for (int i = 0; i < parts.count; i++) {
         if (i > 0) out.AppendChar(' ');
         out.Append(parts.part[i] + shape.heads[i], parts.length[i] - shape.heads[i] - shape.tails[i]);
+    }
+    return true;
+}
+
+bool WebListAppendLinkHolesAt(const LWebListLinkShape& shape, const LWebListRow& row, int index, size_t rowAt,
+                              LStringLongTemplate<char>& out) {
+    if (!shape.active || rowAt >= shape.rowParts.size() || shape.rowParts[rowAt] == kWebListNoParts)
+        return WebListAppendLinkHoles(shape, row, index, out);
+    const uint16_t* kept = shape.parts.data() + shape.rowParts[rowAt];
+    size_t count = shape.heads.size();
+    for (size_t i = 0; i < count; i++)
+        if (kept[2 * i + 1] < shape.heads[i] + shape.tails[i]) return false;
+    const char* link = row.CellText(index) + kHrefStartLength;
+    for (size_t i = 0; i < count; i++) {
+        if (i > 0) out.AppendChar(' ');
+        out.Append(link + kept[2 * i] + shape.heads[i], kept[2 * i + 1] - shape.heads[i] - shape.tails[i]);
     }
     return true;
 }

@@ -24,7 +24,14 @@ struct LWebListLinkShape {
     // For the script: the address text around the holes (one more than the holes).
     std::vector<std::string> pieces;
     std::string icon, title;
+    // Where the parts of each row's address lie (rows in the order the search was given
+    // them): rowParts[row] is the place in parts of its pairs of start and length, one per
+    // part, from the address's start; kWebListNoParts for a row without them. So the write
+    // that follows the search cuts the holes without splitting the addresses again.
+    std::vector<uint32_t> rowParts;
+    std::vector<uint16_t> parts;
 };
+constexpr uint32_t kWebListNoParts = 0xFFFFFFFFu;
 
 // Fills shapes[i] from cell index i of every row (in list order) and makes it
 // active when at least minLinks cells there are icon links of one picture and title,
@@ -36,6 +43,10 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
 // address does not fit the shape.
 bool WebListAppendLinkHoles(const LWebListLinkShape& shape, const LWebListRow& row, int index,
                             LStringLongTemplate<char>& out);
+// The same for the row at place rowAt of the rows the search was given (row is that
+// row), from the parts the search kept.
+bool WebListAppendLinkHolesAt(const LWebListLinkShape& shape, const LWebListRow& row, int index, size_t rowAt,
+                              LStringLongTemplate<char>& out);
 // What goes before a table whose short cells table.js serves: the style rules drawing
 // each active column's icon and the script call handing the columns' shapes to table.js,
 // for the table written with data-links=number. Nothing when no column of shapes is

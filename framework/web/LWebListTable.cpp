@@ -194,7 +194,10 @@ void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
         if (column->linkShape.active && row.CellSpan(index).iconLink) {
             uint64_t start = out.GetLength();
             out.Append(" data-m=\"", 9);
-            if (WebListAppendLinkHoles(column->linkShape, row, index, out)) {
+            bool written = writingRow >= 0
+                               ? WebListAppendLinkHolesAt(column->linkShape, row, index, size_t(writingRow), out)
+                               : WebListAppendLinkHoles(column->linkShape, row, index, out);
+            if (written) {
                 out.Append("\"></td>", 7);
                 continue;
             }
@@ -302,9 +305,11 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
     }
     for (size_t at = 0; at < order.size(); at++) {
         WebListPrefetchAhead(order, at);
+        writingRow = int64_t(at);
         WriteRow(page, *order[at]);
         if (sendWhileWriting && page.output.GetLength() - page.sentLength >= kSendPart) page.SendWritten();
     }
+    writingRow = -1;
     WriteEmptyRow(page);
 }
 

@@ -111,6 +111,9 @@ private:
     // The table's number among the page's tables of short links (its data-links) while
     // WriteBody writes it; 0 for none.
     int linksNumber = 0;
+    // The place of the row WriteBody writes among the rows it found the link shapes in;
+    // -1 outside it.
+    int64_t writingRow = -1;
     int columnCount = 0;
     void FreeColumns();
     void FreeRows();

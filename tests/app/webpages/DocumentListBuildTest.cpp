@@ -34,7 +34,7 @@ TEST(DocumentListEditAddress, AsksAboutOldRatesOnlyWhereTheAccountMayEdit) {
         if (c.exempt) quote.record.SetInt("TaxRate", 1);
         LStringLongTemplate<char> out;
         out.Append("kept:");
-        LListedDocumentFacts facts = ListedDocumentFacts(nullptr, tax, quote, 0, !c.viewOnly);
+        LListedDocumentFacts facts = ListedDocumentFacts(tax, quote, 0, !c.viewOnly);
         DocumentListEditAddress(facts.oldTaxRates, quote.record.GetId(), c.editor, c.type, out);
         EXPECT_EQ(std::string("kept:") + c.expected, out.GetText()) << c.editor;
     }
