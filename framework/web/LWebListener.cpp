@@ -26,8 +26,10 @@ LWebListener::~LWebListener() {
 
 bool LWebListener::Shutdown() {
     parked.Stop();
-    connections.SignalStopAll();
+    // The listener first: a connection it accepted while the others were being told to
+    // stop would not be told, and would hold the wait below until its client left.
     Stop();
+    connections.SignalStopAll();
     for (unsigned waited = 0; connections.Count() > 0 && waited < shutdownWaitMs; waited += 10) usleep(10000);
     if (connections.Count() > 0) {
         stuck = true;

@@ -27,7 +27,7 @@ public:
     LWebListener();
     ~LWebListener() override;
 
-    // Signals every connection, stops the listener and waits for it, then waits for the
+    // Stops the listener and waits for it, signals every connection, then waits for the
     // connection threads at most shutdownWaitMs and deletes them. False when some are
     // still running then (a handler that does not look at its stop request): they stay
     // listed, and the caller ends the process; every record save is a rename, so no
