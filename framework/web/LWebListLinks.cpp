@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/core/LSameBytes.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebListRow.h"
 #include "framework/web/LWebListTableText.h"
@@ -129,21 +130,6 @@ bool PlainFileName(const std::string& name) {
     return true;
 }
 
-// Whether n bytes at a and b are the same: the heads and tails of a column's addresses
-// are compared part by part in every row, a few dozen bytes at a time, which a call of
-// memcmp each cost more than the comparison.
-bool SameBytes(const char* a, const char* b, size_t n) {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        uint64_t x, y;
-        memcpy(&x, a, 8);
-        memcpy(&y, b, 8);
-        if (x != y) return false;
-    }
-    for (; n; n--)
-        if (*a++ != *b++) return false;
-    return true;
-}
-
 // Notes where the parts of the address of row number at (of rows) lie, when they fit
 // the notes' numbers.
 void KeepParts(const LWebListRow& row, int index, size_t at, size_t rows, const LinkParts& parts,
@@ -204,7 +190,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 continue;
             }
             if (parts.count != column.first.count || tailLength != column.tailLength ||
-                !SameBytes(column.tail, cellTail, tailLength)) {
+                !LSameBytes(column.tail, cellTail, tailLength)) {
                 column.out = true;
                 continue;
             }
@@ -215,7 +201,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 uint32_t& head = shape.heads[size_t(i)];
                 if (head > limit) head = limit;
                 // Most rows share the whole head and tail found so far: one comparison each.
-                if (!SameBytes(a, b, head)) {
+                if (!LSameBytes(a, b, head)) {
                     for (uint32_t k = 0; k < head; k++)
                         if (a[k] != b[k]) {
                             head = k;
@@ -224,7 +210,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 }
                 uint32_t& back = shape.tails[size_t(i)];
                 if (back > limit) back = limit;
-                if (!SameBytes(a + la - back, b + lb - back, back)) {
+                if (!LSameBytes(a + la - back, b + lb - back, back)) {
                     for (uint32_t k = 0; k < back; k++)
                         if (a[la - 1 - k] != b[lb - 1 - k]) {
                             back = k;
