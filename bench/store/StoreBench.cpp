@@ -123,6 +123,15 @@ std::string CopyRecordFiles(const std::string& from, const std::string& to) {
     return to;
 }
 
+// Saves record i of the bench table new: it gets the id "<i + 1>", as the floor's file.
+void CreateRecord(const LRecordTable& table, int i) {
+    LRecord r;
+    table.NewRecord(r);
+    for (int f = 0; f < kFields; f++) r.SetString(FieldName(f).c_str(), FieldText(i, f).c_str());
+    r.SetInt64("Counter", 0);
+    if (!r.Flush() || r.GetId() != std::to_string(i + 1)) abort();
+}
+
 // floorFirst: the floor reads its turn of the files first in the first turn of reads.
 Times RunStore(const std::string& folder, bool floorFirst = false) {
     Times t;
@@ -130,27 +139,25 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     LRecordTable table;
     table.Open(folder.c_str(), "Bench", "ID");
     std::vector<std::string> ids;
-    double start = NowMs();
+    double start = NowMs(), cpuStart = CpuMs();
     for (int i = 0; i < kRecords; i++) {
-        LRecord r;
-        table.NewRecord(r);
-        for (int f = 0; f < kFields; f++) r.SetString(FieldName(f).c_str(), FieldText(i, f).c_str());
-        r.SetInt64("Counter", 0);
-        if (!r.Flush()) abort();
-        ids.push_back(r.GetId());
+        CreateRecord(table, i);
         // The floor's turns read "<i + 1>.dat" beside the store's read of ids[i].
-        if (ids.back() != std::to_string(i + 1)) abort();
+        ids.push_back(std::to_string(i + 1));
     }
     t.ms[kCreate] = NowMs() - start;
+    t.cpu[kCreate] = CpuMs() - cpuStart;
     // The floor reads copies of the same records at the same moment as the store's first
     // reads, in turns: both are first reads of files after writes (which also write the
     // files' access times), under one machine load. The copies are made before the
     // updates, so that the system has written them out before the reads begin.
     std::string floorFolder = CopyRecordFiles(folder + "/Bench", folder + "/Floor");
     start = NowMs();
+    cpuStart = CpuMs();
     for (const std::string& id : ids)
         if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
     t.ms[kUpdate] = NowMs() - start;
+    t.cpu[kUpdate] = CpuMs() - cpuStart;
     // A saved record stays in memory only when its file settles while it is still one of
     // the few dozen last written (held open until then), so how many the updates left
     // there depends on how fast they ran: from 970 to all 5,000 in one hour of a shared
@@ -173,7 +180,6 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     // The two sides take turns a hundred records at a time, so that a moment of the
     // machine's load falls on both alike and not on one side's whole pass.
     constexpr int kTurn = 100;
-    double cpuStart = 0;
     for (int from = 0; from < kRecords; from += kTurn) {
         int to = std::min(kRecords, from + kTurn);
         bool floorNow = (from / kTurn) % 2 == (floorFirst ? 0 : 1);
@@ -462,10 +468,55 @@ int main(int argc, char** argv) {
             std::string folder = root + "/small" + std::to_string(round);
             mkdir(folder.c_str(), 0700);
             Times t = RunStore(folder, round % 2 == 1);
-            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms floor %.1f ratio %.2f "
+            printf("create %.1f ms (cpu %.1f), update %.1f ms (cpu %.1f), read all by id %.1f ms floor %.1f ratio %.2f "
                    "(%d of %d left in memory by the updates)\n",
-                   t.ms[kCreate], t.ms[kUpdate], t.ms[kRead], t.floorRead, t.ms[kRead] / t.floorRead,
-                   t.leftInMemory, kRecords);
+                   t.ms[kCreate], t.cpu[kCreate], t.ms[kUpdate], t.cpu[kUpdate], t.ms[kRead], t.floorRead,
+                   t.ms[kRead] / t.floorRead, t.leftInMemory, kRecords);
+            RemoveTree(folder);
+        }
+        RemoveTree(root);
+        return 0;
+    }
+    // Profiling aid: the store's single creates and updates in turns of a hundred with
+    // the floor's, so that a moment of the machine's load falls on both alike; rounds
+    // times, each side's wall and processor time.
+    if (argc > 3 && strcmp(argv[3], "saves") == 0) {
+        static const FloorTexts texts;
+        constexpr int kTurn = 100;
+        for (int round = 0; round < rounds; round++) {
+            std::string folder = root + "/saves" + std::to_string(round), floor = folder + "/Floor";
+            mkdir(folder.c_str(), 0700);
+            mkdir(floor.c_str(), 0700);
+            LRecordTable table;
+            table.Open(folder.c_str(), "Bench", "ID");
+            double ms[2][2] = {}, cpu[2][2] = {};  // [create, update][store, floor]
+            for (int step = 0; step < 2; step++) {
+                for (int from = 0; from < kRecords; from += kTurn) {
+                    int to = std::min(kRecords, from + kTurn);
+                    for (int side : {(from / kTurn + round) % 2, 1 - (from / kTurn + round) % 2}) {
+                        double start = NowMs(), cpuStart = CpuMs();
+                        if (side == 1) {
+                            (step ? FloorUpdateRange : FloorCreateRange)(floor, texts, from, to);
+                        } else {
+                            for (int i = from; i < to; i++) {
+                                if (!step)
+                                    CreateRecord(table, i);
+                                else if (!table.AddInt64(std::to_string(i + 1).c_str(), "Counter", 1))
+                                    abort();
+                            }
+                        }
+                        ms[step][side] += NowMs() - start;
+                        cpu[step][side] += CpuMs() - cpuStart;
+                    }
+                }
+            }
+            double load[1] = {0};
+            getloadavg(load, 1);
+            for (int step = 0; step < 2; step++)
+                printf("%s: store %.1f ms (cpu %.1f), floor %.1f ms (cpu %.1f): %.2fx; load %.2f\n",
+                       step ? "update" : "create", ms[step][0], cpu[step][0], ms[step][1], cpu[step][1],
+                       ms[step][0] / ms[step][1], load[0]);
+            fflush(stdout);
             RemoveTree(folder);
         }
         RemoveTree(root);
@@ -544,7 +595,7 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
-    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorReads, leftInMemory, bulkStore[2], bulkSqlite[2], bulkFloor[2];
+    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorCpu[2], floorReads, leftInMemory, bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -558,7 +609,7 @@ int main(int argc, char** argv) {
             }
             std::vector<double>* out = storeTurn ? s : q;
             for (int i = 0; i < kSteps; i++) out[i].push_back(t.ms[i]);
-            for (int i = kRead; i < kSteps; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
+            for (int i = 0; i < kSteps; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
             RemoveTree(folder);
         }
         // The floor of single saves, between the store's and SQLite's turns of the next round.
@@ -567,6 +618,8 @@ int main(int argc, char** argv) {
         FloorTimes f = RunFloor(folder);
         floors[0].push_back(f.create);
         floors[1].push_back(f.update);
+        floorCpu[0].push_back(f.createCpu);
+        floorCpu[1].push_back(f.updateCpu);
         floors[2].push_back(f.read);
         RemoveTree(folder);
         for (int which = 0; which < 3; which++) {
@@ -599,6 +652,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3 && !largeOnly; i++) {
         double a = Median(s[storeSteps[i]]), b = Median(i == 2 ? floorReads : floors[i]);
         printf("%-20s %10.1f %10.1f %7.2fx", floorNames[i], a, b, a / b);
+        // Process time, system calls included: what the machine's load stretches.
+        if (i < 2)
+            printf("   cpu %.1f / %.1f (%.2fx)", Median(sc[storeSteps[i]]), Median(floorCpu[i]),
+                   Median(sc[storeSteps[i]]) / Median(floorCpu[i]));
         // The reads of the floor program's own files, after its own saves: the same
         // steps, at another moment of the round.
         if (i == 2)

@@ -63,8 +63,18 @@ inline double Median(std::vector<double> v) {
 // read every record by id, each step's milliseconds. In a fresh folder.
 struct FloorTimes {
     double create = 0, update = 0, read = 0;
+    // Process time of the creates and updates.
+    double createCpu = 0, updateCpu = 0;
 };
 FloorTimes RunFloor(const std::string& folder);
+// The floor's records as it creates them and as its updates write them.
+struct FloorTexts {
+    FloorTexts();
+    std::vector<std::string> created, updated;
+};
+// The floor's creates of records "<from + 1>.dat" to "<to>.dat", and its updates of them.
+void FloorCreateRange(const std::string& folder, const FloorTexts& texts, int from, int to);
+void FloorUpdateRange(const std::string& folder, const FloorTexts& texts, int from, int to);
 // The floor's reads of records "1.dat" to "<count>.dat" of folder.
 double FloorReadAll(const std::string& folder, int count);
 // The same of records "<from + 1>.dat" to "<to>.dat".

@@ -45,18 +45,18 @@ std::string ReadAll(int fd) {
 }
 }  // namespace
 
-FloorTimes RunFloor(const std::string& folder) {
-    std::vector<std::string> created, updated;
+FloorTexts::FloorTexts() {
     for (int i = 0; i < kRecords; i++) {
         created.push_back(TextOf(i, 0));
         updated.push_back(TextOf(i, 1));
     }
+}
+
+void FloorCreateRange(const std::string& folder, const FloorTexts& texts, int from, int to) {
     std::string temp = folder + "/.~floor.tmp";
-    FloorTimes t;
-    double start = NowMs();
-    for (int i = 0; i < kRecords; i++) {
+    for (int i = from; i < to; i++) {
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, created[size_t(i)]) || fdatasync(fd) != 0)
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, texts.created[size_t(i)]) || fdatasync(fd) != 0)
             abort();
         std::string file = folder + "/" + std::to_string(i + 1) + ".dat";
         if (link(temp.c_str(), file.c_str()) != 0) abort();
@@ -65,16 +65,18 @@ FloorTimes RunFloor(const std::string& folder) {
         close(fd);
         FlushFolder(folder);
     }
-    t.create = NowMs() - start;
-    start = NowMs();
+}
+
+void FloorUpdateRange(const std::string& folder, const FloorTexts& texts, int from, int to) {
+    std::string temp = folder + "/.~floor.tmp";
     long sink = 0;
-    for (int i = 0; i < kRecords; i++) {
+    for (int i = from; i < to; i++) {
         std::string file = folder + "/" + std::to_string(i + 1) + ".dat";
         int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 || flock(fd, LOCK_EX) != 0) abort();
         sink += long(ReadAll(fd).size());
         int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out < 0 || flock(out, LOCK_EX | LOCK_NB) != 0 || !WriteAll(out, updated[size_t(i)]) ||
+        if (out < 0 || flock(out, LOCK_EX | LOCK_NB) != 0 || !WriteAll(out, texts.updated[size_t(i)]) ||
             fdatasync(out) != 0)
             abort();
         if (rename(temp.c_str(), file.c_str()) != 0) abort();
@@ -83,9 +85,22 @@ FloorTimes RunFloor(const std::string& folder) {
         FlushFolder(folder);
         close(fd);
     }
-    t.update = NowMs() - start;
-    t.read = FloorReadAll(folder, kRecords);
     if (sink == 42) printf("\n");
+}
+
+FloorTimes RunFloor(const std::string& folder) {
+    static const FloorTexts texts;
+    FloorTimes t;
+    double start = NowMs(), cpuStart = CpuMs();
+    FloorCreateRange(folder, texts, 0, kRecords);
+    t.create = NowMs() - start;
+    t.createCpu = CpuMs() - cpuStart;
+    start = NowMs();
+    cpuStart = CpuMs();
+    FloorUpdateRange(folder, texts, 0, kRecords);
+    t.update = NowMs() - start;
+    t.updateCpu = CpuMs() - cpuStart;
+    t.read = FloorReadAll(folder, kRecords);
     return t;
 }
 

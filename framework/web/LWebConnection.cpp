@@ -170,10 +170,13 @@ bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, c
 
 bool LWebParkedConnections::Wait(LWebConnection* connection) {
     std::unique_lock<std::mutex> guard(m_lock);
-    if (m_stopping || m_parked.size() >= kMaxParked) return false;
-    connection->handed = false;
+    if (m_stopping) return false;
+    // Counted by slots, not by the list: a thread admitting what it accepted, or handed a
+    // connection and not yet awake, is off the list but still holds its slot.
     size_t slot = 0;
-    while (m_slotUsed[slot]) slot++;  // fewer than kMaxParked wait, so one is free
+    while (slot < kMaxParked && m_slotUsed[slot]) slot++;
+    if (slot == kMaxParked) return false;
+    connection->handed = false;
     m_slotUsed[slot] = true;
     connection->parkedSlot = slot;
     m_parked.push_back(connection);

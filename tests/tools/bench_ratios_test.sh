@@ -18,8 +18,8 @@ update one counter        766.0      230.0    3.33x
 walk (warm, one field)      7.2       10.0    0.72x   1.5 / 5.9 (0.26x)
 walk (warm, every field)    9.2        8.0    1.15x   9.2 / 8.0 (1.15x)
 step                      store      floor    ratio
-create vs floor           640.1      537.6    1.19x
-update vs floor           766.0      571.5    1.34x
+create vs floor           640.1      537.6    1.19x   cpu 301.2 / 280.4 (1.07x)
+update vs floor           766.0      571.5    1.34x   cpu 250.9 / 231.0 (1.09x)
 read by id vs floor        63.3      143.3    0.44x   (floor's own files: 129.5 ms, 0.49x)
 step                      store     sqlite    ratio      floor    ratio   (10,000 new customers; 2,000 balances rewritten)
 bulk import              3479.6       96.7   36.00x     2087.1    1.67x

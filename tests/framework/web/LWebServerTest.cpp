@@ -2,6 +2,8 @@
 // keep-alive, caps, and sessions carried by the cookie.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "WebTestSupport.h"
 #include "framework/web/LWebRateTable.h"
@@ -381,6 +384,64 @@ TEST_F(WebServerTest, RedirectsDownloadsAndLangFiles) {
         EXPECT_EQ(reply, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n") << file;
     }
     LWebSetLangFolderOverride(nullptr);
+}
+
+// A waiting thread that accepted a connection and is still admitting it is off the
+// list of waiting threads but keeps its wake-up slot: a thread whose connection ends
+// meanwhile must not park beyond the slots (it ends instead), nor may stopping lose
+// the admitted connection.
+TEST(ParkedConnectionsTest, AThreadAdmittingItsConnectionKeepsItsSlot) {
+    int listening = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    struct sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof local;
+    ASSERT_EQ(bind(listening, reinterpret_cast<struct sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(listen(listening, 8), 0);
+    getsockname(listening, reinterpret_cast<struct sockaddr*>(&local), &size);
+
+    LWebParkedConnections parked;
+    parked.SetSocket(listening);
+    std::atomic<bool> admitting{false}, release{false};
+    parked.admit = [&](LWebConnection* connection, int* holder, uint32_t peer) {
+        admitting = true;
+        while (!release) usleep(1000);
+        LWebParkedConnections::Prepare(connection, peer, holder, "", LWebConnectionTimeouts());
+        return true;
+    };
+    constexpr size_t kSlots = LWebParkedConnections::kMaxParked;
+    std::vector<std::unique_ptr<LWebConnection>> connections;
+    std::vector<std::thread> threads;
+    std::atomic<int> served{0}, ended{0};
+    auto park = [&] {
+        LWebConnection* connection = connections.emplace_back(new LWebConnection(0, "", {})).get();
+        threads.emplace_back([&, connection] { (parked.Wait(connection) ? served : ended)++; });
+    };
+    auto until = [](auto test) {
+        for (int i = 0; i < 4000 && !test(); i++) usleep(5000);
+        return test();
+    };
+    for (size_t i = 0; i < kSlots; i++) park();
+    ASSERT_TRUE(until([&] { return parked.Count() == kSlots; }));
+
+    webtest::Client client(ntohs(local.sin_port));
+    ASSERT_TRUE(until([&] { return admitting.load(); }));
+    EXPECT_EQ(parked.Count(), kSlots - 1);
+    park();
+    ASSERT_TRUE(until([&] { return ended == 1 || parked.Count() == kSlots; }));
+    EXPECT_EQ(ended, 1) << "every slot is held: the newcomer ends";
+    EXPECT_EQ(parked.Count(), kSlots - 1);
+
+    release = true;
+    EXPECT_TRUE(until([&] { return served == 1; }));
+    parked.Stop();
+    for (auto& connection : connections) connection->RequestStop();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(ended, int(kSlots));
+    EXPECT_EQ(parked.Count(), 0u);
+    parked.SetSocket(-1);
+    close(listening);
 }
 
 }  // namespace
