@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/core/LSameBytes.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebListRow.h"
 #include "framework/web/LWebListTableText.h"
@@ -189,7 +190,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 continue;
             }
             if (parts.count != column.first.count || tailLength != column.tailLength ||
-                memcmp(column.tail, cellTail, tailLength) != 0) {
+                !LSameBytes(column.tail, cellTail, tailLength)) {
                 column.out = true;
                 continue;
             }
@@ -200,7 +201,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 uint32_t& head = shape.heads[size_t(i)];
                 if (head > limit) head = limit;
                 // Most rows share the whole head and tail found so far: one comparison each.
-                if (memcmp(a, b, head) != 0) {
+                if (!LSameBytes(a, b, head)) {
                     for (uint32_t k = 0; k < head; k++)
                         if (a[k] != b[k]) {
                             head = k;
@@ -209,7 +210,7 @@ void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minL
                 }
                 uint32_t& back = shape.tails[size_t(i)];
                 if (back > limit) back = limit;
-                if (memcmp(a + la - back, b + lb - back, back) != 0) {
+                if (!LSameBytes(a + la - back, b + lb - back, back)) {
                     for (uint32_t k = 0; k < back; k++)
                         if (a[la - 1 - k] != b[lb - 1 - k]) {
                             back = k;
@@ -264,10 +265,26 @@ bool WebListAppendLinkHolesAt(const LWebListLinkShape& shape, const LWebListRow&
     for (size_t i = 0; i < count; i++)
         if (kept[2 * i + 1] < shape.heads[i] + shape.tails[i]) return false;
     const char* link = row.CellText(index) + kHrefStartLength;
+    // The holes are a few bytes each: room is made once and they are copied eight bytes
+    // at a time in place, not by a call per hole. A copy may run past a hole's end, into
+    // what follows it in the cell (the picture's markup, longer than that) and into room
+    // the next hole or the text after the cell overwrites.
+    constexpr uint64_t kSlack = 8;
+    uint64_t bytes = count;
+    for (size_t i = 0; i < count; i++) bytes += kept[2 * i + 1] - shape.heads[i] - shape.tails[i];
+    uint64_t need = out.GetLength() + bytes + kSlack + 1;
+    if (need > out.GetCapacity() && !out.Reserve(need > 2 * out.GetCapacity() ? need : 2 * out.GetCapacity()))
+        return false;
+    char* at = out.data + out.length;
     for (size_t i = 0; i < count; i++) {
-        if (i > 0) out.AppendChar(' ');
-        out.Append(link + kept[2 * i] + shape.heads[i], kept[2 * i + 1] - shape.heads[i] - shape.tails[i]);
+        if (i > 0) *at++ = ' ';
+        const char* hole = link + kept[2 * i] + shape.heads[i];
+        size_t length = kept[2 * i + 1] - shape.heads[i] - shape.tails[i];
+        for (size_t copied = 0; copied < length; copied += 8) memcpy(at + copied, hole + copied, 8);
+        at += length;
     }
+    *at = 0;
+    out.length = uint64_t(at - out.data);
     return true;
 }
 
