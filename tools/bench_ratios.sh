@@ -284,7 +284,9 @@ fi
 # alternating rounds (one in a quick run); its first contentful paint beside.
 browser_list_pages() {
   local started; started=$(load)
-  local rounds=3 name patterns=()
+  # Five rounds: a page's load swings by a third between rounds, and the figure is the
+  # median of the rounds' own ratios.
+  local rounds=5 name patterns=()
   [ -z "$quick" ] || rounds=1
   for name in invoices quotes orders "credit notes" payments "recurring invoices" "recurring orders" items customers \
               "report form customers"; do

@@ -132,6 +132,45 @@ void CreateRecord(const LRecordTable& table, int i) {
     if (!r.Flush() || r.GetId() != std::to_string(i + 1)) abort();
 }
 
+// The store's single creates and then updates of every record in turns of a hundred
+// with the floor's (in folder's "Floor"), the side going first changing each turn, so
+// that a moment of the machine's load falls on both alike: passes of each a minute apart
+// swung from 0.8x to 1.3x of each other under a load average of 15-26, as the disk's
+// queue came and went. [create, update][store, floor]: wall and processor milliseconds.
+struct SaveTurns {
+    double ms[2][2] = {}, cpu[2][2] = {};
+};
+SaveTurns RunSavesInTurns(const std::string& folder, int round) {
+    static const FloorTexts texts;
+    constexpr int kTurn = 100;
+    std::string floor = folder + "/Floor";
+    mkdir(floor.c_str(), 0700);
+    LRecordTable table;
+    table.Open(folder.c_str(), "Bench", "ID");
+    SaveTurns t;
+    for (int step = 0; step < 2; step++) {
+        for (int from = 0; from < kRecords; from += kTurn) {
+            int to = std::min(kRecords, from + kTurn);
+            for (int side : {(from / kTurn + round) % 2, 1 - (from / kTurn + round) % 2}) {
+                double start = NowMs(), cpuStart = CpuMs();
+                if (side == 1) {
+                    (step ? FloorUpdateRange : FloorCreateRange)(floor, texts, from, to);
+                } else {
+                    for (int i = from; i < to; i++) {
+                        if (!step)
+                            CreateRecord(table, i);
+                        else if (!table.AddInt64(std::to_string(i + 1).c_str(), "Counter", 1))
+                            abort();
+                    }
+                }
+                t.ms[step][side] += NowMs() - start;
+                t.cpu[step][side] += CpuMs() - cpuStart;
+            }
+        }
+    }
+    return t;
+}
+
 // floorFirst: the floor reads its turn of the files first in the first turn of reads.
 Times RunStore(const std::string& folder, bool floorFirst = false) {
     Times t;
@@ -477,45 +516,18 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
-    // Profiling aid: the store's single creates and updates in turns of a hundred with
-    // the floor's, so that a moment of the machine's load falls on both alike; rounds
-    // times, each side's wall and processor time.
+    // Profiling aid: only the store's single saves in turns with the floor's, rounds times.
     if (argc > 3 && strcmp(argv[3], "saves") == 0) {
-        static const FloorTexts texts;
-        constexpr int kTurn = 100;
         for (int round = 0; round < rounds; round++) {
-            std::string folder = root + "/saves" + std::to_string(round), floor = folder + "/Floor";
+            std::string folder = root + "/saves" + std::to_string(round);
             mkdir(folder.c_str(), 0700);
-            mkdir(floor.c_str(), 0700);
-            LRecordTable table;
-            table.Open(folder.c_str(), "Bench", "ID");
-            double ms[2][2] = {}, cpu[2][2] = {};  // [create, update][store, floor]
-            for (int step = 0; step < 2; step++) {
-                for (int from = 0; from < kRecords; from += kTurn) {
-                    int to = std::min(kRecords, from + kTurn);
-                    for (int side : {(from / kTurn + round) % 2, 1 - (from / kTurn + round) % 2}) {
-                        double start = NowMs(), cpuStart = CpuMs();
-                        if (side == 1) {
-                            (step ? FloorUpdateRange : FloorCreateRange)(floor, texts, from, to);
-                        } else {
-                            for (int i = from; i < to; i++) {
-                                if (!step)
-                                    CreateRecord(table, i);
-                                else if (!table.AddInt64(std::to_string(i + 1).c_str(), "Counter", 1))
-                                    abort();
-                            }
-                        }
-                        ms[step][side] += NowMs() - start;
-                        cpu[step][side] += CpuMs() - cpuStart;
-                    }
-                }
-            }
+            SaveTurns t = RunSavesInTurns(folder, round);
             double load[1] = {0};
             getloadavg(load, 1);
             for (int step = 0; step < 2; step++)
                 printf("%s: store %.1f ms (cpu %.1f), floor %.1f ms (cpu %.1f): %.2fx; load %.2f\n",
-                       step ? "update" : "create", ms[step][0], cpu[step][0], ms[step][1], cpu[step][1],
-                       ms[step][0] / ms[step][1], load[0]);
+                       step ? "update" : "create", t.ms[step][0], t.cpu[step][0], t.ms[step][1], t.cpu[step][1],
+                       t.ms[step][0] / t.ms[step][1], load[0]);
             fflush(stdout);
             RemoveTree(folder);
         }
@@ -595,7 +607,7 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
-    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorCpu[2], floorReads, leftInMemory, bulkStore[2], bulkSqlite[2], bulkFloor[2];
+    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorCpu[2], paired[2], pairedCpu[2], floorReads, leftInMemory, bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -612,15 +624,18 @@ int main(int argc, char** argv) {
             for (int i = 0; i < kSteps; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
             RemoveTree(folder);
         }
-        // The floor of single saves, between the store's and SQLite's turns of the next round.
+        // The floor of single saves in turns with the store's, between the store's and
+        // SQLite's turns of the next round; then the floor reads its own files.
         std::string folder = root + "/floor" + std::to_string(round);
         mkdir(folder.c_str(), 0700);
-        FloorTimes f = RunFloor(folder);
-        floors[0].push_back(f.create);
-        floors[1].push_back(f.update);
-        floorCpu[0].push_back(f.createCpu);
-        floorCpu[1].push_back(f.updateCpu);
-        floors[2].push_back(f.read);
+        SaveTurns turns = RunSavesInTurns(folder, round);
+        for (int step = 0; step < 2; step++) {
+            paired[step].push_back(turns.ms[step][0]);
+            floors[step].push_back(turns.ms[step][1]);
+            pairedCpu[step].push_back(turns.cpu[step][0]);
+            floorCpu[step].push_back(turns.cpu[step][1]);
+        }
+        floors[2].push_back(FloorReadAll(folder + "/Floor", kRecords));
         RemoveTree(folder);
         for (int which = 0; which < 3; which++) {
             int turn = (round + which) % 3;  // store, SQLite, floor
@@ -647,15 +662,15 @@ int main(int argc, char** argv) {
         printf("\n");
     }
     const char* floorNames[3] = {"create vs floor", "update vs floor", "read by id vs floor"};
-    const int storeSteps[3] = {kCreate, kUpdate, kRead};
     if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "floor", "ratio");
     for (int i = 0; i < 3 && !largeOnly; i++) {
-        double a = Median(s[storeSteps[i]]), b = Median(i == 2 ? floorReads : floors[i]);
+        // Creates and updates: the store's saves made in turns with the floor's.
+        double a = Median(i == 2 ? s[kRead] : paired[i]), b = Median(i == 2 ? floorReads : floors[i]);
         printf("%-20s %10.1f %10.1f %7.2fx", floorNames[i], a, b, a / b);
         // Process time, system calls included: what the machine's load stretches.
         if (i < 2)
-            printf("   cpu %.1f / %.1f (%.2fx)", Median(sc[storeSteps[i]]), Median(floorCpu[i]),
-                   Median(sc[storeSteps[i]]) / Median(floorCpu[i]));
+            printf("   cpu %.1f / %.1f (%.2fx)", Median(pairedCpu[i]), Median(floorCpu[i]),
+                   Median(pairedCpu[i]) / Median(floorCpu[i]));
         // The reads of the floor program's own files, after its own saves: the same
         // steps, at another moment of the round.
         if (i == 2)

@@ -59,14 +59,6 @@ inline double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The same steps of a single save with no store code: create, update one counter and
-// read every record by id, each step's milliseconds. In a fresh folder.
-struct FloorTimes {
-    double create = 0, update = 0, read = 0;
-    // Process time of the creates and updates.
-    double createCpu = 0, updateCpu = 0;
-};
-FloorTimes RunFloor(const std::string& folder);
 // The floor's records as it creates them and as its updates write them.
 struct FloorTexts {
     FloorTexts();

@@ -88,22 +88,6 @@ void FloorUpdateRange(const std::string& folder, const FloorTexts& texts, int fr
     if (sink == 42) printf("\n");
 }
 
-FloorTimes RunFloor(const std::string& folder) {
-    static const FloorTexts texts;
-    FloorTimes t;
-    double start = NowMs(), cpuStart = CpuMs();
-    FloorCreateRange(folder, texts, 0, kRecords);
-    t.create = NowMs() - start;
-    t.createCpu = CpuMs() - cpuStart;
-    start = NowMs();
-    cpuStart = CpuMs();
-    FloorUpdateRange(folder, texts, 0, kRecords);
-    t.update = NowMs() - start;
-    t.updateCpu = CpuMs() - cpuStart;
-    t.read = FloorReadAll(folder, kRecords);
-    return t;
-}
-
 double FloorReadAll(const std::string& folder, int count) { return FloorReadRange(folder, 0, count); }
 
 double FloorReadRange(const std::string& folder, int from, int to) {

@@ -8,7 +8,7 @@
 // the first contentful paint, and where the renderer's time went (style, layout, script),
 // with a FIGURE line per page for tools/bench_ratios.sh. Not run by ctest.
 // Usage: node bench/web/ListPageBench.mjs <invoice_list_serve> <folder with
-//   node_modules/playwright-core> [rounds, default 3] [records, default 10000] [pages...]
+//   node_modules/playwright-core> [rounds, default 5] [records, default 10000] [pages...]
 //   pages: names from the table below (default every one).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,7 +22,7 @@ if (!server || !modules) {
   console.error('usage: node ListPageBench.mjs <invoice_list_serve> <folder with playwright-core> [rounds] [records] [pages...]');
   process.exit(2);
 }
-const rounds = Number(roundsText || 3);
+const rounds = Number(roundsText || 5);
 const records = Number(recordsText || 10000);
 const { chromium } = createRequire(path.join(path.resolve(modules), 'package.json'))('playwright-core');
 
@@ -174,9 +174,15 @@ for (const [name, businessName, address] of pages) {
     failed = true;
   }
   const [loadOurs, loadReference] = [m('ours', 'load'), m('reference', 'load')];
+  // The figure is the median of the rounds' own ratios: a round's two loads follow each
+  // other, while between rounds the same page's load swung by a third (the renderer's
+  // memory after the loads before it), and a ratio of the sides' medians of three swung
+  // from 1.0x to 1.5x for the very same pages.
+  const paired = median(results.ours.map((r, round) => r.load / results.reference[round].load));
   const [fcpOurs, fcpReference] = [m('ours', 'fcp'), m('reference', 'fcp')];
   console.log(`${name} (${address}), median of ${rounds} alternating rounds, load ${loadAverage()}: ` +
-              `load event ${ms(loadOurs)} ms beside ${ms(loadReference)} ms as text (${(loadOurs / loadReference).toFixed(2)}x); ` +
+              `load event ${ms(loadOurs)} ms beside ${ms(loadReference)} ms as text (${paired.toFixed(2)}x, the median ` +
+              `of the rounds' ratios); ` +
               `first contentful paint ${ms(fcpOurs)} ms beside ${ms(fcpReference)} ms; ` +
               `style ${ms(m('ours', 'RecalcStyleDuration'))}/${ms(m('reference', 'RecalcStyleDuration'))} ms, ` +
               `layout ${ms(m('ours', 'LayoutDuration'))}/${ms(m('reference', 'LayoutDuration'))} ms, ` +
@@ -184,7 +190,7 @@ for (const [name, businessName, address] of pages) {
               `main thread busy ${ms(m('ours', 'TaskDuration'))}/${ms(m('reference', 'TaskDuration'))} ms`);
   const work = `browser list page of ${records.toLocaleString('en')} ${name}`;
   console.log(`FIGURE\t${work}: navigation start to load event, beside its rows as plain text\t${ms(loadOurs)} ms\t` +
-              `${ms(loadReference)} ms\t-\t<= 1.5`);
+              `${ms(loadReference)} ms\t${paired.toFixed(3)}\t<= 1.5`);
   console.log(`FIGURE\t${work}: first contentful paint, beside its rows as plain text\t${ms(fcpOurs)} ms\t` +
               `${ms(fcpReference)} ms\t-\t-`);
 }
