@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "framework/core/LSameBytes.h"
 #include "framework/store/LRecordFileDecode.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordNameIndex.h"
@@ -98,22 +99,9 @@ constexpr unsigned kShapeMemoBits = 6;
 constexpr size_t kShapeMemos = size_t(2) << kShapeMemoBits;
 thread_local ShapeMemo t_shapeMemos[kShapeMemos];
 
-// Names are short: compared here, eight bytes at a time, without a call.
-bool SameBytes(const char* a, const char* b, size_t length) {
-    for (; length >= 8; length -= 8, a += 8, b += 8) {
-        uint64_t x, y;
-        memcpy(&x, a, 8);
-        memcpy(&y, b, 8);
-        if (x != y) return false;
-    }
-    for (; length; length--)
-        if (*a++ != *b++) return false;
-    return true;
-}
-
 bool MemoHolds(const ShapeMemo& memo, const LRecordShape* shape, const char* name, size_t length) {
     return memo.serial == shape->serial && memo.where == name && memo.length == length &&
-           SameBytes(memo.name, name, length);
+           LSameBytes(memo.name, name, length);
 }
 
 int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
