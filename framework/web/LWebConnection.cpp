@@ -180,13 +180,14 @@ bool LWebParkedConnections::Wait(LWebConnection* connection) {
     m_slotUsed[slot] = true;
     connection->parkedSlot = slot;
     m_parked.push_back(connection);
-    int64_t deadline = (int64_t)LSocketNowMs() + kParkedMs;
+    uint64_t (*now)() = connection->timeouts.parkedNowMs ? connection->timeouts.parkedNowMs : LSocketNowMs;
+    int64_t deadline = (int64_t)now() + kParkedMs;
     bool served = false, pausing = false;
     while (!connection->handed && !m_stopping && !connection->IsStopRequested()) {
-        int64_t left = deadline - (int64_t)LSocketNowMs();
+        int64_t left = deadline - (int64_t)now();
         if (left <= 0) break;
         if (!m_acceptor && m_socket >= 0 && !pausing) {
-            if ((served = AcceptForItself(connection, guard, deadline, &pausing))) break;
+            if ((served = AcceptForItself(connection, guard, left, &pausing))) break;
             continue;
         }
         // After a failed accept the socket is the listener's for a moment: it pauses on a
@@ -198,19 +199,21 @@ bool LWebParkedConnections::Wait(LWebConnection* connection) {
     if (connection->handed || served) return true;
     for (size_t k = 0; k < m_parked.size(); k++)
         if (m_parked[k] == connection) m_parked.erase(m_parked.begin() + long(k));
+    // It may have been woken to take the socket over (its wait just over, or the thread
+    // stopping): the listener, told a parked thread watches, would wait on no one else.
+    if (!m_acceptor) WakeNextAcceptor(connection);
     return false;
 }
 
 bool LWebParkedConnections::AcceptForItself(LWebConnection* connection, std::unique_lock<std::mutex>& guard,
-                                            int64_t deadlineMs, bool* pause) {
+                                            int64_t leftMs, bool* pause) {
     m_acceptor = connection;
     int fd = m_socket;
     guard.unlock();
     // The listener stops waiting on the socket: two waiters would both wake for each connection.
     m_listenerWake.Signal();
     struct pollfd fds[2] = {{fd, POLLIN, 0}, {connection->stop.ReadFd(), POLLIN, 0}};
-    int64_t left = deadlineMs - (int64_t)LSocketNowMs();
-    int ready = LPollRetry(fds, 2, left > 0 ? int(left) : 0);
+    int ready = LPollRetry(fds, 2, int(leftMs));
     guard.lock();
     int accepted = -1, error = 0;
     struct sockaddr_in peer = {};

@@ -47,6 +47,9 @@ struct LWebConnectionTimeouts {
     unsigned bodyExtraMs = kWebBodyTimeoutExtraMs;
     unsigned bodyMinBytesPerSecond = kWebBodyMinBytesPerSecond;
     unsigned lingerMs = kWebLingerMs;
+    // The clock a thread waiting for its next connection reads its deadline by (null:
+    // LSocketNowMs); tests step it past the deadline.
+    uint64_t (*parkedNowMs)() = nullptr;
 };
 
 class LWebConnectionCaps;
@@ -101,10 +104,10 @@ public:
     int WakeFd() const { return m_listenerWake.ReadFd(); }
 
 private:
-    // Waits on the listening socket for the parked connection until the deadline; true
-    // when it accepted a connection that was admitted. Called and returns locked.
+    // Waits on the listening socket for the parked connection at most leftMs; true when
+    // it accepted a connection that was admitted. Called and returns locked.
     // pause: an accept failed for a reason that lasts; the thread leaves the socket a while.
-    bool AcceptForItself(LWebConnection* connection, std::unique_lock<std::mutex>& guard, int64_t deadlineMs,
+    bool AcceptForItself(LWebConnection* connection, std::unique_lock<std::mutex>& guard, int64_t leftMs,
                          bool* pause);
     static constexpr int64_t kPauseMs = 50;
     // Wakes a parked thread other than the one given, to wait on the socket next.

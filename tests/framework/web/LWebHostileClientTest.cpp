@@ -387,7 +387,9 @@ TEST_F(HostileClientTest, RefusalFloodWritesAHandfulOfLines) {
 
     // What a client sent reaches the log as valid UTF-8 without control bytes.
     log.Clear();
-    webtest::Exchange(server->Port(), "GET /a%FF%C3%01b/../c HTTP/1.1\r\n\r\n");
+    std::string reply = webtest::Exchange(server->Port(), "GET /a%FF%C3%01b/../c HTTP/1.1\r\n\r\n");
+    // The line is written before the reply: no line means no reply, the server not accepting.
+    ASSERT_EQ(reply.rfind("HTTP/1.1 404 ", 0), 0u) << reply;
     std::vector<std::string> written = log.Lines();
     ASSERT_FALSE(written.empty());
     for (const std::string& line : written) {

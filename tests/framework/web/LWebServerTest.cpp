@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -39,9 +40,14 @@ std::string Seen() {
     return g_seen;
 }
 
+// The listener whose open connections EchoHandler counts while it serves (null: none).
+std::atomic<LWebListener*> g_countingListener{nullptr};
+std::atomic<int> g_openWhileServing{-1};
+
 // A fixed reply with a length: the connection may stay open after it.
 void EchoHandler(LWebRequest& request) {
     g_calls++;
+    if (LWebListener* listener = g_countingListener) g_openWhileServing = int(listener->ConnectionCount());
     std::string seen = std::string("path=") + request.path + ";x=" + request.GetParam("x") +
                        ";user=" + request.session.GetValue("user", "-") + ";session=" + (request.HasSession() ? "1" : "0");
     Remember(seen);
@@ -86,6 +92,13 @@ void DownloadHandler(LWebRequest& request) {
     LWebSendDownload(request, "a,b\n", 4, "text/csv", request.GetParam("name"), false);
 }
 
+// True once the listener has read its wake-up, so it has seen that a parked thread
+// watches the socket: a client connecting now goes to that thread, not to a new one.
+bool ListenerTookTheHint(LWebListener& listener) {
+    struct pollfd wake = {listener.parked.WakeFd(), POLLIN, 0};
+    return poll(&wake, 1, 0) == 0;
+}
+
 class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,6 +118,7 @@ protected:
         ASSERT_NE(server->Port(), 0);
     }
     void TearDown() override {
+        g_countingListener = nullptr;
         server.reset();
         LWebRegistryReset();
     }
@@ -241,18 +255,64 @@ TEST_F(WebServerTest, AThreadWhoseConnectionEndedServesTheNextWithTheWaitsOfNow)
     EXPECT_EQ(webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\n\r\n").rfind("HTTP/1.1 200 OK", 0), 0u);
     ASSERT_TRUE(parked(1));
     EXPECT_EQ(listener.ConnectionCount(), 0u);
+    // Until the listener has seen that the parked thread watches the socket, it may
+    // accept the next client itself and start a thread for it.
+    for (int i = 0; i < 2000 && !ListenerTookTheHint(listener); i++) usleep(5000);
+    ASSERT_TRUE(ListenerTookTheHint(listener));
     listener.timeouts.requestLineMs = 200;
+    // Counted while it is served: by the time the reply is read its short wait may be over.
+    g_openWhileServing = -1;
+    g_countingListener = &listener;
     webtest::Client client(server->Port());
     ASSERT_TRUE(client.Send("GET /a%2Fb?x=2 HTTP/1.1\r\n\r\n"));
     EXPECT_NE(client.ReadReply().find("path=a/b;x=2"), std::string::npos);
     EXPECT_EQ(listener.connections.Count(), 1u) << "the waiting thread took it; none was started";
-    EXPECT_EQ(listener.ConnectionCount(), 1u);
+    EXPECT_EQ(g_openWhileServing, 1);
     // Idle past the wait set after the thread started: closed.
     EXPECT_TRUE(client.ReadToEnd().empty());
     EXPECT_TRUE(client.ServerClosed());
     ASSERT_TRUE(parked(1));
     EXPECT_TRUE(listener.Shutdown()) << "a parked thread ends with the server";
     EXPECT_EQ(listener.connections.Count(), 0u);
+}
+
+std::atomic<uint64_t> g_parkedNow{0};
+uint64_t ParkedNow() { return g_parkedNow; }
+
+// A waiting thread woken to take over the listening socket from one that accepted may
+// find its own wait over by then: it ends, and the socket must not be left to no one
+// (the listener had left it to the thread that accepted). The next client is answered.
+TEST_F(WebServerTest, AThreadWokenPastItsWaitLeavesTheSocketWatched) {
+    g_parkedNow = 1000;
+    LWebConnectionTimeouts timeouts;
+    timeouts.parkedNowMs = ParkedNow;
+    server.reset();
+    server = std::make_unique<webtest::Server>(timeouts);
+    LWebListener& listener = server->Listener();
+    auto until = [](auto test) {
+        for (int i = 0; i < 4000 && !test(); i++) usleep(5000);
+        return test();
+    };
+    {
+        webtest::Client first(server->Port()), second(server->Port());
+        ASSERT_TRUE(first.Send("GET / HTTP/1.1\r\n\r\n"));
+        ASSERT_TRUE(second.Send("GET / HTTP/1.1\r\n\r\n"));
+        first.ReadReply();
+        second.ReadReply();
+    }
+    ASSERT_TRUE(until([&] { return listener.parked.Count() == 2; }));
+    // The listener has left the socket to the first thread parked.
+    ASSERT_TRUE(until([&] { return ListenerTookTheHint(listener); }));
+    g_parkedNow += LWebParkedConnections::kParkedMs;
+
+    // Kept open, so the thread that accepts it stays busy with it.
+    webtest::Client kept(server->Port());
+    ASSERT_TRUE(kept.Send("GET / HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(kept.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    ASSERT_TRUE(until([&] { return listener.parked.Count() == 0; })) << "the other thread's wait was over";
+    webtest::Client next(server->Port());
+    ASSERT_TRUE(next.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
+    EXPECT_EQ(next.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u) << "someone still accepts";
 }
 
 // Threads whose connection ended take the next ones (accepting them themselves) under
@@ -272,7 +332,7 @@ TEST_F(WebServerTest, WaitingThreadsTakeNewConnectionsUnderTheListenersCaps) {
         first.ReadReply();
         second.ReadReply();
     }
-    ASSERT_TRUE(until([&] { return listener.parked.Count() == 2; }));
+    ASSERT_TRUE(until([&] { return listener.parked.Count() == 2 && ListenerTookTheHint(listener); }));
     listener.caps.SetLimits(8, 1);
 
     {
@@ -286,7 +346,8 @@ TEST_F(WebServerTest, WaitingThreadsTakeNewConnectionsUnderTheListenersCaps) {
     }
     // The shed connection's thread ended with it (it leaves the list last, after closing).
     ASSERT_TRUE(until([&] {
-        return listener.caps.Open() == 0 && listener.parked.Count() == 1 && listener.connections.Count() == 1;
+        return listener.caps.Open() == 0 && listener.parked.Count() == 1 && listener.connections.Count() == 1 &&
+               ListenerTookTheHint(listener);
     }));
 
     webtest::Client slow(server->Port());
