@@ -187,7 +187,13 @@ TEST(CreditNoteWindow, LayoutFollowsTheRulesAtBothScales) {
             EXPECT_EQ(y, want[1]) << id;
             EXPECT_EQ(cw, want[2]) << id;
         }
-        EXPECT_TRUE(MatchesGolden(e, Scaled("CreditNoteWindow", e), 40, 0.02));
+        // The pointer rests where the window opened over it, on the grid, whose tip comes
+        // up once it has rested a while (sooner than the picture on a loaded machine): it
+        // goes to a plain label, and the picture is compared until the tip has gone.
+        MovePointer(e, 4, 4);
+        PumpUntilIdle();
+        EXPECT_TRUE(
+            PumpUntil([&] { return bool(MatchesGolden(e, Scaled("CreditNoteWindow", e), 40, 0.02)); }, kUserWaitMs));
     });
 }
 
