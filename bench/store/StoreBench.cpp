@@ -137,9 +137,34 @@ void CreateRecord(const LRecordTable& table, int i) {
 // that a moment of the machine's load falls on both alike: passes of each a minute apart
 // swung from 0.8x to 1.3x of each other under a load average of 15-26, as the disk's
 // queue came and went. [create, update][store, floor]: wall and processor milliseconds.
+// Then the first reads of what each side saved, in turns too: [store, floor] milliseconds,
+// and how many of its records the store's saves left in memory (dropped before the reads).
 struct SaveTurns {
     double ms[2][2] = {}, cpu[2][2] = {};
+    double readMs[2] = {};
+    int leftInMemory = 0;
 };
+
+// Reads records [from, to) of the bench table by id ("<i + 1>"), looking at every field.
+void StoreReadRange(const LRecordTable& table, int from, int to) {
+    for (int i = from; i < to; i++) {
+        LRecord r;
+        if (!table.OpenRecord(r, std::to_string(i + 1).c_str())) abort();
+        for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
+    }
+}
+
+// How many of the bench table's records the cache holds; then drops them all, so that
+// every later first read reads its file, as the floor's do (the files are let settle
+// first, so that the reads keep what they read).
+int CountAndDropKept(const std::string& tableFolder) {
+    LRecordCacheFolder* cacheFolder = RecordCacheFolderOf(tableFolder.c_str());
+    int kept = 0;
+    for (int i = 1; i <= kRecords; i++) kept += RecordCacheHolds(cacheFolder, (std::to_string(i) + ".dat").c_str());
+    usleep(300000);
+    RecordCacheSetBudget(RecordCacheBudget());
+    return kept;
+}
 SaveTurns RunSavesInTurns(const std::string& folder, int round) {
     static const FloorTexts texts;
     constexpr int kTurn = 100;
@@ -166,6 +191,21 @@ SaveTurns RunSavesInTurns(const std::string& folder, int round) {
                 t.ms[step][side] += NowMs() - start;
                 t.cpu[step][side] += CpuMs() - cpuStart;
             }
+        }
+    }
+    // Both sides' files went through the same saves at the same moments, so they are
+    // alike on disk when read. Copies of the store's files made before its updates are
+    // not: beside a loaded disk the floor read those 1.4x faster than its own saved files.
+    t.leftInMemory = CountAndDropKept(folder + "/Bench");
+    for (int from = 0; from < kRecords; from += kTurn) {
+        int to = std::min(kRecords, from + kTurn);
+        for (int side : {(from / kTurn + round) % 2, 1 - (from / kTurn + round) % 2}) {
+            double start = NowMs();
+            if (side == 1)
+                FloorReadRange(floor, from, to);
+            else
+                StoreReadRange(table, from, to);
+            t.readMs[side] += NowMs() - start;
         }
     }
     return t;
@@ -204,17 +244,8 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     // 0.22x (5,000 in memory) to 1.30x (1,387) of the floor. Counted, then dropped: every
     // first read reads its file, as the floor's do, and keeps what it read (the files
     // have settled first).
-    LRecordCacheFolder* cacheFolder = RecordCacheFolderOf((folder + "/Bench").c_str());
-    for (const std::string& id : ids) t.leftInMemory += RecordCacheHolds(cacheFolder, (id + ".dat").c_str());
-    usleep(300000);
-    RecordCacheSetBudget(RecordCacheBudget());
-    auto readRange = [&](int from, int to) {
-        for (int i = from; i < to; i++) {
-            LRecord r;
-            if (!table.OpenRecord(r, ids[size_t(i)].c_str())) abort();
-            for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
-        }
-    };
+    t.leftInMemory = CountAndDropKept(folder + "/Bench");
+    auto readRange = [&](int from, int to) { StoreReadRange(table, from, to); };
     auto readAll = [&] { readRange(0, kRecords); };
     // The two sides take turns a hundred records at a time, so that a moment of the
     // machine's load falls on both alike and not on one side's whole pass.
@@ -607,7 +638,7 @@ int main(int argc, char** argv) {
         RemoveTree(root);
         return 0;
     }
-    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorCpu[2], paired[2], pairedCpu[2], floorReads, leftInMemory, bulkStore[2], bulkSqlite[2], bulkFloor[2];
+    std::vector<double> s[kSteps], q[kSteps], sc[kSteps], qc[kSteps], floors[3], floorCpu[2], paired[3], pairedCpu[2], floorReads, leftInMemory, bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -615,10 +646,7 @@ int main(int argc, char** argv) {
             std::string folder = root + "/" + (storeTurn ? "store" : "sqlite") + std::to_string(round);
             mkdir(folder.c_str(), 0700);
             Times t = storeTurn ? RunStore(folder, round % 2 == 1) : RunSqlite(folder);
-            if (storeTurn) {
-                floorReads.push_back(t.floorRead);
-                leftInMemory.push_back(t.leftInMemory);
-            }
+            if (storeTurn) floorReads.push_back(t.floorRead);
             std::vector<double>* out = storeTurn ? s : q;
             for (int i = 0; i < kSteps; i++) out[i].push_back(t.ms[i]);
             for (int i = 0; i < kSteps; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
@@ -635,7 +663,9 @@ int main(int argc, char** argv) {
             pairedCpu[step].push_back(turns.cpu[step][0]);
             floorCpu[step].push_back(turns.cpu[step][1]);
         }
-        floors[2].push_back(FloorReadAll(folder + "/Floor", kRecords));
+        paired[2].push_back(turns.readMs[0]);
+        floors[2].push_back(turns.readMs[1]);
+        leftInMemory.push_back(turns.leftInMemory);
         RemoveTree(folder);
         for (int which = 0; which < 3; which++) {
             int turn = (round + which) % 3;  // store, SQLite, floor
@@ -664,20 +694,21 @@ int main(int argc, char** argv) {
     const char* floorNames[3] = {"create vs floor", "update vs floor", "read by id vs floor"};
     if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "floor", "ratio");
     for (int i = 0; i < 3 && !largeOnly; i++) {
-        // Creates and updates: the store's saves made in turns with the floor's.
-        double a = Median(i == 2 ? s[kRead] : paired[i]), b = Median(i == 2 ? floorReads : floors[i]);
+        // The store's saves and then its first reads, made in turns with the floor's.
+        double a = Median(paired[i]), b = Median(floors[i]);
         printf("%-20s %10.1f %10.1f %7.2fx", floorNames[i], a, b, a / b);
         // Process time, system calls included: what the machine's load stretches.
         if (i < 2)
             printf("   cpu %.1f / %.1f (%.2fx)", Median(pairedCpu[i]), Median(floorCpu[i]),
                    Median(pairedCpu[i]) / Median(floorCpu[i]));
-        // The reads of the floor program's own files, after its own saves: the same
-        // steps, at another moment of the round.
+        // The store's first reads beside SQLite's, and the floor reading copies of those
+        // files made before the store's updates, in turns with them.
         if (i == 2)
-            printf("   (floor's own files: %.1f ms, %.2fx; every read from its file, the updates having left %.0f to "
-                   "%.0f of %d in memory)",
-                   Median(floors[2]), a / Median(floors[2]), *std::min_element(leftInMemory.begin(), leftInMemory.end()),
-                   *std::max_element(leftInMemory.begin(), leftInMemory.end()), kRecords);
+            printf("   (every read from its file, the saves having left %.0f to %.0f of %d in memory; the reads "
+                   "beside SQLite's %.1f ms against copies of their files made before their updates %.1f ms, %.2fx)",
+                   *std::min_element(leftInMemory.begin(), leftInMemory.end()),
+                   *std::max_element(leftInMemory.begin(), leftInMemory.end()), kRecords, Median(s[kRead]),
+                   Median(floorReads), Median(s[kRead]) / Median(floorReads));
         printf("\n");
     }
     const char* bulkNames[2] = {"bulk import", "bulk rewrite"};

@@ -252,13 +252,20 @@ TEST_F(MailSettingsWindows, ARelayWithoutALoginIsCheckedStoredAndSendsMail) {
     EXPECT_NE(sent.find("customer@sink.test"), std::string::npos) << sent;
 }
 
-// The modal progress window once its first status line shows.
-GtkWindow* WaitingProgressWindow() {
+constexpr char kRefreshingStatus[] = "アクセストークンを取得中... ";
+// The progress window's first status line when the test last looked at it.
+std::string g_progressStatus;
+
+// The modal progress window once its first status line reads the refresh step: the check
+// waits on the token server then. The line reads the token's own check first, and the
+// window may be on screen and the loop run while it does (a slow or loaded machine).
+GtkWindow* RefreshingProgressWindow() {
     LMacWindowManager* modal = LMacWindowManager::CurrentModal();
     if (!modal || !modal->GetLWindow()->HasControl(kProgressStatusLine0Id)) return nullptr;
     char line[260];
     modal->GetLWindow()->GetControlText(kProgressStatusLine0Id, line);
-    return line[0] ? modal->GetGtkWindow() : nullptr;
+    g_progressStatus = line;
+    return g_progressStatus == kRefreshingStatus ? modal->GetGtkWindow() : nullptr;
 }
 
 // Gmail picked with a cached token whose refresh hangs (a token server that takes the
@@ -281,19 +288,16 @@ TEST_F(MailSettingsWindows, TheTokenCheckOfAWebmailHostRunsInAProgressWindowThat
         opened++;
         return false;
     });
-    std::string title, status;
+    std::string title;
+    g_progressStatus.clear();
     OnEmailPage([&](LOptionsDialog* options, LPreferencesPage* page) {
         int gmail = EntryIndex(page, "Gmail");
         ASSERT_GT(gmail, 0);
         Pick(page, gmail);
-        // Answered once the check waits on the server (its status line is set by then).
-        AnswerWhenShown(WaitingProgressWindow, [&](GtkWindow* window) {
-            LWindow* progress = LMacWindowManager::CurrentModal()->GetLWindow();
+        // Answered once the check waits on the server, as the user sees it then.
+        AnswerWhenShown(RefreshingProgressWindow, [&](GtkWindow* window) {
             title = gtk_window_get_title(window);
-            char line[260];
-            progress->GetControlText(kProgressStatusLine0Id, line);
-            status = line;
-            ClickControl(progress, kCommandCancel);
+            ClickControl(LMacWindowManager::CurrentModal()->GetLWindow(), kCommandCancel);
         });
         ClickControl(options, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !title.empty() && LWindowBackend::Get()->GetModalWindow() == options; }, 60000));
@@ -304,7 +308,7 @@ TEST_F(MailSettingsWindows, TheTokenCheckOfAWebmailHostRunsInAProgressWindowThat
     EmailOAuthSetBrowserOpener(nullptr);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(title, "ユーザー認証中");
-    EXPECT_EQ(status, "アクセストークンを取得中... ");
+    EXPECT_EQ(g_progressStatus, kRefreshingStatus);
     EXPECT_EQ(Setting("Email", "MailSMTPHost"), "");
     EXPECT_EQ(Setting("Email", "SetViewed"), "");
     LStringLongTemplate<char> refresh;
