@@ -19,6 +19,7 @@
 
 #include "WebTestSupport.h"
 #include "framework/core/LUtf.h"
+#include "framework/net/LSocketFd.h"
 #include "framework/web/LWebBodyBudget.h"
 #include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
@@ -259,6 +260,14 @@ TEST_F(HostileClientTest, AnAddressAtItsCapMakesRoomFromItsOwnIdleConnections) {
     ASSERT_TRUE(first.Send(page));
     ASSERT_EQ(first.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
     ASSERT_TRUE(waitFor([&] { return inPhase(Loopback(2), kWebPhaseIdle) == 1; }));
+    // Idle times are told apart by the millisecond, and of two equal ones the newer
+    // connection goes: the second goes idle in a later millisecond than the first.
+    uint64_t firstIdleSince = 0;
+    listener.connections.ForEach([&](LDetachedThread* thread) {
+        LWebConnection* connection = static_cast<LWebConnection*>(thread);
+        if (connection->peerAddress == htonl(Loopback(2))) firstIdleSince = connection->phaseSinceMs;
+    });
+    ASSERT_TRUE(waitFor([&] { return LSocketNowMs() > firstIdleSince; }));
     webtest::Client second(server->Port(), Loopback(2));
     ASSERT_TRUE(second.Send(page));
     ASSERT_EQ(second.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
