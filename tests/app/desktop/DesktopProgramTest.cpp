@@ -448,7 +448,12 @@ std::vector<std::string> OpenToOthers(const std::string& home) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
         if (entry.is_symlink()) continue;
-        auto perms = entry.status().permissions();
+        // A file renamed away between the listing and this look (a temp file put in place)
+        // has no modes to look at: its status reads "unknown", every bit set.
+        std::error_code error;
+        auto status = std::filesystem::status(entry.path(), error);
+        if (error || status.type() == std::filesystem::file_type::not_found) continue;
+        auto perms = status.permissions();
         using P = std::filesystem::perms;
         if ((perms & (P::group_all | P::others_all)) != P::none) found.push_back(entry.path().string());
     }
