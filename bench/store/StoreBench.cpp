@@ -245,8 +245,7 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     // first read reads its file, as the floor's do, and keeps what it read (the files
     // have settled first).
     t.leftInMemory = CountAndDropKept(folder + "/Bench");
-    auto readRange = [&](int from, int to) { StoreReadRange(table, from, to); };
-    auto readAll = [&] { readRange(0, kRecords); };
+    auto readAll = [&] { StoreReadRange(table, 0, kRecords); };
     // The two sides take turns a hundred records at a time, so that a moment of the
     // machine's load falls on both alike and not on one side's whole pass.
     constexpr int kTurn = 100;
@@ -256,7 +255,7 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
         if (floorNow) t.floorRead += FloorReadRange(floorFolder, from, to);
         start = NowMs();
         cpuStart = CpuMs();
-        readRange(from, to);
+        StoreReadRange(table, from, to);
         t.ms[kRead] += NowMs() - start;
         t.cpu[kRead] += CpuMs() - cpuStart;
         if (!floorNow) t.floorRead += FloorReadRange(floorFolder, from, to);
@@ -601,11 +600,7 @@ int main(int argc, char** argv) {
         };
         auto storeReads = [&] {
             double start = NowMs();
-            for (const std::string& id : ids) {
-                LRecord record;
-                if (!table.OpenRecord(record, id.c_str())) abort();
-                for (int f = 0; f < kFields; f++) g_sink += record.HasValue(FieldName(f).c_str());
-            }
+            StoreReadRange(table, 0, kRecords);
             return NowMs() - start;
         };
         std::vector<double> reads, floorReads;

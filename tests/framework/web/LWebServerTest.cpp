@@ -99,6 +99,25 @@ bool ListenerTookTheHint(LWebListener& listener) {
     return poll(&wake, 1, 0) == 0;
 }
 
+// Whether test comes true within some 20 s, looked at every 5 ms.
+template <class Test>
+bool Until(Test test) {
+    for (int i = 0; i < 4000 && !test(); i++) usleep(5000);
+    return test();
+}
+
+// Serves two clients at once and waits until both their threads are parked and the
+// listener has left the socket to them.
+bool ParkTwoThreads(uint16_t port, LWebListener& listener) {
+    {
+        webtest::Client first(port), second(port);
+        if (!first.Send("GET / HTTP/1.1\r\n\r\n") || !second.Send("GET / HTTP/1.1\r\n\r\n")) return false;
+        first.ReadReply();
+        second.ReadReply();
+    }
+    return Until([&] { return listener.parked.Count() == 2; }) && Until([&] { return ListenerTookTheHint(listener); });
+}
+
 class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -257,8 +276,7 @@ TEST_F(WebServerTest, AThreadWhoseConnectionEndedServesTheNextWithTheWaitsOfNow)
     EXPECT_EQ(listener.ConnectionCount(), 0u);
     // Until the listener has seen that the parked thread watches the socket, it may
     // accept the next client itself and start a thread for it.
-    for (int i = 0; i < 2000 && !ListenerTookTheHint(listener); i++) usleep(5000);
-    ASSERT_TRUE(ListenerTookTheHint(listener));
+    ASSERT_TRUE(Until([&] { return ListenerTookTheHint(listener); }));
     listener.timeouts.requestLineMs = 200;
     // Counted while it is served: by the time the reply is read its short wait may be over.
     g_openWhileServing = -1;
@@ -289,27 +307,15 @@ TEST_F(WebServerTest, AThreadWokenPastItsWaitLeavesTheSocketWatched) {
     server.reset();
     server = std::make_unique<webtest::Server>(timeouts);
     LWebListener& listener = server->Listener();
-    auto until = [](auto test) {
-        for (int i = 0; i < 4000 && !test(); i++) usleep(5000);
-        return test();
-    };
-    {
-        webtest::Client first(server->Port()), second(server->Port());
-        ASSERT_TRUE(first.Send("GET / HTTP/1.1\r\n\r\n"));
-        ASSERT_TRUE(second.Send("GET / HTTP/1.1\r\n\r\n"));
-        first.ReadReply();
-        second.ReadReply();
-    }
-    ASSERT_TRUE(until([&] { return listener.parked.Count() == 2; }));
     // The listener has left the socket to the first thread parked.
-    ASSERT_TRUE(until([&] { return ListenerTookTheHint(listener); }));
+    ASSERT_TRUE(ParkTwoThreads(server->Port(), listener));
     g_parkedNow += LWebParkedConnections::kParkedMs;
 
     // Kept open, so the thread that accepts it stays busy with it.
     webtest::Client kept(server->Port());
     ASSERT_TRUE(kept.Send("GET / HTTP/1.1\r\n\r\n"));
     EXPECT_EQ(kept.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
-    ASSERT_TRUE(until([&] { return listener.parked.Count() == 0; })) << "the other thread's wait was over";
+    ASSERT_TRUE(Until([&] { return listener.parked.Count() == 0; })) << "the other thread's wait was over";
     webtest::Client next(server->Port());
     ASSERT_TRUE(next.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
     EXPECT_EQ(next.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u) << "someone still accepts";
@@ -321,23 +327,12 @@ TEST_F(WebServerTest, AThreadWokenPastItsWaitLeavesTheSocketWatched) {
 // is started for any of it.
 TEST_F(WebServerTest, WaitingThreadsTakeNewConnectionsUnderTheListenersCaps) {
     LWebListener& listener = server->Listener();
-    auto until = [](auto test) {
-        for (int i = 0; i < 4000 && !test(); i++) usleep(5000);
-        return test();
-    };
-    {
-        webtest::Client first(server->Port()), second(server->Port());
-        ASSERT_TRUE(first.Send("GET / HTTP/1.1\r\n\r\n"));
-        ASSERT_TRUE(second.Send("GET / HTTP/1.1\r\n\r\n"));
-        first.ReadReply();
-        second.ReadReply();
-    }
-    ASSERT_TRUE(until([&] { return listener.parked.Count() == 2 && ListenerTookTheHint(listener); }));
+    ASSERT_TRUE(ParkTwoThreads(server->Port(), listener));
     listener.caps.SetLimits(8, 1);
 
     {
         webtest::Client idle(server->Port());
-        ASSERT_TRUE(until([&] { return listener.caps.Open() == 1; }));
+        ASSERT_TRUE(Until([&] { return listener.caps.Open() == 1; }));
         webtest::Client next(server->Port());
         ASSERT_TRUE(next.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
         EXPECT_EQ(next.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
@@ -345,14 +340,14 @@ TEST_F(WebServerTest, WaitingThreadsTakeNewConnectionsUnderTheListenersCaps) {
         EXPECT_TRUE(idle.ServerClosed()) << "the idle connection made room";
     }
     // The shed connection's thread ended with it (it leaves the list last, after closing).
-    ASSERT_TRUE(until([&] {
+    ASSERT_TRUE(Until([&] {
         return listener.caps.Open() == 0 && listener.parked.Count() == 1 && listener.connections.Count() == 1 &&
                ListenerTookTheHint(listener);
     }));
 
     webtest::Client slow(server->Port());
     ASSERT_TRUE(slow.Send("GET / HTTP/1.1\r\n"));
-    ASSERT_TRUE(until([&] {
+    ASSERT_TRUE(Until([&] {
         bool heading = false;
         listener.connections.ForEach([&](LDetachedThread* thread) {
             heading |= static_cast<LWebConnection*>(thread)->phase == kWebPhaseHead;
@@ -478,23 +473,19 @@ TEST(ParkedConnectionsTest, AThreadAdmittingItsConnectionKeepsItsSlot) {
         LWebConnection* connection = connections.emplace_back(new LWebConnection(0, "", {})).get();
         threads.emplace_back([&, connection] { (parked.Wait(connection) ? served : ended)++; });
     };
-    auto until = [](auto test) {
-        for (int i = 0; i < 4000 && !test(); i++) usleep(5000);
-        return test();
-    };
     for (size_t i = 0; i < kSlots; i++) park();
-    ASSERT_TRUE(until([&] { return parked.Count() == kSlots; }));
+    ASSERT_TRUE(Until([&] { return parked.Count() == kSlots; }));
 
     webtest::Client client(ntohs(local.sin_port));
-    ASSERT_TRUE(until([&] { return admitting.load(); }));
+    ASSERT_TRUE(Until([&] { return admitting.load(); }));
     EXPECT_EQ(parked.Count(), kSlots - 1);
     park();
-    ASSERT_TRUE(until([&] { return ended == 1 || parked.Count() == kSlots; }));
+    ASSERT_TRUE(Until([&] { return ended == 1 || parked.Count() == kSlots; }));
     EXPECT_EQ(ended, 1) << "every slot is held: the newcomer ends";
     EXPECT_EQ(parked.Count(), kSlots - 1);
 
     release = true;
-    EXPECT_TRUE(until([&] { return served == 1; }));
+    EXPECT_TRUE(Until([&] { return served == 1; }));
     parked.Stop();
     for (auto& connection : connections) connection->RequestStop();
     for (std::thread& thread : threads) thread.join();
