@@ -76,8 +76,10 @@ struct Program {
         env.push_back("XDG_DATA_HOME=" + home + "/data");
         env.push_back("XDG_CONFIG_HOME=" + home + "/config");
         env.push_back("XDG_CACHE_HOME=" + home + "/cache");
-        // Under the leak checker the font library's process-long caches are not ours.
-        env.push_back("LSAN_OPTIONS=suppressions=" + testsupport::SourceDir() + "/tools/lsan.supp");
+        // Under the leak checker the font library's process-long caches are not ours, nor
+        // GLib's old quark table, which only a whole stack tells apart: GLib keeps no frame
+        // pointers, so the fast unwinder stops at g_malloc.
+        env.push_back("LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=" + testsupport::SourceDir() + "/tools/lsan.supp");
         env.push_back("TSAN_OPTIONS=halt_on_error=1 suppressions=" + testsupport::SourceDir() +
                       "/tests/app/desktop/toolkit.tsan.supp");
         return env;
