@@ -281,7 +281,7 @@ fi
 
 # Each list page of 10,000 records in headless Chromium, navigation start to the load
 # event, beside the same page's rows as plain text in the same table and styles;
-# alternating rounds (one in a quick run); its first contentful paint beside.
+# alternating rounds (one in a quick run); its first contentful paint and the rows drawn beside.
 browser_list_pages() {
   local started; started=$(load)
   # Five rounds: a page's load swings by a third between rounds, and the figure is the

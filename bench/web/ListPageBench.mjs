@@ -5,8 +5,9 @@
 // as plain text in the same table and styles: the page as served with its scripts, links,
 // pictures and link data taken out, served as a file by the same server. Rounds alternate
 // the two (and which goes first); prints each page's medians, their ratio, the time to
-// the first contentful paint, and where the renderer's time went (style, layout, script),
-// with a FIGURE line per page for tools/bench_ratios.sh. Not run by ctest.
+// the first contentful paint and to the rows drawn (the first frame after the load event),
+// where the renderer's time went (style, layout, script) and each round's own times,
+// with FIGURE lines per page for tools/bench_ratios.sh. Not run by ctest.
 // Usage: node bench/web/ListPageBench.mjs <invoice_list_serve> <folder with
 //   node_modules/playwright-core> [rounds, default 5] [records, default 10000] [pages...]
 //   pages: names from the table below (default every one).
@@ -123,11 +124,19 @@ async function load(context, url) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   await page.goto(url, { waitUntil: 'load', timeout: 900000 });
-  const times = await page.evaluate(() => {
-    const navigation = performance.getEntriesByType('navigation')[0];
-    const paint = performance.getEntriesByName('first-contentful-paint')[0];
-    return { load: navigation.loadEventStart, fcp: paint ? paint.startTime : NaN, rows: document.querySelectorAll('tbody tr').length };
-  });
+  // The rows drawn: the first frame after the load event, once its task has ended. The
+  // table's one whole layout lands on either side of the load event: when the parser's
+  // last stretch outlasts its longest slice (half a second), a frame lays the table out
+  // before the parser ends, and the load event waits for it; otherwise the layout follows
+  // the load event. This time is the same either way.
+  const times = await page.evaluate(() => new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(() => {
+      const navigation = performance.getEntriesByType('navigation')[0];
+      const paint = performance.getEntriesByName('first-contentful-paint')[0];
+      resolve({ load: navigation.loadEventStart, fcp: paint ? paint.startTime : NaN, drawn: performance.now(),
+                rows: document.querySelectorAll('tbody tr').length });
+    }, 0));
+  }));
   const metrics = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   for (const name of ['RecalcStyleDuration', 'LayoutDuration', 'ScriptDuration', 'TaskDuration'])
     times[name] = metrics[name] * 1000;
@@ -180,19 +189,29 @@ for (const [name, businessName, address] of pages) {
   // from 1.0x to 1.5x for the very same pages.
   const paired = median(results.ours.map((r, round) => r.load / results.reference[round].load));
   const [fcpOurs, fcpReference] = [m('ours', 'fcp'), m('reference', 'fcp')];
+  const [drawnOurs, drawnReference] = [m('ours', 'drawn'), m('reference', 'drawn')];
+  const drawnPaired = median(results.ours.map((r, round) => r.drawn / results.reference[round].drawn));
   console.log(`${name} (${address}), median of ${rounds} alternating rounds, load ${loadAverage()}: ` +
               `load event ${ms(loadOurs)} ms beside ${ms(loadReference)} ms as text (${paired.toFixed(2)}x, the median ` +
               `of the rounds' ratios); ` +
               `first contentful paint ${ms(fcpOurs)} ms beside ${ms(fcpReference)} ms; ` +
+              `rows drawn ${ms(drawnOurs)} ms beside ${ms(drawnReference)} ms (${drawnPaired.toFixed(2)}x); ` +
               `style ${ms(m('ours', 'RecalcStyleDuration'))}/${ms(m('reference', 'RecalcStyleDuration'))} ms, ` +
               `layout ${ms(m('ours', 'LayoutDuration'))}/${ms(m('reference', 'LayoutDuration'))} ms, ` +
               `script ${ms(m('ours', 'ScriptDuration'))}/${ms(m('reference', 'ScriptDuration'))} ms, ` +
-              `main thread busy ${ms(m('ours', 'TaskDuration'))}/${ms(m('reference', 'TaskDuration'))} ms`);
+              `main thread busy ${ms(m('ours', 'TaskDuration'))}/${ms(m('reference', 'TaskDuration'))} ms; ` +
+              `rounds (load event, rows drawn, main thread busy, ours/text): ` +
+              results.ours.map((r, round) => {
+                const text = results.reference[round];
+                return `${ms(r.load)}/${ms(text.load)} ${ms(r.drawn)}/${ms(text.drawn)} ${ms(r.TaskDuration)}/${ms(text.TaskDuration)}`;
+              }).join(', '));
   const work = `browser list page of ${records.toLocaleString('en')} ${name}`;
   console.log(`FIGURE\t${work}: navigation start to load event, beside its rows as plain text\t${ms(loadOurs)} ms\t` +
               `${ms(loadReference)} ms\t${paired.toFixed(3)}\t<= 1.5`);
   console.log(`FIGURE\t${work}: first contentful paint, beside its rows as plain text\t${ms(fcpOurs)} ms\t` +
               `${ms(fcpReference)} ms\t-\t-`);
+  console.log(`FIGURE\t${work}: navigation start to the rows drawn, beside its rows as plain text\t` +
+              `${ms(drawnOurs)} ms\t${ms(drawnReference)} ms\t${drawnPaired.toFixed(3)}\t-`);
 }
 await browser.close();
 process.exit(failed ? 1 : 0);
