@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -218,17 +219,27 @@ public:
         cookie = Between(reply, "orvanta_sess=", ';');
         return port > 0 && !cookie.empty();
     }
-    // The exit status, -1 when it did not end within the bound.
+    // The exit status, -1 when it did not end within the bound or ended by a signal. An
+    // engine that did not end well has what it wrote to its error output printed: a
+    // sanitizer's report is written there, and is otherwise lost with the pipe.
     int Stop() {
         int status = -1;
         if (pid > 0) {
             kill(pid, SIGTERM);
             status = WaitExit(pid, kEngineStuckMs);
+            if (status != 0 && err >= 0) PrintErrorOutput();
         }
         if (out >= 0) close(out);
         if (err >= 0) close(err);
         pid = -1, out = err = -1;
         return status;
+    }
+    void PrintErrorOutput() const {
+        fcntl(err, F_SETFL, fcntl(err, F_GETFL) | O_NONBLOCK);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; text.size() < (1u << 20) && (n = read(err, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+        fprintf(stderr, "the engine's error output:\n%s\n", text.c_str());
     }
     std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
         return HttpExchange(port, HttpRequest(method, target, cookie, body));
