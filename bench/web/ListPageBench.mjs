@@ -148,6 +148,8 @@ const median = (values) => {
   const sorted = [...values].filter((v) => !Number.isNaN(v)).sort((a, b) => a - b);
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 };
+// The median of the rounds' own ratios of one time.
+const pairedRatio = (results, key) => median(results.ours.map((r, round) => r[key] / results.reference[round][key]));
 const ms = (value) => (Number.isNaN(value) ? '-' : value.toFixed(0));
 const loadAverage = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
@@ -187,10 +189,10 @@ for (const [name, businessName, address] of pages) {
   // other, while between rounds the same page's load swung by a third (the renderer's
   // memory after the loads before it), and a ratio of the sides' medians of three swung
   // from 1.0x to 1.5x for the very same pages.
-  const paired = median(results.ours.map((r, round) => r.load / results.reference[round].load));
+  const paired = pairedRatio(results, 'load');
   const [fcpOurs, fcpReference] = [m('ours', 'fcp'), m('reference', 'fcp')];
   const [drawnOurs, drawnReference] = [m('ours', 'drawn'), m('reference', 'drawn')];
-  const drawnPaired = median(results.ours.map((r, round) => r.drawn / results.reference[round].drawn));
+  const drawnPaired = pairedRatio(results, 'drawn');
   console.log(`${name} (${address}), median of ${rounds} alternating rounds, load ${loadAverage()}: ` +
               `load event ${ms(loadOurs)} ms beside ${ms(loadReference)} ms as text (${paired.toFixed(2)}x, the median ` +
               `of the rounds' ratios); ` +
