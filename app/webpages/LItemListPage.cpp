@@ -76,9 +76,9 @@ void LItemListPage::Build() {
             row->AddCell("%H", texts.description.c_str());
             row->AddCell("%H", texts.tax.c_str());
         }
-        snprintf(key, sizeof key, "%16.6f", texts.priceValue);
+        snprintf(key, sizeof key, "%.6f", texts.priceValue);
         row->AddCellWithSortKey(key, "%H", texts.price.c_str());
-        snprintf(key, sizeof key, "%16.6f", texts.quantityValue);
+        snprintf(key, sizeof key, "%.6f", texts.quantityValue);
         row->AddCellWithSortKey(key, "%H", texts.quantity.c_str());
         if (!phone) row->AddCellWithSortKey(texts.lastUsedDay.c_str(), "%H", texts.lastUsed.c_str());
         LStringLongTemplate<char> query;

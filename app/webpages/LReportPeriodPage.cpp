@@ -57,6 +57,12 @@ constexpr const char* kFormScript =
     "  for (var i = 0; i < boxes.length; i++) if (!boxes[i].checked) all = false;\n"
     "  document.getElementById('1005').checked = all;\n"
     "}\n"
+    // One listener for the customer table's boxes, not a handler written into each of
+    // thousands of them: those cost the browser more than the rows themselves.
+    "document.addEventListener('change', function (event) {\n"
+    "  var box = event.target;\n"
+    "  if (box && box.type == 'checkbox' && /^check\\d+$/.test(box.name)) doOnChangeCustomer();\n"
+    "});\n"
     "function CheckAll() {\n"
     "  var all = document.getElementById('1005');\n"
     "  if (!all) return;\n"
@@ -144,9 +150,7 @@ void LReportPeriodPage::Build() {
         for (uint64_t k = 0; k < names.GetCount(); k++) {
             int box = kReportFormFirstCheckId + 2 * int(k);
             LWebListRow* row = new LWebListRow;
-            row->AddCell("<input type=checkbox name=\"check%d\" id=\"%d\" value=\"1\" checked "
-                         "onchange=\"doOnChangeCustomer();\">",
-                         box, box);
+            row->AddCell("<input type=checkbox name=\"check%d\" id=\"%d\" value=\"1\" checked>", box, box);
             row->AddCell("%H", names.Get(k));
             row->AddCell("<input type=hidden name=\"%d\" id=\"%d\" value=\"%H\">", box + 1, box + 1, names.Get(k));
             table.AddRow(row);

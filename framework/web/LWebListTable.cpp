@@ -129,11 +129,36 @@ void LWebListTable::AddRow(LWebListRow* row) {
 
 int LWebListTable::ColumnCount() const { return columnCount; }
 
+// A style sheet aligning the cells of the table numbered `number` by their columns: one
+// rule per column instead of an attribute in each of its cells, which a long list's
+// browser reads tens of thousands of times. False when every column is left-aligned.
+bool LWebListTable::AppendAlignStyle(LStringLongTemplate<char>& out, int number) const {
+    bool any = false;
+    for (unsigned char align : {kWebAlignRight, kWebAlignCenter}) {
+        bool first = true;
+        int index = 1;
+        for (const LWebListColumn* column = columns; column; column = column->next, index++) {
+            bool centred = column->align == kWebAlignCenter || column->align == kWebAlignCenterPlain;
+            if (align == kWebAlignRight ? column->align != kWebAlignRight : !centred) continue;
+            if (!any) out.Append("<style>");
+            any = true;
+            out.AppendFormat("%stable[data-align=\"%d\"]>tbody>tr>td:nth-child(%d)", first ? "" : ",", number, index);
+            first = false;
+        }
+        if (!first) out.AppendFormat("{text-align:%s}", AlignText(align));
+    }
+    if (any) out.Append("</style>");
+    return any;
+}
+
 int LWebListTable::WriteHead(LWebResponse& page, int widthPercent, int id) {
+    int aligned = 0;
+    if (AppendAlignStyle(page.output, page.alignedTables + 1)) aligned = ++page.alignedTables;
     page.Printf("<table style='width:%d%%; text-align:left' class='hltbl'", widthPercent);
     if (sorting) page.Printf(" data-sortcolumn=%d data-asc=%d", sortColumn, ascending ? 1 : 0);
     if (id != -1) page.Printf(" id=%d", id);
     if (linksNumber) page.Printf(" data-links=%d", linksNumber);
+    if (aligned) page.Printf(" data-align=%d", aligned);
     page.Write("><thead><tr style='height:25px' class=hlhtr>");
     int written = 0;
     for (const LWebListColumn* column = columns; column; column = column->next) {
@@ -162,10 +187,9 @@ void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
     int index = 0;
     for (LWebListColumn* column = columns; column && index < cellCount; column = column->next, index++) {
         if (!column->cellTailMade || column->cellTailTopAlign != topAlign) {
-            // align, class, style and title are the column's own: made once, not per cell.
-            // Left is the table's own alignment, so a left cell says nothing of it.
+            // Style and title are the column's own: made once, not per cell. Alignment
+            // comes from the table's style sheet (AppendAlignStyle).
             column->cellTail.Empty();
-            if (column->align != kWebAlignLeft) column->cellTail.AppendFormat(" align=%s", AlignText(column->align));
             bool hidden = column->width <= 0;
             if (hidden || topAlign)
                 column->cellTail.AppendFormat(" style='%s%s'", topAlign ? "vertical-align:top; " : "",
@@ -342,7 +366,7 @@ void WebWriteScrollTable(LWebListTable& table, LWebResponse& page, int widthPerc
         page.Write("</tr>");
     }
     if (written == 0)
-        page.Printf("<tr height=20><td colspan=%d align=center class=hltd>まだ何も入力されていません</td></tr>",
-                    headerCells);
+        page.Printf("<tr style='height:20px'><td colspan=%d style='text-align:center' class=hltd>%s</td></tr>",
+                    headerCells, kEmptyTableText);
     page.Write("</tbody></table></div>");
 }

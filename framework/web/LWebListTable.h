@@ -115,6 +115,7 @@ private:
     // -1 outside it.
     int64_t writingRow = -1;
     int columnCount = 0;
+    bool AppendAlignStyle(LStringLongTemplate<char>& out, int number) const;
     void FreeColumns();
     void FreeRows();
     void AppendColumn(LWebListColumn* column);

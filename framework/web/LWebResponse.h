@@ -76,6 +76,8 @@ public:
     LStringListTemplate<char> includedScripts;
     // List tables of the page whose icon links went out short (LWebListLinks.h).
     int shortLinkTables = 0;
+    // List tables of the page whose cells take their alignment from a style sheet.
+    int alignedTables = 0;
     bool getOffsetAdded = false;
     LStringLongTemplate<char> style;
     LStringLongTemplate<char> output;

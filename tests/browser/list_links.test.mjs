@@ -112,6 +112,15 @@ runBrowserTest(async (kit) => {
     }
     await page.goto(long);
     check(await page.locator('table.hltbl[data-links]').count() === 1, `${list.address}: the long list writes its links short`);
+    // Each cell lines up as its column's header says (headers skip the hidden columns).
+    const misaligned = await page.evaluate(() => {
+      const table = document.querySelector('table.hltbl');
+      const heads = [...table.tHead.rows[0].cells].map((th) => th.style.textAlign);
+      const shown = [...table.tBodies[0].rows[0].cells].filter((td) => getComputedStyle(td).display !== 'none');
+      return shown.map((td, i) => `${i}: ${getComputedStyle(td).textAlign} under ${heads[i]}`)
+        .filter((_, i) => getComputedStyle(shown[i]).textAlign !== heads[i]);
+    });
+    check(misaligned.length === 0, `${list.address}: every cell aligns as its header (${misaligned.join(', ')})`);
     const shown = await rowsOf(page, wanted);
     if (!expected) {
       const id = encodeURIComponent(wanted);

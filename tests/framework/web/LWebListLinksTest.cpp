@@ -76,7 +76,7 @@ std::vector<std::string> Addresses(const std::string& html) {
             pieces.push_back(Unescape((*it)[1], true));
     }
     std::vector<std::string> addresses;
-    std::regex cell(R"re(<tr><td>r\d+</td><td align=center( data-m="([^"]*)")?>(?:<a href="([^"]*)")?)re");
+    std::regex cell(R"re(<tr><td>r\d+</td><td( data-m="([^"]*)")?>(?:<a href="([^"]*)")?)re");
     for (std::sregex_iterator it(html.begin(), html.end(), cell), end; it != end; ++it) {
         const std::smatch& m = *it;
         if (m[1].matched) {
@@ -154,7 +154,7 @@ TEST(LWebListLinks, TheScriptRebuildsEveryAddressOrTheColumnGoesOutInFull) {
                                 first.icon + ") "),
                       std::string::npos);
             EXPECT_LT(html.find("</script>"), html.find("<table"));
-            EXPECT_NE(html.find("class='hltbl' data-links=1>"), std::string::npos);
+            EXPECT_NE(html.find("class='hltbl' data-links=1 data-align=1>"), std::string::npos);
         }
     }
 }

@@ -107,6 +107,41 @@ TEST(LWebListTable, HeadCellsAndEmptyTable) {
         << "the empty row spans every column, hidden ones included";
 }
 
+// Cells take their alignment from one style sheet per table, by column place (hidden
+// columns counted, as their cells are there); each table of a page has its own number.
+TEST(LWebListTable, CellsAlignByTheirTablesStyleSheet) {
+    LWebRequest request;
+    TablePage page(request);
+    for (int round = 0; round < 2; round++) {
+        LWebListTable table;
+        table.AddColumn("L", 20, kWebAlignLeft, true, nullptr);
+        table.AddColumn("H", 0, kWebAlignRight, false, nullptr);
+        table.AddColumn("R", 20, kWebAlignRight, true, nullptr);
+        table.AddColumn("C", 20, kWebAlignCenter, false, nullptr);
+        table.AddColumn("P", 20, kWebAlignCenterPlain, false, nullptr);
+        LWebListRow* row = new LWebListRow;
+        for (const char* cell : {"l", "h", "r", "c", "p"}) row->AddCell("%s", cell);
+        table.AddRow(row);
+        table.Write(page, 100, false);
+    }
+    LWebListTable plain;
+    plain.AddColumn("L", 20, kWebAlignLeft, true, nullptr);
+    plain.Write(page, 100, false);
+    std::string html = page.Text();
+    for (const char* number : {"1", "2"}) {
+        std::string t = std::string("table[data-align=\"") + number + "\"]>tbody>tr>td:nth-child(";
+        EXPECT_NE(html.find("<style>" + t + "2)," + t + "3){text-align:right}" + t + "4)," + t +
+                            "5){text-align:center}</style><table style='width:100%; text-align:left' "
+                            "class='hltbl' data-align=" + number + ">"),
+                  std::string::npos)
+            << number;
+    }
+    EXPECT_EQ(html.find("data-align=3"), std::string::npos) << "a table aligned left throughout has no sheet";
+    EXPECT_NE(html.find("<tr><td>l</td><td style='display:none'>h</td><td>r</td><td>c</td><td>p</td></tr>"),
+              std::string::npos)
+        << "no cell carries its own alignment";
+}
+
 TEST(LWebListTable, ShortRowSpansAndHiddenCellsKeepTheirPlace) {
     LWebRequest request;
     TablePage page(request);
