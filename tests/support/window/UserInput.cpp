@@ -305,7 +305,12 @@ void ChooseFromNextPopupMenu(const std::string& title, bool* done) {
             if (PlainTitle(items[i].title) == title) item = GTK_WIDGET(g_list_nth_data(children, guint(i)));
         g_list_free(children);
         bool chosen = item && HoverAndClickWidget(item);
-        if (!chosen) {
+        if (!chosen && item) {
+            // Found, but the pointer could not reach it: the menu went away first.
+            ADD_FAILURE() << "the menu's item \"" << title << "\" could not be clicked: the menu "
+                          << (gtk_widget_get_mapped(menu) ? "is still shown" : "closed before the click");
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        } else if (!chosen) {
             std::string shown;
             for (const ShownMenuItem& i : items) shown += " \"" + i.title + "\"";
             ADD_FAILURE() << "the menu shown has no item \"" << title << "\", only" << shown;
