@@ -16,6 +16,7 @@
 #include "app/render/PaperGeometry.h"
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LUserFileMode.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
@@ -47,15 +48,16 @@ void LogLayout(LWindow* w, int x, int y, int withButtons) {
 }  // namespace
 
 bool SaveInvoiceRecordLogToFile(const char* path, const char* text) {
-    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Saved where the user chose, as their PDF and CSV files are: a new file takes the
+    // mode their own mask gives, a file it replaces keeps its mode.
+    int fd = LUserFileOpen(path);
     if (fd < 0) return false;
     // Locked before anything changes: a file another program holds stays as it was.
     if (LFileLockWithRetry(fd, LOCK_EX, kLogLockTimeoutMs) != 0) {
         close(fd);
         return false;
     }
-    // A log names customers and amounts: only its owner reads it, old file or new.
-    bool ok = fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
+    bool ok = ftruncate(fd, 0) == 0;
     size_t left = strlen(text);
     for (const char* p = text; ok && left > 0;) {
         ssize_t n = write(fd, p, left);

@@ -31,6 +31,7 @@ public:
 
 // The record log of the invoice over parent ("請求書の記録履歴", 680 x 268).
 void ShowInvoiceRecordLog(LViewHandle parent, LProfile& business, const char* invoiceId);
-// Replaces the file at path with text, created 0600; the file is locked first and
-// left as it was when it cannot be opened or locked (false).
+// Replaces the file at path with text: a new file takes the mode the user's own mask
+// gives, an old one keeps its mode. The file is locked first and left as it was when it
+// cannot be opened or locked (false).
 bool SaveInvoiceRecordLogToFile(const char* path, const char* text);

@@ -18,6 +18,7 @@
 #include "framework/core/LFileOpen.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -151,6 +152,7 @@ LBackupCopyTask::LBackupCopyTask(const char* source, const char* destination)
 
 int LBackupCopyTask::Run(LTaskMonitor& monitor) {
     m_failures = 0;
+    m_leftOut = 0;
     monitor.BeginIndeterminateProgress();
     monitor.SetStatusText("フォルダにコピー...", 0);
     struct stat st;
@@ -173,6 +175,10 @@ int LBackupCopyTask::Run(LTaskMonitor& monitor) {
     close(destinationFd);
     m_failures += ClearResetLinks(m_destination);
     m_result = result != kBackupCopyDone ? result : (m_failures ? kBackupCopyFailed : kBackupCopyDone);
+    if (m_leftOut)
+        LLogFormat("Backup copy of %s: %llu entries left out (links, special files, files larger than any the "
+                   "program reads)",
+                   m_source.GetText(), (unsigned long long)m_leftOut);
     monitor.EndIndeterminateProgress();
     return m_result;
 }
@@ -222,6 +228,7 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
             monitor.SetStatusText(name, 1);
         } else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCopiedFileMaxBytes) {
             LLogFormat("Backup copy: skipped %s (larger than any file the program reads)", entryName);
+            m_leftOut++;
         } else if (S_ISREG(st.st_mode)) {
             if (!CopyOneFile(dirfd(dir), entryName, destinationFd)) {
                 LLogFormatError("Backup copy: cannot copy %s", entryName);
@@ -230,6 +237,7 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
         } else {
             // A link may lead out of the data folder; sockets and devices are no data.
             LLogFormat("Backup copy: skipped %s (not a file or folder)", entryName);
+            m_leftOut++;
         }
     }
     closedir(dir);
@@ -303,7 +311,8 @@ void RestoreRemoveLeftovers(const char* shared) {
     closedir(dir);
 }
 
-int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shared) {
+int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shared, uint64_t* leftOut) {
+    if (leftOut) *leftOut = 0;
     RestoreRemoveLeftovers(shared);
     std::string parent, name;
     SplitParent(shared, parent, name);
@@ -321,6 +330,7 @@ int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shar
     }
     LBackupCopyTask task(backup, fresh.c_str());
     int result = host.RunJob("ファイルを復元", task) ? task.GetResult() : kBackupCopyNotRun;
+    if (leftOut) *leftOut = task.GetLeftOut();
     if (result != kBackupCopyDone) {
         LDirDeleteTreeForce(fresh.c_str());
         return result;
@@ -361,12 +371,24 @@ bool RestoreFromBackup(LRestoreHost& host, const char* shared, const char* start
             return false;
     }
     // Nothing is copied while a writer of Shared may still be at work.
-    int result = host.StopWriters() ? RestoreSharedFolder(host, folder, shared) : kBackupCopyNotRun;
+    uint64_t leftOut = 0;
+    int result = host.StopWriters() ? RestoreSharedFolder(host, folder, shared, &leftOut) : kBackupCopyNotRun;
     host.StartWriters();
     if (result != kBackupCopyDone) {
         host.ShowMessage("データを復元中にエラーが発生しました。", "データの復元に失敗しました");
         return false;
     }
-    host.ShowMessage("データの復元に成功しました。", "データの復元に成功しました");
+    if (!leftOut) {
+        host.ShowMessage("データの復元に成功しました。", "データの復元に成功しました");
+        return true;
+    }
+    // What the copy left out is said, not counted as nothing.
+    LStringLongTemplate<char> text;
+    text.Format("データの復元に成功しました。ただし、バックアップの%llu個の項目（リンク、特殊なファイル、"
+                "大きすぎるファイル）は復元していません。詳しくはログを参照してください。",
+                (unsigned long long)leftOut);
+    LLogFormatWarning("Restore from %s: %llu entries of the backup were left out", folder.GetText(),
+                      (unsigned long long)leftOut);
+    host.ShowMessage(text.GetText(), "データの復元に成功しました");
     return true;
 }

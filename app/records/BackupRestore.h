@@ -26,6 +26,9 @@ public:
     int GetResult() const { return m_result; }
     // Entries that could not be read or copied.
     uint64_t GetFailures() const { return m_failures; }
+    // Entries left out on purpose (links, pipes and other special files, files larger
+    // than any the program reads): no failure, but not in the copy either.
+    uint64_t GetLeftOut() const { return m_leftOut; }
 
 private:
     // top: sourceFd is the copy's root, whose session folder stays behind.
@@ -35,6 +38,7 @@ private:
     LStringShortTemplate<char> m_destination;
     int m_result = kBackupCopyNotRun;
     uint64_t m_failures = 0;
+    uint64_t m_leftOut = 0;
     uint64_t m_skipDevice = 0;
     uint64_t m_skipInode = 0;
 };
@@ -94,7 +98,8 @@ inline bool RestoreDataFromBackup(LRestoreHost& host, const char* shared, const 
 // The copy and the swap alone: kBackupCopyDone when backup now stands at shared.
 // Leftovers of an earlier restore that was killed are removed first; a backup larger
 // than the free space beside shared is refused (kBackupCopyFailed) before anything is
-// copied, and the copy is flushed to disk before the swap.
-int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shared);
+// copied, and the copy is flushed to disk before the swap. leftOut, when given, receives
+// how many entries of the backup the copy left out.
+int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shared, uint64_t* leftOut = nullptr);
 // Removes the folders a killed restore left beside shared.
 void RestoreRemoveLeftovers(const char* shared);

@@ -61,7 +61,7 @@ int TakeLock(const char* dataFolder, int operation, unsigned waitMs) {
     LRecordTable table = IntentTable(dataFolder);
     std::string path = std::string(table.GetPath()) + "/" + kLockName;
     int fd = LFileOpenOwn(path.c_str(), kStreamedFileMaxBytes);
-    // The folder is made once a process (LRecordTable::Open): one removed since is made
+    // The folder is made when its table is opened (LRecordTable::Open): one removed since is made
     // again here, as a new open of its table would have.
     if (fd < 0 && errno == ENOENT && mkdir(table.GetPath(), 0700) == 0)
         fd = LFileOpenOwn(path.c_str(), kStreamedFileMaxBytes);

@@ -22,11 +22,11 @@ namespace {
 std::string ImagesFolder() {
     LStringShortTemplate<char> shared;
     LSharedFolderPath(shared);
-    return std::string(shared.GetText()) + "/Images";
+    return std::string(shared.GetText()) + "/" + kSharedImagesFolderName;
 }
 
-bool ReadAll(const char* path, std::string& out) {
-    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
+bool ReadAll(const char* path, std::string& out, LFileTrust trust) {
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, trust);
     if (fd < 0) return false;
     bool ok = true;
     char buffer[65536];
@@ -70,17 +70,20 @@ bool CopyPictureIntoImages(const char* source, char* out4096) {
     std::string name = slash ? slash + 1 : source;
     if (name.empty() || name == "." || name == "..") return false;
     std::string bytes;
-    if (!ReadAll(source, bytes)) return false;
-    std::string folder = ImagesFolder();
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    chmod(folder.c_str(), 0700);
+    // The picture handed over may lie anywhere and be anyone's: its bytes are copied in.
+    if (!ReadAll(source, bytes, LFileTrust::Outside)) return false;
+    // Images holds the business's pictures: one found open to others is not repaired
+    // here, nor written into (the user is asked at start).
+    LStringShortTemplate<char> images;
+    if (!LSharedSubfolderPath(kSharedImagesFolderName, images)) return false;
+    std::string folder = images.GetText();
     for (int n = 1; n < 10000; n++) {
         std::string target = folder + "/" + Numbered(name, n);
         std::string existing;
         struct stat info;
         if (lstat(target.c_str(), &info) == 0) {
             // Taken: the same picture is reused, another one is never replaced.
-            if (S_ISREG(info.st_mode) && ReadAll(target.c_str(), existing) && existing == bytes) {
+            if (S_ISREG(info.st_mode) && ReadAll(target.c_str(), existing, LFileTrust::Own) && existing == bytes) {
                 snprintf(out4096, 4096, "%s", target.c_str());
                 return true;
             }

@@ -66,7 +66,7 @@ void EnvelopeDrawSenderPdf(LayoutCanvas* canvas, LProfile* business) {
     int x = m, y = m;
     LGuiImage image;
     int imageWidth = 0, imageHeight = 0;
-    if (logo[0] && image.LoadFromFile(logo) && image.GetSize(imageWidth, imageHeight) && imageHeight > 0) {
+    if (logo[0] && image.LoadOwnFile(logo) && image.GetSize(imageWidth, imageHeight) && imageHeight > 0) {
         double widthInches = double(imageWidth) / imageHeight * logoHeight;
         canvas->DrawImage(image, m, m, InchToUnits(canvas, widthInches), InchToUnits(canvas, logoHeight));
         if (2 * imageHeight < imageWidth)

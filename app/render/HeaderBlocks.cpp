@@ -259,7 +259,7 @@ void PdfLayoutDrawLogo(LayoutCanvas* canvas, LRecord& company, int& x, int& y, i
     PdfLayoutMeasureLogoImage(canvas, company, maxWidth, w, h, heightInches);
     if (w < 0) return;
     LGuiImage image;
-    if (!image.LoadFromFile(path)) return;
+    if (!image.LoadOwnFile(path)) return;
     if (centre) x += (maxWidth - w) / 2;
     canvas->DrawImage(image, x, y, w, h);
     y += h;

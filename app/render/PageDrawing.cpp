@@ -232,7 +232,7 @@ void PdfLayoutMeasureLogoImage(LayoutCanvas* canvas, LRecord& company, int maxWi
     if (!PictureUsablePath(company, "LogoJpeg", path)) return;
     LGuiImage image;
     int w = 0, h = 0;
-    if (!image.LoadFromFile(path) || !image.GetSize(w, h) || h == 0) return;
+    if (!image.LoadOwnFile(path) || !image.GetSize(w, h) || h == 0) return;
     width = int(double(w) / double(h) * heightInches * canvas->UnitsPerInch());
     height = InchToUnits(canvas, heightInches);
     if (width > maxWidth) width = maxWidth;
@@ -243,7 +243,7 @@ void PdfLayoutDrawStampImage(LayoutCanvas* canvas, int x, int y, int boxWidth, c
     if (!IsRegularFile(path)) return;
     LGuiImage image;
     int iw = 0, ih = 0;
-    if (!image.LoadFromFile(path) || !image.GetSize(iw, ih) || ih == 0) return;
+    if (!image.LoadOwnFile(path) || !image.GetSize(iw, ih) || ih == 0) return;
     int w = int(double(iw) / double(ih) * heightInches * canvas->UnitsPerInch());
     int h = InchToUnits(canvas, heightInches);
     if (w <= boxWidth && centre)

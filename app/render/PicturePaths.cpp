@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -20,7 +21,7 @@ const LBusinessPictureKey kBusinessPictureKeys[4] = {
 
 namespace {
 
-void ImagesFolder(LStringShortTemplate<char>& out) { LSharedSubfolderPath("Images", out); }
+void ImagesFolder(LStringShortTemplate<char>& out) { LSharedSubfolderPath(kSharedImagesFolderName, out); }
 
 // The last part of a stored path ("/" or "\" separated); null for none, "." or "..".
 const char* PictureName(const char* path) {
@@ -38,10 +39,18 @@ bool LiesInImages(const char* path, const char* images) {
 }
 
 // The regular file name in Images, opened without following links or blocking; -1 else.
+// A picture there is one of the program's own copies: the user's, with no second name
+// (a hard link at a picture's name to an account record would serve the record to
+// anyone who may see the picture), in a folder nobody else may write.
 int OpenInImages(const char* images, const char* name) {
     int folder = open(images, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return -1;
-    int fd = LFileOpenReadAt(folder, name, kOutsideFileMaxBytes, LFileTrust::Outside);
+    struct stat info;
+    if (fstat(folder, &info) != 0 || LKeptFolderFaultOf(info) != LKeptFolderFault::None) {
+        close(folder);
+        return -1;
+    }
+    int fd = LFileOpenReadAt(folder, name, kOutsideFileMaxBytes, LFileTrust::Own);
     close(folder);
     if (fd < 0) return -1;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -54,7 +54,7 @@ void PdfLayoutDrawReportHeader(LayoutCanvas* canvas, LProfile* business, int& x,
     int lh = 0;
     LGuiImage image;
     int pw = 0, ph = 0;
-    if (IsFile(logo) && image.LoadFromFile(logo) && image.GetSize(pw, ph) && ph != 0) {
+    if (IsFile(logo) && image.LoadOwnFile(logo) && image.GetSize(pw, ph) && ph != 0) {
         double aspectW = double(pw) / double(ph) * logoHeight;
         int lw = InchToUnits(canvas, aspectW);
         if (logoAbove && lw >= w) lw = w;

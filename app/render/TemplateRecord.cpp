@@ -209,7 +209,7 @@ void TemplateLoadImages(TemplateRecord& record) {
             break;
         }
         LGuiImage* image = new LGuiImage;
-        if (!image->LoadFromFile(path.GetText())) {
+        if (!image->LoadOwnFile(path.GetText())) {
             delete image;
             complete = false;
             break;

@@ -38,24 +38,32 @@ public:
             if (b == 0) return "NULバイトがあります（BOMのないUTF-16やバイナリのファイルは読み込めません）";
             if (const char* fault = Utf8(b)) return fault;
             if (b == '"') quoteOpen = !quoteOpen;
+            // The file's lines as the reader counts them: LF, CR, or CR LF as one.
+            if (b == '\r' || (b == '\n' && !afterCr)) lines++;
+            afterCr = b == '\r';
             if ((b == '\r' || b == '\n') && !quoteOpen) {
                 if (recordBytes > 0) records++;
                 recordBytes = 0;
                 continue;
             }
-            if (++recordBytes > kMaxRecordBytes) return "1行が8,191バイトを超えています";
+            if (recordBytes++ == 0) recordLine = CurrentLine();
+            if (recordBytes > kMaxRecordBytes) return "1行が8,191バイトを超えています";
         }
         return "";
     }
     const char* Finish() {
         if (pending) return "UTF-8ではない文字があります（Shift_JISなどのファイルは読み込めません）";
-        if (quoteOpen) return "引用符が閉じられていません";
+        if (quoteOpen) {
+            // Told where the cell was opened, not at the end of the file it ran to.
+            lines = recordLine - 1;
+            return "引用符が閉じられていません";
+        }
         if (recordBytes > 0) records++;
         recordBytes = 0;
         return "";
     }
-    // The record the next byte belongs to.
-    int CurrentRecord() const { return records + 1; }
+    // The file's line the next byte lies on.
+    int CurrentLine() const { return lines + 1; }
     int records = 0;
 
 private:
@@ -88,6 +96,9 @@ private:
     }
 
     bool quoteOpen = false;
+    bool afterCr = false;
+    int lines = 0;
+    int recordLine = 0;
     uint64_t recordBytes = 0;
     int pending = 0;
     unsigned char low = 0x80, high = 0xBF;
@@ -130,7 +141,7 @@ bool CsvImportCheckFile(const char* path, int lockWaitMs, LStringListTemplate<ch
         uint64_t n = reader.Read(block, sizeof block);
         const char* fault = n ? check.Feed(block, n) : check.Finish();
         if (*fault) {
-            AddLogEntry(errorLog, check.CurrentRecord(), fault);
+            AddLogEntry(errorLog, check.CurrentLine(), fault);
             return false;
         }
         if (!n) break;
@@ -160,7 +171,7 @@ int CsvImportHandleResult(LRecordImporter& importer, LTaskMonitor& monitor, int 
 
 namespace {
 // One record's fields into the importer; the step result that ends the line, or 0.
-int FeedFields(LTaskMonitor& monitor, LRecordImporter& importer, const char* line, int v, bool& lineFailed) {
+int FeedFields(LTaskMonitor& monitor, LRecordImporter& importer, const char* line, int fileLine, bool& lineFailed) {
     while (*line >= 1 && *line <= 32) line++;
     LCsvTokenizer tokenizer;
     tokenizer.Begin(line);
@@ -171,7 +182,7 @@ int FeedFields(LTaskMonitor& monitor, LRecordImporter& importer, const char* lin
         const char* text = LCsvUnguardCell(tokenizer.GetField());
         if (!importer.fields[field].required && !*text) continue;
         int s = importer.SetField(monitor, field, text);
-        if (int h = CsvImportHandleResult(importer, monitor, v, s)) return h;
+        if (int h = CsvImportHandleResult(importer, monitor, fileLine, s)) return h;
         if (s == 2) {
             lineFailed = true;
             return 0;
@@ -193,9 +204,12 @@ int CsvImportRun(LTaskMonitor& monitor, LRecordImporter& importer) {
     LCsvFileReader reader;
     reader.Open(importer.path, importer.lockWaitMs);
     double step = 1.0 / total, progress = 0;
-    int v = 1, outcome = 0;
+    // v counts the records (the progress and the header lines go by it); a message names
+    // the file's own line, as an editor shows it.
+    int v = 1, outcome = 0, line = 0;
     for (; reader.HasLine(); v++, reader.NextNonEmptyLine()) {
         if (v < importer.firstLine) continue;
+        line = int(reader.GetLineNumber());
         if (monitor.IsStopRequested()) {
             outcome = 1;
             break;
@@ -205,20 +219,20 @@ int CsvImportRun(LTaskMonitor& monitor, LRecordImporter& importer) {
         ProgressSetTextF(monitor, 1, "%d行目（計%d行）を読み込み中。", v, total);
         importer.errorText[0] = 0;
         int r = importer.ClearFields(monitor);
-        if ((outcome = CsvImportHandleResult(importer, monitor, v, r))) break;
+        if ((outcome = CsvImportHandleResult(importer, monitor, line, r))) break;
         if (r == 2) continue;
         bool lineFailed = false;
-        if ((outcome = FeedFields(monitor, importer, reader.GetLine(), v, lineFailed))) break;
+        if ((outcome = FeedFields(monitor, importer, reader.GetLine(), line, lineFailed))) break;
         if (lineFailed) continue;
-        importer.currentLine = v;
+        importer.currentLine = line;
         int s = importer.StoreRecord(monitor);
-        if ((outcome = CsvImportHandleResult(importer, monitor, v, s))) break;
+        if ((outcome = CsvImportHandleResult(importer, monitor, line, s))) break;
         if (s != 2) importer.importedCount++;
     }
     // What an importer gathered is stored whether the run ended or was stopped: the lines
     // it took count as imported.
     importer.errorText[0] = 0;
-    if (importer.FinishRecords(monitor) == 2) CsvImportLogFailure(importer, v - 1, importer.errorText);
+    if (importer.FinishRecords(monitor) == 2) CsvImportLogFailure(importer, line, importer.errorText);
     if (outcome) return outcome;
     monitor.SetStatusText("インポート完了", 0);
     return 0;

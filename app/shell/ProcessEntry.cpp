@@ -20,6 +20,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/output/DocumentRecurringOutput.h"
 #include "app/output/DocumentSend.h"
+#include "app/records/BusinessFolders.h"
 #include "app/records/NewBusinessLook.h"
 #include "app/records/RecordingIntentsWatch.h"
 #include "app/shell/EngineFolderLock.h"
@@ -98,6 +99,24 @@ void StopServiceEngine(LWebletEngine& engine) {
     StopServerEngine();
 }
 
+// The pages and the browser files they load, put into the web folder (only what is
+// missing or differs is written). A web folder others may change is not written into.
+void InstallWebFiles() {
+    LStringShortTemplate<char> webFolder;
+    if (LSharedSubfolderPath(kSharedWebFolderName, webFolder) &&
+        (!LWebInstallAssets(webFolder.GetText()) || !WebInstallPageAssets(webFolder.GetText())))
+        LLogFormatError("Web files could not be written to %s", webFolder.GetText());
+}
+
+// At every start of the web server: no page is served while a folder of the businesses'
+// records fails; once they are sound, the web folder gets what an engine started while
+// it failed could not write.
+bool RefuseFoldersInstallingFiles() {
+    if (BusinessFoldersRefuseWeb()) return true;
+    InstallWebFiles();
+    return false;
+}
+
 // The web pages' help links: the online help with the link parameters, whole.
 void MakeWebHelpUrl(LStringLongTemplate<char>& out, const char* topic) {
     char url[kUrlBufferSize];
@@ -116,7 +135,13 @@ int RunBackgroundService(bool manual, bool anyPort) {
     InstallWebHost();
     // Before the engine socket: a second engine must not take it over from the first.
     LStringShortTemplate<char> dataFolder;
-    LDataRootPath(dataFolder);
+    if (!LDataRootPath(dataFolder)) {
+        // Not even the engine's lock is written into a folder another user may change.
+        BusinessFoldersRefuseWeb();
+        fprintf(stderr, "orvanta: the data folder %s is not this user's alone: the engine does not start\n",
+                dataFolder.GetText());
+        return 1;
+    }
     EngineFolderLock folderLock;
     long holder = 0;
     if (!folderLock.Acquire(dataFolder.GetText(), &holder)) {
@@ -149,10 +174,7 @@ int RunBackgroundService(bool manual, bool anyPort) {
     }
     // The pages and the browser files they load must be in place before the first
     // request can arrive.
-    LStringShortTemplate<char> webFolder;
-    LSharedSubfolderPath("Web", webFolder);
-    if (!LWebInstallAssets(webFolder.GetText()) || !WebInstallPageAssets(webFolder.GetText()))
-        LLogFormatError("Web files could not be written to %s", webFolder.GetText());
+    InstallWebFiles();
     // Recordings a killed engine or desktop left half done are settled before the
     // first request reads a balance.
     RecoverInterruptedWork(false);
@@ -173,6 +195,9 @@ int RunBackgroundService(bool manual, bool anyPort) {
     // The application's pages, "logon" and "logoff" among them, take over from the
     // framework's each time the server starts.
     LWebServerInstance().hooks.registerUrlTable = WebRegisterUrlTable;
+    // No page is served while a folder of the businesses' records may be changed by
+    // another user: the log says which folder and why.
+    LWebServerInstance().hooks.refuseFolders = RefuseFoldersInstallingFiles;
     // A port the system picks, told on the manual line: a test's port can then never
     // be taken by another program between choosing it and binding it.
     if (anyPort) LWebServerInstance().portOverride = 0;
@@ -184,7 +209,7 @@ int RunBackgroundService(bool manual, bool anyPort) {
             unsigned port = 0;
             for (unsigned waited = 0; waited < kListenWaitMs; waited += 10) {
                 port = listener.ListeningPort();
-                if (port || listener.bindFailed) break;
+                if (port || listener.bindFailed || LWebServerInstance().foldersRefused) break;
                 LSleepMs(10);
             }
             if (!port && listener.bindFailed) {
@@ -198,8 +223,13 @@ int RunBackgroundService(bool manual, bool anyPort) {
                 g_source_remove(terminate);
                 return 1;
             }
-            if (!port) port = WebServerGetPort();
-            printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", port);
+            if (LWebServerInstance().foldersRefused) {
+                printf("\nOrvanta engine running; the web server is not started: a folder of the data may be "
+                       "changed by another user (see the log).\n");
+            } else {
+                if (!port) port = WebServerGetPort();
+                printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", port);
+            }
         } else {
             printf("\nOrvanta engine running; the web server is switched off (WebServer/Enabled).\n");
         }

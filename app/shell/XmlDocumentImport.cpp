@@ -129,6 +129,10 @@ struct Reading {
     // the business's currency decimals.
     LCurrencyFormat numbers{};
     bool editorOpened = false;
+    // The document's lines' items (code, description when given): made when missing and
+    // marked used only once the whole document is read and its customer stands, so a
+    // document refused partway leaves no item behind.
+    std::vector<std::pair<std::string, const char*>> items{};
 };
 
 // An address element: its own first line, then each "address…" child on a line of its
@@ -166,10 +170,6 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
     count = 0;
     int64_t sum = 0;
     char key[64];
-    char today[kShortTextSize];
-    LDateToText(r.host.Now(), today);
-    LRecordTable itemTable;
-    itemTable.OpenFolder(r.profile.dataFolder, "Items");
     for (const LXmlNode* item = items.children; item; item = item->next) {
         if (!item->name || strcmp(item->name, "item") != 0) continue;
         int n = count + 1;
@@ -227,15 +227,7 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         }
         LineKey(key, "Item%dUnitValue", n);
         document.record.SetInt64(key, minor);
-        LRecord itemRecord;
-        if (!itemTable.OpenRecord(itemRecord, codeText.c_str())) {
-            itemTable.BindRecord(itemRecord, codeText.c_str());
-            if (description) itemRecord.SetString("Description", description->GetText());
-            itemRecord.SetString("Value", "0");
-            if (r.order) itemRecord.SetString("ManageInventory", "1");
-        }
-        itemRecord.SetString("LastUsed", today);
-        itemRecord.Close();
+        r.items.emplace_back(codeText, description ? description->GetText() : nullptr);
         count = n;
     }
     return Outcome::Complete;
@@ -373,6 +365,27 @@ bool CreateNewCustomer(Reading& r) {
     return false;
 }
 
+// The items of a document read whole: one the business does not know yet is created
+// (no price; stocked for an order), and each is marked used today.
+void TouchItems(Reading& r) {
+    char today[kShortTextSize];
+    LDateToText(r.host.Now(), today);
+    LRecordTable itemTable;
+    itemTable.OpenFolder(r.profile.dataFolder, "Items");
+    for (const auto& [code, description] : r.items) {
+        LRecord itemRecord;
+        if (!itemTable.OpenRecord(itemRecord, code.c_str())) {
+            itemTable.BindRecord(itemRecord, code.c_str());
+            if (description) itemRecord.SetString("Description", description);
+            itemRecord.SetString("Value", "0");
+            if (r.order) itemRecord.SetString("ManageInventory", "1");
+        }
+        itemRecord.SetString("LastUsed", today);
+        itemRecord.Close();
+    }
+    r.items.clear();
+}
+
 // Records the documents read so far as one batch (numbers, one flush, customers and
 // stock: BatchRecording.h) and opens the first one's window. False when the store
 // would not record them all.
@@ -473,8 +486,10 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
         else
             document.reset(new LInvoiceRecord);
         r.error.clear();
+        r.items.clear();
         Outcome outcome = ReadDocument(r, *element, *document);
         if (outcome == Outcome::Complete && !CreateNewCustomer(r)) outcome = Outcome::Refused;
+        if (outcome == Outcome::Complete) TouchItems(r);
         if (outcome == Outcome::Stop) {
             stopped = true;
             if (!r.error.empty()) problems.push_back(r.error);

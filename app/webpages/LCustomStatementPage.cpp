@@ -74,7 +74,7 @@ void LCustomStatementPage::Load() {
 
 void LCustomStatementPage::Build() {
     AddHiddenField("id", request.GetParam("id"));
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    WebAddBusinessNameField(*this);
     AddRadio(kStatementAutomaticId, "自動的に今月または最も古い支払い期日を使用", true, false, true);
     AddRadio(kStatementPeriodId, "明細書期間を入力する", true, false, true);
     IncludeScripts();

@@ -226,7 +226,7 @@ void LCustomerPropPage::Build() {
     IncludeScriptFile("combobox.js");
     Write("<tbody id='webCustomerPage' class='hidden'>");
     AddHiddenField("id", request.GetParam("id"));
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    WebAddBusinessNameField(*this);
     if (existing) WriteDigestField();
     AddTextField(kCustomerNameId, phone ? "お名前：" : "取引先名：", 24);
     AddTextField(kCustomerContactId, phone ? "問い合わせ先：" : "担当者：", 24);

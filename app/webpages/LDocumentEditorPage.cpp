@@ -272,7 +272,7 @@ bool LDocumentEditorPage::BeginForm(LProfile& business, LRecord& tax, LDocumentR
     IncludeScriptFile("combobox.js");
     WebWriteEditableSelectStyle(*this);
     IncludeScriptFile("editor.js");
-    AddHiddenField("profile", request.session.GetValue("profile", ""));
+    WebAddBusinessNameField(*this);
     AddHiddenField("type", type);
     AddHiddenField("id", id);
     AddHiddenField("origid", request.GetParam("origid"));

@@ -167,8 +167,9 @@ bool LDocumentEditorPage::FollowUp(LProfile& business, const char* work, const c
     const char* pressed = request.GetParam("submit");
     if (steps->printPath && strcmp(pressed, "記録して印刷") == 0) {
         LStringLongTemplate<char> url;
-        url.Format("%s?type=%s&profile=%U&key=%U&cfm=1", steps->printPath, type, request.session.GetValue("profile", ""),
-                   id);
+        LStringShortTemplate<char> business;
+        WebSessionBusinessName(request, business);
+        url.Format("%s?type=%s&profile=%U&key=%U&cfm=1", steps->printPath, type, business.GetText(), id);
         Redirect(url.GetText());
         return true;
     }

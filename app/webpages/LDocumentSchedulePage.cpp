@@ -46,7 +46,7 @@ LDocumentSchedulePage::LDocumentSchedulePage(LWebRequest& webRequest, const LSch
 }
 
 void LDocumentSchedulePage::Build() {
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    WebAddBusinessNameField(*this);
     const char* type = request.GetParam("type");
     AddHiddenField("type", *type ? type : "recorded");
     AddHiddenField("id", request.GetParam("id"));

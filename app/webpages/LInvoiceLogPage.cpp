@@ -57,7 +57,7 @@ void LInvoiceLogPage::Load() {
 }
 
 void LInvoiceLogPage::Build() {
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    WebAddBusinessNameField(*this);
     const char* type = request.GetParam("type");
     AddHiddenField("type", *type ? type : "recorded");
     AddHiddenField("id", request.GetParam("id"));

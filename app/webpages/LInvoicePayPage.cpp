@@ -58,7 +58,7 @@ void LInvoicePayPage::Load() {
 void LInvoicePayPage::Build() {
     IncludeScriptFile("combobox.js");
     AddHiddenField("id", request.GetParam("id"));
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    WebAddBusinessNameField(*this);
     AddReadOnlyField(kPayTotalId, "請求額：", 24);
     BeginGroup("支払い方法");
     AddRadio(kPayCashId, "現金", true, false, true);

@@ -207,8 +207,9 @@ bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char
         return true;
     }
     if (strcmp(pressed, "記録して印刷") == 0) {
-        url.Format("invoiceprintview?type=%s&profile=%U&key=%U&cfm=1", type, request.session.GetValue("profile", ""),
-                   id);
+        LStringShortTemplate<char> business;
+        WebSessionBusinessName(request, business);
+        url.Format("invoiceprintview?type=%s&profile=%U&key=%U&cfm=1", type, business.GetText(), id);
         Redirect(url.GetText());
         return true;
     }

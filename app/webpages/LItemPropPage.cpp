@@ -152,7 +152,7 @@ void LItemPropPage::Build() {
     WebReadMiscRecord(business, "Invoice", settings);
     IncludeScriptFile("editor.js");
     AddHiddenField("id", request.GetParam("id"));
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    WebAddBusinessNameField(*this);
     if (*request.GetParam("id")) WriteDigestField();
     char title[kShortTextSize], label[kShortTextSize + 8];
     settings.GetString("ItemcodeColumnTitle", "品目コード", title);

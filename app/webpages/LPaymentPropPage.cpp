@@ -137,7 +137,7 @@ void LPaymentPropPage::Load() {
 void LPaymentPropPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    AddHiddenField("profile", request.session.GetValue("profile"));
+    WebAddBusinessNameField(*this);
     AddHiddenField("id", request.GetParam("id"));
     char formId[kFormIdLetters + 1] = {};
     if (LRandomSecureLetters(formId, kFormIdLetters)) AddHiddenField("formid", formId);

@@ -24,6 +24,7 @@ std::atomic<time_t (*)()> g_clock{SystemNow};
 }  // namespace
 
 bool WebHandlerLogin(LWebRequest& request) {
+    if (!WebRequireSession(request)) return false;
     LHandlerLoginCheck check(request);
     if (WebCheckLogin(check)) return true;
     check.Flush();

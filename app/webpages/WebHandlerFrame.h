@@ -9,8 +9,9 @@
 class LProfile;
 struct LWebRequest;
 
-// True when the session's account may open its business; otherwise the reply (the
-// logon redirect) is written and the handler ends.
+// True when the session's account may open its business; otherwise the reply is written
+// (the session-expired page without a session, else the logon redirect) and the handler
+// ends.
 bool WebHandlerLogin(LWebRequest& request);
 // The reply of a handler that refuses: a 200 without body, and the connection closes.
 void WebAnswerNothing(LWebRequest& request);

@@ -95,6 +95,18 @@ void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile) {
     LoadRegionalOptions(profile);
 }
 
+void WebSessionBusinessName(LWebRequest& request, LStringShortTemplate<char>& out) {
+    const char* folder = request.session.GetValue("profile");
+    const char* slash = strrchr(folder, '/');
+    out.Set(*folder && strcmp(folder, LSharedFolderPathCached()) != 0 ? (slash ? slash + 1 : folder) : "");
+}
+
+void WebAddBusinessNameField(LWebDialog& page) {
+    LStringShortTemplate<char> name;
+    WebSessionBusinessName(page.request, name);
+    page.AddHiddenField("profile", name.GetText());
+}
+
 bool WebCheckShortFields(LWebDialog& page, const int* ids, int count) {
     for (int k = 0; k < count; k++) {
         // Blanks at the ends are trimmed before storing, so they do not count.

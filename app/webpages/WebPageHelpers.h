@@ -5,6 +5,8 @@
 // are given and keep no state. Connection thread only.
 #include <cstdint>
 
+#include "framework/core/LStringShortTemplate.h"
+
 class LProfile;
 class LRecord;
 class LStringTreeMap;
@@ -38,6 +40,13 @@ int WebSessionPrivileges(LWebRequest& request);
 bool WebRefuseViewOnly(LWebRequest& request);
 // Opens the business of the session value "profile" (the Shared folder when empty).
 void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile);
+// The session's business as pages name it (the hidden "profile" fields, the links of the
+// print views): "" for the default business, else the name of its folder among the
+// other businesses. The data folder's path on the server stays in the session file; no
+// request is ever answered from a business a page names.
+void WebSessionBusinessName(LWebRequest& request, LStringShortTemplate<char>& out);
+// The page's hidden "profile" field with that name.
+void WebAddBusinessNameField(LWebDialog& page);
 
 // Whether a document id from the request may name a record: ids holding "/", a
 // backslash or control bytes, and "." or ".." alone, are refused like a missing record

@@ -196,10 +196,26 @@ const OpenPath kOpenPaths[] = {
     {"chooseprofile", kWebAccessAccount},
 };
 
+// The entries that build a page; every other entry is a request handler, which answers a
+// request without a session with the session-expired page (a page script asking for
+// live totals cannot show the logon page).
+const char* const kPagePaths[] = {
+    "",           "main",           "quotelist",         "quoteprop",         "quoteprintview",
+    "orderlist",  "orderprop",      "orderprintview",    "invoicelist",       "invoiceprintview",
+    "creditnotelist", "invoiceprop", "invoicelog",       "creditnoteprop",    "orderschedule",
+    "orderschedulesave", "invoiceschedule", "invoiceschedulesave", "shiplabelinstructions", "recordemailinfo",
+    "userlist",   "userprop",       "itemlist",          "itemprop",          "customerlist",
+    "customerprop", "customstatement", "reports",        "reportperiod",      "paymentlist",
+    "paymentprop", "orderlistperiod", "invoicelistperiod", "quotelistperiod", "paymentlistperiod",
+    "creditnotelistperiod", "reportredirect", "invoicepay",
+};
+
 int AccessOf(const char* path) {
     for (const OpenPath& open : kOpenPaths)
         if (strcmp(open.path, path) == 0) return open.access;
-    return kWebAccessBusiness;
+    for (const char* page : kPagePaths)
+        if (strcmp(page, path) == 0) return kWebAccessBusiness;
+    return kWebAccessBusinessRequest;
 }
 
 }  // namespace
@@ -270,7 +286,8 @@ void WebHandleCustomerDelete(LWebRequest& request) {
 void WebRegisterUrlTable() {
     LWebSessionSetEndHook(WebDropSessionWorkingDraft);
     for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true, AccessOf(entry.path));
-    for (const UrlEntry& entry : kPictureUrls) LWebRegisterHandler(entry.path, entry.handler, true, kWebAccessBusiness);
+    for (const UrlEntry& entry : kPictureUrls)
+        LWebRegisterHandler(entry.path, entry.handler, true, kWebAccessBusinessRequest);
 }
 
 int WebUrlTableCount() { return int(sizeof kUrlTable / sizeof kUrlTable[0]); }

@@ -126,6 +126,7 @@ void LBufferedFileReader::OpenWithOptions(const char* path, int lockTimeoutMs, u
     Close();
     lineLimit = limit;
     joinQuotedLines = csvTabs;
+    linesRead = lineNumber = 0;
     textStart = 0;
     fd = path ? OpenLockedShared(path, lockTimeoutMs) : -1;
     line[0] = 0;
@@ -265,6 +266,7 @@ bool LBufferedFileReader::ReadLine(char* out, uint64_t size) {
         if (kept + 1 < size) out[kept++] = c;
     }
     if (size > 0) out[kept] = 0;
+    if (any) linesRead++;
     return any;
 }
 
@@ -272,6 +274,7 @@ void LBufferedFileReader::NextNonEmptyLine() {
     line[0] = 0;
     while (ReadLine(line, lineLimit)) {
         if (!line[0]) continue;
+        lineNumber = linesRead;
         if (joinQuotedLines) JoinQuotedLines();
         return;
     }

@@ -37,9 +37,15 @@ public:
     void NextNonEmptyLine();
     // Moves back to the first byte of the text: behind a UTF-8 mark, or the start of the
     // UTF-8 copy of a UTF-16 file. For callers that check the raw bytes.
-    void RewindToText() { Seek(textStart); }
+    void RewindToText() {
+        Seek(textStart);
+        linesRead = 0;
+    }
     bool HasLine() const { return line[0] != 0; }
     const char* GetLine() const { return line; }
+    // The file's line (from 1) where the current line begins: what a message about it
+    // names, whatever empty lines and line breaks inside quoted cells came before.
+    uint64_t GetLineNumber() const { return lineNumber; }
     // Starts the tokenizer on the current line's fields.
     void BeginFields(LCommaTokenizer& tokenizer) const;
 
@@ -66,6 +72,8 @@ protected:
     void OpenWithOptions(const char* path, int lockTimeoutMs, uint64_t limit, bool csvTabs);
 
     uint64_t lineLimit = kLineSize;
+    uint64_t linesRead = 0;
+    uint64_t lineNumber = 0;
     bool joinQuotedLines = false;
     int64_t textStart = 0;
 

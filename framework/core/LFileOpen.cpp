@@ -127,29 +127,3 @@ bool LFileReadWhole(const char* path, uint64_t maxBytes, LFileTrust trust, LStri
     errno = error;
     return ok;
 }
-
-bool LOwnFolderEnsure(const char* path) {
-    if (!path || !*path) return false;
-    struct stat st;
-    // Looked at first: a folder already there (every request's session folder) costs no
-    // make that fails, which also waits on the parent folder's lock.
-    if (lstat(path, &st) != 0) {
-        if (errno != ENOENT || (mkdir(path, 0700) != 0 && errno != EEXIST) || lstat(path, &st) != 0) return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    if (st.st_uid != geteuid()) {
-        errno = EPERM;
-        return false;
-    }
-    if ((st.st_mode & 022) == 0) return true;
-    // Opened without following a link, so the mode changed is that of the folder seen.
-    int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat again;
-    bool ok = fstat(fd, &again) == 0 && again.st_uid == geteuid() && fchmod(fd, 0700) == 0;
-    close(fd);
-    return ok;
-}

@@ -65,9 +65,3 @@ bool LFileReadOpened(int fd, uint64_t size, LStringLongTemplate<char>& out);
 // (false when it cannot be had within that time), read and closed.
 bool LFileReadWhole(const char* path, uint64_t maxBytes, LFileTrust trust, LStringLongTemplate<char>& out,
                     unsigned lockMs = 0);
-
-// A folder the program keeps its own files in, made (0700) when missing. False when
-// something else is at the path (a file, a symbolic link) or another user owns it;
-// one of this user's that others may write is made the user's alone (0700) first, so
-// no name in it can be changed by someone else from then on.
-bool LOwnFolderEnsure(const char* path);

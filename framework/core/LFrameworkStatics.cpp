@@ -48,10 +48,11 @@ void Release(LStaticSlot slot) {
     if (hooks.destroy) hooks.destroy(hooks.context);
 }
 
-// The program log's folder, made with the Shared folder when missing.
+// The program log's folder, named only: the log makes it (and checks it) when it opens
+// its first file, after everything built here exists.
 const char* LogsFolder() {
     static LStringShortTemplate<char> path;
-    LSharedSubfolderPath("Logs", path);
+    LStandardFolderName(LStandardFolder::Logs, path);
     return path.GetText();
 }
 }  // namespace

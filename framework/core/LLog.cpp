@@ -18,6 +18,7 @@
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LFrameworkStatics.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LLogClock.h"
 #include "framework/core/LLogView.h"
 #include "framework/core/LPath.h"
@@ -115,8 +116,13 @@ void LLog::WriteLine(const char* text, int level) {
         LLogFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, name);
         LStringShortTemplate<char> path;
         LPathJoin(path, folder, name, "");
-        if (access(folder, F_OK) != 0) LDirCreateWithParents(folder);
-        int opened = LFileOpenOwn(path, kStreamedFileMaxBytes);
+        // The log names customers and amounts: it is written only into a folder nobody
+        // else may change, and a folder found open is set aside and made anew.
+        LStringShortTemplate<char> parent;
+        LPathGetFolder(parent, folder);
+        if (!parent.IsEmpty() && access(parent.GetText(), F_OK) != 0) LDirCreateWithParents(parent.GetText());
+        bool sound = LOwnFolderEnsureNoting(folder, LOwnFolderParent::Kept, LOwnFolderSetAside::Keep, folderNote);
+        int opened = sound ? LFileOpenOwn(path, kStreamedFileMaxBytes) : -1;
         if (opened >= 0) {
             if (LFileLockWithRetry(opened, LOCK_EX | LOCK_NB, kFileLockLogTimeoutMs) == 0) {
                 lseek(opened, 0, SEEK_END);
@@ -128,7 +134,14 @@ void LLog::WriteLine(const char* text, int level) {
     }
     if (fd >= 0) LWriteAll(fd, line.GetText(), line.length);
     LLogView* shownIn = view;
+    LLongString note;
+    if (fd >= 0 && folderNote.GetLength()) {
+        note = folderNote;
+        folderNote.Empty();
+    }
     lock.Unlock();
+    // Said once the log has its folder again: why the folder was made anew.
+    if (note.GetLength()) WriteLine(note.GetText(), kLogWarning);
 
     if (shownIn) shownIn->AppendLine(timeText, text, level);
     else if (LLogBroadcaster broadcaster = g_broadcaster.load()) broadcaster(timeText, text, level);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "framework/core/LLockObject.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 
 class LLogView;
@@ -43,7 +44,9 @@ public:
     char folder[kShortTextSize];
     int fd = -1;
     LLogView* view = nullptr;
-    LLockObject lock;  // guards fd, day and view
+    LLockObject lock;  // guards fd, day, view and folderNote
+    // Why the folder was made anew, until a line could be written after it.
+    LStringLongTemplate<char> folderNote;
     // The day of the open file (year * 1000 + day of the year), 0 before the first line.
     int day = 0;
 };

@@ -15,6 +15,7 @@
 
 #include "framework/core/LFileLock.h"
 #include "framework/core/LFileOpen.h"
+#include "framework/core/LLog.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 
@@ -197,6 +198,11 @@ bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode, bool lockHeld)
                 kept.Format("%s.corrupt-%s-%d", m_path.GetText(), date, n);
             if (rename(m_path.GetText(), kept.GetText()) == 0) {
                 moved = true;
+                // Whichever process set it aside (the engine has no window to tell), the
+                // log says why its settings, the web server's switch among them, are gone.
+                LLogFormatWarning("環境設定ファイル %s を読み込めないため %s に移しました。設定は既定の値から始まります"
+                                  "（Webサーバーは有効にし直すまで停止したままです）。",
+                                  m_path.GetText(), kept.GetText());
                 LLockGuard guard(g_setAsideLock);
                 g_setAsidePath = kept;
                 LStringLongTemplate<char> note;

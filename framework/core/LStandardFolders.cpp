@@ -1,5 +1,6 @@
 #include "framework/core/LStandardFolders.h"
 
+#include <errno.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "framework/core/LDirTree.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LPath.h"
 
 const char* const kProductFolderName = "Orvanta";
@@ -29,15 +31,36 @@ void XdgBase(const char* variable, const char* fallbackUnderHome, LStringShortTe
     LPathJoin(out, home.GetText(), fallbackUnderHome, nullptr);
 }
 
-bool IsFolder(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+// A folder of the business's records (the data root, Shared, its tables, Images, Web):
+// made when missing, never repaired. One that fails the check is refused as it stands:
+// the user is told and asked (its records may be theirs, and a repair would hide that
+// someone else could write them). withParents: the parents above it are the user's
+// home layout, made when missing.
+bool EnsureRecordFolder(const char* path, bool withParents = false) {
+    LKeptFolderFault fault = LKeptFolderCheck(path);
+    if (fault == LKeptFolderFault::Missing) {
+        if (mkdir(path, kFolderMode) != 0 && errno == ENOENT && withParents) LDirCreateWithParents(path);
+        fault = LKeptFolderCheck(path);
+    }
+    return fault == LKeptFolderFault::None;
 }
 
-bool EnsureFolder(const char* path) {
-    if (IsFolder(path)) return true;
-    LDirCreateWithParents(path);
-    return IsFolder(path);
+// A folder of the program's own under the user's home layout, which is made when
+// missing and otherwise taken as it stands.
+bool EnsureOwnHomeFolder(const char* path, LOwnFolderSetAside setAside) {
+    if (LOwnFolderEnsure(path, LOwnFolderParent::HomeLayout, setAside)) return true;
+    LStringShortTemplate<char> parent;
+    LPathGetFolder(parent, path);
+    struct stat st;
+    if (parent.IsEmpty() || lstat(parent.GetText(), &st) == 0 || !LDirCreateWithParents(parent.GetText()))
+        return false;
+    return LOwnFolderEnsure(path, LOwnFolderParent::HomeLayout, setAside);
+}
+
+// The Shared folder's folders of the program's own small files; every other one holds
+// records of the business (or the pictures and pages made from them).
+bool IsOwnSharedFolder(const char* name) {
+    return strcmp(name, kSharedSessionFolderName) == 0 || strcmp(name, kSharedLogsFolderName) == 0;
 }
 
 pthread_mutex_t g_sharedCacheMutex = PTHREAD_MUTEX_INITIALIZER;
@@ -72,7 +95,7 @@ void LStandardFolderName(LStandardFolder which, LStringShortTemplate<char>& out)
         break;
     case LStandardFolder::Logs:
         LStandardFolderName(LStandardFolder::Shared, base);
-        LPathJoin(out, base.GetText(), "Logs", nullptr);
+        LPathJoin(out, base.GetText(), kSharedLogsFolderName, nullptr);
         break;
     case LStandardFolder::Caches:
         XdgBase("XDG_CACHE_HOME", ".cache", base);
@@ -87,21 +110,40 @@ void LStandardFolderName(LStandardFolder which, LStringShortTemplate<char>& out)
 
 bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out) {
     LStandardFolderName(which, out);
-    return EnsureFolder(out.GetText());
+    switch (which) {
+    case LStandardFolder::DataRoot:
+        return EnsureRecordFolder(out.GetText(), true);
+    case LStandardFolder::Shared: {
+        LStringShortTemplate<char> root;
+        return LStandardFolderPath(LStandardFolder::DataRoot, root) && EnsureRecordFolder(out.GetText());
+    }
+    case LStandardFolder::Logs: {
+        LStringShortTemplate<char> shared;
+        LStandardFolderPath(LStandardFolder::Shared, shared);
+        return LOwnFolderEnsure(out.GetText(), LOwnFolderParent::Kept, LOwnFolderSetAside::Keep);
+    }
+    case LStandardFolder::Caches:
+        return EnsureOwnHomeFolder(out.GetText(), LOwnFolderSetAside::Remove);
+    case LStandardFolder::Config:
+        return EnsureOwnHomeFolder(out.GetText(), LOwnFolderSetAside::Keep);
+    }
+    return false;
 }
 
-void LFileGetAppSupportFolder(LStringShortTemplate<char>& out) { LStandardFolderPath(LStandardFolder::DataRoot, out); }
+bool LFileGetAppSupportFolder(LStringShortTemplate<char>& out) {
+    return LStandardFolderPath(LStandardFolder::DataRoot, out);
+}
 
-void LDataRootPath(LStringShortTemplate<char>& out) { LStandardFolderPath(LStandardFolder::DataRoot, out); }
+bool LDataRootPath(LStringShortTemplate<char>& out) { return LStandardFolderPath(LStandardFolder::DataRoot, out); }
 
-void LDataSubfolderPath(const char* name, LStringShortTemplate<char>& out) {
+bool LDataSubfolderPath(const char* name, LStringShortTemplate<char>& out) {
     LStringShortTemplate<char> root;
-    LDataRootPath(root);
+    bool rootSound = LDataRootPath(root);
     LPathJoin(out, root.GetText(), name, nullptr);
-    mkdir(out.GetText(), kFolderMode);
+    return rootSound && EnsureRecordFolder(out.GetText());
 }
 
-void LSharedFolderPath(LStringShortTemplate<char>& out) { LStandardFolderPath(LStandardFolder::Shared, out); }
+bool LSharedFolderPath(LStringShortTemplate<char>& out) { return LStandardFolderPath(LStandardFolder::Shared, out); }
 
 const char* LSharedFolderPathCached() {
     pthread_mutex_lock(&g_sharedCacheMutex);
@@ -121,13 +163,15 @@ void LSharedFolderPathCachedReset() {
     pthread_mutex_unlock(&g_sharedCacheMutex);
 }
 
-void LSharedSubfolderPath(const char* name, LStringShortTemplate<char>& out) {
+bool LSharedSubfolderPath(const char* name, LStringShortTemplate<char>& out) {
     LStringShortTemplate<char> shared;
-    LSharedFolderPath(shared);
+    bool sharedSound = LSharedFolderPath(shared);
     LPathJoin(out, shared.GetText(), name, nullptr);
-    if (FileExists(out.GetText())) return;
-    mkdir(out.GetText(), kFolderMode);
-    LPathChmodTree(out.GetText());
+    if (IsOwnSharedFolder(name))
+        return LOwnFolderEnsure(out.GetText(), LOwnFolderParent::Kept,
+                                strcmp(name, kSharedLogsFolderName) == 0 ? LOwnFolderSetAside::Keep
+                                                                          : LOwnFolderSetAside::Remove);
+    return sharedSound && EnsureRecordFolder(out.GetText());
 }
 
-void LCachesFolderPath(LStringShortTemplate<char>& out) { LStandardFolderPath(LStandardFolder::Caches, out); }
+bool LCachesFolderPath(LStringShortTemplate<char>& out) { return LStandardFolderPath(LStandardFolder::Caches, out); }

@@ -23,23 +23,40 @@ constexpr const char* kSharedAccountsTableName = "Accounts";
 constexpr const char* kAccountResetTokenValue = "ResetToken";
 constexpr const char* kAccountResetExpiresValue = "ResetExpires";
 
-// Writes the folder's path and creates it (with its parents) when missing; false when
-// it does not exist afterwards (the path is written all the same).
+// The Shared folder's folder of the program's logs.
+constexpr const char* kSharedLogsFolderName = "Logs";
+// The Shared folder's copies of the businesses' pictures (logos, stamps), the pages and
+// scripts the web server serves, and the other businesses' data folders.
+constexpr const char* kSharedImagesFolderName = "Images";
+constexpr const char* kSharedWebFolderName = "Web";
+constexpr const char* kSharedBusinessesFolderName = "MultiBus";
+
+// Writes the folder's path and creates it (with its parents) when missing. Each folder
+// passes the one check of a folder the program keeps (LKeptFolder.h) or is refused: the
+// data root and Shared hold the business's records and are never repaired here (false,
+// the path written all the same); the logs, caches and configuration are the program's
+// own and are made anew when they fail. Their parents above the data root, the caches
+// and the configuration are the user's home layout and are taken as they stand.
 bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out);
 // The folder's path alone: nothing is looked at or made.
 void LStandardFolderName(LStandardFolder which, LStringShortTemplate<char>& out);
 // The user's home folder ($HOME, else the password database).
 void LUserHomePath(LStringShortTemplate<char>& out);
 
-void LFileGetAppSupportFolder(LStringShortTemplate<char>& out);
-void LDataRootPath(LStringShortTemplate<char>& out);
-// Data root joined with name, created when missing.
-void LDataSubfolderPath(const char* name, LStringShortTemplate<char>& out);
-void LSharedFolderPath(LStringShortTemplate<char>& out);
-// The Shared folder, computed once per process.
+bool LFileGetAppSupportFolder(LStringShortTemplate<char>& out);
+bool LDataRootPath(LStringShortTemplate<char>& out);
+// Data root joined with name, created when missing; false when it or the data root
+// fails the check.
+bool LDataSubfolderPath(const char* name, LStringShortTemplate<char>& out);
+bool LSharedFolderPath(LStringShortTemplate<char>& out);
+// The Shared folder, computed once per process (its path only: the check is made where
+// a folder is opened).
 const char* LSharedFolderPathCached();
 // Makes the next LSharedFolderPathCached compute the path again (tests that move HOME).
 void LSharedFolderPathCachedReset();
-// Shared folder joined with name; a missing one is created with owner-only access.
-void LSharedSubfolderPath(const char* name, LStringShortTemplate<char>& out);
-void LCachesFolderPath(LStringShortTemplate<char>& out);
+// Shared folder joined with name. The session and log folders are the program's own
+// (made anew when they fail); any other holds the business's records or what is made
+// from them (Images, Web, Templates) and is made only in a sound Shared folder and
+// never repaired. False when the folder cannot be used.
+bool LSharedSubfolderPath(const char* name, LStringShortTemplate<char>& out);
+bool LCachesFolderPath(LStringShortTemplate<char>& out);

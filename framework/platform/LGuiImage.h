@@ -4,6 +4,8 @@
 // one reference to its surface. One thread at a time.
 typedef struct _cairo_surface cairo_surface_t;
 
+enum class LFileTrust;
+
 class LPixelImage;
 
 class LGuiImage {
@@ -19,6 +21,10 @@ public:
     // flattening transparency onto white. False, with the holder unchanged, when the
     // file cannot be opened, locked within the budget or decoded.
     bool LoadFromFile(const char* path, unsigned lockBudgetMs = kLockBudgetMs);
+    // One of the program's own pictures (a logo, a stamp, a template's image in its
+    // folder): as LoadFromFile, and only when the file is this user's and its only name.
+    // A second name of another file (a record) is never drawn or served as a picture.
+    bool LoadOwnFile(const char* path);
     // flags: 1 = ignore alpha. True when the holder then has an image.
     bool SetFromBitmap(const LPixelImage& image, int flags);
     // Size in pixels; false and 0 x 0 without an image.
@@ -29,6 +35,8 @@ public:
     cairo_surface_t* GetSurface() const { return m_surface; }
 
 private:
+    bool LoadTrusted(const char* path, LFileTrust trust, unsigned lockBudgetMs);
+
     cairo_surface_t* m_surface = nullptr;
 };
 

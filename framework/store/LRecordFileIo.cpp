@@ -108,7 +108,10 @@ LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, in
 }
 
 bool RecordFileIsSound(const struct stat& st) {
-    return S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kRecordFileBytesMax;
+    // Another user's file at a record's name is no record of this business, wherever it
+    // came from: an account record of theirs would make them a web administrator.
+    static const uid_t owner = geteuid();
+    return S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kRecordFileBytesMax && st.st_uid == owner;
 }
 
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out) {
@@ -166,8 +169,8 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
     uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%u%s", folder, kTempPrefix, TempPid(), serial, kTempSuffix);
     if (n >= size - 1) return false;
     int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    // A table folder is made once a process (LRecordTable::Open): one removed since is
-    // made again here, as a new open of its table would have made it.
+    // A table folder is made when its table is opened: one removed since is made again
+    // here, as a new open of its table would have made it.
     if (fd < 0 && errno == ENOENT && mkdir(folder, 0700) == 0)
         fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;

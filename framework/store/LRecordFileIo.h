@@ -20,8 +20,8 @@
 // but a regular file, is no record: it reads as damaged and is never read into memory.
 constexpr uint64_t kRecordFileBytesMax = 32ull << 20;
 
-// Whether a file of this status can be a record file: a regular file of at most
-// kRecordFileBytesMax bytes.
+// Whether a file of this status can be a record file: a regular file of this user's of
+// at most kRecordFileBytesMax bytes.
 bool RecordFileIsSound(const struct stat& st);
 
 // kDamaged: something other than a record file has the record's name (a folder, a

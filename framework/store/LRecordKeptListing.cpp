@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "framework/core/LFileOpen.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecordCachedValues.h"
@@ -71,7 +72,7 @@ bool RecordKeptListingPath(const char* tablePath, char* out, size_t size) {
     if (LFormatToChars(folder, sizeof folder, "%s/%s", caches.GetText(), kRecordKeptListingsFolder) >= sizeof folder - 1)
         return false;
     // Listings are trusted as this user's: in a folder others may write, a listing could
-    // be swapped once written.
+    // be swapped once written, so one found open is made anew, empty.
     if (!LOwnFolderEnsure(folder)) return false;
     uint64_t n = LFormatToChars(out, size, "%s/%016llx.list", folder,
                                 (unsigned long long)PathHash(tablePath));

@@ -22,7 +22,8 @@
 #include "framework/store/LRecordTableLink.h"
 #include "framework/store/LRecordValue.h"
 #include "framework/core/LFormat.h"
-#include "framework/core/LStringTreeMap.h"
+#include "framework/core/LKeptFolder.h"
+#include "framework/core/LLog.h"
 #include "framework/core/LPath.h"
 
 namespace {
@@ -35,21 +36,32 @@ void CopyShort(char* out, const char* text) {
 }
 
 
-// The table folders this process has made or found: a business's tables are opened on
-// every request of the web engine, and making each folder again only to be told it
-// exists was most of a request's calls to the system. A folder removed afterwards is
-// made again by the next save into it (RecordTempWrite).
-std::mutex g_madeLock;
-LStringTreeMap g_madeFolders;
+// Said at most once a minute per folder: a web engine opens its tables on every request.
+constexpr int kRefusedFolderLogSeconds = 60;
 
-void MakeFolderOnce(const char* path) {
-    {
-        std::lock_guard<std::mutex> guard(g_madeLock);
-        if (g_madeFolders.Find(path)) return;
+// The table folder's check, at every open: one call to the system for a folder that is
+// there (a business's tables are opened on every request of the web engine). A folder
+// another user could write, or theirs, or a link, is never read or written as it is: the
+// table stays without a path, so every read and save of it fails, and the log says
+// which folder and why. A missing folder is made only in a sound data folder (nothing is
+// made in a faulty one); one whose data folder is gone keeps its path: nothing is there
+// to read, and a save makes the folder once the data folder is back.
+bool TableFolderUsable(const char* path) {
+    struct stat st;
+    LKeptFolderFault fault = LKeptFolderCheck(path, &st);
+    if (fault == LKeptFolderFault::Missing) {
+        LStringShortTemplate<char> dataFolder;
+        LPathGetFolder(dataFolder, path);
+        LKeptFolderFault parent = LKeptFolderCheck(dataFolder.GetText(), &st);
+        if (parent != LKeptFolderFault::None) return parent == LKeptFolderFault::Missing;
+        if (mkdir(path, 0700) != 0 && errno != EEXIST) return true;
+        fault = LKeptFolderCheck(path, &st);
     }
-    if (mkdir(path, 0700) != 0 && errno != EEXIST) return;
-    std::lock_guard<std::mutex> guard(g_madeLock);
-    if (!g_madeFolders.Find(path)) g_madeFolders.SetText(path, "");
+    if (fault == LKeptFolderFault::None) return true;
+    LStringLongTemplate<char> sentence;
+    LKeptFolderSentence(path, fault, st, sentence);
+    LLogFormatThrottled(kRefusedFolderLogSeconds, "%s。この表は読み書きしません", sentence.GetText());
+    return false;
 }
 
 // A temp file that did not become the record: removed, and its descriptor closed.
@@ -61,7 +73,9 @@ void DiscardTemp(const char* temp, int fd) {
 // Something other than a record file has the record's name: a save never merges with
 // it, nor replaces it (the user may want it back, and removing it is a delete).
 void LogRefusedDamaged(const char* file) {
-    RecordStoreLog(1, "Record %s is not a record file (not a regular file, or larger than %llu bytes): not saved",
+    RecordStoreLog(1,
+                   "Record %s is not a record file (not a regular file, another user's, or larger than %llu bytes): "
+                   "not saved",
                    file, (unsigned long long)kRecordFileBytesMax);
 }
 
@@ -203,7 +217,7 @@ void LRecordTable::Open(const char* dataFolder, const char* tableName, const cha
         return;
     }
     LFormatToChars(path, sizeof path, "%s%s%s", folder, separator, table);
-    MakeFolderOnce(path);
+    if (!TableFolderUsable(path)) path[0] = 0;
 }
 
 bool LRecordTable::GetRecordPath(char* out, size_t size, const char* id) const {

@@ -27,8 +27,10 @@ public:
     LRecordTable(const LRecordTable& other) { *this = other; }
     LRecordTable& operator=(const LRecordTable& other);
 
-    // Joins folder and table name and creates the table folder (errors ignored) the first
-    // time this process opens it; a save into a folder removed since makes it again. The
+    // Joins folder and table name and creates the table folder (errors ignored) when it
+    // is missing; a save into a folder removed since makes it again. A folder that fails
+    // the check of a folder the program keeps (a link, another user's, writable by
+    // others) leaves the table without a path: every read and save of it fails. The
     // key field name is not used. Nothing in the folder is removed or changed: the
     // temp files of writers that are gone are removed by the table's next write.
     void Open(const char* dataFolder, const char* tableName, const char* keyField);

@@ -26,6 +26,16 @@ public:
     }
 };
 
+class LWebSessionExpiredPage : public LWebPage {
+public:
+    explicit LWebSessionExpiredPage(LWebRequest& request) : LWebPage(request, "") {}
+    bool CheckAccess() override { return true; }
+    void Build() override {
+        Write("<center>セッションが時間切れになりました。<a href=\"logon\"><b>ここをクリックして</b></a>"
+              "再度ログインしてください。</center>");
+    }
+};
+
 class LWebRefusalPage : public LWebPage {
 public:
     LWebRefusalPage(LWebRequest& request, const char* title, const char* statusLine, const char* said)
@@ -132,6 +142,10 @@ bool WebCheckLogin(LWebResponse& page) {
 
 bool WebPassAccessGate(LWebRequest& request, int access) {
     if (access == kWebAccessOpen) return true;
+    if (access == kWebAccessBusinessRequest && !WebRequireSession(request)) {
+        request.keepAlive = false;
+        return false;
+    }
     LWebGateAnswer answer(request);
     bool passed = false;
     // Without any session the account's own pages lead back here after the logon.
@@ -168,4 +182,15 @@ void WebWriteRefusal(LWebRequest& request, const char* title, const char* status
 void WebWriteMissingRecord(LWebRequest& request) {
     LWebMissingRecordPage page(request);
     page.Process();
+}
+
+void WebWriteSessionExpired(LWebRequest& request) {
+    LWebSessionExpiredPage page(request);
+    page.Process();
+}
+
+bool WebRequireSession(LWebRequest& request) {
+    if (request.HasSession()) return true;
+    WebWriteSessionExpired(request);
+    return false;
 }

@@ -36,3 +36,8 @@ void WebWriteRefusal(LWebRequest& request, const char* title, const char* status
 // The 404 of a document or record that does not exist (or no longer does), as a page of
 // the site that leads back to the main page, never as an empty document.
 void WebWriteMissingRecord(LWebRequest& request);
+// The answer of a request handler reached without a session: a framed page without
+// links or title saying the session has ended, with a link to the logon.
+void WebWriteSessionExpired(LWebRequest& request);
+// True when the request has a session; otherwise the session-expired page is written.
+bool WebRequireSession(LWebRequest& request);

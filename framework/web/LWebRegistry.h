@@ -15,6 +15,10 @@ enum LWebAccessLevel : int {
     kWebAccessOpen = 0,      // anyone (logon, logoff, the password pages, static helpers)
     kWebAccessAccount = 1,   // a session of an existing, enabled account (choosing the business)
     kWebAccessBusiness = 2,  // that, and a chosen business the account may open
+    // The same for a request handler without a page of its own (a deletion, a download,
+    // a page script's question): a request without a session is answered with the
+    // session-expired page, not the logon page a page script cannot show.
+    kWebAccessBusinessRequest = 3,
 };
 
 struct LWebHandlerEntry : LStringSetTreeNode {

@@ -33,8 +33,10 @@ void LWebServer::Start() {
     // The hook gates itself: with Internet access off it only removes a forwarding left.
     if (hooks.startAutoRouting) hooks.startAutoRouting();
     if (!WebServerIsEnabled()) return;
-    LWebLogFormat(kWebLogNormal, "%s", kStartText);
     listener.Stop();
+    foldersRefused = hooks.refuseFolders && hooks.refuseFolders();
+    if (foldersRefused) return;
+    LWebLogFormat(kWebLogNormal, "%s", kStartText);
     listener.port = portOverride >= 0 ? (uint16_t)portOverride : WebServerGetPort();
     listener.Start(kListenerPriority);
 }
@@ -43,7 +45,10 @@ void LWebServer::StartEngine() {
     LWebLogFormat(kWebLogNormal, "サーバーエンジンを起動しています...");
     // Every connection costs descriptors: the cap on them follows this limit.
     LWebRaiseFileLimit();
-    if (!WebServerIsEnabled()) return;
+    if (!WebServerIsEnabled()) {
+        LWebLogFormat(kWebLogNormal, "Webサーバーは無効に設定されているため、ページを配信しません（WebServer/Enabled）。");
+        return;
+    }
     LWebLogFormat(kWebLogNormal, "Webサーバーを起動しています...");
     Start();
 }

@@ -26,6 +26,10 @@ struct LWebServerHooks {
     void (*syncEngineStop)() = nullptr;
     // Hands an engine request to the notify handler (sent on to every application).
     void (*notify)(int code, const void* data, size_t length) = nullptr;
+    // Asked at every start: true when the folders the pages read and write may not be
+    // used as they stand (the hook has logged which and why); the server stays stopped
+    // until a later restart finds them sound.
+    bool (*refuseFolders)() = nullptr;
 };
 
 // WebServer/Enabled and WebServer/PublicEnabled ("" and "0" are off).
@@ -56,6 +60,8 @@ public:
 
     LWebListener listener;
     LWebServerHooks hooks;
+    // The last start found folders it may not use (refuseFolders): no listener runs.
+    bool foldersRefused = false;
     // Tests: a port used in place of WebServer/Port (-1: the preference), and the
     // address to bind (network order; any address unless set).
     int portOverride = -1;

@@ -15,6 +15,7 @@
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LFileOpen.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LRandom.h"
 #include "framework/core/LStandardFolders.h"
@@ -83,9 +84,9 @@ bool LWebSessionFolder(LStringShortTemplate<char>& out) {
         std::lock_guard<std::mutex> guard(g_folderLock);
         out.Set(g_folderOverride.GetText());
     }
-    if (out.IsEmpty()) LSharedSubfolderPath(kWebSessionFolderName, out);
     // A session file names who is logged on: in a folder someone else may write, anyone
-    // could log themselves on.
+    // could log themselves on, so one found open is made anew, empty.
+    if (out.IsEmpty()) return LSharedSubfolderPath(kWebSessionFolderName, out);
     return LOwnFolderEnsure(out.GetText());
 }
 

@@ -1,7 +1,8 @@
 // Printing at recording and the record log: "記録して印刷" prints the invoice on the
 // test's own cupsd queue and logs it, a stopped scheduler logs the failure; the log
-// dialog prints and stays open; a saved log replaces the old file as a 0600 file, and
-// a file another holder has locked is left as it was.
+// dialog prints and stays open; a saved log takes the user's own mask (or replaces what
+// an old file held, keeping its mode), and a file another holder has locked is left as it
+// was.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "app/editors/LInvoiceLogDialog.h"
 #include "app/output/DocumentOutput.h"
 #include "fakes/CupsTestServer.h"
+#include "framework/core/LUserFileMode.h"
 #include "framework/platform/LCupsPrintBackend.h"
 
 using namespace editortest;
@@ -110,18 +112,26 @@ TEST(InvoiceRecordLog, TheDialogPrintsAndStaysOpenAndSavesPrivately) {
     EXPECT_TRUE(stayed);
     DocumentOutputSetPrintBackend(nullptr);
 
-    // An old, readable file is replaced by the log, readable by its owner only.
+    // Saved where the user chose, as a PDF or CSV is: a new file takes the mode of the
+    // user's own mask, an old one keeps its own while the log replaces what it held.
+    mode_t mask = LUserUmask();
+    LUserUmaskRemember(022);
+    std::string fresh = b.dir.Path() + "/new.log";
+    ASSERT_TRUE(SaveInvoiceRecordLogToFile(fresh.c_str(), "履歴"));
+    struct stat st = {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     std::string path = b.dir.Path() + "/old.log";
     {
         std::ofstream old(path);
         old << "an older and longer history than the new one";
     }
-    chmod(path.c_str(), 0644);
+    chmod(path.c_str(), 0640);
     ASSERT_TRUE(SaveInvoiceRecordLogToFile(path.c_str(), "新しい履歴"));
     EXPECT_EQ(FileText(path), "新しい履歴");
-    struct stat st = {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    LUserUmaskRemember(mask);
 
     // Another holder's lock: nothing written.
     int holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);

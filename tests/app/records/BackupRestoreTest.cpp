@@ -294,6 +294,23 @@ TEST_F(BackupRestoreTest, RestorePutsTheBackupInPlaceWithWritersStopped) {
     EXPECT_EQ(host.messages, std::vector<std::string>{"データの復元に成功しました。"});
 }
 
+// A backup holding a link and a pipe: the copy leaves both out, and the restore says how
+// many it left out instead of a plain success.
+TEST_F(BackupRestoreTest, ARestoreSaysWhatItLeftOut) {
+    ASSERT_EQ(0, symlink("/etc/passwd", (backup + "/Misc/Link.dat").c_str()));
+    ASSERT_EQ(0, mkfifo((backup + "/Invoices/Pipe.dat").c_str(), 0600));
+    ScriptedHost host;
+    host.answers = {true};
+    host.folders = {backup};
+    EXPECT_TRUE(RestoreFromBackup(host, shared.c_str(), dir.Path().c_str(), IsDataFolder));
+    ASSERT_EQ(1u, host.messages.size());
+    EXPECT_NE(std::string::npos, host.messages[0].find("データの復元に成功しました。ただし、バックアップの2個の項目"))
+        << host.messages[0];
+    struct stat st;
+    EXPECT_NE(0, lstat((shared + "/Misc/Link.dat").c_str(), &st));
+    EXPECT_NE(0, lstat((shared + "/Invoices/Pipe.dat").c_str(), &st));
+}
+
 TEST_F(BackupRestoreTest, DeclinedOrRefusedRestoreChangesNothing) {
     ScriptedHost declined;
     declined.answers = {false};
@@ -343,7 +360,8 @@ TEST_F(BackupRestoreTest, StoppedOrFailedRestoreLeavesSharedAsItWas) {
 
 // Whatever lies in a backup at a name the restore reads: the file itself is restored, a
 // record under a second name as a file of its own; a pipe, a link and a file larger than
-// any the program reads are no data and stay behind, and a folder comes back as a folder.
+// any the program reads are no data and stay behind (and the restore says so), and a
+// folder comes back as a folder.
 // Neither the file a link leads to nor the record that shares its bytes changes.
 TEST_F(BackupRestoreTest, ABackupIsRestoredWithItsFilesOnlyWhateverLiesInIt) {
     const struct {
@@ -368,7 +386,13 @@ TEST_F(BackupRestoreTest, ABackupIsRestoredWithItsFilesOnlyWhateverLiesInIt) {
             host.answers = {true};
             host.folders = {backup};
             EXPECT_TRUE(RestoreFromBackup(host, shared.c_str(), "", IsDataFolder));
-            EXPECT_EQ(host.messages, std::vector<std::string>{"データの復元に成功しました。"});
+            // What stays behind is said, never counted as nothing.
+            bool leftOut = expected.count(name.relative) == 0;
+            ASSERT_EQ(1u, host.messages.size());
+            EXPECT_EQ(leftOut ? 0u : std::string::npos, host.messages[0].find("データの復元に成功しました。ただし、"
+                                                                              "バックアップの1個の項目"))
+                << host.messages[0];
+            if (!leftOut) EXPECT_EQ(host.messages[0], "データの復元に成功しました。");
             EXPECT_EQ(Tree(shared), expected);
             struct stat copy;
             if (kind.regular) EXPECT_TRUE(lstat((shared + name.relative).c_str(), &copy) == 0 && copy.st_nlink == 1);

@@ -33,6 +33,7 @@ TEST_F(CsvImportTest, BadFilesAreRefusedWholeAndTheDataFolderStaysAsItWas) {
         {"be.csv", Iconv("\xEF\xBB\xBF" + good, "UTF-16BE"), "行番号#0001：", "ビッグエンディアン"},
         {"nobom.csv", Iconv(good, "UTF-16LE"), "行番号#0001：", "NUL"},
         {"quote.csv", good + "\"Gamma,05\nDelta,06\n", "行番号#0003：", "引用符"},
+        {"blank.csv", "Alpha,03\n\n\r\nBeta,04\r\n" + Iconv("ガンマ,05\n", "SHIFT_JIS"), "行番号#0005：", "Shift_JIS"},
         {"long.csv", good + "Gamma," + std::string(9000, 'x') + "\n", "行番号#0003：", "8,191"},
         {"nul.csv", good + std::string("Gam\0ma,05\n", 10), "行番号#0003：", "NUL"},
         {"missing.csv", "", "行番号#0000：", "開けません"},
@@ -226,6 +227,14 @@ TEST_F(CsvImportTest, AStopKeepsWhatWasStoredAndFailedLinesAreLoggedWithTheirRea
     EXPECT_EQ(log[4], "行番号#0006：（必須）品目コードが長すぎます（99バイトまで）");
     EXPECT_EQ(Get("Items", "B1", "Description"), "One") << "the first line stands";
     EXPECT_EQ(Get("Items", "B2", "Description"), "<missing>") << "never cut";
+
+    // A message names the file's own line, as an editor shows it: empty lines and a cell
+    // of two lines before it count.
+    I lines(profile, "ItemsCSVImport", kItemImportFields);
+    std::string spaced = File("spaced.csv", "C1,Apple\r\n\r\nC2,\"Two\r\nlines\"\r\n\nC3,Cherry\n,NoCode\n");
+    EXPECT_EQ(Run(lines, spaced, {I::kCode, I::kName}), 0);
+    EXPECT_EQ(Log(lines), std::vector<std::string>{"行番号#0007：（必須）品目コードが空です"});
+    EXPECT_EQ(Get("Items", "C2", "Description"), "Two\nlines");
 }
 
 TEST_F(CsvImportTest, ReimportingAnItemChangesOnlyTheAssignedValues) {

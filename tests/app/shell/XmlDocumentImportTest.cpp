@@ -237,6 +237,29 @@ TEST_F(XmlImport, ARefusedDocumentIsToldByItsNumberAndTheOthersAreRecorded) {
     EXPECT_EQ(6.0, std::stod(Get("Items", "A1", "Quantity")));
 }
 
+// A document refused at a later line, or a file that stops at a missing element, leaves
+// no item its first lines named: items are made only for a document read whole.
+TEST_F(XmlImport, ADocumentRefusedPartwayLeavesNoItemBehind) {
+    const char* newItem =
+        "<item><itemcode>NEW1</itemcode><itemdescription>新品</itemdescription><itemqty>1</itemqty>"
+        "<itemunitvalue>10</itemunitvalue></item>";
+    const char* badQty = "<item><itemcode>A1</itemcode><itemqty>x</itemqty><itemunitvalue>1</itemunitvalue></item>";
+    const char* noQty = "<item><itemcode>NEW3</itemcode><itemunitvalue>1</itemunitvalue></item>";
+    for (const std::string& items : {std::string(newItem) + badQty, std::string(newItem) + noQty,
+                                     std::string(newItem) + "<item><itemcode>NEW2</itemcode></item>"}) {
+        std::string path = File(Invoice("", items) + "<invoice><customer>山田商店</customer></invoice>");
+        EXPECT_FALSE(ImportInvoicesFromXml(path.c_str(), *profile, *instance)) << items;
+        EXPECT_EQ(1, Count("Items")) << items;
+        EXPECT_EQ("", Get("Items", "A1", "LastUsed")) << items;
+    }
+    EXPECT_EQ(0, Count("Invoices"));
+    // Read whole, the same document makes its item.
+    std::string path = File(Invoice("", newItem));
+    EXPECT_TRUE(ImportInvoicesFromXml(path.c_str(), *profile, *instance));
+    EXPECT_EQ("新品", Get("Items", "NEW1", "Description"));
+    EXPECT_EQ("2024-06-01", Get("Items", "NEW1", "LastUsed"));
+}
+
 TEST_F(XmlImport, OrdersNeedATypeAndCreateTheirItemsStocked) {
     std::string missing = File("<order><customer>山田商店</customer><items>" + std::string(kItem) + "</items></order>");
     EXPECT_FALSE(ImportOrdersFromXml(missing.c_str(), *profile, *instance));

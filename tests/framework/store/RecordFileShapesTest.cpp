@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/LLog.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -78,6 +79,11 @@ const std::vector<Shape>& Shapes() {
              g_held.push_back(fd);
              return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
          },
+         true},
+        // Another local user's file, with the values of a record: it is not this
+        // business's record, whoever wrote it, and never read or saved over.
+        {"another user's record",
+         [](const std::string& p) { return WriteFile(p, "Description=theirs") && chown(p.c_str(), 4242, 4242) == 0; },
          true},
         // A record without values, which a save fills as usual.
         {"an empty file", [](const std::string& p) { return WriteFile(p, ""); }, false},
@@ -156,6 +162,73 @@ TEST_F(RecordFileShapes, AnythingButARecordFileReadsAsDamagedAndIsNeverWaitedFor
         EXPECT_EQ("Note=b&Description=ok&Value=100", ReadFile(data.Path() + "/Items/1.dat"));
     }
     EXPECT_LT(growth.Kb(), kGrowthMaxKb);
+}
+
+// A table folder another user could change, or theirs, or a link to a folder elsewhere,
+// each holding a record another user planted: the table is neither read nor written (no
+// record, no walk, no save, no new record, nothing made in the folder), the log says
+// which folder and why, and a link's target keeps what it held.
+TEST_F(RecordFileShapes, ATableInAFolderOthersMayChangeIsNeitherReadNorWritten) {
+    const struct {
+        const char* what;
+        const char* why;
+        bool (*make)(const std::string& folder, const std::string& elsewhere);
+    } kinds[] = {
+        {"open to others", "は他のユーザーも書き込めます（0777）",
+         [](const std::string& f, const std::string&) { return mkdir(f.c_str(), 0700) == 0 && chmod(f.c_str(), 0777) == 0; }},
+        {"another user's", "は他のユーザー（uid 4242）の所有です",
+         [](const std::string& f, const std::string&) {
+             return mkdir(f.c_str(), 0700) == 0 && chown(f.c_str(), 4242, 4242) == 0;
+         }},
+        {"a link", "はシンボリックリンクです",
+         [](const std::string& f, const std::string& e) { return symlink(e.c_str(), f.c_str()) == 0; }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        testsupport::TempDir data, logs;
+        const std::string logFolder = LLogProgram().folder;
+        LLogProgram().SetFolder(logs.Path().c_str());
+        const std::string folder = data.Path() + "/Accounts", elsewhere = data.Path() + "/elsewhere";
+        ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+        ASSERT_TRUE(kind.make(folder, elsewhere));
+        const std::string planted = folder + "/evil%40example.jp.dat";
+        ASSERT_TRUE(WriteFile(planted, "Password=x&Administrator=1"));
+        ASSERT_EQ(0, chown(planted.c_str(), 4242, 4242));
+        LRecordTable accounts;
+        accounts.Open(data.Path().c_str(), "Accounts", "ID");
+        LRecord record;
+        EXPECT_FALSE(accounts.OpenRecord(record, "evil@example.jp"));
+        LRecord row;
+        int walked = 0;
+        for (LRecordEnumerator walk(accounts, row); row.IsBound(); walk.Next(row)) walked++;
+        EXPECT_EQ(0, walked);
+        LRecord made;
+        accounts.NewRecord(made);
+        made.SetString("Password", "y");
+        EXPECT_FALSE(made.Flush());
+        accounts.BindRecord(made, "owner@example.jp");
+        made.SetString("Password", "y");
+        EXPECT_FALSE(made.Flush());
+        made.Reset();
+        EXPECT_FALSE(accounts.AddInt64("evil@example.jp", "Count", 1));
+        DIR* dir = opendir(folder.c_str());
+        ASSERT_NE(nullptr, dir);
+        std::vector<std::string> names;
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        closedir(dir);
+        EXPECT_EQ(std::vector<std::string>{"evil%40example.jp.dat"}, names);
+        EXPECT_EQ("Password=x&Administrator=1", ReadFile(planted));
+        LLogProgram().CloseFile();
+        std::string said;
+        if (DIR* d = opendir(logs.Path().c_str())) {
+            while (dirent* entry = readdir(d))
+                if (entry->d_name[0] != '.') said += ReadFile(logs.Path() + "/" + entry->d_name);
+            closedir(d);
+        }
+        EXPECT_NE(std::string::npos, said.find("フォルダ " + folder + " " + kind.why)) << said;
+        LLogProgram().SetFolder(logFolder.c_str());
+    }
 }
 
 constexpr int kForgedRecords = 30;
@@ -508,21 +581,19 @@ TEST_F(RecordFileShapes, AListingIsWrittenOnlyIntoAFileMadeNowInAFolderOfTheUser
         Plant plant;
         // The listings folder another user's instead of one anyone may write.
         bool theirFolder;
-        bool kept;
     } cases[] = {
-        {"a pipe", [](const std::string& t, const std::string&) { return mkfifo(t.c_str(), 0600) == 0; }, false, true},
+        {"a pipe", [](const std::string& t, const std::string&) { return mkfifo(t.c_str(), 0600) == 0; }, false},
         {"a sparse 2 GiB file",
-         [](const std::string& t, const std::string&) { return testsupport::WriteSparseFile(t, 2ull << 30, "x"); }, false,
-         true},
+         [](const std::string& t, const std::string&) { return testsupport::WriteSparseFile(t, 2ull << 30, "x"); }, false},
         {"a symbolic link to a record",
-         [](const std::string& t, const std::string& r) { return symlink(r.c_str(), t.c_str()) == 0; }, false, true},
+         [](const std::string& t, const std::string& r) { return symlink(r.c_str(), t.c_str()) == 0; }, false},
         {"a hard link to a record", [](const std::string& t, const std::string& r) { return link(r.c_str(), t.c_str()) == 0; },
-         false, true},
+         false},
         {"another user's file",
          [](const std::string& t, const std::string&) { return WriteFile(t, "") && chown(t.c_str(), kOtherUser, kOtherUser) == 0; },
-         false, true},
-        {"a folder", [](const std::string& t, const std::string&) { return mkdir(t.c_str(), 0777) == 0; }, false, false},
-        {"nothing, in another user's folder", [](const std::string&, const std::string&) { return true; }, true, false},
+         false},
+        {"a folder", [](const std::string& t, const std::string&) { return mkdir(t.c_str(), 0777) == 0; }, false},
+        {"nothing, in another user's folder", [](const std::string&, const std::string&) { return true; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -533,31 +604,27 @@ TEST_F(RecordFileShapes, AListingIsWrittenOnlyIntoAFileMadeNowInAFolderOfTheUser
         char kept[kRecordPathSize];
         ASSERT_TRUE(RecordKeptListingPath(invoices.GetPath(), kept, sizeof kept));
         std::string folder = std::string(kept).substr(0, std::string(kept).rfind('/'));
-        // A listings folder anyone may write is made the user's alone before it is used;
-        // another user's is not written into at all.
+        // A listings folder anyone may write, or another user's, is never trusted after a
+        // repair: it is made anew, so nothing planted in it is read or written through.
         ASSERT_EQ(0, chmod(folder.c_str(), 0777));
         if (c.theirFolder) ASSERT_EQ(0, chown(folder.c_str(), kOtherUser, kOtherUser));
         std::string temp;
         FinishesWithin([&] {
             temp = TempOfThisThread(kept);
             ASSERT_TRUE(c.plant(temp, record));
-            EXPECT_EQ(c.kept, ForgeListing(invoices));
+            EXPECT_TRUE(ForgeListing(invoices));
         });
         EXPECT_EQ("Customer=c&Total=1", ReadFile(record));
         struct stat st;
         ASSERT_EQ(0, lstat(folder.c_str(), &st));
-        EXPECT_EQ(c.theirFolder ? 0777u : 0700u, st.st_mode & 07777);
-        if (c.kept) {
-            ASSERT_EQ(0, lstat(kept, &st));
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(geteuid(), st.st_uid);
-            EXPECT_EQ(1u, st.st_nlink);
-            EXPECT_EQ(0600u, st.st_mode & 07777);
-        } else if (c.theirFolder) {
-            EXPECT_NE(0, lstat(kept, &st));
-        }
+        EXPECT_EQ(0700u, st.st_mode & 07777);
+        EXPECT_EQ(geteuid(), st.st_uid);
+        EXPECT_NE(0, lstat(temp.c_str(), &st)) << "the planted name survived";
+        ASSERT_EQ(0, lstat(kept, &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(geteuid(), st.st_uid);
+        EXPECT_EQ(1u, st.st_nlink);
+        EXPECT_EQ(0600u, st.st_mode & 07777);
         unlink(kept);
-        EXPECT_EQ(0, system(("rm -rf '" + temp + "'").c_str()));
-        ASSERT_EQ(0, chown(folder.c_str(), geteuid(), getegid()));
     }
 }

@@ -1,0 +1,123 @@
+#include "framework/core/LKeptFolder.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "framework/core/LDirTree.h"
+#include "framework/core/LLog.h"
+#include "framework/core/LPath.h"
+
+namespace {
+
+// A folder raced into the name between the set-aside and the make is set aside again;
+// past this many rounds someone is playing with the parent, and the folder is refused.
+constexpr int kRenewRounds = 4;
+
+bool ParentIsSound(const char* path) {
+    LStringShortTemplate<char> parent;
+    LPathGetFolder(parent, path);
+    return !parent.IsEmpty() && LKeptFolderCheck(parent.GetText()) == LKeptFolderFault::None;
+}
+
+constexpr char kSetAsideMark[] = ".untrusted-";
+
+}  // namespace
+
+bool LKeptFolderSetAsideName(const char* path, LStringLongTemplate<char>& out) {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    char date[32];
+    strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    struct stat st;
+    out.Format("%s%s%s", path, kSetAsideMark, date);
+    for (int n = 2; lstat(out.GetText(), &st) == 0; n++) {
+        if (n > 1000) return false;
+        out.Format("%s%s%s-%d", path, kSetAsideMark, date, n);
+    }
+    return true;
+}
+
+bool LKeptFolderIsSetAsideName(const char* name) { return name && strstr(name, kSetAsideMark) != nullptr; }
+
+LKeptFolderFault LKeptFolderFaultOf(const struct stat& info) {
+    if (S_ISLNK(info.st_mode)) return LKeptFolderFault::Link;
+    if (!S_ISDIR(info.st_mode)) return LKeptFolderFault::NotFolder;
+    if (info.st_uid != geteuid()) return LKeptFolderFault::OtherOwner;
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) return LKeptFolderFault::OpenToOthers;
+    return LKeptFolderFault::None;
+}
+
+LKeptFolderFault LKeptFolderCheck(const char* path, struct stat* info) {
+    struct stat st;
+    if (!info) info = &st;
+    if (!path || !*path) return LKeptFolderFault::Missing;
+    if (lstat(path, info) != 0) return errno == ENOENT ? LKeptFolderFault::Missing : LKeptFolderFault::Unreadable;
+    return LKeptFolderFaultOf(*info);
+}
+
+void LKeptFolderFaultText(LKeptFolderFault fault, const struct stat& info, LStringLongTemplate<char>& out) {
+    out.Empty();
+    switch (fault) {
+    case LKeptFolderFault::None: break;
+    case LKeptFolderFault::Missing: out.SetText("がありません"); break;
+    case LKeptFolderFault::Link: out.SetText("はシンボリックリンクです"); break;
+    case LKeptFolderFault::NotFolder: out.SetText("はフォルダではありません"); break;
+    case LKeptFolderFault::OtherOwner:
+        out.Format("は他のユーザー（uid %u）の所有です", unsigned(info.st_uid));
+        break;
+    case LKeptFolderFault::OpenToOthers:
+        out.Format("は他のユーザーも書き込めます（%04o）", unsigned(info.st_mode & 07777));
+        break;
+    case LKeptFolderFault::Unreadable: out.SetText("を調べることができません"); break;
+    }
+}
+
+void LKeptFolderSentence(const char* path, LKeptFolderFault fault, const struct stat& info,
+                         LStringLongTemplate<char>& out) {
+    LStringLongTemplate<char> why;
+    LKeptFolderFaultText(fault, info, why);
+    out.Format("フォルダ %s %s", path, why.GetText());
+}
+
+bool LOwnFolderEnsureNoting(const char* path, LOwnFolderParent parent, LOwnFolderSetAside setAside,
+                            LStringLongTemplate<char>& note) {
+    note.Empty();
+    if (!path || !*path) return false;
+    for (int round = 0; round < kRenewRounds; round++) {
+        struct stat st;
+        LKeptFolderFault fault = LKeptFolderCheck(path, &st);
+        // Looked at first: a sound folder (every request's session folder) costs one call.
+        if (fault == LKeptFolderFault::None) return true;
+        if (fault == LKeptFolderFault::Unreadable) return false;
+        if (parent == LOwnFolderParent::Kept && !ParentIsSound(path)) return false;
+        if (fault != LKeptFolderFault::Missing) {
+            LStringLongTemplate<char> aside, sentence;
+            LKeptFolderSentence(path, fault, st, sentence);
+            if (!LKeptFolderSetAsideName(path, aside) || rename(path, aside.GetText()) != 0) {
+                note.Format("%s。別の名前に移せないため使用しません", sentence.GetText());
+                return false;
+            }
+            // Walks never follow a link: a link set aside goes as the link alone.
+            bool removed = setAside == LOwnFolderSetAside::Remove && LDirDeleteTree(aside.GetText());
+            if (removed)
+                note.Format("%s。中のファイルは信頼できないため削除し、新しく作りました", sentence.GetText());
+            else
+                note.Format("%s。中のファイルは信頼できないため %s に移し、新しく作りました", sentence.GetText(),
+                            aside.GetText());
+        }
+        if (mkdir(path, 0700) != 0 && errno != EEXIST) return false;
+    }
+    return LKeptFolderCheck(path) == LKeptFolderFault::None;
+}
+
+bool LOwnFolderEnsure(const char* path, LOwnFolderParent parent, LOwnFolderSetAside setAside) {
+    LStringLongTemplate<char> note;
+    bool ok = LOwnFolderEnsureNoting(path, parent, setAside, note);
+    if (note.GetLength()) LLogFormatWarning("%s", note.GetText());
+    return ok;
+}
