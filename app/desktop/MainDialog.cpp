@@ -19,6 +19,7 @@
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/records/CorbelleExport.h"
 #include "app/records/RecordingIntentsWatch.h"
+#include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
@@ -124,6 +125,9 @@ bool MainDialog::StartUp() {
     // Every window's help button and the Help menu's first item open the help pages.
     LSetOpenHelpTopic(OpenHelp);
     TellPreferencesSetAside();
+    // Before the business is opened: a folder of its records that another user could
+    // change is said, with the offer to make it private.
+    BusinessFoldersOfferPrivate(0);
     // The single-instance hand-over ran before the toolkit started. The operating
     // system needs no version check here: every supported desktop has what the program
     // uses.

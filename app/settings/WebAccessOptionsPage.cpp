@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/LWebAccountDialog.h"
 #include "app/settings/LWebRoutingDialog.h"
@@ -104,8 +105,9 @@ void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
     window->CreatePushButton(kWebAccessAddId, "追加...", x + 30, y + 605, 188, 21);
     window->CreatePushButton(kWebAccessDeleteId, "削除", x + 224, y + 605, 189, 21);
     window->CreatePushButton(kWebAccessEditId, "編集...", x + 419, y + 605, 189, 21);
-    window->CreateStaticTextAtRect(10033, "", style, x + 18, y + 651, 604, 21);
-    window->CreateStaticTextAtRect(10034, "", style, x + 18, y + 677, 604, 21);
+    window->CreateStaticTextAtRect(kWebAccessFoldersId, "", style, x + 18, y + 651, 410, 21);
+    window->CreateStaticTextAtRect(kWebAccessFolderId, "", style, x + 18, y + 677, 604, 21);
+    window->CreatePushButton(kWebAccessMakePrivateId, kBusinessFoldersMakePrivate, x + 434, y + 651, 188, 21);
 }
 
 WebAccessOptionsPage* WebAccessOptionsPage::Current() { return g_currentPage; }
@@ -138,7 +140,18 @@ void WebAccessOptionsPage::OnInit() {
     ShowRoutingStatus();
     FillAccounts();
     if (GetListViewRowCount(kWebAccessAccountsId) > 0) SelectRow(this, 0);
+    ShowFolderState();
     UpdateControls();
+}
+
+void WebAccessOptionsPage::ShowFolderState() {
+    LStringLongTemplate<char> first, second;
+    BusinessFoldersWebLines(first, second);
+    SetControlText(kWebAccessFoldersId, first.GetText());
+    SetControlText(kWebAccessFolderId, second.GetText());
+    SetControlTextColor(kWebAccessFoldersId, kRed);
+    SetControlTextColor(kWebAccessFolderId, kRed);
+    ShowControl(kWebAccessMakePrivateId, first.GetLength() > 0);
 }
 
 void WebAccessOptionsPage::OnDestroy() {
@@ -339,6 +352,10 @@ void WebAccessOptionsPage::OnCommand(int id, int extraDetail) {
         EditSelected();
         break;
     case kWebAccessSelectionCommand:
+        break;
+    case kWebAccessMakePrivateId:
+        BusinessFoldersOfferPrivate(GetViewHandle());
+        ShowFolderState();
         break;
     default:
         LPreferencesPage::OnCommand(id, extraDetail);

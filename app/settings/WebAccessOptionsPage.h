@@ -24,6 +24,9 @@ enum : int {
     kWebAccessAddId = 10030,
     kWebAccessDeleteId = 10031,
     kWebAccessEditId = 10032,
+    kWebAccessFoldersId = 10033,
+    kWebAccessFolderId = 10034,
+    kWebAccessMakePrivateId = 10035,
     kWebAccessSelectionCommand = 10040,
 };
 
@@ -49,6 +52,9 @@ public:
     void ShowRoutingStatus();
     // Fills the account list again (sorted by address).
     void FillAccounts();
+    // Which folder of the data keeps the web server from starting, and why, with the
+    // offer to make it private; nothing shown while every folder is sound.
+    void ShowFolderState();
 
     // The page while it is built (null when none), for tests that work it.
     static WebAccessOptionsPage* Current();

@@ -99,6 +99,13 @@ void StopServiceEngine(LWebletEngine& engine) {
     StopServerEngine();
 }
 
+// The web pages' help links: the online help with the link parameters, whole.
+void MakeWebHelpUrl(LStringLongTemplate<char>& out, const char* topic) {
+    char url[kUrlBufferSize];
+    MakeHelpUrl(url, topic);
+    out.SetText(url);
+}
+
 // The pages and the browser files they load, put into the web folder (only what is
 // missing or differs is written). A web folder others may change is not written into.
 void InstallWebFiles() {
@@ -108,23 +115,13 @@ void InstallWebFiles() {
         LLogFormatError("Web files could not be written to %s", webFolder.GetText());
 }
 
-// At every start of the web server: no page is served while a folder of the businesses'
-// records fails; once they are sound, the web folder gets what an engine started while
-// it failed could not write.
-bool RefuseFoldersInstallingFiles() {
+}  // namespace
+
+bool EngineRefusesFolders() {
     if (BusinessFoldersRefuseWeb()) return true;
     InstallWebFiles();
     return false;
 }
-
-// The web pages' help links: the online help with the link parameters, whole.
-void MakeWebHelpUrl(LStringLongTemplate<char>& out, const char* topic) {
-    char url[kUrlBufferSize];
-    MakeHelpUrl(url, topic);
-    out.SetText(url);
-}
-
-}  // namespace
 
 int RunBackgroundService(bool manual, bool anyPort) {
     // Whether started by hand or as the agent, the windowed application sees the engine
@@ -197,7 +194,7 @@ int RunBackgroundService(bool manual, bool anyPort) {
     LWebServerInstance().hooks.registerUrlTable = WebRegisterUrlTable;
     // No page is served while a folder of the businesses' records may be changed by
     // another user: the log says which folder and why.
-    LWebServerInstance().hooks.refuseFolders = RefuseFoldersInstallingFiles;
+    LWebServerInstance().hooks.refuseFolders = EngineRefusesFolders;
     // A port the system picks, told on the manual line: a test's port can then never
     // be taken by another program between choosing it and binding it.
     if (anyPort) LWebServerInstance().portOverride = 0;

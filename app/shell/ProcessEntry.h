@@ -17,5 +17,10 @@ int OrvantaMain(int argc, char** argv);
 // picks and the manual line names it.
 int RunBackgroundService(bool manual, bool anyPort);
 
+// Asked at every start of the engine's web server: true when a folder of the businesses'
+// records fails the check of a folder the program keeps (the log says which and why), so
+// no page is served; otherwise the web folder gets the pages' files it lacks.
+bool EngineRefusesFolders();
+
 // "-service" followed by "-install" (installs the engine's agent) or "-uninstall"; 0.
 int HandleServiceAgentCommand(const char* command);

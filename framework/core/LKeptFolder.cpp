@@ -99,6 +99,8 @@ bool LOwnFolderEnsureNoting(const char* path, LOwnFolderParent parent, LOwnFolde
             LStringLongTemplate<char> aside, sentence;
             LKeptFolderSentence(path, fault, st, sentence);
             if (!LKeptFolderSetAsideName(path, aside) || rename(path, aside.GetText()) != 0) {
+                // Another process set it aside first: the next round looks again.
+                if (errno == ENOENT) continue;
                 note.Format("%s。別の名前に移せないため使用しません", sentence.GetText());
                 return false;
             }

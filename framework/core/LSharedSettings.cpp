@@ -67,8 +67,8 @@ LXmlNode* FindOrAddElement(LXmlNode& parent, const char* name) {
 
 void LSharedSettingsMigrate() {
     LStringShortTemplate<char> shared;
-    LSharedFolderPath(shared);
-    if (!FileExists(shared)) LDirCreateWithParents(shared);
+    // Nothing is copied into a Shared folder another user could change.
+    if (!LSharedFolderPath(shared)) return;
     char path[260];
     snprintf(path, sizeof path, "%s/%s", shared.GetText(), kSharedSettingsFileName);
     if (FileExists(path)) return;
@@ -79,20 +79,23 @@ void LSharedSettingsMigrate() {
     if (IsFile(old)) LFileCopy(old, path);
 }
 
-void LSharedSettingsPath(char out[260]) {
+bool LSharedSettingsPath(char out[260]) {
     LSharedSettingsMigrate();
     LStringShortTemplate<char> shared;
-    LSharedFolderPath(shared);
+    bool sound = LSharedFolderPath(shared);
     snprintf(out, 260, "%s/%s", shared.GetText(), kSharedSettingsFileName);
+    return sound;
 }
 
 bool LSharedSettingsGetString(const char* section, const char* key, const char* defaultText, char out[260]) {
     char path[260];
-    LSharedSettingsPath(path);
+    // A file in a Shared folder another user could change may be theirs: its settings
+    // are not taken.
+    bool sound = LSharedSettingsPath(path);
     LXmlNode root;
     LPlainTaskMonitor monitor;
     char message[260];
-    if (LXmlReadFile(root, monitor, path, message) == 0) {
+    if (sound && LXmlReadFile(root, monitor, path, message) == 0) {
         LXmlNode* sectionNode = root.FindChild(section);
         LXmlNode* keyNode = sectionNode ? sectionNode->FindChild(key) : nullptr;
         LStringTreeMap::Node* value = keyNode ? keyNode->attributes.Find("value") : nullptr;
@@ -120,7 +123,7 @@ int64_t LSharedSettingsGetInt64(const char* section, const char* key, int64_t de
 bool LSharedSettingsSetValue(const char* section, const char* key, const char* value) {
     if (!section || !section[0] || !key || !key[0]) return false;
     char path[260];
-    LSharedSettingsPath(path);
+    if (!LSharedSettingsPath(path)) return false;
     int lockFd = LockSharedSettings(path);
     if (lockFd < 0) return false;
     LXmlNode root;

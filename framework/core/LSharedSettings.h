@@ -14,8 +14,10 @@ constexpr char kSharedSettingsFileName[] = "SharedSettings.xml";
 // How long a writer waits for another writer to finish.
 constexpr unsigned kSharedSettingsLockTimeoutMs = 5000;
 
-// Migration done, Shared folder made when missing; "" when there is no Shared folder.
-void LSharedSettingsPath(char out[260]);
+// Migration done, Shared folder made when missing; the path is written in any case.
+// False when the Shared folder fails the check of a folder the program keeps: the file
+// is then neither read nor written.
+bool LSharedSettingsPath(char out[260]);
 // Copies the file from its older per-user location when the Shared folder has none.
 void LSharedSettingsMigrate();
 

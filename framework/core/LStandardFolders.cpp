@@ -52,8 +52,10 @@ bool EnsureOwnHomeFolder(const char* path, LOwnFolderSetAside setAside) {
     LStringShortTemplate<char> parent;
     LPathGetFolder(parent, path);
     struct stat st;
-    if (parent.IsEmpty() || lstat(parent.GetText(), &st) == 0 || !LDirCreateWithParents(parent.GetText()))
-        return false;
+    if (parent.IsEmpty()) return false;
+    // Another process may be making the same parents at this moment: what counts is that
+    // they are there for the second try.
+    if (lstat(parent.GetText(), &st) != 0) LDirCreateWithParents(parent.GetText());
     return LOwnFolderEnsure(path, LOwnFolderParent::HomeLayout, setAside);
 }
 

@@ -39,27 +39,32 @@ void CopyShort(char* out, const char* text) {
 // Said at most once a minute per folder: a web engine opens its tables on every request.
 constexpr int kRefusedFolderLogSeconds = 60;
 
-// The table folder's check, at every open: one call to the system for a folder that is
-// there (a business's tables are opened on every request of the web engine). A folder
-// another user could write, or theirs, or a link, is never read or written as it is: the
-// table stays without a path, so every read and save of it fails, and the log says
-// which folder and why. A missing folder is made only in a sound data folder (nothing is
-// made in a faulty one); one whose data folder is gone keeps its path: nothing is there
-// to read, and a save makes the folder once the data folder is back.
+// The table folder's check and its data folder's, at every open: two calls to the system
+// for folders that are there (a business's tables are opened on every request of the web
+// engine). A folder another user could write, or theirs, or a link, is never read or
+// written as it is: the table stays without a path, so every read and save of it fails,
+// and the log says which folder and why. A missing table folder is made only in a sound
+// data folder; one whose data folder is gone keeps its path: nothing is there to read,
+// and a save makes the folder once the data folder is back.
 bool TableFolderUsable(const char* path) {
     struct stat st;
-    LKeptFolderFault fault = LKeptFolderCheck(path, &st);
-    if (fault == LKeptFolderFault::Missing) {
-        LStringShortTemplate<char> dataFolder;
-        LPathGetFolder(dataFolder, path);
-        LKeptFolderFault parent = LKeptFolderCheck(dataFolder.GetText(), &st);
-        if (parent != LKeptFolderFault::None) return parent == LKeptFolderFault::Missing;
-        if (mkdir(path, 0700) != 0 && errno != EEXIST) return true;
+    LStringShortTemplate<char> dataFolder;
+    LPathGetFolder(dataFolder, path);
+    LKeptFolderFault parent = LKeptFolderCheck(dataFolder.GetText(), &st);
+    const char* failed = dataFolder.GetText();
+    LKeptFolderFault fault = parent;
+    if (parent == LKeptFolderFault::Missing) return true;
+    if (parent == LKeptFolderFault::None) {
+        failed = path;
         fault = LKeptFolderCheck(path, &st);
+        if (fault == LKeptFolderFault::Missing) {
+            if (mkdir(path, 0700) != 0 && errno != EEXIST) return true;
+            fault = LKeptFolderCheck(path, &st);
+        }
     }
     if (fault == LKeptFolderFault::None) return true;
     LStringLongTemplate<char> sentence;
-    LKeptFolderSentence(path, fault, st, sentence);
+    LKeptFolderSentence(failed, fault, st, sentence);
     LLogFormatThrottled(kRefusedFolderLogSeconds, "%s。この表は読み書きしません", sentence.GetText());
     return false;
 }

@@ -597,6 +597,14 @@ TEST(WebAccess, EveryRegisteredPathRefusesForeignStaleAndUnchosenSessions) {
                         EXPECT_NE(reply.rfind("HTTP/1.1 302", 0), 0u) << where << ": no way on with a dead account";
                 } else if (access == kWebAccessAccount && !c.deleted && strcmp(c.user, "disabled@example.jp") != 0) {
                     EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << where;
+                } else if (access == kWebAccessBusinessRequest && c.deleted) {
+                    // No session at all: a handler answers with the session-expired page,
+                    // which a page script can show, and a link to the logon.
+                    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << where;
+                    EXPECT_NE(Site::Body(reply).find("<center>セッションが時間切れになりました。<a href=\"logon\"><b>"
+                                                      "ここをクリックして</b></a>再度ログインしてください。</center>"),
+                              std::string::npos)
+                        << where;
                 } else {
                     const std::string to = access == kWebAccessAccount ? "logon" : c.to;
                     EXPECT_EQ(reply.rfind("HTTP/1.1 302", 0), 0u) << where;

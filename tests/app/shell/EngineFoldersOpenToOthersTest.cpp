@@ -1,0 +1,178 @@
+// The running engine and folders another local user could change: with the Shared folder
+// open to everyone and an account record of another user in it, the engine serves no
+// page and its log names the folder and why, and once the folder is the user's again
+// that account still logs nobody on; a session renamed in a session folder open to
+// everyone serves nobody; a second name of the owner's account record at the logo's
+// name is never sent as the logo. Tests run as root: another user is told by uid.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "framework/core/LStandardFolders.h"
+#include "support/TempDir.h"
+#include "tests/app/shell/ServiceProcessSupport.h"
+
+namespace {
+
+using namespace servicetest;
+using testsupport::ReadFile;
+
+constexpr uid_t kOtherUser = 4242;
+constexpr const char* kTheirEmail = "them@example.jp";
+constexpr const char* kTheirPassword = "theirs1";
+
+std::string ServiceLog(const std::string& shared) {
+    std::string text;
+    std::string folder = shared + "/" + kSharedLogsFolderName;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') text += ReadFile(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    return text;
+}
+
+std::string LogOn(int port, const char* email, const char* password) {
+    std::string reply = HttpExchange(port,
+                                     HttpRequest("POST", "logon", "",
+                                                 "101=" + Encoded(email) + "&102=" + password + "&submit=" +
+                                                     Encoded("  ログイン  ")),
+                                     0, nullptr, kEngineStuckMs / 1000);
+    return Between(reply, "orvanta_sess=", ';');
+}
+
+// The engine as a test starts it: its manual line read, the port when it serves.
+struct Engine {
+    ~Engine() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            WaitExit(pid, kEngineStuckMs);
+        }
+        if (out >= 0) close(out);
+        if (err >= 0) close(err);
+    }
+    // True once the manual line is read: the address served, or why none is.
+    bool Start() {
+        pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+        if (pid <= 0 || !ReadUntil(out, "\nOrvanta ", line, kEngineStuckMs)) return false;
+        size_t from = line.find("\nOrvanta ") + 1;
+        std::string rest = line.substr(from);
+        if (rest.find('\n') == std::string::npos && !ReadUntil(out, "\n", rest, kEngineStuckMs)) return false;
+        line = line.substr(0, from) + rest;
+        return true;
+    }
+    int Port() const { return atoi(Between(line, "http://127.0.0.1:", '/').c_str()); }
+    int Stop() {
+        kill(pid, SIGTERM);
+        int status = WaitExit(pid, kEngineStuckMs);
+        pid = -1;
+        return status;
+    }
+    pid_t pid = -1;
+    int out = -1, err = -1;
+    std::string line;
+};
+
+TEST(EngineFoldersOpenToOthers, SharedOpenToEveryoneServesNoPageAndAnotherUsersAccountNeverLogsOn) {
+    testsupport::ScopedUserHome home;
+    std::string shared = MakeWebBusiness();
+    ASSERT_TRUE(AddWebAdministrator(kTestAdminEmail, kTestAdminPassword));
+    ASSERT_TRUE(AddWebAdministrator(kTheirEmail, kTheirPassword));
+    const std::string theirs = shared + "/Accounts/them%40example.jp.dat";
+    ASSERT_EQ(0, chown(theirs.c_str(), kOtherUser, kOtherUser));
+    // The folder of the logs is there as after any earlier start.
+    ASSERT_EQ(0, mkdir((shared + "/" + kSharedLogsFolderName).c_str(), 0700));
+    ASSERT_EQ(0, chmod(shared.c_str(), 0777));
+    {
+        Engine engine;
+        ASSERT_TRUE(engine.Start()) << engine.line;
+        EXPECT_NE(std::string::npos, engine.line.find("the web server is not started")) << engine.line;
+        EXPECT_EQ(0, engine.Port());
+        EXPECT_EQ(0, engine.Stop());
+    }
+    std::string log = ServiceLog(shared);
+    EXPECT_NE(std::string::npos, log.find("Webサーバーを開始しません")) << log;
+    EXPECT_NE(std::string::npos, log.find("フォルダ " + shared + " は他のユーザーも書き込めます（0777）")) << log;
+    // Refused, not repaired: the folder and the planted record are as they were.
+    struct stat st;
+    ASSERT_EQ(0, stat(shared.c_str(), &st));
+    EXPECT_EQ(0777u, st.st_mode & 07777);
+
+    // The user's alone again: the engine serves, and the other user's record logs nobody on.
+    ASSERT_EQ(0, chmod(shared.c_str(), 0700));
+    Engine engine;
+    ASSERT_TRUE(engine.Start()) << engine.line;
+    int port = engine.Port();
+    ASSERT_GT(port, 0) << engine.line;
+    EXPECT_EQ("", LogOn(port, kTheirEmail, kTheirPassword));
+    std::string cookie = LogOn(port, kTestAdminEmail, kTestAdminPassword);
+    ASSERT_FALSE(cookie.empty());
+    EXPECT_EQ(0u, HttpExchange(port, HttpRequest("GET", "invoicelist", cookie)).rfind("HTTP/1.1 200", 0));
+    EXPECT_EQ(0, engine.Stop());
+}
+
+TEST(EngineFoldersOpenToOthers, ARenamedSessionInASessionFolderOpenToEveryoneServesNobody) {
+    testsupport::ScopedUserHome home;
+    std::string shared = MakeWebBusiness();
+    ASSERT_TRUE(AddWebAdministrator(kTestAdminEmail, kTestAdminPassword));
+    Engine engine;
+    ASSERT_TRUE(engine.Start()) << engine.line;
+    int port = engine.Port();
+    ASSERT_GT(port, 0) << engine.line;
+    std::string cookie = LogOn(port, kTestAdminEmail, kTestAdminPassword);
+    ASSERT_FALSE(cookie.empty());
+    ASSERT_EQ(0u, HttpExchange(port, HttpRequest("GET", "invoicelist", cookie)).rfind("HTTP/1.1 200", 0));
+    // Another user, in the folder opened to everyone, gives the session a name they chose.
+    const std::string sessions = shared + "/" + kSharedSessionFolderName;
+    ASSERT_EQ(0, chmod(sessions.c_str(), 0777));
+    ASSERT_EQ(0, rename((sessions + "/" + cookie + ".sess").c_str(), (sessions + "/sChosen1.sess").c_str()));
+    for (const std::string& id : {std::string("sChosen1"), cookie}) {
+        std::string reply = HttpExchange(port, HttpRequest("GET", "invoicelist", id));
+        EXPECT_EQ(std::string::npos, reply.find("請求書一覧")) << id << " was served as someone";
+    }
+    struct stat st;
+    ASSERT_EQ(0, stat(sessions.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+    EXPECT_NE(0, access((sessions + "/sChosen1.sess").c_str(), F_OK)) << "a session of the open folder was kept";
+    EXPECT_EQ(0, engine.Stop());
+    std::string log = ServiceLog(shared);
+    EXPECT_NE(std::string::npos, log.find("フォルダ " + sessions + " は他のユーザーも書き込めます（0777）")) << log;
+}
+
+TEST(EngineFoldersOpenToOthers, ASecondNameOfARecordAtTheLogosNameIsNeverSent) {
+    testsupport::ScopedUserHome home;
+    std::string shared = MakeWebBusiness();
+    ASSERT_TRUE(AddWebAdministrator(kTestAdminEmail, kTestAdminPassword));
+    const std::string images = shared + "/" + kSharedImagesFolderName;
+    ASSERT_EQ(0, mkdir(images.c_str(), 0700));
+    const std::string logo = images + "/logo.jpg";
+    ASSERT_TRUE(PutRecord(shared, "Misc", "Company", {{"Name", "既定の会社"}, {"LogoJpeg", logo.c_str()}}));
+    ASSERT_TRUE(testsupport::WriteFile(logo, "\xFF\xD8\xFF logo"));
+    LoggedOnEngine engine;
+    ASSERT_TRUE(engine.Start());
+    ASSERT_EQ(0u, engine.Send("GET", "invoicelogo").rfind("HTTP/1.1 200", 0));
+    // A second name of the owner's account record at the logo's name, in the picture
+    // folder as the user keeps it and in one opened to everyone.
+    const std::string account = shared + "/Accounts/owner%40example.jp.dat";
+    ASSERT_EQ(0, unlink(logo.c_str()));
+    ASSERT_EQ(0, link(account.c_str(), logo.c_str()));
+    for (mode_t mode : {0700, 0777}) {
+        ASSERT_EQ(0, chmod(images.c_str(), mode));
+        std::string reply = engine.Send("GET", "invoicelogo");
+        EXPECT_EQ(0u, reply.rfind("HTTP/1.1 404", 0)) << mode << reply.substr(0, 200);
+        EXPECT_EQ(std::string::npos, reply.find("Password")) << "the record was sent";
+    }
+    // Open to everyone, the folder serves no picture at all, not even one of the user's.
+    ASSERT_EQ(0, unlink(logo.c_str()));
+    ASSERT_TRUE(testsupport::WriteFile(logo, "\xFF\xD8\xFF logo"));
+    EXPECT_EQ(0u, engine.Send("GET", "invoicelogo").rfind("HTTP/1.1 404", 0));
+    ASSERT_EQ(0, chmod(images.c_str(), 0700));
+    EXPECT_EQ(0u, engine.Send("GET", "invoicelogo").rfind("HTTP/1.1 200", 0));
+    EXPECT_EQ(0, engine.Stop());
+}
+
+}  // namespace
