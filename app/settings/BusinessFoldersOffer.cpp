@@ -8,6 +8,7 @@
 
 const char* const kBusinessFoldersOfferHeading = "データのフォルダが保護されていません";
 const char* const kBusinessFoldersMakePrivate = "自分だけが使えるようにする";
+const char* const kBusinessFoldersWebLine = "他のユーザーが変更できるため、Webサーバーを開始しません：";
 
 bool BusinessFoldersOfferPrivate(uint64_t ownerView) {
     std::vector<LBusinessFolderFinding> findings = BusinessFoldersFind();
@@ -40,7 +41,7 @@ void BusinessFoldersWebLines(LStringLongTemplate<char>& first, LStringLongTempla
     second.Empty();
     std::vector<LBusinessFolderFinding> findings = BusinessFoldersFind();
     if (findings.empty()) return;
-    first.SetText(kBusinessFoldersWebRefused);
+    first.SetText(kBusinessFoldersWebLine);
     LKeptFolderSentence(findings[0].path.c_str(), findings[0].fault, findings[0].info, second);
     if (findings.size() > 1) second.AppendFormat("（ほか%llu個）", (unsigned long long)(findings.size() - 1));
 }

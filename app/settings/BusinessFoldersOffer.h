@@ -15,5 +15,7 @@ extern const char* const kBusinessFoldersOfferHeading;
 extern const char* const kBusinessFoldersMakePrivate;
 
 // The web access page's two lines while a folder fails (both empty when none does): why
-// the web server does not start, and the first folder with its fault.
+// the web server does not start (kBusinessFoldersWebLine), and the first folder with its
+// fault.
 void BusinessFoldersWebLines(LStringLongTemplate<char>& first, LStringLongTemplate<char>& second);
+extern const char* const kBusinessFoldersWebLine;

@@ -106,7 +106,8 @@ void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
     window->CreatePushButton(kWebAccessDeleteId, "削除", x + 224, y + 605, 189, 21);
     window->CreatePushButton(kWebAccessEditId, "編集...", x + 419, y + 605, 189, 21);
     window->CreateStaticTextAtRect(kWebAccessFoldersId, "", style, x + 18, y + 651, 410, 21);
-    window->CreateStaticTextAtRect(kWebAccessFolderId, "", style, x + 18, y + 677, 604, 21);
+    // A folder's path may take two lines.
+    window->CreateStaticTextAtRect(kWebAccessFolderId, "", style, x + 18, y + 677, 604, 42);
     window->CreatePushButton(kWebAccessMakePrivateId, kBusinessFoldersMakePrivate, x + 434, y + 651, 188, 21);
 }
 

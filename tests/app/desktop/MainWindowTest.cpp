@@ -18,7 +18,9 @@
 #include "app/install/OpenURL.h"
 #include "app/lists/LItemListWindow.h"
 #include "app/records/LProfile.h"
+#include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/WebAccessShell.h"
+#include "app/shell/ProcessEntry.h"
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/AppleEvents.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
@@ -37,6 +39,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/core/LDesktopServices.h"
+#include "framework/core/LKeptFolder.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/UserInputMore.h"
@@ -696,6 +699,69 @@ TEST_F(MainWindowFixture, UnreadablePreferencesAreKeptBesideAndTheUserIsToldOnce
     // Told once: nothing is left for the next start to say.
     LStringLongTemplate<char> kept;
     EXPECT_FALSE(LPreferencesTakeSetAsideNotice(kept));
+}
+
+// The Shared folder open to everyone, with a table another user put in place holding an
+// account record of theirs: at start, before the business opens, the user is told which
+// folders, why and what lies in them, and one question makes them private. A real click
+// accepts; then the business works as before, nothing of the user's is lost, the other
+// user's table lies aside where nothing reads it, and the engine may serve again.
+TEST_F(WiredWindowFixture, AtStartFoldersOthersMayChangeAreNamedAndMadePrivateWithOneQuestion) {
+    dialog->Destroy();
+    PumpUntilIdle();
+    LSharedFolderPathCachedReset();
+    const std::string shared = LSharedFolderPathCached();
+    LRecordTable invoices;
+    invoices.OpenFolder(shared.c_str(), "Invoices");
+    LRecord invoice;
+    invoices.BindRecord(invoice, "1001");
+    invoice.SetString("Customer", "A社");
+    invoice.SetString("Total", "5000");
+    ASSERT_TRUE(invoice.Flush());
+    invoice.Reset();
+    const std::string accounts = shared + "/" + kSharedAccountsTableName;
+    ASSERT_EQ(0, mkdir(accounts.c_str(), 0700));
+    ASSERT_TRUE(testsupport::WriteFile(accounts + "/them%40example.jp.dat", "Password=x&Enabled=1"));
+    ASSERT_EQ(0, chown((accounts + "/them%40example.jp.dat").c_str(), 4242, 4242));
+    ASSERT_EQ(0, chown(accounts.c_str(), 4242, 4242));
+    ASSERT_EQ(0, chmod(shared.c_str(), 0777));
+    ASSERT_TRUE(EngineRefusesFolders());
+
+    std::string heading, said;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        heading = StringProperty(box, "text");
+        said = StringProperty(box, "secondary-text");
+        GtkWidget* agree = FindButtonLabelled(GTK_WIDGET(box), kBusinessFoldersMakePrivate);
+        ASSERT_NE(agree, nullptr);
+        EXPECT_TRUE(PressWidget(agree));
+    });
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(heading, kBusinessFoldersOfferHeading);
+    EXPECT_NE(said.find("フォルダ " + shared + " は他のユーザーも書き込めます（0777）"), std::string::npos) << said;
+    EXPECT_NE(said.find("フォルダ " + accounts + " は他のユーザー（uid 4242）の所有です"), std::string::npos) << said;
+    EXPECT_NE(said.find("them%40example.jp.dat（uid 4242 の所有）"), std::string::npos) << said;
+
+    // Private again, and the business as it was.
+    EXPECT_EQ(LKeptFolderFault::None, LKeptFolderCheck(shared.c_str()));
+    EXPECT_FALSE(EngineRefusesFolders());
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    EXPECT_STREQ(dialog->GetProfile()->dataFolder, shared.c_str());
+    EXPECT_EQ(Get("Misc", "Company", "Name"), "テスト商事");
+    EXPECT_EQ(Get("Invoices", "1001", "Total"), "5000");
+    Put("Invoices", "1001", "Notes", "after");
+    EXPECT_EQ(Get("Invoices", "1001", "Notes"), "after");
+    LRecordTable accountTable;
+    WebAccountsOpenTable(accountTable);
+    EXPECT_FALSE(accountTable.RecordExists("them@example.jp"));
+    EXPECT_EQ(LKeptFolderFault::None, LKeptFolderCheck(accounts.c_str()));
+    // The other user's table lies beside, as it was, under a name nothing reads.
+    bool setAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(std::string(kSharedAccountsTableName) + ".untrusted-", 0) == 0)
+            setAside = testsupport::ReadFile(entry.path().string() + "/them%40example.jp.dat") == "Password=x&Enabled=1";
+    }
+    EXPECT_TRUE(setAside);
 }
 
 // The user adds a customer from the menu bar, then finds it in the customer list.

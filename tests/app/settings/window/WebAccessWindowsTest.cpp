@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/install/OpenURL.h"
+#include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/AccountFixture.h"
 #include "app/settings/LWebAccountDialog.h"
@@ -206,6 +207,44 @@ TEST_F(WebAccessWindows, PageShowsTheRoutingStateAndItsLink) {
         page->ShowRoutingStatus();
         EXPECT_FALSE(Shown(page, kWebAccessKbLinkId));
     });
+}
+
+// A web folder open to everyone with a file of another user in it: the page says the web
+// server does not start and which folder why, in red, and its button asks once (a real
+// click agrees) to make the folder private; then the page shows nothing more.
+TEST_F(WebAccessWindows, AFolderOthersMayChangeIsNamedAndMadePrivateFromThePage) {
+    Set("WebServer", "Enabled", "1");
+    const std::string web = m_shared + "/Web";
+    ASSERT_EQ(0, mkdir(web.c_str(), 0700));
+    ASSERT_TRUE(testsupport::WriteFile(web + "/logon.js", "planted()"));
+    ASSERT_EQ(0, chown((web + "/logon.js").c_str(), 4242, 4242));
+    ASSERT_EQ(0, chmod(web.c_str(), 0777));
+    WithPage([&](WebAccessOptionsPage* page, LWindow* dialog) {
+        char text[520];
+        EXPECT_STREQ(page->CopyControlText(kWebAccessFoldersId, text, sizeof text), kBusinessFoldersWebLine);
+        EXPECT_EQ(std::string(page->CopyControlText(kWebAccessFolderId, text, sizeof text)),
+                  "フォルダ " + web + " は他のユーザーも書き込めます（0777）");
+        EXPECT_GT(ColourOf(page, kWebAccessFolderId).red, 0.7);
+        EXPECT_TRUE(Shown(page, kWebAccessMakePrivateId));
+        PumpUntilIdle();
+        std::string detail;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            detail = StringProperty(box, "secondary-text");
+            GtkWidget* agree = FindButtonLabelled(GTK_WIDGET(box), kBusinessFoldersMakePrivate);
+            ASSERT_NE(agree, nullptr);
+            EXPECT_TRUE(PressWidget(agree));
+        });
+        ASSERT_TRUE(PressControl(page, kWebAccessMakePrivateId));
+        EXPECT_TRUE(PumpUntil([&] { return !detail.empty() && !Shown(page, kWebAccessMakePrivateId); }, kWaitMs));
+        EXPECT_NE(detail.find("logon.js（uid 4242 の所有）"), std::string::npos) << detail;
+        EXPECT_STREQ(page->CopyControlText(kWebAccessFoldersId, text, sizeof text), "");
+        EXPECT_STREQ(page->CopyControlText(kWebAccessFolderId, text, sizeof text), "");
+        (void)dialog;
+    });
+    struct stat st;
+    ASSERT_EQ(0, stat(web.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+    EXPECT_NE(0, access((web + "/logon.js").c_str(), F_OK)) << "the other user's file lies aside";
 }
 
 TEST_F(WebAccessWindows, SwitchesAskBeforeInternetAccessAndTheServerSwitchTakesItAlong) {
