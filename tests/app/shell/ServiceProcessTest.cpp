@@ -2,6 +2,7 @@
 // the engine socket, the web server on a loopback port the system picks, and the stop on SIGTERM.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -170,6 +171,34 @@ TEST(ServiceProcess, APortInUseIsReportedAndTheForegroundEngineEnds) {
     close(out);
     close(err);
     close(taken);
+}
+
+// A preferences file that cannot be read (web access was on in it): the engine sets it
+// aside, serves no page, and its log says both, with the kept file's name.
+TEST(ServiceProcess, AnUnreadablePreferencesFileIsSetAsideAndTheLogSaysWhyNoPageIsServed) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    std::string shared = MakeWebBusiness();
+    std::string prefs = home.Home() + "/.config/Orvanta/com.solquen.orvanta.prefs";
+    ASSERT_TRUE(testsupport::WriteFile(prefs, std::string("WebServer/Enabled=1\n") + '\0' + "\xFF garbage"));
+    int out = -1, err = -1;
+    pid_t pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+    ASSERT_GT(pid, 0);
+    std::string printed;
+    EXPECT_TRUE(ReadUntil(out, "(WebServer/Enabled).\n", printed, kEngineStuckMs)) << printed;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitExit(pid, kEngineStuckMs), 0);
+    close(out);
+    close(err);
+    std::string log;
+    std::string logs = shared + "/" + kSharedLogsFolderName;
+    if (DIR* dir = opendir(logs.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') log += testsupport::ReadFile(logs + "/" + entry->d_name);
+        closedir(dir);
+    }
+    EXPECT_NE(log.find("環境設定ファイル " + prefs + " を読み込めないため " + prefs + ".corrupt-"), std::string::npos) << log;
+    EXPECT_NE(log.find("Webサーバーは無効に設定されているため、ページを配信しません"), std::string::npos) << log;
 }
 
 TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {

@@ -23,6 +23,7 @@
 #include "app/records/BackupRestore.h"
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebPageHelpers.h"
 #include "app/webpages/WebUrlTable.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFileCopy.h"
@@ -536,6 +537,30 @@ struct PathList {
 // limited to another business (before and after choosing one), a disabled account and
 // a deleted one. Each answer of a path under a session is a redirect, never a document
 // or a job's work; the paths open to anyone hand a stale session nothing either.
+// The editor pages name the session's business in their hidden "profile" field, and the
+// print view after recording in its link, without the data folder's path on the server:
+// "" for the default business, the folder's own name for another one.
+TEST(WebBusinessName, PagesNameTheBusinessWithoutTheServersPath) {
+    Site site;
+    site.Set("Customers", "A社", "Active", "1");
+    site.Set("Items", "P1", "Description", "部品");
+    const char* const pages[] = {"invoiceprop", "orderprop",   "quoteprop",  "creditnoteprop",
+                                 "customerprop?id=A%E7%A4%BE", "itemprop?id=P1", "paymentprop"};
+    for (const char* page : pages) {
+        std::string body = Site::Body(site.GetPage(page));
+        EXPECT_NE(body.find("<input name='profile' id='profile' type=hidden value=''>"), std::string::npos) << page;
+        EXPECT_EQ(body.find(site.folder), std::string::npos) << page << ": the server's path is on the page";
+    }
+    LWebRequest request;
+    request.session.SetValue("profile", (site.folder + "/" + kSharedBusinessesFolderName + "/Shop2").c_str());
+    LStringShortTemplate<char> name;
+    WebSessionBusinessName(request, name);
+    EXPECT_STREQ(name.GetText(), "Shop2");
+    request.session.SetValue("profile", site.folder.c_str());
+    WebSessionBusinessName(request, name);
+    EXPECT_STREQ(name.GetText(), "");
+}
+
 TEST(WebAccess, EveryRegisteredPathRefusesForeignStaleAndUnchosenSessions) {
     Site site;
     site.Set("Invoices", "100", "Customer", "A社");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/core/LLog.h"
 #include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSettingsProtected.h"
@@ -337,8 +338,11 @@ TEST(LPreferencesStore, AnUnreadableFileIsKeptBesideOnceAndNeverWrittenBack) {
         {"the store's own text", "Settings/A=%3D1\nSettings/B=日本\n", false},
         {"empty", "", false},
     };
+    const std::string logFolder = LLogProgram().folder;
     for (const Case& c : cases) {
         testsupport::ScopedUserHome home;
+        testsupport::TempDir logs;
+        LLogProgram().SetFolder(logs.Path().c_str());
         std::string path = PrefsPath(home);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
@@ -346,6 +350,18 @@ TEST(LPreferencesStore, AnUnreadableFileIsKeptBesideOnceAndNeverWrittenBack) {
         LUserSettingsGetString("Settings", "A", "-", value);
         LStringLongTemplate<char> kept;
         EXPECT_EQ(LPreferencesTakeSetAsideNotice(kept), c.unreadable) << c.name;
+        // The log says it, for the engine too, which has no window to tell: the kept
+        // file's name, and that the settings (the web server's switch among them) start
+        // from their defaults.
+        LLogProgram().CloseFile();
+        std::string logged;
+        for (const auto& entry : std::filesystem::directory_iterator(logs.Path()))
+            logged += testsupport::ReadFile(entry.path().string());
+        EXPECT_EQ(c.unreadable, logged.find("環境設定ファイル " + path + " を読み込めないため " +
+                                            std::string(kept.GetText()) + " に移しました。設定は既定の値から始まります"
+                                            "（Webサーバーは有効にし直すまで停止したままです）。") != std::string::npos)
+            << c.name << logged;
+        LLogProgram().SetFolder(logFolder.c_str());
         if (!c.unreadable) {
             EXPECT_EQ(testsupport::ReadFile(path), c.bytes) << c.name;
             continue;
