@@ -191,6 +191,12 @@ void WebWriteSessionExpired(LWebRequest& request) {
 
 bool WebRequireSession(LWebRequest& request) {
     if (request.HasSession()) return true;
+    WebDialogSetReturnUrls(request, "logon", "logon");
     WebWriteSessionExpired(request);
     return false;
+}
+
+void WebDialogSetReturnUrls(LWebRequest& request, const char* ok, const char* cancel) {
+    if (!*request.GetParam("onok")) request.parameters.SetText("onok", ok);
+    if (!*request.GetParam("oncancel")) request.parameters.SetText("oncancel", cancel);
 }

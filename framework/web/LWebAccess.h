@@ -39,5 +39,10 @@ void WebWriteMissingRecord(LWebRequest& request);
 // The answer of a request handler reached without a session: a framed page without
 // links or title saying the session has ended, with a link to the logon.
 void WebWriteSessionExpired(LWebRequest& request);
-// True when the request has a session; otherwise the session-expired page is written.
+// True when the request has a session; otherwise the return addresses "onok" and
+// "oncancel" lead to the logon (where the request names none) and the session-expired
+// page is written.
 bool WebRequireSession(LWebRequest& request);
+// Sets the request parameters "onok" and "oncancel" to ok and cancel where the request
+// has no value for them.
+void WebDialogSetReturnUrls(LWebRequest& request, const char* ok, const char* cancel);

@@ -374,13 +374,15 @@ TEST_F(PaymentDialog, CorbelleTakesThePaymentAndNothingStartsWithoutItsFile) {
     EXPECT_NE(xml.str().find("1000.00"), std::string::npos) << xml.str();
     EXPECT_EQ(UserSetting("Corbelle", "UpdateAccounts"), "1");
 
-    // The caches folder cannot take the file (a plain file stands in its place): the
-    // message shows, Corbelle is not started, the payment is recorded all the same.
+    // The caches folder cannot take the file (a plain file stands where its parent
+    // would be, so it cannot even be made anew): the message shows, Corbelle is not
+    // started, the payment is recorded all the same.
     unlink(log.c_str());
     LStringShortTemplate<char> caches;
     ASSERT_TRUE(LStandardFolderPath(LStandardFolder::Caches, caches));
-    std::filesystem::remove_all(caches.GetText());
-    std::ofstream(caches.GetText()) << "not a folder";
+    const std::string cacheHome = std::filesystem::path(caches.GetText()).parent_path().string();
+    std::filesystem::remove_all(cacheHome);
+    std::ofstream(cacheHome) << "not a folder";
     char second_id[260] = "";
     std::string message;
     ASSERT_TRUE(Run(second_id, "A", "", false, [&](D* d) {
@@ -391,7 +393,7 @@ TEST_F(PaymentDialog, CorbelleTakesThePaymentAndNothingStartsWithoutItsFile) {
         });
         ClickControl(d, kCommandOK);
     }));
-    std::filesystem::remove(caches.GetText());
+    std::filesystem::remove(cacheHome);
     EXPECT_NE(message.find("書き込み用のxmlファイルを開くことができません。"), std::string::npos) << message;
     PumpFor(200);
     EXPECT_NE(access(log.c_str(), F_OK), 0) << "Corbelle was not started";

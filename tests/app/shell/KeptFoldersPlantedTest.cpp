@@ -215,7 +215,15 @@ const Row kRows[] = {
      }},
     {"the kept listings", [](const Business& b) { return Folder(LStandardFolder::Caches) + "/Listings"; },
      "0000000000000001.list", "planted", false,
-     [](const Business& b) { return Business::Walk(b.shared, "Invoices") == 1; }},
+     [](const Business& b) {
+         // Where a walk keeps and finds the table's listing (a walk of a folder that
+         // changed a moment ago reads no listing).
+         LRecordTable invoices;
+         invoices.OpenFolder(b.shared.c_str(), "Invoices");
+         char listing[4096];
+         return RecordKeptListingPath(invoices.GetPath(), listing, sizeof listing) &&
+                Business::Walk(b.shared, "Invoices") == 1;
+     }},
 };
 
 TEST(KeptFoldersPlanted, NothingPlantedIsReadNothingIsWrittenIntoAndTheLogSaysWhy) {

@@ -42,6 +42,7 @@
 #include "fakes/FakeUpnpGateway.h"
 #include "framework/net/Routing.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputMore.h"
 #include "support/window/WindowTestSupport.h"
 #include "support/SourceDir.h"
 
@@ -234,7 +235,8 @@ TEST_F(WebAccessWindows, AFolderOthersMayChangeIsNamedAndMadePrivateFromThePage)
             ASSERT_NE(agree, nullptr);
             EXPECT_TRUE(PressWidget(agree));
         });
-        ASSERT_TRUE(PressControl(page, kWebAccessMakePrivateId));
+        // Where the page scrolls (at twice the scale), the user scrolls to the button.
+        ASSERT_TRUE(ScrollToAndPress(WidgetOf(page, kWebAccessMakePrivateId)));
         EXPECT_TRUE(PumpUntil([&] { return !detail.empty() && !Shown(page, kWebAccessMakePrivateId); }, kWaitMs));
         EXPECT_NE(detail.find("logon.js（uid 4242 の所有）"), std::string::npos) << detail;
         EXPECT_STREQ(page->CopyControlText(kWebAccessFoldersId, text, sizeof text), "");
