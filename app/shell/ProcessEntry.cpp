@@ -131,12 +131,14 @@ int RunBackgroundService(bool manual, bool anyPort) {
     LWebSetHelpUrlMaker(MakeWebHelpUrl);
     InstallWebHost();
     // Before the engine socket: a second engine must not take it over from the first.
-    LStringShortTemplate<char> dataFolder;
-    if (!LDataRootPath(dataFolder)) {
-        // Not even the engine's lock is written into a folder another user may change.
+    LStringShortTemplate<char> dataFolder, shared;
+    bool rootSound = LDataRootPath(dataFolder);
+    if (!rootSound || !LSharedFolderPath(shared)) {
+        // Neither the engine's lock nor its socket is made in a folder another user may
+        // change: a socket there could be theirs, taking the windows' requests.
         BusinessFoldersRefuseWeb();
         fprintf(stderr, "orvanta: the data folder %s is not this user's alone: the engine does not start\n",
-                dataFolder.GetText());
+                rootSound ? shared.GetText() : dataFolder.GetText());
         return 1;
     }
     EngineFolderLock folderLock;

@@ -18,8 +18,9 @@ bool FillAddress(const char* path, sockaddr_un& address) {
     memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     size_t length = strlen(path);
-    // A path cut to fit would name another file: refuse it instead.
-    if (length >= sizeof address.sun_path) return false;
+    // A path cut to fit would name another file: refuse it instead. An empty one would
+    // bind a name of the abstract space, which anyone may take.
+    if (length == 0 || length >= sizeof address.sun_path) return false;
     memcpy(address.sun_path, path, length + 1);
     return true;
 }
@@ -30,8 +31,14 @@ namespace LNamedPipe {
 
 void GetPath(const char* name, LStringShortTemplate<char>& out) {
     LStringShortTemplate<char> folder;
-    if (strcmp(name, kEnginePipeName) == 0) LStandardFolderPath(LStandardFolder::Shared, folder);
-    else LStandardFolderPath(LStandardFolder::Caches, folder);
+    bool sound = strcmp(name, kEnginePipeName) == 0 ? LStandardFolderPath(LStandardFolder::Shared, folder)
+                                                    : LStandardFolderPath(LStandardFolder::Caches, folder);
+    // In a folder another user could change, the socket could be theirs: a program that
+    // connected would hand its requests to them.
+    if (!sound) {
+        out.Set("");
+        return;
+    }
     snprintf(out.GetText(), out.Size(), "%s/.spipe.%s", folder.GetText(), name);
 }
 

@@ -9,7 +9,8 @@
 namespace LNamedPipe {
 
 // ".spipe.<name>" in the Shared folder for the engine pipe, in the caches folder for
-// any other name.
+// any other name; "" (no socket is made or reached) when that folder fails the check of
+// a folder the program keeps.
 void GetPath(const char* name, LStringShortTemplate<char>& out);
 // A non-blocking, close-on-exec stream socket connected to the pipe; -1 when the
 // socket file is missing or the connect fails.

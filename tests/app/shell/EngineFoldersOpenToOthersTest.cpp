@@ -1,9 +1,10 @@
-// The running engine and folders another local user could change: with the Shared folder
-// open to everyone and an account record of another user in it, the engine serves no
-// page and its log names the folder and why, and once the folder is the user's again
-// that account still logs nobody on; a session renamed in a session folder open to
-// everyone serves nobody; a second name of the owner's account record at the logo's
-// name is never sent as the logo. Tests run as root: another user is told by uid.
+// The engine and folders another local user could change: with the Shared folder open to
+// everyone and an account record of another user in it, the engine does not start (its
+// socket would lie there) and its log names the folder and why; a table folder open to
+// everyone keeps it from serving pages; once the folders are the user's again that
+// account still logs nobody on. A session renamed in a session folder open to everyone
+// serves nobody; a second name of the owner's account record at the logo's name is never
+// sent as the logo. Tests run as root: another user is told by uid.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -88,11 +89,18 @@ TEST(EngineFoldersOpenToOthers, SharedOpenToEveryoneServesNoPageAndAnotherUsersA
     ASSERT_EQ(0, mkdir((shared + "/" + kSharedLogsFolderName).c_str(), 0700));
     ASSERT_EQ(0, chmod(shared.c_str(), 0777));
     {
-        Engine engine;
-        ASSERT_TRUE(engine.Start()) << engine.line;
-        EXPECT_NE(std::string::npos, engine.line.find("the web server is not started")) << engine.line;
-        EXPECT_EQ(0, engine.Port());
-        EXPECT_EQ(0, engine.Stop());
+        // Its socket would lie in the folder: the engine does not start at all.
+        int out = -1, err = -1;
+        pid_t pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(1, WaitExit(pid, kEngineStuckMs));
+        std::string said;
+        ReadUntil(err, "the engine does not start", said, kEngineStuckMs);
+        EXPECT_NE(std::string::npos, said.find(shared + " is not this user's alone")) << said;
+        close(out);
+        close(err);
+        struct stat socket;
+        EXPECT_NE(0, lstat((shared + "/.spipe.orvantad").c_str(), &socket));
     }
     std::string log = ServiceLog(shared);
     EXPECT_NE(std::string::npos, log.find("Webサーバーを開始しません")) << log;
@@ -102,8 +110,23 @@ TEST(EngineFoldersOpenToOthers, SharedOpenToEveryoneServesNoPageAndAnotherUsersA
     ASSERT_EQ(0, stat(shared.c_str(), &st));
     EXPECT_EQ(0777u, st.st_mode & 07777);
 
-    // The user's alone again: the engine serves, and the other user's record logs nobody on.
+    // A table open to everyone: the engine runs, and serves no page.
     ASSERT_EQ(0, chmod(shared.c_str(), 0700));
+    const std::string invoices = shared + "/Invoices";
+    mkdir(invoices.c_str(), 0700);
+    ASSERT_EQ(0, chmod(invoices.c_str(), 0777));
+    {
+        Engine engine;
+        ASSERT_TRUE(engine.Start()) << engine.line;
+        EXPECT_NE(std::string::npos, engine.line.find("the web server is not started")) << engine.line;
+        EXPECT_EQ(0, engine.Port());
+        EXPECT_EQ(0, engine.Stop());
+    }
+    log = ServiceLog(shared);
+    EXPECT_NE(std::string::npos, log.find("フォルダ " + invoices + " は他のユーザーも書き込めます（0777）")) << log;
+
+    // The user's alone again: the engine serves, and the other user's record logs nobody on.
+    ASSERT_EQ(0, chmod(invoices.c_str(), 0700));
     Engine engine;
     ASSERT_TRUE(engine.Start()) << engine.line;
     int port = engine.Port();
