@@ -295,7 +295,7 @@ TEST(DiscountAndColumns, APercentageLineFollowsTheLinesOverAwkwardAmounts) {
             }
             // A line changed after the percentage: its line follows.
             std::string before = Cell(grid, fixed, kGridTotal);
-            ASSERT_TRUE(TypeIntoCellByKeys(e, 0, kGridQuantity, "2"));
+            ASSERT_TRUE(TypeIntoCellByKeys(e, 0, kGridQuantity, "20"));
             ASSERT_TRUE(PumpUntil([&] { return Cell(grid, fixed, kGridTotal) != before; }, kWaitMs))
                 << "the percentage line stays at " << before;
             PumpUntilIdle();
