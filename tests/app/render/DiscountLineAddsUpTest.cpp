@@ -109,6 +109,21 @@ TEST_F(DiscountLineAddsUp, InTheRecordAndItsPdf) {
     }
 }
 
+// 10 % of ¥7,032 over both rates is cut once from the sum: the stored line and the
+// printed row are -¥703.
+TEST_F(DiscountLineAddsUp, APercentageOfTheSumIsCutOnce) {
+    testsupport::AwkwardDiscount c{"7,032 over both rates",
+                                   {{"1", "S-3145", "3145", testsupport::kTax10}, {"1", "T-3887", "3887", testsupport::kTax8}},
+                                   "10", 0, 0, false};
+    Record(c, "7201");
+    LRecord stored;
+    ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, "7201"));
+    EXPECT_EQ(stored.GetInt64("Item3UnitValue", 0), -703);
+    std::string page = PdfText(RenderWith(InvoiceRenderPdf, "7201", "7201.pdf"));
+    EXPECT_TRUE(Has(page, "-¥703")) << page;
+    EXPECT_FALSE(Has(page, "-¥702")) << page;
+}
+
 // With the tax columns printed, each rate's line taxes, the discount row's "割引分"
 // share of that rate and the taxed shipping's "送料分" share add up to the rate's total
 // as the document charges it; untaxed lines print no tax and get no share. The rows are
