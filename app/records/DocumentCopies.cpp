@@ -230,14 +230,9 @@ const LRecord& HeaderSource(const std::vector<const LRecord*>& sources, const ch
     return *sources.front();
 }
 
-// Joins text to list with separator unless it is empty or listed already.
-void JoinOnce(std::string& list, const char* text, const char* separator) {
-    if (!text[0]) return;
-    LCommaTokenizer listed;
-    for (listed.Begin(list.c_str()); !listed.IsEnd(); listed.Next())
-        if (listed.GetField() && strcmp(listed.GetField(), text) == 0) return;
-    if (!list.empty()) list += separator;
-    list += text;
+// Appends id to the comma list unless it is empty or listed already.
+void JoinOnce(LStringLongTemplate<char>& list, const char* id) {
+    if (id[0] && !LCommaListContains(list.GetText() ? list.GetText() : "", id)) LCommaListAppend(list, id);
 }
 
 }  // namespace
@@ -287,18 +282,21 @@ void DocumentFillFromSources(const LRecord& options, const LRecord& tax, int cur
     int kind = from->GetInt("PaymentTerms", 2);
     target.SetInt("PaymentTerms", kind > 2 || kind < 0 ? 2 : kind);
     target.SetInt("PaymentTermsDays", from->GetInt("PaymentTermsDays", 30));
-    std::string ids, quotes, references;
+    LStringLongTemplate<char> ids, quotes;
+    std::string references;
     for (const LRecord* source : sources) {
-        JoinOnce(ids, source->GetId() ? source->GetId() : "", ",");
+        JoinOnce(ids, source->GetId() ? source->GetId() : "");
         if (!fromOrders) continue;
+        // An order made from several quotes names them all.
+        LCommaTokenizer made;
         source->GetString("QuoteNumber", "", text);
-        JoinOnce(quotes, text, ",");
+        for (made.Begin(text); !made.IsEnd(); made.Next()) JoinOnce(quotes, made.GetField() ? made.GetField() : "");
         source->GetString("CustomerPO", "", text);
         if (text[0]) references += (references.empty() ? "" : ", ") + std::string(text);
     }
-    target.SetString(fromOrders ? "OrderNumber" : "QuoteNumber", ids.c_str());
+    target.SetString(fromOrders ? "OrderNumber" : "QuoteNumber", ids.GetText() ? ids.GetText() : "");
     if (fromOrders) {
-        target.SetString("QuoteNumber", quotes.c_str());
+        target.SetString("QuoteNumber", quotes.GetText() ? quotes.GetText() : "");
         target.SetString("CustomerPO", references.c_str());
     }
 }
