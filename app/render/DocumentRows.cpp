@@ -75,9 +75,19 @@ void AddTaxShareRows(ReportTable& table, const std::vector<TaxShareRow>& shares,
     }
 }
 
-// The rows of shares, each captioned by format with the tax's percent.
-std::vector<TaxShareRow> ShareRows(LProfile* business, const LTaxShares& shares, const char* captionFormat) {
+// The rows of the shares that collect finds in document, each captioned by format with
+// the tax's percent; none without a business.
+using CollectShares = void (*)(const LRecord& options, const LRecord& tax, int currencyDigits,
+                               const LRecord& document, LTaxShares& shares);
+std::vector<TaxShareRow> ShareRows(LProfile* business, LDocumentRecord& document, CollectShares collect,
+                                   const char* captionFormat) {
     std::vector<TaxShareRow> rows;
+    if (!business) return rows;
+    LRecord options, tax;
+    ReadMisc(business, "Options", options);
+    ReadMisc(business, "Tax", tax);
+    LTaxShares shares;
+    collect(options, tax, CurrencyDigits(business), document.record, shares);
     for (auto* node = shares.amounts.GetHead(); node; node = node->next) {
         TaxShareRow row{};
         snprintf(row.name, sizeof row.name, "%s", node->name.GetText());
@@ -92,23 +102,13 @@ std::vector<TaxShareRow> ShareRows(LProfile* business, const LTaxShares& shares,
 }  // namespace
 
 std::vector<TaxShareRow> CollectDiscountTaxShareRows(LProfile* business, LDocumentRecord& document) {
-    if (!business || document.GetFixedPercentageDiscountItem() < 0) return {};
-    LRecord options, tax;
-    ReadMisc(business, "Options", options);
-    ReadMisc(business, "Tax", tax);
-    LTaxShares shares;
-    DocumentDiscountLineTaxes(options, tax, CurrencyDigits(business), document.record, shares);
-    return ShareRows(business, shares, "割引分 %s対象");
+    if (document.GetFixedPercentageDiscountItem() < 0) return {};
+    return ShareRows(business, document, DocumentDiscountLineTaxes, "割引分 %s対象");
 }
 
 std::vector<TaxShareRow> CollectShippingTaxShareRows(LProfile* business, LDocumentRecord& document) {
-    if (!business || document.record.GetInt64("ShippingCosts", 0) == 0) return {};
-    LRecord options, tax;
-    ReadMisc(business, "Options", options);
-    ReadMisc(business, "Tax", tax);
-    LTaxShares shares;
-    DocumentShippingTaxes(options, tax, CurrencyDigits(business), document.record, shares);
-    return ShareRows(business, shares, "送料分 %s対象");
+    if (document.record.GetInt64("ShippingCosts", 0) == 0) return {};
+    return ShareRows(business, document, DocumentShippingTaxes, "送料分 %s対象");
 }
 
 int64_t ItemRowTaxAmount(LDocumentRecord& document, int line) {

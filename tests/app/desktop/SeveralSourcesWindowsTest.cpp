@@ -20,6 +20,7 @@
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/platform/LPdfPageCanvas.h"
+#include "support/AwkwardDiscounts.h"
 #include "support/PostedDocument.h"
 #include "support/TempDir.h"
 #include "support/window/UserInputLists.h"
@@ -32,7 +33,7 @@ namespace windowtest {
 namespace {
 
 constexpr int kWaitMs = 30000;
-constexpr const char* kTen = "消費税(10%)";
+constexpr const char* kTen = testsupport::kTax10;
 
 // One source: its date (the lists show the earlier first), an item of 10 % and the
 // percentage of its discount row (null: none).
@@ -76,10 +77,9 @@ GtkWindow* EditorShown() {
 struct SeveralSourcesWindows : WiredWindowFixture {
     testsupport::TempDir pdfs;
     void Business() {
-        const char* tax[][2] = {{"TaxSystem", "2"}, {"TaxName1", kTen}, {"TaxRate1", "10"},
-                                {"TaxName2", "消費税(8%)"}, {"TaxRate2", "8"}, {"DefaultRate", "1"},
-                                {"TaxInclusive", "0"}};
-        for (auto& v : tax) Put("Misc", "Tax", v[0], v[1]);
+        LRecordTable misc;
+        misc.OpenFolder(dialog->GetProfile()->dataFolder, "Misc");
+        ASSERT_TRUE(testsupport::WriteBothRates(misc));
         Put("Misc", "Invoice", "FirstTimeUse", "0");
         Put("Misc", "Order", "FirstTimeUse", "0");
         Put("Misc", "Options", "OrderListFilterPeriod", "0");
