@@ -218,7 +218,7 @@ int AddTakenLines(const LRecord& options, const LRecord& tax, int currencyDigits
     return at;
 }
 
-// The source the header is taken from: the first of the customer, else the first.
+// The source the header is taken from: the first of the customer, else the last.
 const LRecord& HeaderSource(const std::vector<const LRecord*>& sources, const char* customer) {
     if (customer && customer[0]) {
         for (const LRecord* source : sources) {
@@ -227,7 +227,7 @@ const LRecord& HeaderSource(const std::vector<const LRecord*>& sources, const ch
             if (strcmp(name, customer) == 0) return *source;
         }
     }
-    return *sources.front();
+    return *sources.back();
 }
 
 // Appends id to the comma list unless it is empty or listed already.
@@ -270,8 +270,8 @@ void DocumentFillFromSources(const LRecord& options, const LRecord& tax, int cur
         static const char* const kOrderTexts[] = {"ShipBy", "TrackingRef", nullptr};
         CopyTexts(head, target, kOrderTexts);
     }
-    // Terms as the first source has them; a document without them takes what a new one
-    // for its customer would.
+    // Terms as that source has them; a document without them takes what a new one for its
+    // customer would.
     LRecord terms;
     const LRecord* from = &head;
     target.GetString("Customer", "", text);

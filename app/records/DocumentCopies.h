@@ -35,11 +35,12 @@ void CreditNoteCopyFromInvoice(const LRecord& tax, const LRecord& invoice, LReco
 // as DocumentCopyLines copies them, with several each source's percentage-discount line
 // becomes one fixed "割引" line per tax it took from (that tax's name and rates, its
 // part of the cut as the source's totals take it) and one untaxed line for what it took
-// from the untaxed lines. Header: the customer given (else the first source's), the
-// sales person, tax choice, addresses and notes of the first source of that customer
-// (else the first source), and from orders their ship-by, tracking number and every
-// purchase order reference joined by ", "; terms and days from that source, or where it
-// has none the customer's record in customers (may be null), else 売掛け at 30 days.
+// from the untaxed lines. Header: from the first source of the customer given, or
+// without one of that customer from the last source: the customer (the one given, if
+// any), sales person, tax choice, addresses, notes, from orders the ship-by and tracking
+// number, and the terms and days, or where that source has none the customer's record's
+// in customers (may be null), else 売掛け at 30 days; from orders also every purchase
+// order reference joined by ", ".
 // Every source id joined by "," becomes "OrderNumber" (orders) or "QuoteNumber"
 // (quotes); from orders "QuoteNumber" joins the quotes they came from. Totals are left
 // to the caller.

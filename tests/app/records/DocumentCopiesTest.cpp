@@ -392,8 +392,9 @@ TEST(DocumentFromSources, TwoOrdersInEitherOrderChargeTheirSum) {
     }
 }
 
-// The header of a document of several: the chosen customer's first source; terms from
-// it, or where quotes carry none the customer's own, else 売掛け at 30 days.
+// The header of a document of several: the chosen customer's first source (without a
+// customer chosen, the last source); terms from it, or where quotes carry none the
+// customer's own, else 売掛け at 30 days.
 TEST(DocumentFromSources, HeaderFromTheFirstSourceOfTheCustomer) {
     testsupport::TempDir data;
     LRecordTable customers;
@@ -419,26 +420,28 @@ TEST(DocumentFromSources, HeaderFromTheFirstSourceOfTheCustomer) {
     for (LRecord* r : {&b1, &b2}) r->SetInt("PaymentTermsDays", r == &b1 ? 45 : 60);
     struct Case {
         bool fromOrders;
+        const char* chosen;
         const char* customer;
         const char* salesPerson;
         int terms, days;
     };
     const Case cases[] = {
-        {false, "B社", "鈴木", 1, 10},  // quotes: the customer's terms
-        {false, "", "佐藤", 2, 30},     // A社 has no record: a new document's
-        {true, "B社", "鈴木", 2, 45},   // orders: the first order of B社
+        {false, "B社", "B社", "鈴木", 1, 10},  // quotes: the customer's terms
+        {false, "A社", "A社", "佐藤", 2, 30},  // A社 has no record: a new document's
+        {false, "", "B社", "", 1, 10},         // no customer chosen: the last quote's
+        {true, "B社", "B社", "鈴木", 2, 45},   // orders: the first order of B社
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.customer);
+        SCOPED_TRACE(c.chosen);
         for (LRecord* r : {&b1, &b2}) {
             if (c.fromOrders) r->SetInt("PaymentTerms", 2);
             else r->RemoveValue("PaymentTerms");
         }
         LRecord target;
-        DocumentFillFromSources(options, tax, 0, {&a, &b1, &b2}, c.fromOrders, c.customer, &customers, target);
+        DocumentFillFromSources(options, tax, 0, {&a, &b1, &b2}, c.fromOrders, c.chosen, &customers, target);
         char text[260];
         target.GetString("Customer", "", text);
-        EXPECT_STREQ(text, c.customer[0] ? c.customer : "A社");
+        EXPECT_STREQ(text, c.customer);
         target.GetString("SalesPerson", "", text);
         EXPECT_STREQ(text, c.salesPerson);
         EXPECT_EQ(target.GetInt("PaymentTerms", -1), c.terms);
