@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "app/records/LRunProgram.h"
-#include "app/records/MoneyRange.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTaskMonitor.h"
@@ -43,7 +43,7 @@ bool IsTransactionDate(const char* date) {
 
 double CorbelleAmountFromMinor(int64_t value, int digits) {
     if (digits <= 0) return double(value);
-    int64_t p = MoneyPowerOfTen(digits);
+    int64_t p = LPowerOfTen(digits);
     return double(value / p) + double(value % p) / double(p);
 }
 

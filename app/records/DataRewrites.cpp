@@ -8,7 +8,6 @@
 #include "app/records/InvoicePayments.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/MoneyRange.h"
 #include "app/records/StoredDocument.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -17,6 +16,7 @@
 #include "app/records/TaxSettings.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/core/LUtf.h"
@@ -80,9 +80,9 @@ struct Scale {
 
 // Saturates instead of overflowing: an amount beyond int64 is already meaningless.
 int64_t ScaleAmount(int64_t value, int from, int to) {
-    if (to < from) return value / MoneyPowerOfTen(from - to);
+    if (to < from) return value / LPowerOfTen(from - to);
     int64_t result;
-    if (__builtin_mul_overflow(value, MoneyPowerOfTen(to - from), &result)) return value < 0 ? INT64_MIN : INT64_MAX;
+    if (__builtin_mul_overflow(value, LPowerOfTen(to - from), &result)) return value < 0 ? INT64_MIN : INT64_MAX;
     return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/records/MoneyRange.h"
+#include "framework/core/LPowerOfTen.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int64_t PercentShareCut(int64_t amount, double percent) {
     bool ok = true;
     Wide n = Mul(amount, p.digits, ok);
     if (!ok) return Bound((amount < 0) != (p.digits < 0));
-    return Clamp(n / (100 * MoneyPowerOfTen(p.places)));
+    return Clamp(n / (100 * LPowerOfTen(p.places)));
 }
 
 int64_t PercentShareRounded(int64_t amount, double percent) {
@@ -77,7 +77,7 @@ int64_t PercentShareRounded(int64_t amount, double percent) {
     bool ok = true;
     Wide n = Mul(amount, p.digits, ok);
     if (!ok) return Bound((amount < 0) != (p.digits < 0));
-    return RoundedQuotient(n, 100 * MoneyPowerOfTen(p.places), ok);
+    return RoundedQuotient(n, 100 * LPowerOfTen(p.places), ok);
 }
 
 int64_t LineAmountOf(int64_t unit, double quantity, double discount, int power) {
@@ -86,12 +86,12 @@ int64_t LineAmountOf(int64_t unit, double quantity, double discount, int power) 
     if (power > 18) power = 18;
     if (power < -18) power = -18;
     bool ok = true;
-    Wide whole = 100 * MoneyPowerOfTen(d.places);
+    Wide whole = 100 * LPowerOfTen(d.places);
     Wide kept = whole - d.digits;
     Wide n = Mul(Mul(unit, q.digits, ok), kept, ok);
-    Wide den = MoneyPowerOfTen(q.places) * whole;
-    if (power > 0) den = Mul(den, MoneyPowerOfTen(power), ok);
-    if (power < 0) n = Mul(n, MoneyPowerOfTen(-power), ok);
+    Wide den = LPowerOfTen(q.places) * whole;
+    if (power > 0) den = Mul(den, LPowerOfTen(power), ok);
+    if (power < 0) n = Mul(n, LPowerOfTen(-power), ok);
     bool negative = ((unit < 0) != (q.digits < 0)) != (kept < 0);
     if (!ok) return Bound(negative);
     return RoundedQuotient(n, den, ok);
@@ -106,8 +106,8 @@ void IncludedTaxes(int64_t price, const double* rates, int count, bool compound,
         if (r[i].places > places) places = r[i].places;
     }
     Wide scaled[8];
-    for (int i = 0; i < count; i++) scaled[i] = r[i].digits * MoneyPowerOfTen(places - r[i].places);
-    Wide whole = 100 * MoneyPowerOfTen(places);
+    for (int i = 0; i < count; i++) scaled[i] = r[i].digits * LPowerOfTen(places - r[i].places);
+    Wide whole = 100 * LPowerOfTen(places);
     bool ok = true;
     if (!compound) {
         Wide den = whole;

@@ -29,12 +29,6 @@ bool Refused(LTypedRead read, const char* notANumber, const char* subject, char*
 
 }  // namespace
 
-int64_t MoneyPowerOfTen(int digits) {
-    int64_t value = 1;
-    for (int i = 0; i < digits && i < 18; i++) value *= 10;
-    return value;
-}
-
 bool MoneyInRange(int64_t amount) { return amount >= -kTypedAmountLimit && amount <= kTypedAmountLimit; }
 
 bool TypedMoneyFieldRead(const LCurrencyFormat& format, const char* text, const char* subject, int64_t& amount,

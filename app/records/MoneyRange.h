@@ -12,10 +12,6 @@ class LRecord;
 bool MoneyInRange(int64_t amount);
 // sum = a + b, false when the 64-bit sum would wrap or leave the range.
 bool MoneyAdd(int64_t a, int64_t b, int64_t& sum);
-// 10^digits: the minor units of one unit of a currency with that many decimals, or the
-// factor between two precisions of an amount. 1 below 0 digits; 10^18, the most an
-// int64 holds, from 18 digits on.
-int64_t MoneyPowerOfTen(int digits);
 // The line total in minor units, as lines are totalled: unit (units of 10^-unitDigits)
 // times quantity, less discount percent, rounded half up; false when the product is
 // not finite or out of range.

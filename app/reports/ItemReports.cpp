@@ -11,7 +11,6 @@
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
-#include "app/records/MoneyRange.h"
 #include "app/reports/LCustomersReport.h"
 #include "app/reports/LInventoryReport.h"
 #include "app/reports/LItemSalesReport.h"
@@ -19,6 +18,7 @@
 #include "app/reports/ReportNameTotal.h"
 #include "app/reports/ReportPeriod.h"
 #include "app/reports/ReportRecords.h"
+#include "framework/core/LPowerOfTen.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const cha
 
 double ReportUnitPrice(int64_t unitValue, int digits) {
     if (digits <= 0) return double(unitValue);
-    int64_t scale = MoneyPowerOfTen(digits);
+    int64_t scale = LPowerOfTen(digits);
     return double(unitValue / scale) + double(unitValue % scale) / double(scale);
 }
 
@@ -266,7 +266,7 @@ void LInventoryReport::Build() {
     SortRows(ascending);
     char quantity[kReportTextSize], value[kReportTextSize];
     FormatQuantity(quantitySum, quantity);
-    int64_t scale = MoneyPowerOfTen(Profile().currencyFormat.currencyDecimals);
+    int64_t scale = LPowerOfTen(Profile().currencyFormat.currencyDecimals);
     // Rounded half away from zero: adding 0.5 and truncating would show a negative
     // stock value one minor unit too high.
     FormatAmount(int64_t(std::llround(valueSum * double(scale))), value, false);
