@@ -30,8 +30,8 @@ const setup = [
 const confirmed = { confirmed: 'yes' };
 
 export const kGroups = {
-  // Deletions; the lists they return to belong to pages not built yet, so their
-  // redirects are not followed.
+  // Deletions; where the entry says so, the redirect to the list the page returns to is
+  // left unfollowed: what counts is the post's own reply and what it changed.
   deletions: [
     { path: 'invoicedelete', query: 'id=10000&type=recorded', table: 'Invoices', fields: confirmed },
     { path: 'quotedelete', manualRedirect: true, query: 'id=Q1', table: 'Quotes', fields: confirmed },
