@@ -76,7 +76,7 @@ int64_t PercentShareCut(int64_t amount, double percent) {
 void PercentSharesCut(const int64_t* amounts, int count, double percent, int64_t* shares) {
     if (count <= 0) return;
     Decimal p = DecimalOf(percent);
-    Wide den = 100 * Pow10(p.places);
+    Wide den = 100 * LPowerOfTen(p.places);
     bool ok = true;
     std::vector<Wide> left(static_cast<size_t>(count));
     Wide whole = 0, cut = 0;
