@@ -65,14 +65,6 @@ int64_t RoundedQuotient(Wide n, Wide d, bool ok) {
 
 }  // namespace
 
-int64_t PercentShareCut(int64_t amount, double percent) {
-    Decimal p = DecimalOf(percent);
-    bool ok = true;
-    Wide n = Mul(amount, p.digits, ok);
-    if (!ok) return Bound((amount < 0) != (p.digits < 0));
-    return Clamp(n / (100 * LPowerOfTen(p.places)));
-}
-
 void PercentSharesCut(const int64_t* amounts, int count, double percent, int64_t* shares) {
     if (count <= 0) return;
     Decimal p = DecimalOf(percent);

@@ -9,8 +9,6 @@
 // refuse such amounts before anything is stored.
 #include <cstdint>
 
-// What percent % of amount takes off, cut toward zero.
-int64_t PercentShareCut(int64_t amount, double percent);
 // percent % of the amounts' sum, cut toward zero, split over the amounts: each takes
 // its own share cut toward zero, and the units those cuts lost together go, one each,
 // to the amounts whose cut lost most (the earlier on a tie). The shares add up to the
