@@ -5,7 +5,7 @@
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { runBrowserTest, standardHome, check, kUser } from './kit.mjs';
-import { chooseCustomer, press } from './editorkit.mjs';
+import { newInvoiceOfOneItem, press } from './editorkit.mjs';
 
 const setup = [
   ...standardHome(),
@@ -31,15 +31,7 @@ async function downloadText(kit, page, report) {
 }
 
 // A new invoice for A社 with one row of NOTE from the catalogue; its working draft's id.
-async function newInvoice(kit, page) {
-  await page.goto(`${kit.base}/invoiceprop`);
-  await chooseCustomer(page, 'A社');
-  await page.locator('button', { hasText: '品目を追加' }).click();
-  await page.locator('[id="401"]').fill('NOTE');
-  await page.locator('[id="401"]').press('Tab');
-  await page.waitForFunction(() => document.getElementById('403').value === '¥500');
-  return page.locator('input[name="id"]').inputValue();
-}
+const newInvoice = (kit, page) => newInvoiceOfOneItem(kit, page, 'A社', 'NOTE', '¥500');
 
 const lastInvoice = (kit) => kit.record('', 'Customers', 'A社').LastInvoice;
 

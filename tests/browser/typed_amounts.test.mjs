@@ -5,7 +5,7 @@
 // business writes it and stored as typed. A thousands separator stands only between
 // groups of three digits: "1,5" and "1,50" are slips, "1,500" and "１，５００" are 1500.
 import { runBrowserTest, standardHome, check, Kit, kUser, saveAndReadRefusal } from './kit.mjs';
-import { chooseCustomer, press } from './editorkit.mjs';
+import { newInvoiceOfOneItem, press } from './editorkit.mjs';
 
 const setup = [
   ...standardHome(),
@@ -44,14 +44,7 @@ async function recordDisabled(page) {
 }
 
 // A new invoice for A社 with one row of NOTE from the catalogue.
-async function newInvoice(kit, page) {
-  await page.goto(`${kit.base}/invoiceprop`);
-  await chooseCustomer(page, 'A社');
-  await page.locator('button', { hasText: '品目を追加' }).click();
-  await page.locator('[id="401"]').fill('NOTE');
-  await page.locator('[id="401"]').press('Tab');
-  await page.waitForFunction(() => document.getElementById('403').value === '¥500');
-}
+const newInvoice = (kit, page) => newInvoiceOfOneItem(kit, page, 'A社', 'NOTE', '¥500');
 
 // The server's answer to 記録 pressed where the page keeps it disabled.
 async function serverRefusal(page) {
