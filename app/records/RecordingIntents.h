@@ -29,8 +29,9 @@
 // - The draft: deleted unless the recording kept it, once the document is complete.
 // - Stock: taken out (an invoice) or put back (a credit note copied from an invoice)
 //   when the intent shows it was not started; left as it is (and logged) when started
-//   but not noted done, since items may already have moved. Stock moves at most once. A change of a recorded document that was to move stock and was
-//   not noted done is logged for the user to check: the old lines are gone.
+//   but not noted done, since items may already have moved. Stock moves at most once.
+//   A change of a recorded document that was to move stock and was not noted done is
+//   logged for the user to check: the old lines are gone.
 // - A recurring profile's claim ("Recurring", "RecurDate"): finished once the document
 //   stands, "RecurLast" moving to the run's date unless it already did; undone with the
 //   document (the period stays due and the next run makes it once).
