@@ -72,6 +72,8 @@ test('full-width quantities and the quantity check', () => {
   const editor = editorFor(['.', ',', '¥', '0', '0']);
   assert.equal(editor.LLocaleFormatTextToFloat('１０'), 10);
   assert.equal(editor.LLocaleFormatTextToFloat('　１，０００．５　'), 1000.5);
+  assert.equal(editor.LLocaleFormatTextToFloat('1,5'), 0, 'a separator out of place is no 15');
+  assert.equal(editor.LLocaleFormatPercentagesToFloat('１２．５％'), 12.5);
   const reads = (text) => ['ok', 'empty'].includes(editor.LTypedNumberRead(text).read);
   for (const good of ['１０', '1,000', ' 2.5 ', '', '-1']) assert.equal(reads(good), true, good);
   for (const bad of ['abc', '1e20', '３ｘ', '1.2.3']) assert.equal(reads(bad), false, bad);

@@ -29,21 +29,17 @@ function LHalfWidth(text) {
   }).replace(/\u3000/g, ' ').replace(/\u2212/g, '-');
 }
 
-function LStripThousands(text) {
-  var out = String(text == null ? '' : text);
-  if (szThousandsSymbol.length) out = out.split(String(szThousandsSymbol)).join('');
-  return out;
-}
-
-// A number typed with the business's separators.
+// A number typed with the business's separators, read whole as the checks read it
+// (LTypedNumberRead); a text that is no number reads 0.
 function LLocaleFormatTextToFloat(text) {
-  var plain = LStripThousands(trimAll(LHalfWidth(text)));
-  if (cDecimalCharacter != '.') plain = plain.split('.').join('').split(String(cDecimalCharacter)).join('.');
-  var value = parseFloat(plain);
-  return isNaN(value) ? 0 : value;
+  var read = LTypedNumberRead(text);
+  return read.read == 'ok' ? read.value : 0;
 }
 
-function LLocaleFormatPercentagesToFloat(text) { return LLocaleFormatTextToFloat(String(text).replace('%', '')); }
+function LLocaleFormatPercentagesToFloat(text) {
+  var read = LTypedPercentRead(text);
+  return read.read == 'ok' ? read.value : 0;
+}
 
 function LLocaleFormatFloatToText(value) {
   if (Math.floor(value) == value) return String(value);
