@@ -52,7 +52,6 @@ public:
     // the range and kind show at the field, the focus goes back to it, and false: a
     // slip ("12a0", "1e3") or a number outside is refused, never cut to the range.
     bool TakeValue(double& value);
-    bool IsUpdating() const { return m_updating; }
 
     void OnSliderMoved();
     void OnTextEdited();
