@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/StoredDocument.h"
@@ -134,6 +135,7 @@ void InvoiceCopyFromQuote(const LRecord& tax, const LRecord& quote, LRecord& inv
 void CreditNoteCopyFromInvoice(const LRecord& tax, const LRecord& invoice, LRecord& note) {
     static const char* const kTexts[] = {"Customer", "SalesPerson", "Address", "Notes", "NotesIternal", nullptr};
     CopyTexts(invoice, note, kTexts);
+    note.SetString(kCreditNoteSourceInvoice, invoice.GetId());
     DocumentCopyLines(tax, invoice, note, false);
 }
 

@@ -26,8 +26,9 @@ void DocumentCopyLines(const LRecord& tax, const LRecord& source, LRecord& targe
 // terms 2 at 30 days and "QuoteNumber" = the quote's id.
 void InvoiceCopyFromOrder(const LRecord& tax, const LRecord& order, LRecord& invoice);
 void InvoiceCopyFromQuote(const LRecord& tax, const LRecord& quote, LRecord& invoice);
-// A credit note's customer, sales person, address, notes and lines from an invoice;
-// never its payments, numbers, date or shipping (a credit note carries none).
+// A credit note's customer, sales person, address, notes and lines from an invoice, and
+// the invoice it was copied from (kCreditNoteSourceInvoice); never its payments,
+// numbers, date or shipping (a credit note carries none).
 void CreditNoteCopyFromInvoice(const LRecord& tax, const LRecord& invoice, LRecord& note);
 
 // A new invoice (fromOrders: of orders; else of quotes) or a new order (of quotes) made

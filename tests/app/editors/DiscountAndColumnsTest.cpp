@@ -162,7 +162,7 @@ TEST(DiscountAndColumns, ADiscountThatDoesNotReadIsRefusedNotCut) {
         } cases[] = {
             {kDiscountFixedAmountId, kDiscountAmountId, "12a0", "有効な値を入力してください。"},
             {kDiscountFixedAmountId, kDiscountAmountId, "-500", "有効な値を入力してください。"},
-            {kDiscountSameRateId, kDiscountPercentId, "150", "0～100の間の数字を入力してください"},
+            {kDiscountSameRateId, kDiscountPercentId, "150", "0～100の間の整数を入力してください"},
         };
         for (const Case& c : cases) {
             std::string tip, shown;

@@ -99,6 +99,8 @@ TEST(InvoiceCopy, CreditNoteFromAnInvoiceTakesHeaderAndLinesOnly) {
     EXPECT_EQ(note.GetInt("TaxRate", 0), 1);
     note.GetString("SalesPerson", "", text);
     EXPECT_STREQ(text, "佐藤");
+    note.GetString("SourceInvoice", "", text);
+    EXPECT_STREQ(text, "10005") << "the invoice it credits goods of stays named";
     for (const char* absent : {"AmountPaid", "Total", "Date", "QuoteNumber", "PaymentTerms", "InvoiceNumbers"})
         EXPECT_FALSE(note.HasValue(absent)) << absent;
 }
