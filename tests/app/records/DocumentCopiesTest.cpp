@@ -360,7 +360,7 @@ TEST(DocumentFromSources, ChargesWhatItsSourcesChargedTogether) {
     }
 }
 
-// The issue's own figures: O1 10,000 at 10 % less 10 % (9,900), O2 5,000 at 10 %
+// Two orders, O1 10,000 at 10 % less 10 % (9,900) and O2 5,000 at 10 %
 // (5,500): 15,400 whichever comes first; O2 also less 20 % (4,400): 14,300.
 TEST(DocumentFromSources, TwoOrdersInEitherOrderChargeTheirSum) {
     LRecord tax, options;
