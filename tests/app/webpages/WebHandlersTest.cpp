@@ -533,10 +533,6 @@ struct PathList {
     std::vector<std::pair<std::string, int>> paths;
 };
 
-// Every registered path, asked by a session that must not get anything: an account
-// limited to another business (before and after choosing one), a disabled account and
-// a deleted one. Each answer of a path under a session is a redirect, never a document
-// or a job's work; the paths open to anyone hand a stale session nothing either.
 // The editor pages name the session's business in their hidden "profile" field, and the
 // print view after recording in its link, without the data folder's path on the server:
 // "" for the default business, the folder's own name for another one.
@@ -561,6 +557,10 @@ TEST(WebBusinessName, PagesNameTheBusinessWithoutTheServersPath) {
     EXPECT_STREQ(name.GetText(), "");
 }
 
+// Every registered path, asked by a session that must not get anything: an account
+// limited to another business (before and after choosing one), a disabled account and
+// a deleted one. Each answer of a path under a session is a redirect, never a document
+// or a job's work; the paths open to anyone hand a stale session nothing either.
 TEST(WebAccess, EveryRegisteredPathRefusesForeignStaleAndUnchosenSessions) {
     Site site;
     site.Set("Invoices", "100", "Customer", "A社");
