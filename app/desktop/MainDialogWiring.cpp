@@ -36,6 +36,8 @@
 #include "app/install/LinkParameters.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
+#include "app/install/UsageCountTable.h"
+#include "app/install/UsagePrompts.h"
 #include "app/installwindows/LRelatedProgramsOfferPage.h"
 #include "app/installwindows/LRelatedProgramsWindow.h"
 #include "app/installwindows/LRunProgramTask.h"
@@ -481,6 +483,10 @@ bool ChooseSettingsPicture(LWindow* page, char* path260, const char* title) {
 }  // namespace
 
 MainDialog::MainDialog() {
+    // One run per start; the use counts the maker's links report are the file's, kept
+    // for the run and written back at exit.
+    UsagePromptsStartRun();
+    ProgramCountsRead();
     // The customer list's imports live with the report windows, above the lists.
     CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
     CustomerListOpeners().importAddressBook = RunAddressBookImport;

@@ -421,6 +421,34 @@ TEST_F(DesktopProgram, CtrlQEndsTheProgramAndTheNextStartTakesThePlacement) {
         << Geometry(window)[0] << "," << Geometry(window)[1] << " " << Geometry(window)[2] << "x" << Geometry(window)[3];
 }
 
+// Each start is one run, and the use counts the maker's links report stay as the file
+// held them: read when the window is built, written back at the quit. (The first start
+// is the installation's, which begins the counts afresh.)
+TEST_F(DesktopProgram, EachStartCountsOneRunAndTheUseCountsSurviveTheQuits) {
+    std::string counters = program.home + "/cache/Orvanta/OrvantaCounts.txt";
+    // Two entries: feature 7 used 5 times, feature 12 once.
+    const int32_t held[] = {2, 7, 5, 12, 1};
+    const std::string entries(reinterpret_cast<const char*>(held) + 4, 16);
+    for (int run = 1; run <= 3; run++) {
+        SCOPED_TRACE(run);
+        Window window = StartFirst();
+        ASSERT_NE(window, 0u) << program.Log();
+        TypeControlKey(window, XK_q);
+        ASSERT_EQ(WaitForExit(first, kLoadedMs), 0);
+        first = -1;
+        EXPECT_NE(program.Preferences().find("Settings/Runs=" + std::to_string(run) + "\n"), std::string::npos)
+            << program.Preferences();
+        std::string kept = testsupport::ReadFile(counters);
+        ASSERT_GE(kept.size(), sizeof held);
+        if (run == 1) {
+            ASSERT_TRUE(testsupport::WriteFile(counters, std::string(reinterpret_cast<const char*>(held), sizeof held)));
+            chmod(counters.c_str(), 0600);
+            continue;
+        }
+        EXPECT_EQ(kept.substr(4, 16), entries) << "the counts the file held are gone";
+    }
+}
+
 TEST_F(DesktopProgram, ASecondStartWithAnInvoiceFileRecordsItInTheFirstAndDeletesTheFile) {
     Window window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
