@@ -678,7 +678,9 @@ void MainDialog::OnSyncNotify(int code, const char* data) {
 
 // The question to go on in the background is the user's; a quit the system asks for
 // (a signal, the session's end) cannot wait on it.
-bool MainDialog::OnCancel() { return !m_links || systemExit || MainWindowMayClose(*m_links); }
+bool MainDialog::OnCancel() {
+    return !m_links || systemExit || m_quitWithoutQuestion || MainWindowMayClose(*m_links);
+}
 
 void MainDialog::OnResize(int clientWidth, int clientHeight) {
     LMainWindow::OnResize(clientWidth, clientHeight);
