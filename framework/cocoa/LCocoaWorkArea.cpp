@@ -73,7 +73,9 @@ void LCocoaKeepFrameInWorkArea(GtkWindow* window, bool mayShrink) {
         gtk_window_resize(window, std::max(1, width - (frame.width - fitWidth)),
                           std::max(1, height - (frame.height - fitHeight)));
     }
-    int x = std::clamp(frame.x, area.x, std::max(area.x, area.x + area.width - fitWidth));
-    int y = std::clamp(frame.y, area.y, std::max(area.y, area.y + area.height - fitHeight));
+    // A window larger than the area that may not shrink stays where it was placed on
+    // that axis (centred, both its ends are in reach of the same distance).
+    int x = fitWidth > area.width ? frame.x : std::clamp(frame.x, area.x, area.x + area.width - fitWidth);
+    int y = fitHeight > area.height ? frame.y : std::clamp(frame.y, area.y, area.y + area.height - fitHeight);
     if (x != frame.x || y != frame.y) gtk_window_move(window, x, y);
 }
