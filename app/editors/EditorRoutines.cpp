@@ -19,6 +19,7 @@
 #include "app/records/TaxSettings.h"
 #include "app/records/DocumentCopies.h"
 #include "framework/core/LTextUtils.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/store/LRecord.h"
@@ -54,14 +55,13 @@ void LoadedPriceText(LProfile& business, int64_t value, int digits, char* out260
     int currency = format.currencyDecimals;
     if (digits < 0) digits = currency;
     if (digits > currency) {
-        int64_t scale = 1;
-        for (int i = currency; i < digits; i++) scale *= 10;
+        int64_t scale = LPowerOfTen(digits - currency);
         if (value % scale == 0) {
             value /= scale;
             digits = currency;
         }
     } else if (digits < currency) {
-        for (int i = digits; i < currency; i++) value *= 10;
+        value *= LPowerOfTen(currency - digits);
         digits = currency;
     }
     FormatMoney(format, value, out260, " ", digits, false, true, true);

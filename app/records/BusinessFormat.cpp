@@ -15,6 +15,7 @@
 #include "framework/core/LDate.h"
 #include "framework/core/LDateLook.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 
@@ -64,12 +65,6 @@ bool PrintWholeNumber(double value, char (&out)[32]) {
     return true;
 }
 
-uint64_t PowerOfTen(int digits) {
-    uint64_t value = 1;
-    for (int i = 0; i < digits; i++) value *= 10;
-    return value;
-}
-
 const char* const kMonthNames[12] = {"1月", "2月", "3月", "4月",  "5月",  "6月",
                                      "7月", "8月", "9月", "10月", "11月", "12月"};
 
@@ -93,7 +88,7 @@ void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, co
     if (withSymbol && format.symbolPosition == LCurrencyFormat::kSymbolBefore) text.Append(format.currencySymbol);
     if (digits < 0) digits = 0;
     if (digits > 18) digits = 18;
-    uint64_t scale = PowerOfTen(digits);
+    uint64_t scale = LPowerOfTen(digits);
     uint64_t whole = magnitude / scale, minor = magnitude % scale;
     const char* separator = grouping ? format.groupSeparator : "";
     // Every three digits, as the amount writer of the number format does: an amount
@@ -158,8 +153,8 @@ int64_t ParseMoneyWithinCap(const LCurrencyFormat& format, const char* text, int
     count = n;
     __int128 fractionValue = 0;
     for (size_t i = 0; i < fractionCount; i++) fractionValue = fractionValue * 10 + (fraction[i] - '0');
-    __int128 result = wholeValue * static_cast<__int128>(PowerOfTen(n)) +
-                      fractionValue * static_cast<__int128>(PowerOfTen(n - static_cast<int>(fractionCount)));
+    __int128 result = wholeValue * static_cast<__int128>(LPowerOfTen(n)) +
+                      fractionValue * static_cast<__int128>(LPowerOfTen(n - static_cast<int>(fractionCount)));
     if (result > kMoneyParseCap) {
         result = kMoneyParseCap;
         withinCap = false;

@@ -42,7 +42,6 @@ public:
     void SetValueAndNotify(double value);
     // The number field's value within the range.
     double GetValue() const;
-    bool IsUpdating() const { return m_updating; }
 
     void OnSliderMoved();
     void OnTextEdited();

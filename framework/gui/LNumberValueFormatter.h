@@ -15,10 +15,6 @@ public:
 
     bool IsPartialStringValid(const char* proposed, const char** errorText) override;
     void SetDecimalFormat(bool decimal) { m_decimal = decimal; }
-    bool IsDecimalFormat() const { return m_decimal; }
-    int GetMinimumValue() const { return m_minimumValue; }
-    void SetMinimumValue(int value) { m_minimumValue = value; }
-    uint64_t GetMaximumTextLength() const { return m_maximumTextLength; }
     void SetMaximumTextLength(uint64_t length) override { m_maximumTextLength = length; }
     bool IsNumberFormatter() const override { return true; }
     // The text last accepted while typing (null when none).
@@ -35,7 +31,6 @@ public:
 
 private:
     bool m_decimal = false;
-    int m_minimumValue = 0;
     uint64_t m_maximumTextLength = 0;
     LStringLongTemplate<char> m_partial;
     bool m_hasPartial = false;
