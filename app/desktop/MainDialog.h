@@ -118,8 +118,7 @@ public:
     // where the desktop has no status area to show the program's item, the user is told
     // first how to bring the window back.
     void HideToBackground();
-    // The program's item in the status area: a click on it brings the status menu.
-    void ShowStatusItem();
+    // Whether the desktop's status area shows the program's item.
     bool IsInStatusArea() const { return m_statusItem.IsInStatusArea(); }
     // Pops the toolbar's share menu up under its drop-down item 9303.
     void ShowShareMenu();
@@ -250,6 +249,8 @@ private:
     void (*m_closed)(void* context) = nullptr;
     void* m_closedContext = nullptr;
     bool m_agentRanAtClose = false;
+    // The program's item in the status area: a click on it brings the status menu.
+    void ShowStatusItem();
     // The quit of "終了（切にする）": the close asks nothing.
     bool m_quitWithoutQuestion = false;
     LCocoaStatusItem m_statusItem;
