@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <vector>
 #include <strings.h>
 
 #include "app/editors/LItemGrid.h"
@@ -18,6 +20,8 @@
 #include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
 #include "app/records/DocumentCopies.h"
+#include "app/records/DocumentLookups.h"
+#include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LPowerOfTen.h"
 #include "framework/core/LUtf.h"
@@ -137,6 +141,37 @@ void LoadGridFromCopy(LItemGrid& grid, const LRecord& source) {
     LInvoiceRecord copy;
     DocumentCopyLines(tax, source, copy.record, false);
     LoadGridFromDocument(grid, copy);
+}
+
+bool FillFromSourceList(LProfile& business, const char* idList, bool orders, const char* customer, bool everyOne,
+                        LDocumentRecord& made) {
+    std::deque<LRecord> found;
+    LCommaTokenizer ids;
+    for (ids.Begin(idList ? idList : ""); !ids.IsEnd(); ids.Next()) {
+        char id[260];
+        LTextCopyUtf8(id, ids.GetField() ? ids.GetField() : "", sizeof id);
+        TrimBlanks(id);
+        if (!id[0]) continue;
+        LOrderRecord source;
+        if (!(orders ? ProfileFindOrder : ProfileFindQuote)(business, source, id)) {
+            if (everyOne) return false;
+            continue;
+        }
+        LRecord& kept = found.emplace_back();
+        kept.CopyValuesFrom(source.record);
+        kept.SetId(id);
+    }
+    if (found.empty()) return false;
+    std::vector<const LRecord*> sources;
+    for (const LRecord& source : found) sources.push_back(&source);
+    LRecord options, tax;
+    ReadMisc(business, "Options", options);
+    ReadMisc(business, "Tax", tax);
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    DocumentFillFromSources(options, tax, business.currencyFormat.currencyDecimals, sources, orders, customer,
+                            &customers, made.record);
+    return true;
 }
 
 void StoreGridInDocument(LItemGrid& grid, LDocumentRecord& document, int defaultTax) {

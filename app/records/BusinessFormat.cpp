@@ -168,11 +168,18 @@ int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) 
 }
 
 double ParseNumber(const LCurrencyFormat& format, const char* text) {
-    char halfWidth[kShortTextSize];
-    TypedTextToHalfWidth(text, halfWidth);
-    LStringLongTemplate<char> copy(halfWidth);
-    if (format.groupSeparator[0]) copy.ReplaceAll(format.groupSeparator, "");
-    return LNumberParseDouble(format.decimalSeparator, copy.GetText());
+    double value = 0;
+    return TypedNumberRead(format, text, value) == LTypedRead::kOk ? value : 0;
+}
+
+double ParsePercentNumber(const LCurrencyFormat& format, const char* text) {
+    char plain[kShortTextSize];
+    TypedTextToHalfWidth(text, plain);
+    size_t n = strlen(plain);
+    while (n > 0 && (plain[n - 1] == ' ' || plain[n - 1] == '\t')) n--;
+    if (n > 0 && plain[n - 1] == '%') n--;
+    plain[n] = 0;
+    return ParseNumber(format, plain);
 }
 
 void FormatNumberGrouped(const LCurrencyFormat& format, char* out260, double value) {

@@ -1,6 +1,7 @@
 #include "app/records/MoneyPercent.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/core/LPowerOfTen.h"
 
@@ -64,12 +65,35 @@ int64_t RoundedQuotient(Wide n, Wide d, bool ok) {
 
 }  // namespace
 
-int64_t PercentShareCut(int64_t amount, double percent) {
+void PercentSharesCut(const int64_t* amounts, int count, double percent, int64_t* shares) {
+    if (count <= 0) return;
     Decimal p = DecimalOf(percent);
+    Wide den = 100 * LPowerOfTen(p.places);
     bool ok = true;
-    Wide n = Mul(amount, p.digits, ok);
-    if (!ok) return Bound((amount < 0) != (p.digits < 0));
-    return Clamp(n / (100 * LPowerOfTen(p.places)));
+    std::vector<Wide> left(static_cast<size_t>(count));
+    Wide whole = 0, cut = 0;
+    for (int i = 0; i < count; i++) {
+        Wide n = Mul(amounts[i], p.digits, ok);
+        shares[i] = Clamp(n / den);
+        left[static_cast<size_t>(i)] = n % den;
+        whole = Add(whole, n, ok);
+        cut += shares[i];
+    }
+    // Beyond 128 bits each keeps its own cut: the range checks refuse such amounts.
+    if (!ok) return;
+    // What the parts' cuts lost together, in units: fewer than there are parts.
+    Wide lost = whole / den - cut;
+    while (lost != 0) {
+        int step = lost > 0 ? 1 : -1, most = -1;
+        for (int i = 0; i < count; i++) {
+            Wide r = left[static_cast<size_t>(i)] * step;
+            if (r > 0 && (most < 0 || r > left[static_cast<size_t>(most)] * step)) most = i;
+        }
+        if (most < 0) break;
+        shares[most] += step;
+        left[static_cast<size_t>(most)] = 0;
+        lost -= step;
+    }
 }
 
 int64_t PercentShareRounded(int64_t amount, double percent) {
