@@ -120,7 +120,7 @@ TEST(UpDownInputs, ReturnEndsTheEditingAsLeavingTheFieldDoes) {
         TypeKeys(d, {GDK_KEY_minus, GDK_KEY_5, GDK_KEY_Return});
         ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
         EXPECT_EQ(d->GetBubbleTipControl(), kUpDown + 1);
-        EXPECT_EQ(TipText(d), "0～100の間の数字を入力してください");
+        EXPECT_EQ(TipText(d), "0～100の間の整数を入力してください");
         EXPECT_EQ(TextOf(d, kUpDown), "-5");
         EXPECT_TRUE(d->HasFocus(kUpDown + 1)) << "the field keeps the focus";
         d->HideToolTip();
