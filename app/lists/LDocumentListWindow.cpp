@@ -10,6 +10,7 @@
 #include "app/records/FilterPeriods.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LUtf.h"
@@ -241,6 +242,8 @@ LDocumentListWindow::ControlsFilter LDocumentListWindow::ReadControlsFilter() co
 
 bool LDocumentListWindow::PassesFilter(LRecord& record) const {
     if (!excludeId.empty() && excludeId == record.GetId()) return false;
+    // A browser editor's unsaved copy is nobody's draft.
+    if (DocumentIsWorkingDraft(record)) return false;
     // During a fill the controls' filter was read once; otherwise it is read now.
     ControlsFilter now;
     if (!m_fillFilter) now = ReadControlsFilter();

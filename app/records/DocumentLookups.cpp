@@ -15,6 +15,7 @@
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecordingIntents.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LStandardFolders.h"
@@ -41,7 +42,8 @@ int CountOrdersOfQuote(const LRecordTable* table, const char* quoteNumber) {
     char value[kShortTextSize];
     while (order.IsBound()) {
         order.GetString("QuoteNumber", "", value);
-        if (strcmp(value, quoteNumber) == 0) count++;
+        // An editor's working draft made from the quote is nobody's order yet.
+        if (strcmp(value, quoteNumber) == 0 && !DocumentIsWorkingDraft(order)) count++;
         walk->Next(order);
     }
     walk->DeleteThis();

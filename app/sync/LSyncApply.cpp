@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/records/WorkingDrafts.h"
 #include "app/sync/LSyncEngine.h"
 #include "app/sync/LSyncFiles.h"
 #include "framework/core/LDirTree.h"
@@ -60,6 +61,17 @@ int LSyncEngine::SyncFolder(const std::vector<LSyncItem>& input, std::vector<std
 LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
     const std::string& rel = item.relative;
     std::string local = Local(rel), mirror = Mirror(rel), reference = Reference(rel);
+    // A browser editor's unsaved copy stays on this computer, neither sent nor replaced:
+    // it is nobody's draft, and only the session that made it here may drop it. Once
+    // saved it goes like any draft. Another device's deletion of that name was of some
+    // other document: the agreement on it is forgotten.
+    if (DocumentFileIsWorkingDraft(local.c_str())) {
+        if (item.deleted) {
+            SyncRemoveFile(mirror.c_str());
+            SyncRemoveFile(reference.c_str());
+        }
+        return Outcome::kDone;
+    }
     if (item.deleted) {
         // Another device deleted the file. An edit made here since the last agreement
         // is kept as a conflict copy; the deletion wins.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/records/WorkingDrafts.h"
 #include "app/sync/LDropboxClient.h"
 #include "app/sync/LSyncEngine.h"
 #include "app/sync/LSyncFiles.h"
@@ -106,6 +107,7 @@ int LSyncEngine::UpdateCloudFiles(LTaskMonitor& monitor, const std::string& rela
         std::string rel = relativeFolder + "/" + file;
         if (!SyncRelativePathIsSafe(rel.c_str())) continue;
         std::string local = Local(rel), reference = Reference(rel);
+        if (DocumentFileIsWorkingDraft(local.c_str())) continue;
         if (FileExists(reference.c_str())) {
             // Agreed before: any difference is a change for the normal rules, which
             // never upload over another device's newer version.
