@@ -65,7 +65,8 @@ bool DocumentFileIsWorkingDraft(const char* path) {
     return record.ReadFile(path) && DocumentIsWorkingDraft(record);
 }
 
-bool DocumentDropWorkingDraft(const char* dataFolder, int kind, const char* draftId, const char* sessionTag) {
+bool DocumentDropWorkingDraft(const char* dataFolder, int kind, const char* draftId, const char* sessionTag,
+                              bool handBack) {
     const char* tableName = DocumentKindDraftTable(kind);
     if (!tableName || !dataFolder || !*dataFolder || !draftId || !*draftId || !sessionTag || !*sessionTag) return false;
     LRecordTable drafts;
@@ -75,7 +76,7 @@ bool DocumentDropWorkingDraft(const char* dataFolder, int kind, const char* draf
         DocumentWorkingDraftTag(stored, tag);
         return strcmp(tag, sessionTag) == 0;
     });
-    if (!dropped) return false;
+    if (!dropped || !handBack) return dropped;
     // A working draft nobody kept hands its id back, so opening editors and leaving them
     // uses up no draft numbers.
     LRecordTable misc;

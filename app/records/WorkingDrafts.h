@@ -28,9 +28,10 @@ bool DocumentTextIsWorkingDraft(const char* text);
 bool DocumentFileIsWorkingDraft(const char* path);
 
 // Deletes the draft draftId of kind in dataFolder while it is still the working draft of
-// sessionTag (checked under its lock), and hands its number back. True when dropped:
-// a draft a user saved, or another session's, is never touched.
-bool DocumentDropWorkingDraft(const char* dataFolder, int kind, const char* draftId, const char* sessionTag);
+// sessionTag (checked under its lock), and hands its number back unless told not to.
+// True when dropped: a draft a user saved, or another session's, is never touched.
+bool DocumentDropWorkingDraft(const char* dataFolder, int kind, const char* draftId, const char* sessionTag,
+                              bool handBack = true);
 // Drops every working draft of the four kinds in dataFolder whose session tag drop
 // accepts; how many went.
 using LWorkingDraftTest = bool (*)(const char* sessionTag, void* context);

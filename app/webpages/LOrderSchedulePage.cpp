@@ -89,7 +89,8 @@ bool LOrderScheduleSavePage::Submit() {
 }
 
 void LOrderScheduleSavePage::Cancel() {
-    if (WebCancelWorkingDraft(request, kWebDraftOrder)) WebForgetWorkingDraft(request);
+    // The order's draft counter stays where it is.
+    if (WebCancelWorkingDraft(request, kWebDraftOrder, false)) WebForgetWorkingDraft(request);
 }
 
 void WebHandleOrderSchedule(LWebRequest& request) { WebProcessSchedulePage<LOrderScheduleRecordPage>(request); }

@@ -207,7 +207,7 @@ const char* WebSessionWorkingDraft(const LWebRequest& request, int type) {
     return *business && strcmp(values.Get("draftprofile", ""), business) == 0 ? draftId : "";
 }
 
-void WebDropWorkingDraft(LWebRequest& request) {
+void WebDropWorkingDraft(LWebRequest& request, bool handBack) {
     const LStringTreeMap& values = request.session.values;
     const char* draftId = values.Get("draftid", "");
     if (!*draftId) return;
@@ -216,7 +216,7 @@ void WebDropWorkingDraft(LWebRequest& request) {
     // In the business the draft was made in, and only while it is still this session's
     // unsaved copy: a draft a user saved under that number stays.
     if (WebIsSafeDocumentId(draftId))
-        DocumentDropWorkingDraft(values.Get("draftprofile", ""), WorkingDraftKind(values), draftId, tag);
+        DocumentDropWorkingDraft(values.Get("draftprofile", ""), WorkingDraftKind(values), draftId, tag, handBack);
     for (const char* name : {"draftid", "draftkind", "draftprofile"}) RemoveIfPresent(request, name);
 }
 
@@ -230,10 +230,10 @@ void WebDiscardAllWorkingDrafts(LWebRequest& request) {
     for (int type = 0; type <= 3; type++) WebDiscardWorkingDraft(request, type);
 }
 
-bool WebCancelWorkingDraft(LWebRequest& request, int type) {
+bool WebCancelWorkingDraft(LWebRequest& request, int type, bool handBack) {
     const char* mine = WebSessionWorkingDraft(request, type);
     if (*request.session.GetValue("draftid", "") && (!*mine || strcmp(mine, request.GetParam("id")) != 0)) return false;
-    WebDropWorkingDraft(request);
+    WebDropWorkingDraft(request, handBack);
     return true;
 }
 

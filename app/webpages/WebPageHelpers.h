@@ -66,8 +66,9 @@ void WebSessionSetWorkingDraft(LWebRequest& request, int type, const char* draft
 // The id of the session's working draft of kind type while the session still works in
 // the business it was made in; "" otherwise.
 const char* WebSessionWorkingDraft(const LWebRequest& request, int type);
-// Drops the session's working draft, whatever its kind, and forgets it.
-void WebDropWorkingDraft(LWebRequest& request);
+// Drops the session's working draft, whatever its kind, and forgets it; its number is
+// handed back unless told not to.
+void WebDropWorkingDraft(LWebRequest& request, bool handBack = true);
 // The same when it is of kind type (a list of that kind is shown); "oldid" is forgotten
 // in any case.
 void WebDiscardWorkingDraft(LWebRequest& request, int type);
@@ -75,7 +76,7 @@ void WebDiscardAllWorkingDrafts(LWebRequest& request);
 // A form's Cancel: the session's working draft of kind type is dropped when the form
 // posted it ("id"); false, and nothing touched, when the session's working draft is
 // another form's (a tab whose editing has already ended).
-bool WebCancelWorkingDraft(LWebRequest& request, int type);
+bool WebCancelWorkingDraft(LWebRequest& request, int type, bool handBack = true);
 // Forgets everything the editors keep about the session's working draft: the draft, the
 // document it replaces ("oldid", "olddigest") and where it came from.
 void WebForgetWorkingDraft(LWebRequest& request);
