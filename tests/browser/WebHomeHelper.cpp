@@ -27,6 +27,7 @@
 #include "app/render/BusinessPictures.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/platform/LPasswordHash.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -70,7 +71,12 @@ bool WriteAccount(const char* email, const char* password, const char* privilege
     WebAccountsOpenTable(table);
     LRecord record;
     table.BindRecord(record, id);
-    if (!WebAccountSetPassword(record, password)) return false;
+    // The hash names its rounds and the service checks a log-on with those: a few keep
+    // each test's log-ons quick on a loaded machine.
+    LPasswordHashSetIterations(1000);
+    bool hashed = WebAccountSetPassword(record, password);
+    LPasswordHashSetIterations(0);
+    if (!hashed) return false;
     record.SetString("Enabled", enabled);
     record.SetString("Priviligies", privileges);
     record.SetString("Administrator", strcmp(privileges, "1") == 0 ? "1" : "0");

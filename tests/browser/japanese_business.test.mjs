@@ -2,25 +2,14 @@
 // decimals, the 10 % and the reduced 8 % consumption tax on one invoice, each on its own
 // line in the editor, the print view, the PDF and the tax report, and numbers typed with
 // the input method's full-width digits in the invoice editor, the item editor and the
-// payment page, where a quantity that does not read is refused and nothing stored.
+// payment page, where a quantity that does not read is refused and nothing stored
+// (japanese_business_limits.test.mjs posts the amounts beyond the range to every editor).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { runBrowserTest, standardHome, check, until, afterPageRequest, Kit, kUser } from './kit.mjs';
+import { runBrowserTest, check, until, afterPageRequest, Kit, kUser } from './kit.mjs';
 import { chooseCustomer, press } from './editorkit.mjs';
-
-// The service, its helper and the browser run as a Japanese user's would.
-process.env.LC_ALL = 'ja_JP.UTF-8';
-process.env.LANG = 'ja_JP.UTF-8';
-process.env.TZ = 'Asia/Tokyo';
-
-// No money options: the business is set up by the service itself, from the locale.
-const setup = [
-  ...standardHome(),
-  ['record', '', 'Customers', 'A社', 'Balance=0'],
-  ['record', '', 'Items', 'SV', 'Description=保守作業', 'Value=175000', 'ValueDigits=0', 'TaxRate=2'],
-  ['record', '', 'Items', 'FD', 'Description=弁当', 'Value=9800', 'ValueDigits=0', 'TaxRate=3'],
-];
+import { japaneseSetup } from './japanese.mjs';
 
 let downloads = 0;
 async function download(kit, page, click) {
@@ -179,44 +168,6 @@ runBrowserTest(async (kit) => {
                 '品目単価は-10000000000000以上10000000000000以下でなければなりません。'];
   check(alerts.join() === told.join(), `each field that does not read is told as the server tells it (${alerts})`);
 
-  // Every document editor refuses the huge amounts, drafts too; nothing is stored.
-  const huge = [['99999999999999999999', '1', '品目数量は-10000000000000以上10000000000000以下でなければなりません。'],
-                ['1e308', '1', '「品目数量」は数字でなければなりません'],
-                ['inf', '1', '「品目数量」は数字でなければなりません'],
-                ['nan', '1', '「品目数量」は数字でなければなりません'],
-                ['1', 'inf', '「品目単価」は数字でなければなりません'],
-                ['1000000000', '10000000000', '金額は-10000000000000以上10000000000000以下でなければなりません。']];
-  for (const [editor, table] of [['invoiceprop', 'Invoices'], ['quoteprop', 'Quotes'], ['orderprop', 'Orders'],
-                                 ['creditnoteprop', 'CreditNotes']]) {
-    for (const [qty, price, text] of huge) {
-      for (const submit of ['記録', '下書きとして保存']) {
-        await page.goto(`${kit.base}/${editor}`);
-        const id = await page.locator('input[name="id"]').inputValue();
-        const before = kit.snapshot();
-        const reply = await kit.post(page, editor, {
-          id, csrftoken: await kit.token(page), submit, 109: 'A社', 213: '2024-03-01', 117: '30', 138: '0',
-          iRowLength: '1', 400: qty, 401: 'FD', 402: '弁当', 403: price, 404: '0', 405: '0$デフォルト' });
-        check(reply.text.includes(text), `${editor} "${submit}" with ${qty} x ${price}: "${text}"`);
-        const stored = Kit.changes(before, kit.snapshot()).filter((f) => f.startsWith(`${table}/`));
-        check(stored.length === 0, `${editor}: nothing recorded (${stored})`);
-      }
-    }
-  }
-
-  // Days of credit beyond the range are refused on drafts too, never wrapped to 32 bits.
-  for (const [editor, drafts] of [['invoiceprop', 'InvoicesDrafts'], ['orderprop', 'OrdersDrafts']]) {
-    for (const submit of ['記録', '下書きとして保存']) {
-      await page.goto(`${kit.base}/${editor}`);
-      const id = await page.locator('input[name="id"]').inputValue();
-      const reply = await kit.post(page, editor, {
-        id, csrftoken: await kit.token(page), submit, 109: 'A社', 213: '2024-03-01', 117: '99999999999', 138: '0',
-        iRowLength: '1', 400: '1', 401: 'FD', 402: '弁当', 403: '100', 404: '0', 405: '0$デフォルト' });
-      check(reply.text.includes('日数には0から9999までの整数を入力してください。'), `${editor} "${submit}": the days are refused`);
-      const days = kit.record('', drafts, id)?.PaymentTermsDays;
-      check(days === undefined || Number(days) <= 9999, `${editor} "${submit}": the draft keeps no wrapped days (${days})`);
-    }
-  }
-
   // The item editor: a full-width price.
   await page.goto(`${kit.base}/itemprop`);
   await page.locator('[name="101"]').fill('TEA');
@@ -280,4 +231,4 @@ runBrowserTest(async (kit) => {
   const legacyPrinted = await page.locator('body').innerText();
   check(legacyPrinted.includes('消費税(8%)') && legacyPrinted.includes('17,500') && legacyPrinted.includes('784'),
         `the print view: one line per rate\n${legacyPrinted}`);
-}, { setup });
+}, { setup: japaneseSetup });

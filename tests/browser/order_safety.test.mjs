@@ -1,27 +1,13 @@
-// The safety table over the order pages, canaries in an order's texts through the list,
-// the editor and the print view, a view-only account's own posts, a stale working draft,
-// two browsers saving one order, and two browsers recording orders of one item at once.
-import { runBrowserTest, standardHome, check, Kit, kAdmin, kUser, kViewer, kDefaultCompany } from './kit.mjs';
+// Canaries in an order's texts through the list, the editor and the print view, a
+// view-only account's own posts, a stale working draft, two browsers saving one order,
+// and two browsers recording orders of one item at once (order_safety_table.test.mjs
+// runs the safety table over the order pages).
+import { runBrowserTest, check, Kit, kUser, kViewer, kAdmin } from './kit.mjs';
 import { chooseCustomer, press } from './editorkit.mjs';
-import { runSafetyTable, checkCanaries, kCanaryImage, kCanaryScript } from './safety.mjs';
+import { checkCanaries, kCanaryImage, kCanaryScript } from './safety.mjs';
+import { orderSafetySetup } from './ordersafety.mjs';
 
 const kChanged = 'この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。';
-const pen = (qty) => ['ItemCount=1', 'Item1Code=PEN', 'Item1Description=ペン', `Item1Qty=${qty}`,
-                      'Item1UnitValue=100', 'Item1UnitValueDigits=0'];
-
-const setup = [
-  ...standardHome(),
-  ['account', kAdmin, 'secret1', '1', '1', '', kDefaultCompany],
-  ['record', '', 'Customers', 'big', 'Balance=0'],
-  ['record', '', 'Customers', 'small', 'Balance=0'],
-  ['record', '', 'Items', 'PEN', 'Description=ペン', 'Value=100', 'ManageInventory=1', 'Quantity=40'],
-  ['record', '', 'Orders', 'O1', 'Customer=big', 'Date=2024-01-10', 'IsDraft=0', 'Notes=始め', ...pen(1)],
-  ['record', '', 'Orders', 'O2', `Customer=${kCanaryScript}`, 'Date=2024-01-11', `SalesPerson=${kCanaryImage}`,
-   `Notes=${kCanaryImage}`, `Address=${kCanaryScript}`, `ShipBy=${kCanaryImage}`, `CustomerPO=${kCanaryScript}`,
-   'ItemCount=1', 'Item1Code=PEN', `Item1Description=${kCanaryImage}`, 'IsDraft=0'],
-  ['record', '', 'Orders', 'O3', 'Customer=small', 'Date=2024-01-12', 'IsDraft=0', ...pen(2)],
-  ['record', '', 'OrdersRecurring', 'RCR1', 'Customer=big', 'RecurStart=2030-01-01', 'RecurInterval=2', ...pen(1)],
-];
 
 runBrowserTest(async (kit) => {
   const admin = await kit.logOn(kAdmin);
@@ -92,30 +78,4 @@ runBrowserTest(async (kit) => {
   }
   await Promise.all(pages.map((page) => Promise.all([page.waitForURL(/\/orderlist/), press(page, '記録')])));
   check(Number(kit.record('', 'Items', 'PEN').Quantity) === 33, `stock falls by 3 and 4 (${kit.record('', 'Items', 'PEN').Quantity})`);
-
-  await admin.page.goto(`${kit.base}/main`);
-  await runSafetyTable(kit, {
-    admin,
-    viewer,
-    entries: [
-      // Opening the editor takes a working draft by design; its own post needs that
-      // draft, so the proper record is the editor tests' (no control here).
-      { path: 'orderprop', query: 'type=recorded', table: 'OrdersDrafts', control: false,
-        fields: { 109: 'attack', 213: '2024-01-01', 117: '30', iRowLength: '1', 400: '1', 401: 'PEN', 402: 'x',
-                  403: '100', submit: '記録' } },
-      { path: 'orderprop', query: 'type=recorded&id=O3', table: 'OrdersDrafts', control: false,
-        fields: { 109: 'attack', 213: '2024-01-01', iRowLength: '0', submit: '下書きとして保存' } },
-      { path: 'orderschedulesave', query: 'type=recorded', table: 'OrdersDrafts', control: false,
-        fields: { 162: '2024-01-01', 163: '2$毎月', submit: '記録' } },
-      { path: 'orderschedule', query: 'type=recurring', table: 'OrdersRecurring', control: false,
-        fields: { 162: '2024-01-01', 163: '2$毎月', submit: '記録' } },
-      { path: 'orderlistperiodchange', table: 'Misc',
-        fields: { rps: '0', filterdatestart: '2024-01-01', filterdateend: '2024-01-31' } },
-      { path: 'orderlistdatechange', table: 'Misc', fields: { start: '2024-02-01', end: '2024-02-29' } },
-      { path: 'orderlistcustomerchange', table: 'Misc', fields: { customer: 'big' } },
-      ...['orderlist?type=all', 'orderlistperiod', 'orderprintview?type=recorded&key=O1']
-        .map((url) => ({ path: url.split('?')[0], query: url.split('?')[1], control: false, viewOnlyMay: true,
-                         fields: { submit: '記録' } })),
-    ],
-  });
-}, { setup });
+}, { setup: orderSafetySetup });

@@ -79,7 +79,8 @@ protected:
     }
     template <typename P>
     bool WaitFor(P pred) {
-        for (int i = 0; i < 500 && !pred(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A minute at most: the client's thread under ThreadSanitizer on a loaded machine.
+        for (int i = 0; i < 6000 && !pred(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return pred();
     }
     int Fetches() { return static_cast<int>(server.Requests().size()); }

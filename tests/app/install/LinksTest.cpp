@@ -95,7 +95,8 @@ TEST_F(Links, TheDesktopOpenerGetsTheUrlAsOneArgument) {
     setenv("PATH", (bin.Path() + ":" + savedPath).c_str(), 1);
     OpenURLSetHandler(nullptr);
     EXPECT_TRUE(OpenURL("example.com/a b;touch x"));
-    for (int i = 0; i < 500 && ReadFile(log).empty(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The opener runs as a process of its own: a minute at most on a loaded machine.
+    for (int i = 0; i < 6000 && ReadFile(log).empty(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(ReadFile(log), "1|http://example.com/a%20b;touch%20x\n");
 }

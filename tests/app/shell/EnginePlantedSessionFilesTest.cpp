@@ -20,9 +20,6 @@ using testsupport::ReadFile;
 
 constexpr const char* kEmail = "owner@example.jp";
 constexpr const char* kPassword = "secret1";
-// How long the engine may take to start, answer or stop before it counts as stuck: it
-// tells a wait without end from a slow machine, and measures nothing.
-constexpr int kStuckMs = 60000;
 
 TEST(EnginePlantedSessionFiles, WhateverACookieNamesIsAnsweredAtOnceAndNothingElseIsWritten) {
     testsupport::ScopedUserHome home;
@@ -50,7 +47,7 @@ TEST(EnginePlantedSessionFiles, WhateverACookieNamesIsAnsweredAtOnceAndNothingEl
     int out = -1, err = -1;
     pid_t pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
     std::string seen;
-    ASSERT_TRUE(pid > 0 && ReadUntil(out, "/logon\n", seen, kStuckMs));
+    ASSERT_TRUE(pid > 0 && ReadUntil(out, "/logon\n", seen, kEngineStuckMs));
     int port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
     // A page that reads its session and one that writes it (a new invoice takes a
     // working draft), for every planted name: each is answered as without a logon.
@@ -69,7 +66,7 @@ TEST(EnginePlantedSessionFiles, WhateverACookieNamesIsAnsweredAtOnceAndNothingEl
     EXPECT_FALSE(cookie.empty()) << reply.substr(0, 300);
     EXPECT_EQ(0u, HttpExchange(port, HttpRequest("GET", "invoicelist", cookie)).rfind("HTTP/1.1 200", 0));
     kill(pid, SIGTERM);
-    EXPECT_EQ(0, WaitExit(pid, kStuckMs));
+    EXPECT_EQ(0, WaitExit(pid, kEngineStuckMs));
     close(out);
     close(err);
     EXPECT_EQ(before, ReadFile(invoice));

@@ -21,6 +21,7 @@
 
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/platform/LPasswordHash.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
@@ -83,12 +84,18 @@ inline int WaitExit(pid_t pid, int timeoutMs = 20000) {
     return -1;
 }
 
+// How long the engine may take to start, answer or stop before it counts as stuck: it
+// tells a wait without end from a slow machine, and measures nothing.
+constexpr int kEngineStuckMs = 60000;
+
 // Sends request to the loopback port and reads the reply until the server closes;
 // from source (an address of 127.0.0.0/8 in network order) when not 0. "" when no
 // connection was made; refused tells that the port took none.
-// waitSeconds bounds each wait for the reply's next bytes.
+// waitSeconds bounds each wait for the reply's next bytes: a log-on hashes its password
+// slowly by design, and an engine under the sanitizers beside other tests took half a
+// minute over one.
 inline std::string HttpExchange(int port, const std::string& request, uint32_t source = 0, bool* refused = nullptr,
-                                int waitSeconds = 15) {
+                                int waitSeconds = kEngineStuckMs / 1000) {
     if (refused) *refused = false;
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return "";
@@ -184,7 +191,14 @@ inline bool AddWebAdministrator(const char* email, const char* password) {
     WebAccountsOpenTable(accounts);
     LRecord account;
     accounts.BindRecord(account, id);
-    if (!WebAccountSetPassword(account, password)) return false;
+    // The hash names its rounds and the engine checks a log-on with those. The full
+    // count costs an engine under AddressSanitizer a quarter of a minute and more on a
+    // loaded machine (the hash library allocates in every round): a few rounds suffice
+    // for a test that logs on.
+    LPasswordHashSetIterations(1000);
+    bool hashed = WebAccountSetPassword(account, password);
+    LPasswordHashSetIterations(0);
+    if (!hashed) return false;
     account.SetString("Enabled", "1");
     account.SetString("Priviligies", "2");
     account.SetString("Profiles", "\"既定の会社\",");
@@ -194,9 +208,6 @@ inline bool AddWebAdministrator(const char* email, const char* password) {
 // The administrator the engine's tests log on as.
 constexpr const char* kTestAdminEmail = "owner@example.jp";
 constexpr const char* kTestAdminPassword = "secret1";
-// How long the engine may take to start, answer or stop before it counts as stuck: it
-// tells a wait without end from a slow machine, and measures nothing.
-constexpr int kEngineStuckMs = 60000;
 
 // The built engine on a port of its own, logged on as the test's administrator (made
 // with AddWebAdministrator): its pages asked over loopback with that session, and its
@@ -209,13 +220,9 @@ public:
         std::string seen;
         if (pid <= 0 || !ReadUntil(out, "/logon\n", seen, kEngineStuckMs)) return false;
         port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
-        // The password's hash is slow by design, and slower still under the sanitizers beside other
-        // tests: the log-on reply is awaited as long as the start.
-        std::string reply = HttpExchange(port,
-                                         HttpRequest("POST", "logon", "",
-                                                     "101=" + Encoded(kTestAdminEmail) + "&102=" + kTestAdminPassword +
-                                                         "&submit=" + Encoded("  ログイン  ")),
-                                         0, nullptr, kEngineStuckMs / 1000);
+        std::string reply = HttpExchange(port, HttpRequest("POST", "logon", "",
+                                                           "101=" + Encoded(kTestAdminEmail) + "&102=" +
+                                                               kTestAdminPassword + "&submit=" + Encoded("  ログイン  ")));
         cookie = Between(reply, "orvanta_sess=", ';');
         return port > 0 && !cookie.empty();
     }

@@ -27,8 +27,9 @@ TEST(LApplicationLaunchAndWait, StartsTheProgramWithSplitArguments) {
     std::string arguments = "\"" + target + "\"";
     ASSERT_EQ(LApplicationLaunchAndWait(monitor, "/usr/bin/touch", arguments.c_str(), false), 0);
     EXPECT_EQ(monitor.status, "touchを起動");
-    // The program runs on its own: wait for its work to appear.
-    for (int i = 0; i < 500 && access(target.c_str(), F_OK) != 0; i++) usleep(10000);
+    // The program runs on its own: wait for its work to appear (a minute at most: a
+    // sanitized process starts slowly on a loaded machine).
+    for (int i = 0; i < 6000 && access(target.c_str(), F_OK) != 0; i++) usleep(10000);
     EXPECT_EQ(access(target.c_str(), F_OK), 0);
 }
 

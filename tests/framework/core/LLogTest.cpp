@@ -204,7 +204,8 @@ TEST_F(LogFixture, ErrorsQueuedForEmail) {
 
     LLogFormatWarning("a warning is never mailed");
     LLogFormatError("disk full %d", 1);
-    for (int i = 0; i < 500 && g_sends.load() == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Mailed from a thread of its own: a minute at most under the sanitizers beside other tests.
+    for (int i = 0; i < 6000 && g_sends.load() == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     {
         std::lock_guard<std::mutex> guard(g_sentLock);
         EXPECT_EQ(g_sent, "disk full 1\r\n");

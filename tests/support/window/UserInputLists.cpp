@@ -133,45 +133,28 @@ bool PressToolbarItemArrow(LWindow* window, const char* label) {
 }
 
 namespace {
-struct HeldRightButton {
-    Display* display;
-    bool released = false;
-    guint source = 0;
-};
-
-void ReleaseRightButton(HeldRightButton* held) {
-    if (held->released) return;
-    held->released = true;
-    XTestFakeButtonEvent(held->display, 3, False, CurrentTime);
-    XFlush(held->display);
-}
-
-gboolean ReleaseOnceMenuShows(gpointer data) {
-    auto* held = static_cast<HeldRightButton*>(data);
+gboolean NoteMenuShown(gpointer shown) {
     if (!ShownPopupMenu()) return G_SOURCE_CONTINUE;
-    held->source = 0;
-    ReleaseRightButton(held);
-    PumpUntilIdle();
+    *static_cast<bool*>(shown) = true;
     return G_SOURCE_REMOVE;
 }
 }  // namespace
 
 bool RightClickUntilMenu(LWindow* window, int x, int y) {
-    GtkWindow* top = GtkWindowOf(window);
-    if (!top || !MovePointer(window, x, y)) return false;
+    if (!MovePointer(window, x, y)) return false;
     PumpUntilIdle();
-    HeldRightButton held{GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(GTK_WIDGET(top)))};
-    // Ahead of any answer armed for the menu: the release comes first, as a user's does.
-    held.source = g_timeout_add_full(G_PRIORITY_HIGH, 10, ReleaseOnceMenuShows, &held, nullptr);
-    XTestFakeButtonEvent(held.display, 3, True, CurrentTime);
-    XFlush(held.display);
+    // Ahead of any answer armed for the menu, which may choose and close it before a
+    // lower source saw it shown.
+    bool shown = false;
+    guint source = g_timeout_add_full(G_PRIORITY_HIGH, 10, NoteMenuShown, &shown, nullptr);
+    // Down and up at once, as a user clicks, however long the menu then takes to come
+    // up: a release that waited for the menu came late on a loaded machine, where the
+    // menu took it for the end of a press-drag-release outside its items and closed.
     // The menu's own loop runs in here, and ends once its answer has chosen.
-    PumpUntil([&] { return held.released; }, kShowMs);
-    if (held.source) g_source_remove(held.source);
-    bool menuShowed = held.released;
-    ReleaseRightButton(&held);
+    if (ClickAt(window, x, y, 3)) PumpUntil([&] { return shown; }, kShowMs);
+    if (!shown) g_source_remove(source);
     PumpUntilIdle();
-    return menuShowed;
+    return shown;
 }
 
 namespace {

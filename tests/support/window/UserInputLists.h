@@ -27,8 +27,8 @@ bool ChoosePullDownItem(LWindow* window, int controlId, int index);
 // The same for its item titled title; true once the list shows that title.
 bool ChoosePullDownItemTitled(LWindow* window, int controlId, const std::string& title);
 // A right click as a user gives it at (x, y) of window's client area (points, as ClickAt
-// takes them): the button goes down, and up only once the menu it asked for is on
-// screen, so that the menu sees the release. False when no menu showed.
+// takes them), then a wait until the menu it asked for is on screen. False when no
+// menu showed.
 bool RightClickUntilMenu(LWindow* window, int x, int y);
 // Arms the choice of the item titled title (without its "(&S)" key) in the next popup
 // menu, runs open (the user's input that shows the menu) and waits until the item took

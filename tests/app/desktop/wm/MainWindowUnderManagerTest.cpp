@@ -4,9 +4,6 @@
 // the window's size and the status bar at the bottom edge.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-// After GTK: X11 defines plain names as macros.
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 
 #include <cstdio>
 #include <memory>
@@ -114,9 +111,7 @@ struct StatusMenuSession {
             self->gaveUp = true;
             return G_SOURCE_REMOVE;
         }
-        Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-        XTestFakeButtonEvent(display, 3, False, CurrentTime);
-        XFlush(display);
+        // The click's release, sent with its press, has reached the menu by now.
         PumpUntilIdle();
         self->openAfterRelease = ShownPopupMenu() == menu;
         if (GtkWidget* item = ItemTitled(menu, "終了 (トレイにしまう)")) self->clicked = HoverAndClickWidget(item);
@@ -135,10 +130,9 @@ TEST_F(ManagedWindow, TheStatusMenuStaysOpenAfterTheReleaseAndRunsTheChosenComma
     StatusMenuSession session;
     session.deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
     g_timeout_add(20, StatusMenuSession::Step, &session);
-    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    XTestFakeButtonEvent(display, 3, True, CurrentTime);
-    XFlush(display);
-    // The press opens the menu, whose loop runs the session's steps until it closes.
+    // A user's quick click, its release however soon the menu comes: the press opens
+    // the menu, whose loop runs the session's steps until it closes.
+    ASSERT_TRUE(ClickAt(dialog.get(), x, y, 3));
     EXPECT_TRUE(PumpUntil([&] { return session.clicked || session.gaveUp; }, 90000));
     EXPECT_FALSE(session.gaveUp) << "no status menu appeared";
     EXPECT_TRUE(session.openAfterRelease);
