@@ -20,6 +20,7 @@ packages=(
   tidy
   openbox
   zip unzip desktop-file-utils
+  universal-ctags python3
 )
 
 missing=()

@@ -16,6 +16,22 @@ void ShowNotice(LInfoBarBase& bar, const HomeNotice& notice) {
     bar.Show(notice.message, notice.caption1, notice.command1, notice.caption2, notice.command2);
 }
 
+// Many links change at once: the bar is laid out once, after the last of them, instead
+// of once per link.
+class ExplorerBarBatch {
+public:
+    explicit ExplorerBarBatch(LExplorerBar& bar) : m_bar(bar) { m_bar.SetSizingInProgress(true); }
+    ~ExplorerBarBatch() {
+        m_bar.SetSizingInProgress(false);
+        if (m_bar.IsSizePending()) m_bar.UpdateSize();
+    }
+    ExplorerBarBatch(const ExplorerBarBatch&) = delete;
+    ExplorerBarBatch& operator=(const ExplorerBarBatch&) = delete;
+
+private:
+    LExplorerBar& m_bar;
+};
+
 }  // namespace
 
 void MainDialog::CreateExplorerBar() {
@@ -96,7 +112,10 @@ void MainDialog::UpdateListItemStates() {
     if (!IsAlive() || !m_profile) return;
     HomeItemState states[kHomeListItemCount];
     HomeListItemStates(m_profile->dataFolder, states);
-    for (const HomeItemState& state : states) SetExplorerItemVisible(state.command, state.visible);
+    {
+        ExplorerBarBatch batch(explorerBar);
+        for (const HomeItemState& state : states) SetExplorerItemVisible(state.command, state.visible);
+    }
     UpdateDiagramStates();
 }
 
@@ -118,8 +137,11 @@ void MainDialog::UpdateDiagramStates() {
 void MainDialog::UpdateExplorerBarStates() {
     if (!IsAlive() || !m_profile) return;
     HomeToDoStates states = HomeComputeToDoStates(*m_profile, time(nullptr));
-    for (int i = 0; i < states.count; i++) SetExplorerItemVisible(states.items[i].command, states.items[i].visible);
-    explorerBar.ShowItem(0, !states.topicVisible);
+    {
+        ExplorerBarBatch batch(explorerBar);
+        for (int i = 0; i < states.count; i++) SetExplorerItemVisible(states.items[i].command, states.items[i].visible);
+        explorerBar.ShowItem(0, !states.topicVisible);
+    }
     SetHomeTimer(kTimerToDoStates, kToDoRecheckMs);
 }
 
@@ -137,6 +159,7 @@ void MainDialog::OfferAccountingSibling() {
 }
 
 void MainDialog::AddReportsToExplorerBar() {
+    ExplorerBarBatch batch(explorerBar);
     for (int command : kReportItems) SetExplorerItemVisible(command, true);
     SetExplorerItemVisible(1210, false);
 }

@@ -15,7 +15,6 @@
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/EditorTotals.h"
-#include "app/records/Inventory.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
@@ -212,6 +211,10 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
     TrimBlanks(name);
     CreditNoteMoveToCustomer(b, record, name);
     record.SetString("Customer", name);
+    // The invoice copied through the copy control: recording the draft returns the
+    // note's own lines to stock.
+    if (copiedInvoice[0]) record.SetString(kCreditNoteSourceInvoice, copiedInvoice);
+    else record.RemoveValue(kCreditNoteSourceInvoice);
     if (orderNumber[0]) {
         record.SetString("OrderNumber", orderNumber);
         LRecordTable orders;
@@ -349,17 +352,6 @@ bool LCreditNoteWindow::OnOK() {
     }
     if (action != kCreditNoteSaveDraft && AskApplyCredit())
         ShowAssignCreditNoteDialog(GetViewHandle(), *business, creditNoteId, "");
-    if (copiedInvoice[0]) {
-        LInvoiceRecord invoice;
-        if (business->recordedInvoices->OpenRecord(invoice.record, copiedInvoice)) {
-            // The items move under their own locks; the invoice itself stays as it is.
-            LInvoiceRecord lines;
-            lines.record.CopyValuesFrom(invoice.record);
-            invoice.record.Reset();
-            InvoiceAdjustStock(*business, lines, +1);
-        }
-        copiedInvoice[0] = 0;
-    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <vector>
 #include <strings.h>
 
 #include "app/editors/LItemGrid.h"
@@ -18,7 +20,10 @@
 #include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
 #include "app/records/DocumentCopies.h"
+#include "app/records/DocumentLookups.h"
+#include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LTextUtils.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/store/LRecord.h"
@@ -54,14 +59,13 @@ void LoadedPriceText(LProfile& business, int64_t value, int digits, char* out260
     int currency = format.currencyDecimals;
     if (digits < 0) digits = currency;
     if (digits > currency) {
-        int64_t scale = 1;
-        for (int i = currency; i < digits; i++) scale *= 10;
+        int64_t scale = LPowerOfTen(digits - currency);
         if (value % scale == 0) {
             value /= scale;
             digits = currency;
         }
     } else if (digits < currency) {
-        for (int i = digits; i < currency; i++) value *= 10;
+        value *= LPowerOfTen(currency - digits);
         digits = currency;
     }
     FormatMoney(format, value, out260, " ", digits, false, true, true);
@@ -137,6 +141,37 @@ void LoadGridFromCopy(LItemGrid& grid, const LRecord& source) {
     LInvoiceRecord copy;
     DocumentCopyLines(tax, source, copy.record, false);
     LoadGridFromDocument(grid, copy);
+}
+
+bool FillFromSourceList(LProfile& business, const char* idList, bool orders, const char* customer, bool everyOne,
+                        LDocumentRecord& made) {
+    std::deque<LRecord> found;
+    LCommaTokenizer ids;
+    for (ids.Begin(idList ? idList : ""); !ids.IsEnd(); ids.Next()) {
+        char id[260];
+        LTextCopyUtf8(id, ids.GetField() ? ids.GetField() : "", sizeof id);
+        TrimBlanks(id);
+        if (!id[0]) continue;
+        LOrderRecord source;
+        if (!(orders ? ProfileFindOrder : ProfileFindQuote)(business, source, id)) {
+            if (everyOne) return false;
+            continue;
+        }
+        LRecord& kept = found.emplace_back();
+        kept.CopyValuesFrom(source.record);
+        kept.SetId(id);
+    }
+    if (found.empty()) return false;
+    std::vector<const LRecord*> sources;
+    for (const LRecord& source : found) sources.push_back(&source);
+    LRecord options, tax;
+    ReadMisc(business, "Options", options);
+    ReadMisc(business, "Tax", tax);
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    DocumentFillFromSources(options, tax, business.currencyFormat.currencyDecimals, sources, orders, customer,
+                            &customers, made.record);
+    return true;
 }
 
 void StoreGridInDocument(LItemGrid& grid, LDocumentRecord& document, int defaultTax) {

@@ -26,6 +26,13 @@ void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document);
 // kind or another): they come through the records' one copy of lines, so the grid
 // holds what a page's copy holds.
 void LoadGridFromCopy(LItemGrid& grid, const LRecord& source);
+// A new document made of the orders (orders) or quotes of the comma list idList, in list
+// order, through the records' one routine for several sources with the business's
+// settings (DocumentFillFromSources): the lines, the header values and the source ids.
+// Ids naming nothing are skipped, or with everyOne leave made untouched. False when made
+// was not filled.
+bool FillFromSourceList(LProfile& business, const char* idList, bool orders, const char* customer, bool everyOne,
+                        LDocumentRecord& made);
 
 // Writes every grid line into document as its lines 1..n (the fixed discount line
 // moved to the end first), in memory: the caller saves the record once. A line of

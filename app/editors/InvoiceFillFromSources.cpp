@@ -1,114 +1,76 @@
-// A new invoice filled from recorded orders or quotes: the header of the last source
-// (or of the preset customer's), the lines of every source in list order; or one filled
-// from a counter sale handed over to be invoiced.
+// A new invoice filled from recorded orders or quotes (the header of the preset
+// customer's first source, the lines of every source in list order, every source tied
+// to it), or from a counter sale handed over to be invoiced.
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "app/editors/EditorPickers.h"
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LQuickInvoiceDialog.h"
 #include "app/records/CashSales.h"
-#include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "framework/core/LCommaTokenizer.h"
-#include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
-namespace {
-
-using FindFunction = bool (*)(LProfile&, LDocumentRecord&, const char*);
-
-std::vector<std::string> ListedIds(const char* idList) {
-    std::vector<std::string> ids;
-    LCommaTokenizer reader;
-    for (reader.Begin(idList); !reader.IsEnd(); reader.Next()) {
-        char id[260];
-        LTextCopyUtf8(id, reader.GetField() ? reader.GetField() : "", sizeof id);
-        TrimBlanks(id);
-        if (id[0]) ids.push_back(id);
-    }
-    return ids;
-}
-
-}  // namespace
-
 void LInvoiceWindow::FillFromSources(const char* idList, bool orders) {
     if (!idList || !idList[0]) return;
     LProfile& b = *business;
-    FindFunction find = orders ? ProfileFindOrder : ProfileFindQuote;
-    std::vector<std::string> ids = ListedIds(idList);
-    std::string purchaseOrders, taken;
-    bool preset = presetCustomer && presetCustomer[0];
-    LRecord settings;
+    // One document of every listed source, made as the records make it: its header is
+    // the preset customer's first source's, its lines every source's.
+    LInvoiceRecord made;
+    if (!FillFromSourceList(b, idList, orders, presetCustomer, false, made)) return;
+    const LRecord& r = made.record;
+    LStringLongTemplate<char> text;
+    char value[260];
+    r.GetString("Customer", "", value);
+    if (value[0]) {
+        SetComboText(kInvoiceCustomerId, value);
+        LTextCopyUtf8(loadedCustomer, value, sizeof loadedCustomer);
+    }
+    int terms = r.GetInt("PaymentTerms", 2);
+    SelectPullDownItem(kInvoiceTermsId, terms >= 2 ? 1 : terms == 1 ? 0 : -1);
+    SetUpDownValue(kInvoiceTermsDaysId, r.GetInt("PaymentTermsDays", 30));
+    r.GetString("SalesPerson", "", value);
+    SetComboText(kInvoiceSalesPersonId, value);
+    SelectPullDownItem(kInvoiceCustomerTaxId, r.GetInt("TaxRate", 0) == 1 ? kCustomerTaxExempt : kCustomerTaxDefault);
+    r.GetLongString("Address", "", text);
+    SetControlTextLong(kInvoiceBillToId, text);
+    LStringLongTemplate<char> ship;
+    r.GetLongString("ShippingAddress", "", ship);
+    SetControlTextLong(kInvoiceShipToId, ship.IsEmpty() ? text : ship);
+    SetCheck(kInvoiceSameAsBillingId, ship.IsEmpty() || strcmp(ship.GetText(), text.GetText() ? text.GetText() : "") == 0);
+    if (orders) {
+        r.GetString("TrackingRef", "", value);
+        SetControlText(kInvoiceTrackingId, value);
+        r.GetString("ShipBy", "", value);
+        SetControlText(kInvoiceShipById, value);
+        r.GetString("CustomerPO", "", value);
+        SetControlText(kInvoiceOrderNumberId, value);
+    }
+    r.GetLongString("Notes", "", text);
+    SetControlTextLong(kInvoiceNotesId, text);
+    r.GetLongString("NotesIternal", "", text);
+    SetControlTextLong(kInvoiceInternalNotesId, text);
     {
         LRecordTable misc;
         misc.OpenFolder(b.dataFolder, "Misc");
+        LRecord settings;
         misc.OpenRecord(settings, "Invoice");
-    }
-    for (const std::string& id : ids) {
-        LOrderRecord source;
-        if (!find(b, source, id.c_str())) continue;
-        const LRecord& r = source.record;
-        LStringLongTemplate<char> text;
-        char value[260];
-        if (!taken.empty()) taken += ",";
-        taken += id;
-        r.GetString("CustomerPO", "", value);
-        if (orders && value[0]) purchaseOrders += (purchaseOrders.empty() ? "" : ", ") + std::string(value);
-        char customer[260];
-        r.GetString("Customer", "", customer);
-        const char* shown = preset ? presetCustomer : customer;
-        if (shown[0]) {
-            SetComboText(kInvoiceCustomerId, shown);
-            LTextCopyUtf8(loadedCustomer, shown, sizeof loadedCustomer);
-        }
-        int terms = r.GetInt("PaymentTerms", 2);
-        SelectPullDownItem(kInvoiceTermsId, terms >= 2 ? 1 : terms == 1 ? 0 : -1);
-        SetUpDownValue(kInvoiceTermsDaysId, r.GetInt("PaymentTermsDays", 30));
-        r.GetString("SalesPerson", "", value);
-        SetComboText(kInvoiceSalesPersonId, value);
-        SelectPullDownItem(kInvoiceCustomerTaxId, r.GetInt("TaxRate", 0) == 1 ? kCustomerTaxExempt : kCustomerTaxDefault);
-        r.GetLongString("Address", "", text);
-        SetControlTextLong(kInvoiceBillToId, text);
-        LStringLongTemplate<char> ship;
-        r.GetLongString("ShippingAddress", "", ship);
-        SetControlTextLong(kInvoiceShipToId, ship.IsEmpty() ? text : ship);
-        SetCheck(kInvoiceSameAsBillingId, ship.IsEmpty() || strcmp(ship.GetText(), text.GetText() ? text.GetText() : "") == 0);
-        if (orders) {
-            r.GetString("TrackingRef", "", value);
-            SetControlText(kInvoiceTrackingId, value);
-            r.GetString("ShipBy", "", value);
-            SetControlText(kInvoiceShipById, value);
-            r.GetString("QuoteNumber", "", quoteIds);
-        }
-        r.GetLongString("Notes", "", text);
-        SetControlTextLong(kInvoiceNotesId, text);
-        r.GetLongString("NotesIternal", "", text);
-        SetControlTextLong(kInvoiceInternalNotesId, text);
         int number = settings.GetInt("Number", 10000);
         SetControlInt(kInvoiceNumberId, number < 0 ? 0 : number);
-        // With the preset customer's own source the header is that source's.
-        if (preset && strcmp(customer, presetCustomer) == 0) break;
     }
-    if (orders) SetControlText(kInvoiceOrderNumberId, purchaseOrders.c_str());
-    // Every listed source's lines, in list order.
     grid.DeleteAllListViewRows(kGridListId);
-    for (const std::string& id : ids) {
-        LOrderRecord source;
-        if (find(b, source, id.c_str())) LoadGridFromCopy(grid, source.record);
-    }
+    LoadGridFromDocument(grid, made);
+    // Every source is tied to the invoice and marked when it is recorded.
+    r.GetString("QuoteNumber", "", quoteIds);
     if (orders) {
-        LTextCopyUtf8(orderIds, taken.c_str(), sizeof orderIds);
+        r.GetString("OrderNumber", "", orderIds);
         fromOrders = true;
         grid.SetEnabled(false);
         for (int id : {kInvoiceCustomerTaxId, kInvoiceCustomerId, kInvoiceCustomerListId}) EnableControl(id, false);
     } else {
-        LTextCopyUtf8(quoteIds, taken.c_str(), sizeof quoteIds);
         fromOrders = false;
         orderIds[0] = 0;
     }

@@ -217,6 +217,7 @@ void LCreditNoteWindow::LoadCreditNote() {
     snprintf(title, sizeof title, "貸方票を編集 [%s]", creditNoteId);
     SetTitle(title);
     note.record.GetString("OrderNumber", "", orderNumber);
+    note.record.GetString(kCreditNoteSourceInvoice, "", copiedInvoice);
     note.record.GetString("Customer", "", text);
     SetComboText(kCreditNoteCustomerId, text);
     LTextCopyUtf8(lastCustomer, text, sizeof lastCustomer);
@@ -237,7 +238,7 @@ void LCreditNoteWindow::LoadCreditNote() {
     SetControlTextLong(kCreditNoteAddressId, longText);
     LRecord copy;
     copy.CopyValuesFrom(note.record);
-    CreditNoteGetInvoiceNumbers(copy, longText, *business);
+    CreditNoteShownInvoices(copy, longText, *business);
     SetControlText(kCreditNoteInvoicesId, longText.GetText() ? longText.GetText() : "");
     grid.RemoveAllLines();
     LoadGridFromDocument(grid, note);
@@ -265,6 +266,8 @@ void LCreditNoteWindow::LoadCopiedDocument(LDocumentRecord& document, const char
     if (invoiceId) {
         SetControlText(kCreditNoteInvoicesId, invoiceId);
     } else {
+        // The draft's lines come without the invoice it was copied from: that draft
+        // returns them itself.
         LRecord copy;
         copy.CopyValuesFrom(r);
         CreditNoteGetInvoiceNumbers(copy, longText, *business);

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kTermsChangedCommand = 1001;
 constexpr int kGroupListIcon = 376;
-constexpr int kMinDays = 1, kMaxDays = 365;
 const char* const kMethodTitles[kCustomerMethodCount] = {"デフォルト", "電子メール", "Fax", "入金", "記録", "印刷"};
 
 void Layout(LWindow* w, int, int, int) {
@@ -82,7 +81,7 @@ void LCustomerOtherPage::OnInit() {
     for (const char* title : kMethodTitles) AddPullDownItem(kCustomerMethodId, title);
     AddPullDownItem(kCustomerTermsId, "代引き");
     AddPullDownItem(kCustomerTermsId, "売掛け（日数）");
-    SetUpDownRange(kCustomerTermsDaysId, kMinDays, kMaxDays, 1);
+    SetUpDownRange(kCustomerTermsDaysId, int(kCustomerTermsDaysRule.low), int(kCustomerTermsDaysRule.high), 1);
     SetControlToolTip(kCustomerTaxExemptId, "この取引先との取引には課税しない場合はここにチェックを入れてください。");
     SetControlToolTip(kCustomerMethodId,
                       "請求書の送信方法を選択してください。最後に選択した送信方法がデフォルトになります");
@@ -194,7 +193,7 @@ bool LCustomerOtherPage::TermsDays(int& days) {
     long value = TypedFieldRead(m_state.business->currencyFormat, kCustomerTermsDaysRule, text, typed, message)
                      ? long(typed.number)
                      : GetUpDownValue(kCustomerTermsDaysId);
-    days = int(std::clamp<long>(value, kMinDays, kMaxDays));
+    days = int(std::clamp<long>(value, long(kCustomerTermsDaysRule.low), long(kCustomerTermsDaysRule.high)));
     return true;
 }
 

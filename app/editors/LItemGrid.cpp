@@ -340,7 +340,7 @@ int LItemGrid::GetShippingTaxRate(double& rate, double& secondRate, bool& compou
 
 double LItemGrid::GetItemDiscount(int line) {
     char text[260];
-    return LNumberParseDouble(profile->currencyFormat.decimalSeparator, CellText(line, kGridDiscount, text));
+    return ParsePercentNumber(profile->currencyFormat, CellText(line, kGridDiscount, text));
 }
 
 void LItemGrid::GetDefaultTaxName(char* out260) { LTextCopyUtf8(out260, taxValues.Get("DefaultTaxName", ""), 260); }

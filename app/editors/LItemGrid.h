@@ -118,8 +118,7 @@ public:
     int64_t GetItemVATAmount(int line) override;
     void SetFixedPercentageDiscountItem(int line) override;
     int GetFixedPercentageDiscountItem() override;
-    // The rows of the list, and the tax column's text of a row (what the totals read).
-    virtual int GetRowCount() { return GetItemCount(); }
+    // The tax column's text of a row (what the totals read).
     virtual void GetRowTaxName(int row, char* out260) { GetItemTaxName(row, out260); }
     // Writes the amount (currency decimals, " ") into the unit price and total cells.
     void SetItemUnitValue(int line, int64_t amount);

@@ -17,7 +17,6 @@
 #include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/WorkingDrafts.h"
-#include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
@@ -296,16 +295,9 @@ void LOrderWindow::OnInit() {
             if (kind.find(b, source, sources)) LoadDocument(source, true);
             linkedInvoice[0] = 0;
         } else {
+            // The order names every quote it was made from.
             FillFromQuotes(sources);
-            LCommaTokenizer ids;
-            for (ids.Begin(sources); !ids.IsEnd(); ids.Next()) {
-                LQuoteRecord quote;
-                if (!ProfileFindQuote(b, quote, ids.GetField())) continue;
-                SelectQuote(ids.GetField());
-                char customer[260];
-                quote.record.GetString("Customer", "", customer);
-                if (presetCustomer && presetCustomer[0] && strcmp(customer, presetCustomer) == 0) break;
-            }
+            SelectQuote(sourceQuotes);
         }
         TakeDigest();
     } else if (orderId[0]) {
@@ -466,51 +458,34 @@ void LOrderWindow::SelectQuote(const char* id) {
 }
 
 void LOrderWindow::FillFromQuotes(const char* quoteIds) {
-    LProfile& b = *business;
-    LTextCopyUtf8(sourceQuotes, quoteIds, sizeof sourceQuotes);
-    LCommaTokenizer ids;
-    for (ids.Begin(sourceQuotes); !ids.IsEnd(); ids.Next()) {
-        LQuoteRecord quote;
-        if (!ProfileFindQuote(b, quote, ids.GetField())) return;
-        const LRecord& r = quote.record;
-        char customer[260], text[260];
-        r.GetString("Customer", "", customer);
-        const char* shown = presetCustomer && presetCustomer[0] ? presetCustomer : customer;
-        if (!(presetCustomer && presetCustomer[0])) {
-            LRecordTable customers;
-            customers.OpenFolder(b.dataFolder, "Customers");
-            LRecord record;
-            if (customers.OpenRecord(record, customer)) {
-                SelectPullDownItem(kOrderTermsId, record.GetInt("PaymentTerms", 2) >= 2 ? 1 : 0);
-                SetUpDownValue(kOrderTermsDaysId, record.GetInt("PaymentTermsDays", 30));
-            }
-        }
-        SetComboText(kOrderCustomerId, shown);
-        LTextCopyUtf8(currentCustomer, shown, sizeof currentCustomer);
-        r.GetString("SalesPerson", "", text);
-        if (text[0] && FindComboItem(kOrderSalesPersonId, text) < 0)
-            AddComboBoxItem(kOrderSalesPersonId, text, -1, -1, 0);
-        SetComboText(kOrderSalesPersonId, text);
-        SelectPullDownItem(kOrderTaxId, r.GetInt("TaxRate", 0) == 1 ? 1 : 0);
-        LStringLongTemplate<char> bill, ship, notes;
-        r.GetLongString("Address", "", bill);
-        r.GetLongString("ShippingAddress", "", ship);
-        SetControlTextLong(kOrderBillToId, bill);
-        SetControlTextLong(kOrderShipToId, ship);
-        SetCheck(kOrderSameAsBillingId, IsEmptyText(ship) || SameText(ship, bill));
-        r.GetLongString("Notes", "", notes);
-        SetControlTextLong(kOrderNotesId, notes);
-        r.GetLongString("NotesIternal", "", notes);
-        SetControlTextLong(kOrderInternalNotesId, notes);
-        if (presetCustomer && presetCustomer[0] && strcmp(presetCustomer, customer) == 0) break;
-    }
-    // Every listed quote's lines, in list order.
+    // One order of every listed quote, made as the records make it; a quote that is gone
+    // leaves the window as it was.
+    LOrderRecord made;
+    if (!FillFromSourceList(*business, quoteIds, false, presetCustomer, true, made)) return;
+    const LRecord& r = made.record;
+    r.GetString("QuoteNumber", "", sourceQuotes);
+    char text[260];
+    r.GetString("Customer", "", text);
+    SetComboText(kOrderCustomerId, text);
+    LTextCopyUtf8(currentCustomer, text, sizeof currentCustomer);
+    SelectPullDownItem(kOrderTermsId, r.GetInt("PaymentTerms", 2) >= 2 ? 1 : 0);
+    SetUpDownValue(kOrderTermsDaysId, r.GetInt("PaymentTermsDays", 30));
+    r.GetString("SalesPerson", "", text);
+    if (text[0] && FindComboItem(kOrderSalesPersonId, text) < 0) AddComboBoxItem(kOrderSalesPersonId, text, -1, -1, 0);
+    SetComboText(kOrderSalesPersonId, text);
+    SelectPullDownItem(kOrderTaxId, r.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+    LStringLongTemplate<char> bill, ship, notes;
+    r.GetLongString("Address", "", bill);
+    r.GetLongString("ShippingAddress", "", ship);
+    SetControlTextLong(kOrderBillToId, bill);
+    SetControlTextLong(kOrderShipToId, ship);
+    SetCheck(kOrderSameAsBillingId, IsEmptyText(ship) || SameText(ship, bill));
+    r.GetLongString("Notes", "", notes);
+    SetControlTextLong(kOrderNotesId, notes);
+    r.GetLongString("NotesIternal", "", notes);
+    SetControlTextLong(kOrderInternalNotesId, notes);
     grid.RemoveAllLines();
-    for (ids.Begin(sourceQuotes); !ids.IsEnd(); ids.Next()) {
-        LQuoteRecord quote;
-        if (!ProfileFindQuote(b, quote, ids.GetField())) break;
-        LoadGridFromCopy(grid, quote.record);
-    }
+    LoadGridFromDocument(grid, made);
     ApplyTaxChoiceToGrid(grid, GetPullDownSelection(kOrderTaxId));
     if (initDone) RecalculateOrderTotals();
 }
@@ -771,10 +746,8 @@ void LOrderWindow::OnCommand(int id, int extraDetail) {
         bool picked = EditorPickers().pickQuotes && EditorPickers().pickQuotes(GetViewHandle(), *business, ids);
         FillQuoteList();
         if (picked && ids[0]) {
-            LCommaTokenizer first;
-            first.Begin(ids);
-            if (!first.IsEnd()) SelectQuote(first.GetField());
             FillFromQuotes(ids);
+            SelectQuote(sourceQuotes);
         } else {
             SelectQuote(sourceQuotes);
         }

@@ -24,7 +24,9 @@ const LTypedRule& kGridDiscountRule = kLineDiscountRule;
 // A discount typed as a negative amount would add to the document.
 const LTypedRule kDiscountAmountRule = {LTypedKind::kMoney, "有効な値を入力してください。", "割引額", 0, kNoLimit,
                                         nullptr, false};
-const LTypedRule kDiscountPercentRule = {LTypedKind::kCount, "0～100の間の数字を入力してください", nullptr, 0, 100,
+// The steppers' own range messages (whole numbers), so that leaving the field and OK
+// word a refusal alike.
+const LTypedRule kDiscountPercentRule = {LTypedKind::kCount, "0～100の間の整数を入力してください", nullptr, 0, 100,
                                          nullptr, false};
 const LTypedRule kPaymentAmountRule = {LTypedKind::kMoney, "金額を正しく入力してください。", "入金額"};
 const LTypedRule kRefundAmountRule = {LTypedKind::kMoney, "金額を正しく入力してください。", "返金額"};
@@ -35,10 +37,11 @@ const LTypedRule kShippingRule = {LTypedKind::kMoney, "正しい送料を入力�
                                   "負の数を送料に使用することはできません。"};
 // The days fields are steppers with a range of their own; a number outside it is
 // refused with the stepper's own range message, never cut to the range.
-const LTypedRule kInvoiceTermsDaysRule = {LTypedKind::kCount, "0～365の間の数字を入力してください", nullptr, 0, 365,
+const LTypedRule kInvoiceTermsDaysRule = {LTypedKind::kCount, "0～365の間の整数を入力してください", nullptr, 0, 365,
                                           nullptr, false};
-const LTypedRule kCustomerTermsDaysRule = {LTypedKind::kCount, "1～365の間の数字を入力してください", nullptr, 1, 365,
-                                           nullptr, false};
+// A customer holds what its invoices hand it (DocumentSaveCustomer): 0 days, due on the
+// invoice's date, included.
+const LTypedRule& kCustomerTermsDaysRule = kInvoiceTermsDaysRule;
 const LTypedRule kOpeningBalanceRule = {LTypedKind::kMoney, "金額を正しく入力してください。", "繰越金"};
 
 const LEditorNumberField* EditorNumberFields(int& count) {

@@ -24,7 +24,7 @@ extern const LTypedRule kCashAmountRule;         // the cash handed over at a ca
 extern const LTypedRule kCreditAmountRule;       // the amount of a credit note to apply
 extern const LTypedRule kShippingRule;           // the invoice's shipping
 extern const LTypedRule kInvoiceTermsDaysRule;   // an invoice's or order's days of credit
-extern const LTypedRule kCustomerTermsDaysRule;  // a customer's days of credit
+extern const LTypedRule& kCustomerTermsDaysRule;  // a customer's days of credit
 extern const LTypedRule kOpeningBalanceRule;     // a customer's opening balance
 
 // Every numeric field of the editors with its rule, for the tests that hold each to it.

@@ -27,8 +27,10 @@ int RunProgramAndWait(LTaskMonitor& monitor, const RunCommand& command);
 // file cannot be read.
 std::string DesktopEntryIdentifier(const char* path);
 
-// The install a missing program needs before it can run; until the installer is wired
-// in, a program that is not installed cannot be started (2). Null restores that.
+// The install a missing program needs before it can run: the desktop program sets
+// InstallRelatedProgram (the download and install) as it starts. Without an installer
+// (the background engine, which never installs) a program that is not installed cannot
+// be started (2). Null restores that.
 using RelatedProgramInstaller = int (*)(LTaskMonitor& monitor, const RelatedProgramRequest& request);
 void RunRelatedSetInstaller(RelatedProgramInstaller installer);
 int RunRelatedInstall(LTaskMonitor& monitor, const RelatedProgramRequest& request);

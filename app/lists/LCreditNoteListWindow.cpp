@@ -7,7 +7,6 @@
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/lists/DocumentListOutput.h"
-#include "app/records/AllocationRecords.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/CreditNoteApplications.h"
 #include "app/records/CreditNoteRoutines.h"
@@ -133,7 +132,7 @@ void LCreditNoteListWindow::AddRowsFromTable(const char* tableName, bool) {
     LRecord note;
     LRecordEnumerator* walk = table.EnumerateRecords(note);
     char date[260], customer[260], person[260], amount[260], rest[260];
-    LStringLongTemplate<char> ids, amounts;
+    LStringLongTemplate<char> ids;
     for (; walk && note.IsBound(); walk->Next(note)) {
         if (!PassesFilter(note)) continue;
         int64_t total = 0;
@@ -145,8 +144,7 @@ void LCreditNoteListWindow::AddRowsFromTable(const char* tableName, bool) {
         note.GetString("Customer", "", customer);
         note.GetString("SalesPerson", "", person);
         ids.Empty();
-        amounts.Empty();
-        AllocationPeekLists(note, kCreditNoteAllocationKeys, ids, amounts, profile);
+        CreditNoteShownInvoices(note, ids, profile);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
         rest[0] = 0;
         if (!damaged) {

@@ -10,7 +10,6 @@
 
 #include "app/records/CustomerRules.h"
 #include "app/records/LProfile.h"
-#include "framework/gui/LListFlags.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LVColDynamicGlobal.h"
@@ -37,7 +36,18 @@ const LKeyToCommandMap kKeys[] = {
 };
 
 const LVColDynamicGlobal kColumns[] = {{"グループ", 17, 0, true}, {nullptr, -1, 4, false}};
-const int kSearchColumns[] = {0, -1};
+
+const LListFindTexts kFindTexts = {"取引先グループを検索", "グループが見つかりませんでした",
+                                   "「%s」に一致するグループが見つかりませんでした。",
+                                   "「%s」と一致するグループはこれ以上見つかりませんでした。 "};
+
+// The manage mode's toolbar has no pick button.
+const LNameListWindow::Kind kKinds[2] = {
+    {"CustomerGroup", "取引先グループ", "CustomerGroups", "customergroupslist", kColumns, kSelectToolBar + 1,
+     std::size(kSelectToolBar) - 1, kKeys, std::size(kKeys), &kFindTexts},
+    {"CustomerGroup", "取引先グループ", "CustomerGroups", "customergroupslist", kColumns, kSelectToolBar,
+     std::size(kSelectToolBar), kKeys, std::size(kKeys), &kFindTexts},
+};
 
 // Asks for a group name (260 bytes, kept on a retry); false on Cancel.
 bool AskName(LWindow& window, char* name) {
@@ -57,31 +67,7 @@ void Trim(char* text) {
 }  // namespace
 
 LCustomerGroupListWindow::LCustomerGroupListWindow(LProfile& business, bool select)
-    : sorter(&business.currencyFormat), profile(business), selectMode(select) {}
-
-void LCustomerGroupListWindow::OnInit() {
-    SetSettingsStem("CustomerGroup", selectMode);
-    SetListControl(kListId);
-    LListWindow::OnInit();
-    SetTitle("取引先グループ");
-    if (selectMode) CreateToolBar(kSelectToolBar, std::size(kSelectToolBar), kKeys, std::size(kKeys));
-    else CreateToolBar(kSelectToolBar + 1, std::size(kSelectToolBar) - 1, kKeys, std::size(kKeys));
-    LListFlags flags;
-    flags.sortableHeader = true;
-    CreateListViewWithFlags(kListId, flags);
-    InitListViewColumns(kListId, kColumns, GetColumnWidthsSection());
-    SetListViewMultipleSelection(kListId, true);
-    sorter.AttachAndSort(this, kListId, GetSortSettingsName());
-    SetRightClickCommand(kListId, kCommandContextMenu);
-    SetListViewDoubleClickCommand(kListId, kCommandDoubleClick);
-    SetListViewSelectionCommand(kListId, kCommandSelectionChanged);
-    int w = 0, h = 0;
-    GetClientSizePixels(&w, &h);
-    OnLayout(w, h);
-    CustomerGroupListFill();
-}
-
-void LCustomerGroupListWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "customergroupslist"); }
+    : LNameListWindow(business, kKinds[select ? 1 : 0], select) {}
 
 void LCustomerGroupListWindow::UpdateControls() {
     if (!IsAlive()) return;
@@ -89,26 +75,6 @@ void LCustomerGroupListWindow::UpdateControls() {
     EnableItem(kCommandDelete, selected > 0);
     EnableItem(kCommandRename, selected == 1);
     EnableItem(kCommandPick, selected == 1);
-}
-
-void LCustomerGroupListWindow::CustomerGroupListFill(const char* select) {
-    char remembered[260] = "";
-    int row = GetListViewFirstSelectedRow(kListId);
-    if (select) snprintf(remembered, sizeof remembered, "%s", select);
-    else if (row >= 0) GetListViewItemText(kListId, row, 0, remembered);
-    DeleteAllListViewRows(kListId);
-    LRecordTable groups;
-    groups.OpenFolder(profile.dataFolder, "CustomerGroups");
-    LRecord record;
-    LRecordEnumerator* walk = groups.EnumerateRecords(record);
-    while (record.IsBound()) {
-        AddListViewRow(kListId, record.GetId(), -1, 0);
-        walk->Next(record);
-    }
-    if (walk) walk->DeleteThis();
-    sorter.Resort();
-    if (remembered[0]) SelectListViewRowByText(kListId, remembered);
-    UpdateControls();
 }
 
 void LCustomerGroupListWindow::OnCommand(int id, int extraDetail) {
@@ -123,23 +89,17 @@ void LCustomerGroupListWindow::OnCommand(int id, int extraDetail) {
         CustomerGroupRename();
         return;
     case kCommandDoubleClick:
-        if (!selectMode) CustomerGroupRename();
+        if (!m_selectMode) CustomerGroupRename();
         else if (TakeSelection(0)) snprintf(chosenGroup, sizeof chosenGroup, "%s", selectedId);
         return;
     case kCommandPick:
-        if (selectMode && TakeSelection(0)) snprintf(chosenGroup, sizeof chosenGroup, "%s", selectedId);
-        return;
-    case kCommandFind:
-        CustomerGroupFind();
-        return;
-    case kCommandFindNext:
-        CustomerGroupFindNext();
+        if (m_selectMode && TakeSelection(0)) snprintf(chosenGroup, sizeof chosenGroup, "%s", selectedId);
         return;
     case kCommandContextMenu: {
         int selected = GetListViewSelectedCount(kListId);
         bool rows = GetListViewRowCount(kListId) > 0;
         std::vector<LListMenuEntry> entries;
-        if (selectMode) entries.push_back({kCommandPick, "グループを選択", selected == 1});
+        if (m_selectMode) entries.push_back({kCommandPick, "グループを選択", selected == 1});
         entries.push_back({kCommandAdd, "新規グループを追加", true});
         entries.push_back({kCommandDelete, "このグループを削除", selected > 0});
         entries.push_back({kCommandRename, "このグループを編集", selected == 1});
@@ -149,16 +109,13 @@ void LCustomerGroupListWindow::OnCommand(int id, int extraDetail) {
         ShowContextMenu(entries.data(), entries.size());
         return;
     }
-    case kCommandSelectionChanged:
-        UpdateControls();
-        return;
     default:
-        LListWindow::OnCommand(id, extraDetail);
+        LNameListWindow::OnCommand(id, extraDetail);
     }
 }
 
 bool LCustomerGroupListWindow::OnOK() {
-    if (!selectMode) return true;
+    if (!m_selectMode) return true;
     if (GetListViewSelectedCount(kListId) != 1) {
         ShowBubbleTip(kListId, "取引先グループを選択してください");
         return false;
@@ -192,7 +149,7 @@ void LCustomerGroupListWindow::CustomerGroupAdd() {
     groups.BindRecord(record, name);
     record.SetInt("Type", 0);
     if (!groups.WriteRecord(record)) MessageBox("取引先グループを保存できませんでした。", "取引先グループ");
-    CustomerGroupListFill(name);
+    FillListSelecting(name);
 }
 
 void LCustomerGroupListWindow::CustomerGroupRename() {
@@ -244,17 +201,11 @@ void LCustomerGroupListWindow::CustomerGroupRename() {
     record.SetInt("Type", 0);
     if (!record.SetId(name) || !groups.WriteRecord(record))
         MessageBox("取引先グループを保存できませんでした。", "取引先グループ");
-    CustomerGroupListFill(name);
+    FillListSelecting(name);
 }
 
 void LCustomerGroupListWindow::CustomerGroupDelete() {
-    std::vector<std::string> names;
-    for (int row = 0, rows = GetListViewRowCount(kListId); row < rows; row++) {
-        if (!IsListViewRowSelected(kListId, row)) continue;
-        char name[260];
-        GetListViewItemText(kListId, row, 0, name);
-        names.push_back(name);
-    }
+    std::vector<std::string> names = SelectedNames();
     if (names.empty()) return;
     if (!LMessageBoxYesNo(GetViewHandle(), "選択した取引先グループを削除します。よろしいですか？", "取引先グループを削除",
                           "削除", "キャンセル"))
@@ -277,21 +228,7 @@ void LCustomerGroupListWindow::CustomerGroupDelete() {
         }
         groups.DeleteRecord(name.c_str());
     }
-    CustomerGroupListFill();
-}
-
-void LCustomerGroupListWindow::CustomerGroupFind() {
-    static const LListFindTexts texts = {"取引先グループを検索", "グループが見つかりませんでした",
-                                         "「%s」に一致するグループが見つかりませんでした。",
-                                         "「%s」と一致するグループはこれ以上見つかりませんでした。 "};
-    Find(kSearchColumns, texts);
-}
-
-void LCustomerGroupListWindow::CustomerGroupFindNext() {
-    static const LListFindTexts texts = {"取引先グループを検索", "グループが見つかりませんでした",
-                                         "「%s」に一致するグループが見つかりませんでした。",
-                                         "「%s」と一致するグループはこれ以上見つかりませんでした。 "};
-    FindNext(kSearchColumns, texts);
+    FillList();
 }
 
 bool PickCustomerGroup(LViewHandle owner, LProfile& business, char* group260) {

@@ -8,12 +8,8 @@
 #include "app/editors/LSalesPersonDialog.h"
 #include "app/records/LProfile.h"
 #include "app/shell/LSalesPersonUpdateTask.h"
-#include "framework/gui/LListFlags.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LVColDynamicGlobal.h"
-#include "framework/store/LRecord.h"
-#include "framework/store/LRecordEnumerator.h"
-#include "framework/store/LRecordTable.h"
 
 namespace {
 
@@ -38,8 +34,6 @@ const LVColDynamicGlobal kColumns[] = {
     {nullptr, -1, 4, false},
 };
 
-const int kSearchColumns[] = {0, -1};
-
 const LListFindTexts kFindTexts = {
     "営業担当者を検索",
     "営業担当者が見つかりませんでした",
@@ -47,35 +41,16 @@ const LListFindTexts kFindTexts = {
     "「%s」に一致する営業担当者はこれ以上見つかりませんでした。",
 };
 
+const LNameListWindow::Kind kKind = {
+    "SalesPerson", "営業担当者", "SalesPerson", "salespersonlist", kColumns,
+    kToolBar,      std::size(kToolBar), kKeys,  std::size(kKeys), &kFindTexts,
+};
+
 }  // namespace
 
-LSalesPersonListWindow::LSalesPersonListWindow(LProfile& profile)
-    : sorter(&profile.currencyFormat), profile(profile) {}
+LSalesPersonListWindow::LSalesPersonListWindow(LProfile& profile) : LNameListWindow(profile, kKind, false) {}
 
 LSalesPersonListWindow::~LSalesPersonListWindow() = default;
-
-void LSalesPersonListWindow::OnInit() {
-    SetSettingsStem("SalesPerson", false);
-    SetListControl(kListId);
-    LListWindow::OnInit();
-    SetTitle("営業担当者");
-    CreateToolBar(kToolBar, std::size(kToolBar), kKeys, std::size(kKeys));
-    LListFlags flags;
-    flags.sortableHeader = true;
-    CreateListViewWithFlags(kListId, flags);
-    InitListViewColumns(kListId, kColumns, GetColumnWidthsSection());
-    SetListViewMultipleSelection(kListId, true);
-    sorter.AttachAndSort(this, kListId, GetSortSettingsName());
-    SetRightClickCommand(kListId, kCommandContextMenu);
-    SetListViewDoubleClickCommand(kListId, kCommandDoubleClick);
-    SetListViewSelectionCommand(kListId, kCommandSelectionChanged);
-    int w = 0, h = 0;
-    GetClientSizePixels(&w, &h);
-    OnLayout(w, h);
-    FillList();
-}
-
-void LSalesPersonListWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "salespersonlist"); }
 
 void LSalesPersonListWindow::UpdateControls() {
     if (!IsAlive()) return;
@@ -83,28 +58,6 @@ void LSalesPersonListWindow::UpdateControls() {
     EnableItem(kCommandNew, true);
     EnableItem(kCommandDelete, selected > 0);
     EnableItem(kCommandEdit, selected == 1);
-}
-
-void LSalesPersonListWindow::FillList() {
-    char name[260] = "";
-    int row = GetListViewFirstSelectedRow(kListId);
-    if (row >= 0) GetListViewItemText(kListId, row, 0, name);
-    FillListSelecting(name);
-}
-
-void LSalesPersonListWindow::FillListSelecting(const char* name) {
-    DeleteAllListViewRows(kListId);
-    LRecordTable persons;
-    persons.OpenFolder(profile.dataFolder, "SalesPerson");
-    LRecord record;
-    LRecordEnumerator* walk = persons.EnumerateRecords(record);
-    while (record.IsBound()) {
-        AddListViewRow(kListId, record.GetId(), -1, 0);
-        walk->Next(record);
-    }
-    if (walk) walk->DeleteThis();
-    sorter.Resort();
-    if (name && *name) SelectListViewRowByText(kListId, name);
 }
 
 void LSalesPersonListWindow::OnCommand(int id, int extraDetail) {
@@ -119,19 +72,11 @@ void LSalesPersonListWindow::OnCommand(int id, int extraDetail) {
     case kCommandDelete:
         DeleteSelected();
         return;
-    case kCommandFind:
-        Find(kSearchColumns, kFindTexts);
-        return;
-    case kCommandFindNext:
-        FindNext(kSearchColumns, kFindTexts);
-        return;
     case kCommandContextMenu:
         ShowMenu();
         return;
-    case kCommandSelectionChanged:
-        return;
     default:
-        LListWindow::OnCommand(id, extraDetail);
+        LNameListWindow::OnCommand(id, extraDetail);
     }
 }
 
@@ -146,13 +91,7 @@ void LSalesPersonListWindow::AddOrEdit(bool edit) {
 }
 
 void LSalesPersonListWindow::DeleteSelected() {
-    std::vector<std::string> names;
-    for (int row = 0, rows = GetListViewRowCount(kListId); row < rows; row++) {
-        if (!IsListViewRowSelected(kListId, row)) continue;
-        char name[260];
-        GetListViewItemText(kListId, row, 0, name);
-        names.push_back(name);
-    }
+    std::vector<std::string> names = SelectedNames();
     if (names.empty()) return;
     if (!LMessageBoxYesNo(GetViewHandle(),
                           "選択した営業担当者を削除します。よろしいですか？この営業担当者に関するデータが全て削除されます。",

@@ -35,7 +35,6 @@ public:
     void UpdateCommands();
     void NextPage();
     void ShowPage();
-    virtual void RefreshPage() { ShowPage(); }
     // Prints on the printer of the print actions; true when the job ran.
     virtual bool Print();
     int PageCount() const { return pageView.PageCount(); }

@@ -14,6 +14,7 @@
 #include "framework/core/LDate.h"
 #include "framework/core/LDateLook.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 
@@ -63,12 +64,6 @@ bool PrintWholeNumber(double value, char (&out)[32]) {
     return true;
 }
 
-uint64_t PowerOfTen(int digits) {
-    uint64_t value = 1;
-    for (int i = 0; i < digits; i++) value *= 10;
-    return value;
-}
-
 const char* const kMonthNames[12] = {"1月", "2月", "3月", "4月",  "5月",  "6月",
                                      "7月", "8月", "9月", "10月", "11月", "12月"};
 
@@ -92,7 +87,7 @@ void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, co
     if (withSymbol && format.symbolPosition == LCurrencyFormat::kSymbolBefore) text.Append(format.currencySymbol);
     if (digits < 0) digits = 0;
     if (digits > 18) digits = 18;
-    uint64_t scale = PowerOfTen(digits);
+    uint64_t scale = LPowerOfTen(digits);
     uint64_t whole = magnitude / scale, minor = magnitude % scale;
     const char* separator = grouping ? format.groupSeparator : "";
     // Every three digits, as the amount writer of the number format does: an amount
@@ -157,8 +152,8 @@ int64_t ParseMoneyWithinCap(const LCurrencyFormat& format, const char* text, int
     count = n;
     __int128 fractionValue = 0;
     for (size_t i = 0; i < fractionCount; i++) fractionValue = fractionValue * 10 + (fraction[i] - '0');
-    __int128 result = wholeValue * static_cast<__int128>(PowerOfTen(n)) +
-                      fractionValue * static_cast<__int128>(PowerOfTen(n - static_cast<int>(fractionCount)));
+    __int128 result = wholeValue * static_cast<__int128>(LPowerOfTen(n)) +
+                      fractionValue * static_cast<__int128>(LPowerOfTen(n - static_cast<int>(fractionCount)));
     if (result > kMoneyParseCap) {
         result = kMoneyParseCap;
         withinCap = false;
@@ -172,11 +167,18 @@ int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) 
 }
 
 double ParseNumber(const LCurrencyFormat& format, const char* text) {
-    char halfWidth[kShortTextSize];
-    TypedTextToHalfWidth(text, halfWidth);
-    LStringLongTemplate<char> copy(halfWidth);
-    if (format.groupSeparator[0]) copy.ReplaceAll(format.groupSeparator, "");
-    return LNumberParseDouble(format.decimalSeparator, copy.GetText());
+    double value = 0;
+    return TypedNumberRead(format, text, value) == LTypedRead::kOk ? value : 0;
+}
+
+double ParsePercentNumber(const LCurrencyFormat& format, const char* text) {
+    char plain[kShortTextSize];
+    TypedTextToHalfWidth(text, plain);
+    size_t n = strlen(plain);
+    while (n > 0 && (plain[n - 1] == ' ' || plain[n - 1] == '\t')) n--;
+    if (n > 0 && plain[n - 1] == '%') n--;
+    plain[n] = 0;
+    return ParseNumber(format, plain);
 }
 
 void FormatNumberGrouped(const LCurrencyFormat& format, char* out260, double value) {

@@ -23,8 +23,13 @@ int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count);
 // ParseMoney that also says whether the typed amount was within 10^13 before the cap,
 // for checks that must refuse a larger amount rather than store the cap.
 int64_t ParseMoneyWithinCap(const LCurrencyFormat& format, const char* text, int& count, bool& withinCap);
-// Removes the thousands separator and reads the number with the decimal symbol.
+// A typed number read whole, as every numeric field reads one (TypedNumberRead): the
+// thousands separator only between groups of three digits, the decimal symbol, no
+// letters, no exponent, full-width forms as their half-width ones. A text that is no
+// number reads 0: the fields refuse it before anything is read this way.
 double ParseNumber(const LCurrencyFormat& format, const char* text);
+// The same for a percent, which may end in "%" as the discount cells show it ("10%").
+double ParsePercentNumber(const LCurrencyFormat& format, const char* text);
 // Groups the whole part of values of 1000 and more (negative values never).
 void FormatNumberGrouped(const LCurrencyFormat& format, char* out260, double value);
 void FormatQuantity(const LCurrencyFormat& format, char* out260, double value);

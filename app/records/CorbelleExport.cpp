@@ -12,6 +12,7 @@
 #include "app/records/LRunProgram.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTaskMonitor.h"
@@ -42,8 +43,7 @@ bool IsTransactionDate(const char* date) {
 
 double CorbelleAmountFromMinor(int64_t value, int digits) {
     if (digits <= 0) return double(value);
-    int64_t p = 1;
-    for (int i = 0; i < digits; i++) p *= 10;
+    int64_t p = LPowerOfTen(digits);
     return double(value / p) + double(value % p) / double(p);
 }
 

@@ -6,6 +6,7 @@
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTotals.h"
+#include "app/records/Inventory.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -39,8 +40,30 @@ bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note, LIdN
 
 bool CreditNoteRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
     LCreditNoteRecord note;
+    bool returnsStock = false;
+    if (id260 && profile.draftCreditNotes) {
+        LRecord draft;
+        if (profile.draftCreditNotes->OpenRecord(draft, id260)) {
+            char source[kShortTextSize];
+            draft.GetString(kCreditNoteSourceInvoice, "", source);
+            returnsStock = source[0] != 0;
+        }
+    }
     return RecordingRecordDraft(profile, profile.draftCreditNotes, "CreditNote", kKindCreditNote, CreditNoteAssignNumber,
-                                DocumentRemoveFromCustomerBalance, note, id260, keepDraft);
+                                DocumentRemoveFromCustomerBalance, note, id260, keepDraft,
+                                returnsStock ? CreditNoteReturnStock : nullptr);
+}
+
+bool CreditNoteReturnStock(LProfile& profile, const char* creditNoteId) {
+    LCreditNoteRecord note;
+    if (!profile.creditNotes || !creditNoteId || !profile.creditNotes->OpenRecord(note.record, creditNoteId))
+        return false;
+    // The items move under their own locks; the note itself stays as it is.
+    LCreditNoteRecord lines;
+    lines.record.CopyValuesFrom(note.record);
+    note.record.Reset();
+    InvoiceAdjustStock(profile, lines, +1);
+    return true;
 }
 
 void CreditNoteDelete(LProfile& profile, const char* id) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/records/AllocationRecords.h"
+#include "app/records/CreditNoteRoutines.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LAllocationList.h"
@@ -30,6 +31,12 @@ void CreditNoteRecomputeAllocations(LRecord& note, LStringLongTemplate<char>& id
 
 void CreditNoteGetInvoiceNumbers(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
     AllocationGetIds(note, kCreditNoteAllocationKeys, out, profile);
+}
+
+void CreditNoteShownInvoices(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
+    CreditNoteGetInvoiceNumbers(note, out, profile);
+    if (out.GetText() && out.GetText()[0]) return;
+    note.GetLongString(kCreditNoteSourceInvoice, "", out);
 }
 
 void CreditNoteGetInvoiceAmounts(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {

@@ -14,6 +14,9 @@ struct LAllocationList;
 // Stored lists, or for an older note (no "InvoiceAmounts") the rebuilt ones; reading
 // leaves the note as it is.
 void CreditNoteGetInvoiceNumbers(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
+// What a note's "請求書" shows in the lists and editors: the invoices it is applied to, or
+// while it is applied to none the invoice it was copied from, so that a draft keeps it.
+void CreditNoteShownInvoices(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
 void CreditNoteGetInvoiceAmounts(const LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
 // Spreads "Total" over the listed invoices that exist (each at most its total) and sets
 // both lists in the note (the caller saves).

@@ -16,6 +16,7 @@
 #include "app/records/TaxSettings.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/core/LUtf.h"
@@ -77,17 +78,11 @@ struct Scale {
     int to = 0;
 };
 
-int64_t Power10(int n) {
-    int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
 // Saturates instead of overflowing: an amount beyond int64 is already meaningless.
 int64_t ScaleAmount(int64_t value, int from, int to) {
-    if (to < from) return value / Power10(from - to);
+    if (to < from) return value / LPowerOfTen(from - to);
     int64_t result;
-    if (__builtin_mul_overflow(value, Power10(to - from), &result)) return value < 0 ? INT64_MIN : INT64_MAX;
+    if (__builtin_mul_overflow(value, LPowerOfTen(to - from), &result)) return value < 0 ? INT64_MIN : INT64_MAX;
     return result;
 }
 

@@ -44,6 +44,8 @@ bool DocumentSaveCustomer(LProfile& business, int kind, const LDocumentCustomerS
     } else if (v.countryCode) {
         snprintf(country, sizeof country, "%s", v.countryCode);
     }
+    bool recordedInvoice = v.lastInvoice && v.lastInvoice[0] && business.recordedInvoices &&
+                           business.recordedInvoices->RecordExists(v.lastInvoice);
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     return customers.UpdateRecordWith(v.name, [&](LRecord& customer) {
@@ -70,7 +72,7 @@ bool DocumentSaveCustomer(LProfile& business, int kind, const LDocumentCustomerS
         if (v.useForShipping >= 0) customer.SetString("UseForShipping", v.useForShipping ? "1" : "0");
         if (v.lastMethod >= 0 && !(rules.emailMethodStays && customer.GetInt("LastMethod", 0) == 2))
             customer.SetInt("LastMethod", v.lastMethod);
-        if (v.lastInvoice && v.lastInvoice[0]) customer.SetString("LastInvoice", v.lastInvoice);
+        if (recordedInvoice) customer.SetString("LastInvoice", v.lastInvoice);
         return true;
     });
 }

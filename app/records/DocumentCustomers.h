@@ -24,7 +24,9 @@ struct LDocumentCustomerSave {
     const char* countryCode = nullptr;
     int taxExemptWhenNew = -1;  // a new customer's "Tax"
     int lastMethod = -1;        // "LastMethod" (e-mail, 2, stays with the kinds that keep it)
-    const char* lastInvoice = nullptr;  // "LastInvoice" when not empty
+    // "LastInvoice" when it names a recorded invoice: a draft's or a recurring profile's
+    // id ("DFT3") is never one, and reports and lists would show a number that goes.
+    const char* lastInvoice = nullptr;
 };
 
 // The one customer save of the document editors, windows and web alike, under the

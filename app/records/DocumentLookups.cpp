@@ -16,6 +16,7 @@
 #include "app/records/Numbering.h"
 #include "app/records/RecordingIntents.h"
 #include "app/records/WorkingDrafts.h"
+#include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LStandardFolders.h"
@@ -32,7 +33,7 @@ bool FindIn(std::initializer_list<const LRecordTable*> tables, LQVTempRecordStor
     return storage && storage->OpenRecord(document.record, number);
 }
 
-// Orders of a table that carry the quote number.
+// Orders of a table that name the quote among those they were made from.
 int CountOrdersOfQuote(const LRecordTable* table, const char* quoteNumber) {
     if (!table) return 0;
     int count = 0;
@@ -43,7 +44,7 @@ int CountOrdersOfQuote(const LRecordTable* table, const char* quoteNumber) {
     while (order.IsBound()) {
         order.GetString("QuoteNumber", "", value);
         // An editor's working draft made from the quote is nobody's order yet.
-        if (strcmp(value, quoteNumber) == 0 && !DocumentIsWorkingDraft(order)) count++;
+        if (LCommaListContains(value, quoteNumber) && !DocumentIsWorkingDraft(order)) count++;
         walk->Next(order);
     }
     walk->DeleteThis();
@@ -99,16 +100,21 @@ void ProfileDeleteOrder(LProfile& profile, const char* number) {
 void OrderUpdateLinkedQuote(LProfile& profile, LDocumentRecord& order, bool returnStock) {
     // An order of status 1 has become an invoice, which carries the stock move now.
     if (returnStock && order.record.GetInt("Status", 0) != 1) OrderAdjustStock(profile, order, 1);
-    char quoteNumber[kShortTextSize];
-    order.record.GetString("QuoteNumber", "", quoteNumber);
-    if (!quoteNumber[0]) return;
-    int count = CountOrdersOfQuote(profile.draftOrders, quoteNumber) +
-                CountOrdersOfQuote(profile.recordedOrders, quoteNumber);
-    if (count != 1) return;
-    LQuoteRecord quote;
-    if (!ProfileFindQuote(profile, quote, quoteNumber)) return;
-    quote.record.SetInt("Status", 0);
-    quote.record.Flush();
+    // Each quote the order was made from is open again unless another order names it.
+    char quotes[kShortTextSize];
+    order.record.GetString("QuoteNumber", "", quotes);
+    LCommaTokenizer ids;
+    for (ids.Begin(quotes); !ids.IsEnd(); ids.Next()) {
+        const char* quoteNumber = ids.GetField();
+        if (!quoteNumber || !quoteNumber[0]) continue;
+        int count = CountOrdersOfQuote(profile.draftOrders, quoteNumber) +
+                    CountOrdersOfQuote(profile.recordedOrders, quoteNumber);
+        if (count != 1) continue;
+        LQuoteRecord quote;
+        if (!ProfileFindQuote(profile, quote, quoteNumber)) continue;
+        quote.record.SetInt("Status", 0);
+        quote.record.Flush();
+    }
 }
 
 bool OrderRecordDraft(LProfile& profile, char* id260, bool keepDraft) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/records/NumberedKey.h"
 #include "app/records/StoredDocument.h"
@@ -196,12 +197,6 @@ int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LR
                                 LTaxTables& tables, int defaultEntry, bool discountsOff, const char* label) {
     for (auto* node = tables.bases.GetHead(); node; node = node->next) node->value = 0;
     int discountLine = DocumentGetFixedPercentageDiscountItem(document);
-    double discount = 0;
-    if (discountLine != -2) {
-        char key[64];
-        LineKey(key, "Item%dDiscount", discountLine);
-        discount = document.GetDouble(key);
-    }
     int64_t untaxed = 0;
     int count = DocumentRowCount(document);
     for (int i = 0; i < count; i++) {
@@ -210,15 +205,21 @@ int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LR
         char name[kShortTextSize];
         DocumentLineBaseName(tax, document, i, defaultEntry, label, name);
         int64_t* base = tables.bases.Find(name);
-        if (base) {
-            if (discountLine != -2) amount -= PercentShareCut(amount, discount);
-            *base += amount;
-        } else {
-            untaxed += amount;
-        }
+        *(base ? base : &untaxed) += amount;
     }
-    if (discountLine != -2) untaxed -= PercentShareCut(untaxed, discount);
-    return untaxed;
+    if (discountLine == -2) return untaxed;
+    // The percentage comes off the lines' sum once, cut toward zero; its parts (what
+    // each tax's base and the untaxed lines give up) add up to it exactly.
+    char key[64];
+    LineKey(key, "Item%dDiscount", discountLine);
+    double discount = document.GetDouble(key);
+    std::vector<int64_t> parts{untaxed};
+    for (auto* node = tables.bases.GetHead(); node; node = node->next) parts.push_back(node->value);
+    std::vector<int64_t> shares(parts.size());
+    PercentSharesCut(parts.data(), static_cast<int>(parts.size()), discount, shares.data());
+    size_t part = 1;
+    for (auto* node = tables.bases.GetHead(); node; node = node->next) node->value -= shares[part++];
+    return untaxed - shares[0];
 }
 
 void DocumentComputeTaxAmounts(int64_t& total, LTaxTables& tables, bool inclusive, bool separate) {

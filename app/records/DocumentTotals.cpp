@@ -280,8 +280,25 @@ void DocumentPriceFixedDiscountLine(const LRecord& options, const LRecord& tax, 
     PriceFixedLine(options, currencyDigits, document, linesAfter);
 }
 
+namespace {
+
+// Each tax of tables less what shown already shows of it, where not 0, with its rate; in
+// the order of the tax rows.
+void SharesBeyond(const LTaxTables& tables, const LNamedValueList<int64_t>& shown, LTaxShares& shares) {
+    for (auto* node = tables.amounts.GetHead(); node; node = node->next) {
+        const char* name = node->name.GetText();
+        int64_t share = node->value - shown.Get(name, 0);
+        if (share == 0) continue;
+        shares.amounts.Set(name, share);
+        shares.rates.Set(name, tables.rates.Get(name, 0));
+    }
+    shares.amounts.SortQ();
+}
+
+}  // namespace
+
 void DocumentDiscountLineTaxes(const LRecord& options, const LRecord& tax, int currencyDigits,
-                               const LRecord& document, LDiscountTaxShares& shares) {
+                               const LRecord& document, LTaxShares& shares) {
     shares.amounts.DeleteAll();
     shares.rates.DeleteAll();
     int fixed = DocumentGetFixedPercentageDiscountItem(document);
@@ -304,15 +321,26 @@ void DocumentDiscountLineTaxes(const LRecord& options, const LRecord& tax, int c
         LineKey(key, "Item%dVATAmount", i);
         lineTaxes.Add(name, document.GetInt64(key, 0));
     }
-    for (auto* node = tables.amounts.GetHead(); node; node = node->next) {
-        const char* name = node->name.GetText();
-        int64_t share = node->value - lineTaxes.Get(name, 0);
-        if (share == 0) continue;
-        shares.amounts.Set(name, share);
-        shares.rates.Set(name, tables.rates.Get(name, 0));
-    }
-    // In the order of the tax rows.
-    shares.amounts.SortQ();
+    SharesBeyond(tables, lineTaxes, shares);
+}
+
+void DocumentShippingTaxes(const LRecord& options, const LRecord& tax, int currencyDigits, const LRecord& document,
+                           LTaxShares& shares) {
+    shares.amounts.DeleteAll();
+    shares.rates.DeleteAll();
+    if (document.GetInt64("ShippingCosts", 0) == 0 || document.GetInt("TaxRate", 0) == 1) return;
+    LTaxTables tables;
+    char label[kShortTextSize];
+    CollectLines(options, tax, currencyDigits, document, tables, label);
+    bool inclusive = tax.GetBool("TaxInclusive", 0);
+    int64_t ignored = 0;
+    DocumentComputeTaxAmounts(ignored, tables, inclusive, true);
+    LNamedValueList<int64_t> without;
+    for (auto* node = tables.amounts.GetHead(); node; node = node->next) without.Add(node->name.GetText(), node->value);
+    tables.amounts.DeleteAll();
+    AddShipping(tax, document, tables);
+    DocumentComputeTaxAmounts(ignored, tables, inclusive, true);
+    SharesBeyond(tables, without, shares);
 }
 
 bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,

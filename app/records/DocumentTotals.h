@@ -59,17 +59,25 @@ int64_t DocumentLineAmountAsCounted(const LRecord& options, const LRecord& tax, 
 void DocumentPriceFixedDiscountLine(const LRecord& options, const LRecord& tax, int currencyDigits,
                                     LRecord& document);
 
-// The tax a document's fixed-percentage discount line takes off each tax, as the line
-// tax column must show it to add up to the tax rows: per tax name ("TaxAmountName%d"),
-// the tax of its lines after the discount (shipping aside) less the lines' own
-// "Item%dVATAmount"s, which are taken before it. Empty for a document without such a
-// line, without tax, or with a combined tax on a line.
-struct LDiscountTaxShares {
+// What one part of a document without a line tax of its own takes off or adds to each
+// tax, for the line tax column to add up to the tax rows: per tax name (in the order of
+// the tax rows) the amount and the tax's percent.
+struct LTaxShares {
     LNamedValueList<int64_t> amounts;  // tax name -> the share, in the tax rows' order
     LNamedDoubleList rates;            // tax name -> its percent
 };
+// The fixed-percentage discount line's: the tax of the lines after the discount
+// (shipping aside) less the lines' own "Item%dVATAmount"s, which are taken before it.
+// Empty for a document without such a line, without tax, or with a combined tax on a
+// line.
 void DocumentDiscountLineTaxes(const LRecord& options, const LRecord& tax, int currencyDigits,
-                               const LRecord& document, LDiscountTaxShares& shares);
+                               const LRecord& document, LTaxShares& shares);
+// The shipping charge's (an invoice's "ShippingCosts" under "ShippingTaxName"): each
+// tax with the shipping less the same tax without it, so with the lines and the
+// discount line's shares the column adds up to the stored rows. Empty for a document
+// without shipping or without tax.
+void DocumentShippingTaxes(const LRecord& options, const LRecord& tax, int currencyDigits, const LRecord& document,
+                           LTaxShares& shares);
 
 // Adds delta to the customer's "Balance" under the record's lock; nothing (false) when
 // the customer has no record.

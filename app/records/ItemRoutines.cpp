@@ -68,8 +68,15 @@ bool DocumentRecurUpdatePrices(LProfile& profile, LDocumentRecord& profileDocume
     if (!profileDocument.record.GetBool("RecurUpdatePrices", 0)) return false;
     LRecordTable items;
     items.OpenFolder(profile.dataFolder, "Items");
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord options, tax;
+    misc.OpenRecord(options, "Options");
+    misc.OpenRecord(tax, "Tax");
+    int digits = profile.currencyFormat.currencyDecimals;
     bool changed = false;
     char code[kShortTextSize], key[64];
+    LRecord& record = profileDocument.record;
     for (int n = 0, count = profileDocument.GetItemCount(); n < count; n++) {
         profileDocument.GetItemCode(n, code);
         LRecord item;
@@ -77,19 +84,17 @@ bool DocumentRecurUpdatePrices(LProfile& profile, LDocumentRecord& profileDocume
         int64_t value = item.GetInt64("Value", 0);
         if (value == profileDocument.GetItemUnitValue(n)) continue;
         LFormatToChars(key, sizeof key, "Item%dUnitValue", n + 1);
-        profileDocument.record.SetInt64(key, value);
+        record.SetInt64(key, value);
+        // The line's tax goes with its price: a template's tax column and the discount
+        // line's tax shares read it.
+        LFormatToChars(key, sizeof key, "Item%dVATAmount", n + 1);
+        record.SetInt64(key, DocumentGetLineTotal(record, tax, options.GetBool("DontShowDiscountColumn", 1),
+                                                  tax.GetBool("TaxInclusive", 0), digits, n));
         changed = true;
     }
-    if (changed) {
-        LRecordTable misc;
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        LRecord options, tax;
-        misc.OpenRecord(options, "Options");
-        misc.OpenRecord(tax, "Tax");
-        // A document whose prices changed otherwise shows the old discount beside totals
-        // taken with the new one.
-        DocumentPriceFixedDiscountLine(options, tax, profile.currencyFormat.currencyDecimals, profileDocument.record);
-    }
+    // A document whose prices changed otherwise shows the old discount beside totals
+    // taken with the new one.
+    if (changed) DocumentPriceFixedDiscountLine(options, tax, digits, record);
     return changed;
 }
 

@@ -65,7 +65,7 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
             record.SetDouble(key, 1);
             q = 1;
         }
-        double discount = ParseNumber(format, *row.discount ? row.discount : "0");
+        double discount = ParsePercentNumber(format, row.discount);
         ItemKey(key, "Discount", line);
         record.SetDouble(key, discount);
 
@@ -111,7 +111,7 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
     } else {
         const LPostedItemRow& row = items.rows[static_cast<size_t>(items.discountRow)];
         int line = k++;
-        double percent = ParseNumber(format, *row.discount ? row.discount : "0");
+        double percent = ParsePercentNumber(format, row.discount);
         ItemKey(key, "Qty", line);
         record.SetDouble(key, 1);
         ItemKey(key, "Code", line);

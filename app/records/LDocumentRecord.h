@@ -34,7 +34,6 @@ public:
     virtual void SetFixedPercentageDiscountItem(int n);
     // The 0-based line; -2 when none is stored.
     virtual int GetFixedPercentageDiscountItem();
-    virtual void EmptyHook() {}
     virtual void GetItemVATPercentage(int n, char* out);
     // The digits of the stored amount alone: signs and separators are ignored.
     virtual int64_t GetItemVATAmount(int n);

@@ -1,6 +1,9 @@
 #include "app/records/MoneyPercent.h"
 
 #include <cmath>
+#include <vector>
+
+#include "framework/core/LPowerOfTen.h"
 
 namespace {
 
@@ -27,12 +30,6 @@ Decimal DecimalOf(double x) {
         finest = k;
     }
     return {std::llround(x * kPow10[finest]), finest};
-}
-
-Wide Pow10(int n) {
-    Wide p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
 }
 
 // Checked products: ok turns false for good once one overflows.
@@ -68,12 +65,35 @@ int64_t RoundedQuotient(Wide n, Wide d, bool ok) {
 
 }  // namespace
 
-int64_t PercentShareCut(int64_t amount, double percent) {
+void PercentSharesCut(const int64_t* amounts, int count, double percent, int64_t* shares) {
+    if (count <= 0) return;
     Decimal p = DecimalOf(percent);
+    Wide den = 100 * LPowerOfTen(p.places);
     bool ok = true;
-    Wide n = Mul(amount, p.digits, ok);
-    if (!ok) return Bound((amount < 0) != (p.digits < 0));
-    return Clamp(n / (100 * Pow10(p.places)));
+    std::vector<Wide> left(static_cast<size_t>(count));
+    Wide whole = 0, cut = 0;
+    for (int i = 0; i < count; i++) {
+        Wide n = Mul(amounts[i], p.digits, ok);
+        shares[i] = Clamp(n / den);
+        left[static_cast<size_t>(i)] = n % den;
+        whole = Add(whole, n, ok);
+        cut += shares[i];
+    }
+    // Beyond 128 bits each keeps its own cut: the range checks refuse such amounts.
+    if (!ok) return;
+    // What the parts' cuts lost together, in units: fewer than there are parts.
+    Wide lost = whole / den - cut;
+    while (lost != 0) {
+        int step = lost > 0 ? 1 : -1, most = -1;
+        for (int i = 0; i < count; i++) {
+            Wide r = left[static_cast<size_t>(i)] * step;
+            if (r > 0 && (most < 0 || r > left[static_cast<size_t>(most)] * step)) most = i;
+        }
+        if (most < 0) break;
+        shares[most] += step;
+        left[static_cast<size_t>(most)] = 0;
+        lost -= step;
+    }
 }
 
 int64_t PercentShareRounded(int64_t amount, double percent) {
@@ -81,7 +101,7 @@ int64_t PercentShareRounded(int64_t amount, double percent) {
     bool ok = true;
     Wide n = Mul(amount, p.digits, ok);
     if (!ok) return Bound((amount < 0) != (p.digits < 0));
-    return RoundedQuotient(n, 100 * Pow10(p.places), ok);
+    return RoundedQuotient(n, 100 * LPowerOfTen(p.places), ok);
 }
 
 int64_t LineAmountOf(int64_t unit, double quantity, double discount, int power) {
@@ -90,12 +110,12 @@ int64_t LineAmountOf(int64_t unit, double quantity, double discount, int power) 
     if (power > 18) power = 18;
     if (power < -18) power = -18;
     bool ok = true;
-    Wide whole = 100 * Pow10(d.places);
+    Wide whole = 100 * LPowerOfTen(d.places);
     Wide kept = whole - d.digits;
     Wide n = Mul(Mul(unit, q.digits, ok), kept, ok);
-    Wide den = Pow10(q.places) * whole;
-    if (power > 0) den = Mul(den, Pow10(power), ok);
-    if (power < 0) n = Mul(n, Pow10(-power), ok);
+    Wide den = LPowerOfTen(q.places) * whole;
+    if (power > 0) den = Mul(den, LPowerOfTen(power), ok);
+    if (power < 0) n = Mul(n, LPowerOfTen(-power), ok);
     bool negative = ((unit < 0) != (q.digits < 0)) != (kept < 0);
     if (!ok) return Bound(negative);
     return RoundedQuotient(n, den, ok);
@@ -110,8 +130,8 @@ void IncludedTaxes(int64_t price, const double* rates, int count, bool compound,
         if (r[i].places > places) places = r[i].places;
     }
     Wide scaled[8];
-    for (int i = 0; i < count; i++) scaled[i] = r[i].digits * Pow10(places - r[i].places);
-    Wide whole = 100 * Pow10(places);
+    for (int i = 0; i < count; i++) scaled[i] = r[i].digits * LPowerOfTen(places - r[i].places);
+    Wide whole = 100 * LPowerOfTen(places);
     bool ok = true;
     if (!compound) {
         Wide den = whole;

@@ -9,8 +9,11 @@
 // refuse such amounts before anything is stored.
 #include <cstdint>
 
-// What percent % of amount takes off, cut toward zero.
-int64_t PercentShareCut(int64_t amount, double percent);
+// percent % of the amounts' sum, cut toward zero, split over the amounts: each takes
+// its own share cut toward zero, and the units those cuts lost together go, one each,
+// to the amounts whose cut lost most (the earlier on a tie). The shares add up to the
+// whole exactly. Fills shares[0..count).
+void PercentSharesCut(const int64_t* amounts, int count, double percent, int64_t* shares);
 // percent % of amount, rounded half up (a tax charged on top of amount).
 int64_t PercentShareRounded(int64_t amount, double percent);
 

@@ -66,10 +66,3 @@ public:
 using LNamedDoubleList = LNamedValueList<double>;
 using LNamedPointerList = LNamedValueList<void*>;
 
-template <typename V>
-V* NamedValueListFind(const LNamedValueList<V>& list, const char* name, V* fallback) {
-    return list.Find(name, fallback);
-}
-inline void NamedPointerListSet(LNamedPointerList& list, const char* name, void* pointer) {
-    list.Set(name, pointer);
-}

@@ -18,6 +18,7 @@
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "app/records/RecordsUserSettings.h"
+#include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LStringShortTemplate.h"
 
@@ -232,10 +233,14 @@ void ClearReferencesIn(const char* dataFolder, const char* tableName, const char
     LRecord record;
     LRecordEnumerator* walk = table.EnumerateRecords(record);
     if (!walk) return;
-    char value[kShortTextSize];
+    LStringLongTemplate<char> value;
     while (record.IsBound()) {
-        record.GetString(key, "", value);
-        if (strcmp(value, number) == 0) record.SetString(key, "");
+        // A document made from several names them all: only this one goes.
+        record.GetLongString(key, "", value);
+        if (LCommaListContains(value.GetText(), number)) {
+            LCommaListRemove(value, number);
+            record.SetString(key, value.GetText() ? value.GetText() : "");
+        }
         walk->Next(record);
     }
     walk->DeleteThis();

@@ -62,9 +62,10 @@ void DocumentDraftCounterGiveBackIn(const LRecordTable& misc, int kind, const ch
 // when the draft was there and is gone.
 bool DocumentDiscardDraftIn(const char* dataFolder, int kind, const char* draftId);
 
-// Empties "OrderNumber" in every invoice that carries it.
+// Takes the order out of "OrderNumber" (a comma list of the orders an invoice was made
+// from) in every invoice that names it.
 void ClearOrderReferencesIn(const char* dataFolder, const char* orderNumber);
-// Empties "QuoteNumber" in every invoice and order that carries it.
+// The same with the quote and "QuoteNumber" of every invoice and order.
 void ClearQuoteReferencesIn(const char* dataFolder, const char* quoteNumber);
 
 // The same operations on the business data context and a document object.

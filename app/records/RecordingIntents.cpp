@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/records/BusinessList.h"
+#include "app/records/CreditNoteRoutines.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/Inventory.h"
 #include "app/records/InvoicePayments.h"
@@ -337,7 +338,9 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
     RecomputeCustomers(profile, intent, kind);
     draft.Reset();
     if (hasDraft && !intent.GetBool(kIntentKeepDraft, 0)) tables.drafts->DeleteRecord(draftId.c_str());
-    if (intent.GetBool(kIntentTakeStock, 0) && kind == "Invoice") {
+    // An invoice takes its goods out of stock; a credit note copied from one puts its own
+    // lines back.
+    if (intent.GetBool(kIntentTakeStock, 0) && (kind == "Invoice" || kind == "CreditNote")) {
         if (intent.GetBool(kIntentStockDone, 0)) return;
         if (intent.GetBool(kIntentStockStarted, 0)) {
             LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:",
@@ -350,7 +353,8 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
             stored.SetString(kIntentStockStarted, "1");
             return true;
         });
-        InvoiceApplyStock(profile, documentId.c_str());
+        if (kind == "Invoice") InvoiceApplyStock(profile, documentId.c_str());
+        else CreditNoteReturnStock(profile, documentId.c_str());
     }
 }
 
@@ -423,7 +427,7 @@ void LRecordingIntent::Finish() {
 bool RecordingRecordDraft(LProfile& profile, const LRecordTable* drafts, const char* kind, int kindCode,
                           bool (*assign)(LProfile&, LDocumentRecord&),
                           void (*moveBalance)(LProfile&, LDocumentRecord&), LDocumentRecord& document, char* id260,
-                          bool keepDraft) {
+                          bool keepDraft, bool (*moveStock)(LProfile&, const char*)) {
     if (!drafts || !id260 || !id260[0] || !drafts->RecordExists(id260)) return false;
     LRecord draft;
     if (!drafts->OpenRecord(draft, id260)) return false;
@@ -432,7 +436,9 @@ bool RecordingRecordDraft(LProfile& profile, const LRecordTable* drafts, const c
     document.record.CopyValuesFrom(draft);
     DocumentUnmarkWorkingDraft(document.record);
     LRecordingIntent intent;
-    if (!intent.BeginDocument(profile.dataFolder, kind, draft, keepDraft)) return false;
+    LRecord more;
+    more.SetInt(kIntentTakeStock, moveStock ? 1 : 0);
+    if (!intent.BeginDocument(profile.dataFolder, kind, draft, keepDraft, &more)) return false;
     if (!assign(profile, document)) {
         intent.Finish();
         return false;
@@ -451,6 +457,14 @@ bool RecordingRecordDraft(LProfile& profile, const LRecordTable* drafts, const c
         DocumentDraftCounterStepBack(profile, kindCode);
     }
     RecordingIntentStep("draft");
+    if (moveStock) {
+        // Stock cannot be recomputed from the documents: both ends of the move are
+        // noted so that a recovery never moves it twice.
+        intent.Note(kIntentStockStarted, "1");
+        moveStock(profile, id260);
+        RecordingIntentStep("stock");
+        intent.Note(kIntentStockDone, "1");
+    }
     intent.Finish();
     return true;
 }

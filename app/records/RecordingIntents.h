@@ -27,10 +27,11 @@
 // - A payment of the document noted ("Invoices", a cash sale's): the paid amounts of
 //   the invoices named are summed again from the payments before the balance.
 // - The draft: deleted unless the recording kept it, once the document is complete.
-// - Stock: taken out when the intent shows it was not started; left as it is (and
-//   logged) when started but not noted done, since items may already have moved. Stock
-//   moves at most once. A change of a recorded document that was to move stock and was
-//   not noted done is logged for the user to check: the old lines are gone.
+// - Stock: taken out (an invoice) or put back (a credit note copied from an invoice)
+//   when the intent shows it was not started; left as it is (and logged) when started
+//   but not noted done, since items may already have moved. Stock moves at most once.
+//   A change of a recorded document that was to move stock and was not noted done is
+//   logged for the user to check: the old lines are gone.
 // - A recurring profile's claim ("Recurring", "RecurDate"): finished once the document
 //   stands, "RecurLast" moving to the run's date unless it already did; undone with the
 //   document (the period stays due and the next run makes it once).
@@ -129,14 +130,16 @@ void RecordingIntentNameCustomers(LRecord& planned, const std::vector<std::strin
 
 // Records the draft id260 of drafts under a number from assign, the draft going
 // unless keepDraft, under an intent of kind: an order or a quote (moveBalance null) or a
-// credit note (moveBalance moves its customer once the document stands). document
-// receives the recorded document, id260 its number. False when nothing was recorded.
+// credit note (moveBalance moves its customer once the document stands; moveStock, when
+// given, returns its lines to stock, once, the intent noting both ends as an invoice's
+// recording does). document receives the recorded document, id260 its number. False
+// when nothing was recorded.
 class LDocumentRecord;
 class LRecordTable;
 bool RecordingRecordDraft(LProfile& profile, const LRecordTable* drafts, const char* kind, int kindCode,
                           bool (*assign)(LProfile&, LDocumentRecord&),
                           void (*moveBalance)(LProfile&, LDocumentRecord&), LDocumentRecord& document, char* id260,
-                          bool keepDraft);
+                          bool keepDraft, bool (*moveStock)(LProfile&, const char*) = nullptr);
 
 // The digest recovery finds a recorded document by: the draft's values but "IsDraft".
 void RecordingIntentDigest(const LRecord& document, char out[33]);

@@ -36,8 +36,10 @@ bool StartsWith(const char* text, const char* prefix) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The sign and digits of a typed number; kNotANumber when anything but blanks around it,
-// one sign in front, the group separator after a whole digit, one decimal mark and
-// (with a symbol) the currency symbol once at either end stands in the text.
+// one sign in front, the group separator between groups of three whole digits, one
+// decimal mark and (with a symbol) the currency symbol once at either end stands in the
+// text. "1,500" is 1500; "1,5" and "1,50" are slips (or another country's decimal
+// comma), never 15 or 150; the business's own separators decide which is which.
 LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* symbol, Parts& parts) {
     char plain[kTextBytes];
     TypedTextToHalfWidth(text, plain);
@@ -63,15 +65,24 @@ LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* sy
     }
     const char* group = format.groupSeparator;
     const char* decimal = format.decimalSeparator[0] ? format.decimalSeparator : ".";
-    bool inFraction = false;
+    bool inFraction = false, grouped = false;
+    size_t run = 0;  // whole digits since the last group separator
     while (p < end) {
         if (*p >= '0' && *p <= '9') {
-            if (inFraction) parts.fraction[parts.fractionCount++] = *p;
-            else parts.whole[parts.wholeCount++] = *p;
+            if (inFraction) {
+                parts.fraction[parts.fractionCount++] = *p;
+            } else {
+                parts.whole[parts.wholeCount++] = *p;
+                run++;
+            }
             p++;
-        } else if (!inFraction && parts.wholeCount > 0 && StartsWith(p, group)) {
+        } else if (!inFraction && StartsWith(p, group)) {
             // Tried before the decimal mark: a "." grouping thousands is no decimal mark
-            // for a business whose decimal symbol is a comma.
+            // for a business whose decimal symbol is a comma. The first group holds one
+            // to three digits, every later one three.
+            if (grouped ? run != 3 : (run < 1 || run > 3)) return LTypedRead::kNotANumber;
+            grouped = true;
+            run = 0;
             p += strlen(group);
         } else if (!inFraction && StartsWith(p, decimal)) {
             p += strlen(decimal);
@@ -83,6 +94,7 @@ LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* sy
             break;
         }
     }
+    if (grouped && run != 3) return LTypedRead::kNotANumber;
     while (p < end && IsBlank(*p)) p++;
     if (!symbolSeen && p < end && StartsWith(p, symbol)) p += strlen(symbol);
     if (p != end || parts.wholeCount + parts.fractionCount == 0) return LTypedRead::kNotANumber;

@@ -51,15 +51,17 @@ void AddTaxRows(ReportTable& table, LProfile* business, const SummaryTaxRows& ta
     }
 }
 
-// One row per tax under the percentage discount line, holding in the printed columns
-// only the tax's name, percent and share, and the caption as its description.
-void AddDiscountTaxShareRows(ReportTable& table, LDocumentRecord& document, const int* kinds, LProfile* business,
-                             bool subRows) {
+// One row per tax share (under the percentage discount line, or after the lines for
+// the shipping), holding in the printed columns only the tax's name, percent and share,
+// and the caption as its description. Its cells stay on one line.
+void AddTaxShareRows(ReportTable& table, const std::vector<TaxShareRow>& shares, const int* kinds,
+                     LProfile* business, bool subRows) {
     int kindCount = PrintedKindCount(kinds);
-    for (const DiscountTaxShareRow& share : CollectDiscountTaxShareRows(business, document)) {
+    for (const TaxShareRow& share : shares) {
         char amount[kShortTextSize];
         FormatAmount(business, share.amount, amount, "");
         ReportRow* row = ReportAddRow(table, 0, kRowNormal, 0, 0, false);
+        row->oneLine = true;
         for (int k = 0; k < kindCount; k++) {
             switch (kinds[k]) {
                 case kColumnDescription: ReportRowAddCell(row, share.caption); break;
@@ -73,25 +75,40 @@ void AddDiscountTaxShareRows(ReportTable& table, LDocumentRecord& document, cons
     }
 }
 
-}  // namespace
-
-std::vector<DiscountTaxShareRow> CollectDiscountTaxShareRows(LProfile* business, LDocumentRecord& document) {
-    std::vector<DiscountTaxShareRow> rows;
-    if (!business || document.GetFixedPercentageDiscountItem() < 0) return rows;
+// The rows of the shares that collect finds in document, each captioned by format with
+// the tax's percent; none without a business.
+using CollectShares = void (*)(const LRecord& options, const LRecord& tax, int currencyDigits,
+                               const LRecord& document, LTaxShares& shares);
+std::vector<TaxShareRow> ShareRows(LProfile* business, LDocumentRecord& document, CollectShares collect,
+                                   const char* captionFormat) {
+    std::vector<TaxShareRow> rows;
+    if (!business) return rows;
     LRecord options, tax;
     ReadMisc(business, "Options", options);
     ReadMisc(business, "Tax", tax);
-    LDiscountTaxShares shares;
-    DocumentDiscountLineTaxes(options, tax, CurrencyDigits(business), document.record, shares);
+    LTaxShares shares;
+    collect(options, tax, CurrencyDigits(business), document.record, shares);
     for (auto* node = shares.amounts.GetHead(); node; node = node->next) {
-        DiscountTaxShareRow row{};
+        TaxShareRow row{};
         snprintf(row.name, sizeof row.name, "%s", node->name.GetText());
         FormatPercent(*business, row.rate, shares.rates.Get(row.name, 0));
-        LFormatTo260(row.caption, "割引分 %s対象", row.rate);
+        LFormatTo260(row.caption, captionFormat, row.rate);
         row.amount = node->value;
         rows.push_back(row);
     }
     return rows;
+}
+
+}  // namespace
+
+std::vector<TaxShareRow> CollectDiscountTaxShareRows(LProfile* business, LDocumentRecord& document) {
+    if (document.GetFixedPercentageDiscountItem() < 0) return {};
+    return ShareRows(business, document, DocumentDiscountLineTaxes, "割引分 %s対象");
+}
+
+std::vector<TaxShareRow> CollectShippingTaxShareRows(LProfile* business, LDocumentRecord& document) {
+    if (document.record.GetInt64("ShippingCosts", 0) == 0) return {};
+    return ShareRows(business, document, DocumentShippingTaxes, "送料分 %s対象");
 }
 
 int64_t ItemRowTaxAmount(LDocumentRecord& document, int line) {
@@ -194,7 +211,7 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
             }
         }
         if (n == fixedLine && PrintedKindsContain(kinds, kColumnTaxAmount))
-            AddDiscountTaxShareRows(table, document, kinds, business, subRows);
+            AddTaxShareRows(table, CollectDiscountTaxShareRows(business, document), kinds, business, subRows);
         if (!subRows) continue;
         for (int k = 0; k < kindCount; k++) {
             char text[kShortTextSize * 2];
@@ -209,6 +226,9 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
             }
         }
     }
+    // Taxed shipping adds to a tax row that no line carries: its share follows the lines.
+    if (PrintedKindsContain(kinds, kColumnTaxAmount))
+        AddTaxShareRows(table, CollectShippingTaxShareRows(business, document), kinds, business, subRows);
 }
 
 void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business, bool withPayments) {

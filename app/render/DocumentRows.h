@@ -23,17 +23,21 @@ int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits
 // gives, so a returned line's tax prints negative and its column adds up.
 int64_t ItemRowTaxAmount(LDocumentRecord& document, int line);
 
-// What a percentage discount line takes off each tax, for the rows the line tax column
-// shows under that line so the column adds up to the tax rows: the tax's name, its
-// percent, a caption for the description and the (negative) amount. Empty without
-// such a line or without a business.
-struct DiscountTaxShareRow {
+// What a part of the document without a tax of its own takes off or adds to each tax,
+// for the rows the line tax column shows for it so the column adds up to the tax rows:
+// the tax's name, its percent, a caption for the description and the amount.
+// CollectDiscountTaxShareRows: the percentage discount line's ("割引分 10%対象",
+// negative), shown under that line; CollectShippingTaxShareRows: the shipping charge's
+// ("送料分 10%対象"), shown after the lines. Empty without such a part or without a
+// business.
+struct TaxShareRow {
     char name[260];
     char rate[260];
     char caption[260];
     int64_t amount;
 };
-std::vector<DiscountTaxShareRow> CollectDiscountTaxShareRows(LProfile* business, LDocumentRecord& document);
+std::vector<TaxShareRow> CollectDiscountTaxShareRows(LProfile* business, LDocumentRecord& document);
+std::vector<TaxShareRow> CollectShippingTaxShareRows(LProfile* business, LDocumentRecord& document);
 
 // Appends one row per document line (and, with subRows, the small receipt's discount
 // and tax rows under it). kinds ends with kColumnEnd.

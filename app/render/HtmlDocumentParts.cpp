@@ -92,12 +92,13 @@ void LineTaxRateText(LProfile& profile, LDocumentRecord& invoice, int line, bool
     }
 }
 
-// One row per tax under the percentage discount line: its caption as the description,
-// the tax's percent or name and its share in the tax column, the other cells empty.
-void WriteDiscountTaxRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemColumns& col,
-                          const LRecord& options, const char* colourText, Text& html, Text* text) {
+// One row per tax share (under the percentage discount line, after the lines for the
+// shipping): its caption as the description, the tax's percent or name and its share
+// in the tax column, the other cells empty.
+void WriteTaxShareRows(LProfile& profile, const std::vector<TaxShareRow>& shares, const LHtmlItemColumns& col,
+                       const LRecord& options, const char* colourText, Text& html, Text* text) {
     bool parentheses = options.GetBool("UseParenthesesForNegative", 0);
-    for (const DiscountTaxShareRow& share : CollectDiscountTaxShareRows(&profile, invoice)) {
+    for (const TaxShareRow& share : shares) {
         char amount[260];
         profile.currencyFormat.FormatAmount(share.amount, amount, "", parentheses && share.amount < 0);
         html.Append("<tr><td style=\"border-left: 1px solid; border-right: 1px solid; border-top: none; "
@@ -235,8 +236,12 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
         html.Append("</td></tr>\r\n");
         Plain(text, cell, "\r\n");
         Plain(text, description.GetText(), "\r\n\r\n");
-        if (fixed && col.taxAmount) WriteDiscountTaxRows(profile, invoice, col, options, colourText, html, text);
+        if (fixed && col.taxAmount)
+            WriteTaxShareRows(profile, CollectDiscountTaxShareRows(&profile, invoice), col, options, colourText, html,
+                              text);
     }
+    if (col.taxAmount)
+        WriteTaxShareRows(profile, CollectShippingTaxShareRows(&profile, invoice), col, options, colourText, html, text);
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
         for (const ReportCell* cell = row->cells; cell && i < kMaxPrintedKinds && kinds[i] != kColumnEnd;
              cell = cell->next, i++) {
             int kind = kinds[i];
-            if (kind < 0 || kind > 8 || kind == kColumnDescription) continue;
+            // Descriptions wrap between words; only a caption kept on one line counts.
+            if (kind < 0 || kind > 8 || (kind == kColumnDescription && !row->oneLine)) continue;
             widest[kind] = std::max(widest[kind], MeasureTextWidth(canvas, cell->text.GetText()));
         }
     }
@@ -125,7 +126,8 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
         // wraps between words, gives up the room first.
         bool number = kind == kColumnQuantity || kind == kColumnUnitPrice || kind == kColumnTaxAmount ||
                       kind == kColumnTotal;
-        if (number && chars * rowDigit <= widest[kind]) chars = widest[kind] / rowDigit + 2;
+        bool oneLine = number || kind == kColumnDescription;
+        if (oneLine && chars * rowDigit <= widest[kind]) chars = widest[kind] / rowDigit + 2;
         columns[i].width = std::max(columns[i].width, chars);
     }
     canvas->SetFont(previous);
@@ -138,9 +140,10 @@ namespace {
 constexpr int kMinDescriptionDigits = 10;
 
 // Each column's widest one-line cell (in its row's font) or title (in the heading
-// font), plus one unit against rounding: below it the column's text wraps.
+// font), plus one unit against rounding: below it the column's text wraps. kept gets
+// the widest cell of the rows kept on one line (plus the unit), 0 without such cells.
 void MeasureContent(LayoutCanvas* canvas, const ReportTable& table, const TableFonts& fonts, int n,
-                    int64_t* content, int64_t* titles = nullptr) {
+                    int64_t* content, int64_t* titles = nullptr, int64_t* kept = nullptr) {
     LayoutFont previous = canvas->GetFont();
     canvas->SetFont(fonts.heading);
     for (int i = 0; i < n; i++) content[i] = MeasureTextWidth(canvas, table.columns[i].title);
@@ -152,7 +155,9 @@ void MeasureContent(LayoutCanvas* canvas, const ReportTable& table, const TableF
         canvas->SetFont(fonts.ForRow(row->style));
         for (int i = 0; i < n; i++) {
             CellText(row, i, n, text);
-            content[i] = std::max<int64_t>(content[i], MeasureTextWidth(canvas, text.GetText()));
+            int64_t width = MeasureTextWidth(canvas, text.GetText());
+            content[i] = std::max(content[i], width);
+            if (kept && row->oneLine && text.GetText()[0]) kept[i] = std::max(kept[i], width + 1);
         }
     }
     for (int i = 0; i < n; i++) content[i] += 1;
@@ -246,9 +251,10 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
         // padding; the description, down to its minimum; the other columns down to
         // their contents; the padding; the text columns down to their titles, then
         // further; at last all columns alike, their texts wrapping inside their cells.
-        int64_t content[kMaxColumnGeometry] = {}, titles[kMaxColumnGeometry] = {}, floors[kMaxColumnGeometry] = {};
+        int64_t content[kMaxColumnGeometry] = {}, titles[kMaxColumnGeometry] = {}, floors[kMaxColumnGeometry] = {},
+                kept[kMaxColumnGeometry] = {};
         bool descriptions[kMaxColumnGeometry] = {}, others[kMaxColumnGeometry] = {}, all[kMaxColumnGeometry] = {};
-        MeasureContent(canvas, table, fonts, n, content, titles);
+        MeasureContent(canvas, table, fonts, n, content, titles, kept);
         int64_t over = -free;
         auto shrinkPadding = [&](int64_t floor) {
             if (over <= 0 || padding <= floor) return;
@@ -261,7 +267,7 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
             descriptions[i] = columns[i].expandable;
             others[i] = !descriptions[i];
             all[i] = true;
-            floors[i] = std::min<int64_t>(widths[i], int64_t(digit) * kMinDescriptionDigits);
+            floors[i] = std::min<int64_t>(widths[i], std::max(int64_t(digit) * kMinDescriptionDigits, kept[i]));
         }
         over -= ShrinkColumns(widths, floors, descriptions, n, over);
         for (int i = 0; i < n; i++) floors[i] = std::min(widths[i], content[i]);
@@ -270,7 +276,7 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
         // Texts wrap before amounts (the right-aligned columns) do, and their cells
         // before their titles.
         for (int i = 0; i < n; i++) {
-            floors[i] = std::min<int64_t>(widths[i], std::max<int64_t>(titles[i], digit));
+            floors[i] = std::min<int64_t>(widths[i], std::max({titles[i], int64_t(digit), kept[i]}));
             others[i] = columns[i].alignment != 1 && !NumberColumn(table, i, n);
         }
         over -= ShrinkColumns(widths, floors, others, n, over);

@@ -44,6 +44,9 @@ struct ReportRow {
     bool underlineLastColumn = false;
     // Text colour in the report view: 0 default, 1 dark red, 2 dark green.
     int colour = 0;
+    // The row's cells are short captions kept on one line: the table is laid out wide
+    // enough for them, also in a column whose texts otherwise wrap.
+    bool oneLine = false;
     ReportCell* cells = nullptr;
     ReportCell* lastCell = nullptr;
     int cellCount = 0;

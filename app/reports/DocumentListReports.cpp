@@ -104,15 +104,16 @@ LInvoicesReport::LInvoicesReport(LProfile* profile, const ReportPeriod* period, 
 void LInvoicesReport::Build() {
     table.rowCount = 0;
     bool parentheses = ReadUseParentheses();
-    int64_t amountSum = 0, taxSum = 0;
+    int64_t amountSum = 0, taxSum = 0, shippingSum = 0;
     LInvoiceRecord invoice;
     ForEachListedRecord("Invoices", invoice.record, [&](LRecord& record, const char* date, const char* customer) {
         char salesPerson[kReportTextSize];
         ReportGetText(record, "SalesPerson", salesPerson);
         int64_t total = record.GetInt64("Total", 0);
         int64_t tax = ReportDocumentTaxSum(record);
+        int64_t shippingCosts = record.GetInt64("ShippingCosts", 0);
         char shipping[kReportTextSize], taxText[kReportTextSize], totalText[kReportTextSize];
-        FormatAmount(record.GetInt64("ShippingCosts", 0), shipping, parentheses);
+        FormatAmount(shippingCosts, shipping, parentheses);
         FormatAmount(tax, taxText, parentheses);
         FormatAmount(total, totalText, parentheses);
         const char* state = PaymentStatusText(ReportInvoicePaymentStatus(invoice));
@@ -120,13 +121,16 @@ void LInvoicesReport::Build() {
         table.rowCount++;
         amountSum += total;
         taxSum += tax;
+        shippingSum += shippingCosts;
     });
     SortRows(ascending);
-    char taxText[kReportTextSize], amountText[kReportTextSize];
+    char shippingText[kReportTextSize], taxText[kReportTextSize], amountText[kReportTextSize];
+    FormatAmount(shippingSum, shippingText, parentheses);
     FormatAmount(taxSum, taxText, parentheses);
     FormatAmount(amountSum, amountText, parentheses);
-    ReportRow* total = AddRowOf(kRowTotal, "合計", "", "", "", "", "", taxText, amountText);
-    SetColumnStyles(total, 6, 7, kReportRuleAbove);
+    // Every money column adds up under its rule, shipping's too.
+    ReportRow* total = AddRowOf(kRowTotal, "合計", "", "", "", "", shippingText, taxText, amountText);
+    SetColumnStyles(total, 5, 7, kReportRuleAbove);
     SetSummaryCount(1, "請求書数：", table.rowCount);
     SetSummaryAmount(2, "合計：", amountSum, parentheses);
 }

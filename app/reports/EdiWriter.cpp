@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "framework/core/LDate.h"
+#include "framework/core/LPowerOfTen.h"
 
 namespace {
 // One segment: elements joined by "*", empty trailing elements dropped.
@@ -103,8 +104,7 @@ void EdiFormatUnitValue(int64_t value, int digits, char* out) {
     uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
     if (digits < 0) digits = 0;
     if (digits > 18) digits = 18;
-    uint64_t scale = 1;
-    for (int i = 0; i < digits; i++) scale *= 10;
+    uint64_t scale = LPowerOfTen(digits);
     char fraction[24];
     snprintf(fraction, sizeof fraction, "%0*" PRIu64, digits, digits ? magnitude % scale : 0);
     if (!digits) fraction[0] = 0;

@@ -18,6 +18,7 @@
 #include "app/reports/ReportNameTotal.h"
 #include "app/reports/ReportPeriod.h"
 #include "app/reports/ReportRecords.h"
+#include "framework/core/LPowerOfTen.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ const ReportColumn kCustomerColumns[] = {
     {"支払い期日", 11, 2, false}, {"直近の請求書", 12, 0, false}, {"電話番号", 12, 0, false},
     {nullptr, -1, 4, false},
 };
-
-int64_t PowerOfTen(int digits) {
-    int64_t scale = 1;
-    for (int i = 0; i < digits && i < 18; i++) scale *= 10;
-    return scale;
-}
 
 int ResolveDigits(int digits, const LProfile& profile) {
     return digits < 0 ? profile.currencyFormat.currencyDecimals : digits;
@@ -136,7 +131,7 @@ void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const cha
 
 double ReportUnitPrice(int64_t unitValue, int digits) {
     if (digits <= 0) return double(unitValue);
-    int64_t scale = PowerOfTen(digits);
+    int64_t scale = LPowerOfTen(digits);
     return double(unitValue / scale) + double(unitValue % scale) / double(scale);
 }
 
@@ -271,7 +266,7 @@ void LInventoryReport::Build() {
     SortRows(ascending);
     char quantity[kReportTextSize], value[kReportTextSize];
     FormatQuantity(quantitySum, quantity);
-    int64_t scale = PowerOfTen(Profile().currencyFormat.currencyDecimals);
+    int64_t scale = LPowerOfTen(Profile().currencyFormat.currencyDecimals);
     // Rounded half away from zero: adding 0.5 and truncating would show a negative
     // stock value one minor unit too high.
     FormatAmount(int64_t(std::llround(valueSum * double(scale))), value, false);

@@ -37,7 +37,6 @@ public:
     // Reads the business's tables and fills the rows, count and summary pairs. Once per
     // object.
     virtual void Build() = 0;
-    virtual bool IsReport() const { return true; }
 
     // Sets the style of cell n (0-based) of the row; nothing when it has fewer cells.
     static void SetColumnStyle(ReportRow* row, int n, int style);

@@ -130,17 +130,22 @@ void LLogoOptionsPage::ShowStoredAgain() {
 
 void LLogoOptionsPage::ShowHeightForUnit() {
     double minimum = Millimetres() ? 0.1 * kMmPerInch : 0.1, maximum = Millimetres() ? 3.0 * kMmPerInch : 3.0;
-    if (!m_height || minimum != m_minimum || maximum != m_maximum) {
-        if (m_height) {
-            m_height->Destroy();
-            delete m_height;
-        }
-        m_minimum = minimum;
-        m_maximum = maximum;
-        m_shownInMillimetres = Millimetres();
-        m_height = new LDecimalInputControl(kLogoHeightId, minimum, maximum, 2);
-        if (!m_height->Attach(this)) return;
+    if (m_height && minimum == m_minimum && maximum == m_maximum) {
+        // The same unit: what the user typed stays, a refused text included.
+        PlaceHeightInput();
+        return;
     }
+    if (m_height) {
+        m_height->Destroy();
+        delete m_height;
+    }
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_shownInMillimetres = Millimetres();
+    m_height = new LDecimalInputControl(kLogoHeightId, minimum, maximum, 2);
+    // The height is typed and shown with the business's decimal symbol.
+    if (business) m_height->SetDecimalMark(business->currencyFormat.decimalSeparator[0]);
+    if (!m_height->Attach(this)) return;
     PlaceHeightInput();
     m_height->SetValueAndNotify(Millimetres() ? m_logoHeight * kMmPerInch : m_logoHeight);
 }
@@ -215,6 +220,10 @@ void LLogoOptionsPage::OnCommand(int id, int extraDetail) {
 
 bool LLogoOptionsPage::OnOK() {
     if (!business) return true;
+    // A height that is no number of the range is refused before anything is stored.
+    double shown = 0;
+    if (m_height && !m_height->TakeValue(shown)) return false;
+    double inches = !m_height ? m_logoHeight : m_shownInMillimetres ? shown / kMmPerInch : shown;
     LStringLongTemplate<char> text;
     GetControlTextLong(kLogoFileId, text);
     TrimPageText(text);
@@ -236,7 +245,7 @@ bool LLogoOptionsPage::OnOK() {
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     char height[64];
-    snprintf(height, sizeof height, "%.6f", HeightInches());
+    snprintf(height, sizeof height, "%.6f", inches);
     misc.UpdateRecordWith("Invoice", [&](LRecord& settings) {
         settings.SetString("LogoHeight", height);
         return true;

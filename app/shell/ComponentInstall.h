@@ -8,7 +8,5 @@
 // is "libunrarx64.dylib"), which must exist afterwards. The archive is deleted when
 // asked.
 int ComponentInstallInto(const char* componentsFolder, const char* name, const char* archive, bool deleteArchive);
-// Into the program's Components folder.
-int ComponentInstall(const char* name, const char* archive, bool deleteArchive);
 // The shell's seam: the component named by the archive's file name, the archive kept.
 bool InstallComponentArchive(const char* archive, const char* componentsFolder);

@@ -30,7 +30,7 @@ LWebListRow* CreditNoteListAddRows(LDocumentListRowsRequest& asked, LDocumentLis
     if (!asked.phone) {
         row->AddNumericColumn(2);
         LStringLongTemplate<char> invoices;
-        CreditNoteGetInvoiceNumbers(copy, invoices, asked.business);
+        CreditNoteShownInvoices(copy, invoices, asked.business);
         row->AddTextCell(invoices.GetText(), invoices.GetText());
     }
     DocumentListAddCustomerCell(*row, note.customer);

@@ -126,7 +126,7 @@ void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& 
         LRecord copy;
         copy.CopyValuesFrom(note.record);
         LStringLongTemplate<char> invoices;
-        CreditNoteGetInvoiceNumbers(copy, invoices, business);
+        CreditNoteShownInvoices(copy, invoices, business);
         SetSelectText(kCreditNoteInvoiceId, invoices.GetText());
     }
 }

@@ -39,6 +39,10 @@
 namespace {
 
 const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
+// Shipping's own words, as the page's script says them: not those of an item's price.
+constexpr const char* kWebShippingNotAnAmount =
+    "正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。";
+constexpr const char* kWebShippingNegative = "負の数を送料に使用することはできません。";
 
 bool RecordInvoice(LProfile& profile, char* id260, bool moveStock) {
     return InvoiceRecordWorkingDraft(profile, id260, nullptr, -1, moveStock) == LRecordOutcome::kDone;
@@ -65,8 +69,12 @@ bool LInvoicePropPage::ValidateTermsAndShipping(LProfile& business, bool draft) 
     }
     // Shipping is charged, never paid out: a negative cost would lower the total unseen.
     // A draft may leave it empty for now.
-    if ((read != LTypedRead::kOk && !(draft && read == LTypedRead::kEmpty)) || shipping < 0) {
-        SetError(kInvoiceShippingId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
+    if (read != LTypedRead::kOk && !(draft && read == LTypedRead::kEmpty)) {
+        SetError(kInvoiceShippingId, kWebShippingNotAnAmount);
+        return false;
+    }
+    if (shipping < 0) {
+        SetError(kInvoiceShippingId, kWebShippingNegative);
         return false;
     }
     return true;

@@ -13,5 +13,4 @@ public:
     // The framework's check (rate limit, password, failures counted) and an enabled
     // account.
     bool CheckLogon(const char* email, const char* password) override;
-    bool Logon(const char* email, const char* password) { return CheckLogon(email, password); }
 };

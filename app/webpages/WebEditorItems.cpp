@@ -89,7 +89,7 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
         facts.quantity = ParseNumber(business, row.quantity);
         int digits = 0;
         facts.unitValue = *row.unitValue ? ParseMoney(business, row.unitValue, digits) : 0;
-        facts.discount = ParseNumber(business, row.discount);
+        facts.discount = ParsePercentNumber(business.currencyFormat, row.discount);
         // A code cut to fit the buffer is too long as typed.
         if (strlen(row.code) >= kShortTextSize) facts.code = row.code;
         // The browser shows the line break of the stock message as one.

@@ -47,7 +47,11 @@ LWindow* LCocoaFindOwnerWindow(LCocoaView* view) {
 LCocoaView* LCocoaFindCommandTarget(LCocoaView* view) {
     if (!view) return nullptr;
     if (LCocoaView* routing = LAssociatedData::GetDataDirect(view, &kLAssociationRouting)) return routing;
-    for (LCocoaView* v = view->Superview(); v; v = v->Superview())
+    for (LCocoaView* v = view->Superview(); v; v = v->Superview()) {
         if (LCocoaViewWindow(v)) return v;
+        // The content view of a window whose handler went: the action is dropped there,
+        // never handed to the window around it.
+        if (v->IsWindowView()) return nullptr;
+    }
     return nullptr;
 }

@@ -21,7 +21,6 @@ public:
     LButtonImagePosition ImagePosition() const { return m_imagePosition; }
     // "\r" makes the default button, Escape the cancel button.
     void SetKeyEquivalent(const char* key);
-    const char* KeyEquivalent() const { return m_keyEquivalent; }
 
     void SetCommand(LButtonCommand which, int command);
     bool IsDropDown() const { return m_dropDown; }
@@ -37,7 +36,6 @@ public:
     // painter draws the button instead of the toolkit (null: the toolkit again); the
     // painter must outlive the button or be taken back first.
     void SetCustomDraw(LCoolButtonContainer* painter);
-    bool IsCustomDraw() const { return m_painter != nullptr; }
 
     int GetState() const override;
     void SetState(int state) override;

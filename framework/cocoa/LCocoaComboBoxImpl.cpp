@@ -80,7 +80,6 @@ LCocoaComboBoxImpl* LCocoaComboBoxImpl::Create(const LControlRequest& request, L
 
     GtkWidget* arrow = nullptr;
     gtk_container_forall(GTK_CONTAINER(combo), FindToggleButton, &arrow);
-    box->m_arrow = arrow;
     if (arrow) {
         gtk_style_context_add_provider(gtk_widget_get_style_context(arrow), GTK_STYLE_PROVIDER(ArrowStyle()),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

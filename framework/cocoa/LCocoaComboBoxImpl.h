@@ -30,9 +30,7 @@ public:
     LCocoaComboBoxManager* GetManager() const { return m_manager.get(); }
     // Digits only (LCocoaComboBoxNumberFormatter).
     void SetIsNumeric(bool numeric);
-    bool IsNumeric() const { return m_numeric; }
     GtkWidget* GetEntry() const { return FocusWidget(); }
-    GtkWidget* GetArrowButton() const { return m_arrow; }
 
     // LComboBoxView
     void ReloadData() override;
@@ -58,7 +56,6 @@ private:
 
     LWindow* m_window;
     std::unique_ptr<LCocoaComboBoxManager> m_manager;
-    GtkWidget* m_arrow = nullptr;
     struct _GtkListStore* m_store = nullptr;
     int m_selectedRow = -1;
     bool m_extended = false;

@@ -14,7 +14,6 @@ public:
 
     // Binds the painted control to the window once the view sits in it.
     void Attach(LWindow* window);
-    LCommandLinkButton* GetCmdLinkBtn() const { return m_button; }
     // Preferred size in pixels.
     void Measure(int* width, int* height) const;
 

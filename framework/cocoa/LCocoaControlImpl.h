@@ -49,7 +49,6 @@ public:
     void SetEditFilter(LEditControlFilterFn filter, LWindow* window);
     // Track bars: the value in a tip under the knob while the user drags it.
     void SetShowValueTip(bool show) { m_showValueTip = show; }
-    bool IsTracking() const { return m_tracking; }
     // The text changed (by the user or the program) since creation.
     virtual bool IsTextChanged() const { return m_textChanged; }
     void SetTextChanged(bool changed) { m_textChanged = changed; }

@@ -20,12 +20,9 @@ public:
 
     static LCocoaDropDownButton* FromWidget(GtkWidget* widget);
     GtkWidget* Widget() const { return m_widget; }
-    void SetWholeType() { m_wholeType = true; }
-    bool IsWholeType() const { return m_wholeType; }
     void UpdateColors();
     // Loads the icon and makes its normal, highlighted and disabled copies.
     void SetIconID(int id);
-    int GetIconID() const { return m_iconId; }
     int GetDropDownCommand() const { return m_dropDownCommand; }
     void SetDropDownCommand(int command) { m_dropDownCommand = command; }
     bool IsSplitTypeArrowClicked() const { return m_arrowClicked; }

@@ -49,7 +49,6 @@ public:
     void SetInt(int value);
     int GetInt() const;
     void SetMaximumTextLength(uint64_t length) override;
-    uint64_t GetMaximumTextLength() const { return m_maximumLength; }
     void SetReadonly(bool readOnly);
     bool IsTextChanged() const override { return m_textChanged; }
     void SetTextChanged(bool changed) { m_textChanged = changed; }
@@ -77,7 +76,6 @@ public:
     void SetLimitCommand(int command) { m_limitCommand = command; }
     void SetClickCommand(int command) { m_clickCommand = command; }
     void SetDoubleClickCommand(int command) { m_doubleClickCommand = command; }
-    bool IsRichText() const { return m_richText; }
 
     // --- rich text (LCocoaEditViewRichText.cpp). An empty range changes what the next
     // typed text gets; a non-empty one changes the text and can be undone (the font

@@ -19,7 +19,6 @@ public:
     const char* GetURL() const { return m_url.GetText() ? m_url.GetText() : ""; }
     void SetColor(double red, double green, double blue);
     void GetColor(double* red, double* green, double* blue) const;
-    void SetUnderLine(bool underline) { m_underline = underline; }
     // A change of state gives the link the default blue (enabled) or the disabled grey,
     // replacing a colour the program set, and the hand cursor only while enabled.
     void SetEnabled(bool enabled) override;

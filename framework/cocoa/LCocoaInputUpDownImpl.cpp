@@ -14,8 +14,6 @@
 #include "framework/gui/LSendCommandToWindow.h"
 #include "framework/gui/LWindow.h"
 
-const char LCocoaInputUpDownImpl::kRangeMessage[] = "%0.*f～%0.*fの間の数字を入力してください";
-
 namespace {
 constexpr double kStepperWidth = 13;
 constexpr double kGap = 3;
@@ -111,7 +109,7 @@ double LCocoaInputUpDownImpl::GetStep() const { return stepper->GetIncrement(); 
 bool LCocoaInputUpDownImpl::ReadValue(double& value) const {
     value = 0;
     const char* text = gtk_entry_get_text(GTK_ENTRY(textField->Widget()));
-    return LNumberValueFormatter::ReadTypedNumber(text, m_places > 0, &value);
+    return LNumberValueFormatter::ReadTypedNumber(text, m_places > 0, &value, m_mark);
 }
 
 double LCocoaInputUpDownImpl::GetValue() const {
@@ -127,12 +125,13 @@ void LCocoaInputUpDownImpl::ClearPartialString() {
 
 void LCocoaInputUpDownImpl::ShowNumber(double value) {
     char text[64];
-    snprintf(text, sizeof text, "%.*f", int(m_places), value);
+    LNumberValueFormatter::FormatNumber(value, m_places, m_mark, text);
     // As many fraction digits as the value needs, at most the formatter's.
-    if (m_places > 0 && strchr(text, '.')) {
+    char mark = LNumberValueFormatter::ShownMark(m_mark);
+    if (m_places > 0 && strchr(text, mark)) {
         size_t end = strlen(text);
         while (end > 0 && text[end - 1] == '0') text[--end] = 0;
-        if (end > 0 && text[end - 1] == '.') text[--end] = 0;
+        if (end > 0 && text[end - 1] == mark) text[--end] = 0;
     }
     if (strcmp(text, "-0") == 0) strcpy(text, "0");
     textField->SetTextQuietly(text);
@@ -176,7 +175,7 @@ void LCocoaInputUpDownImpl::HandleEndEditing() {
                          (fromMax >= -kSingleEpsilon && fromMax <= kSingleEpsilon);
         if (!number || !nearBound) {
             char message[260];
-            snprintf(message, sizeof message, kRangeMessage, int(m_places), minimum, int(m_places), maximum);
+            LNumberValueFormatter::RangeMessage(m_places, m_mark, minimum, maximum, message);
             if (LWindow* window = GetWindow()) window->ShowBubbleTip(textField->Tag(), message);
             return;
         }

@@ -16,8 +16,6 @@ class LWindow;
 
 class LCocoaInputUpDownImpl : public LCocoaControlImpl, public LUpDownInputView {
 public:
-    static const char kRangeMessage[];
-
     // initWithRect:llibWindow: a whole-number field showing 0; its change command is id.
     static LCocoaInputUpDownImpl* Create(const LControlRequest& request, LWindow* window);
     static LCocoaInputUpDownImpl* FromView(LCocoaView* view);
@@ -40,6 +38,7 @@ public:
 
     // LUpDownInputView
     void SetFormatDouble(unsigned places) override;
+    void SetDecimalMark(char mark) override { m_mark = mark; }
     void SetMin(double value) override;
     void SetMax(double value) override;
     void SetStep(double value) override;
@@ -71,4 +70,5 @@ private:
     LCocoaStepperImpl* stepper = nullptr;    // owned as a subview
     LDecimalInputControlNotify* pNotify = nullptr;
     unsigned m_places = 0;
+    char m_mark = 0;  // 0: the locale's
 };

@@ -25,7 +25,6 @@ public:
     void DetachManager();
     const std::string& defaultText() const { return _defaultText; }
     void setDefaultText(const char* utf8) { _defaultText = utf8 ? utf8 : ""; }
-    const LListFlags& Flags() const { return m_flags; }
     // A faint watermark kept at the bottom-right corner of the visible area, in front of
     // the rows; null (or an empty image) removes it. The view keeps its own reference.
     void setBackgroundImage(const LGuiCocoaImage* image);

@@ -51,7 +51,6 @@ public:
                           double charWidthPt, const char* section = nullptr);
     ~LCocoaListViewManager() override;
 
-    LCocoaListViewImpl* listView() const { return m_listView; }
     const std::vector<LCocoaListColumn>& ViewColumns() const { return m_viewColumns; }
 
     LCocoaListViewRowModel* createRow() const;
@@ -160,9 +159,7 @@ public:
     void setEditHandler(LListViewLabelEditHandler* handler) override;
     void editItem(int row, int viewColumn) override;
     void setColumnEditable(int viewColumn, bool editable) override;
-    LListViewExtColumnHandler* extColumnsHandler() const { return pExtColumnsHandler; }
     void setDropDownHandler(LListViewDropDownHandler* handler) override;
-    LListViewDropDownHandler* dropDownHandler() const { return pDropDownHandler; }
     void setExtColumns(const LVExtCol* columns) override;
     void setDropDownColumns(const LVDropDownCol* columns) override;
     void showExtControlForRow(int row, int column, bool click) override;

@@ -30,7 +30,6 @@ public:
     LCocoaOutlineViewImpl* Impl() const { return m_impl.get(); }
     LCocoaListViewImpl* ListImpl() const;
     LCocoaTreeViewImpl* TreeImpl() const;
-    bool IsList() const { return m_isList; }
     GtkTreeView* TreeView() const;
     // The manager was attached to the view state: the view shows its rows from now on.
     void ManagerAttached();
@@ -50,7 +49,6 @@ public:
     void CollapseNode(LCocoaTreeNode* node) override;
     void ScrollRowToVisible(int row) override;
     void SetSelectionMode(bool multiple, bool allowEmpty) override;
-    void SetRedrawSuspended(bool) override {}
     void SetEnabled(bool enabled) override;
     bool GetRowRect(int row, int column, double* x, double* y, double* width, double* height) const override;
     double GetBackingScale() const override;

@@ -35,7 +35,6 @@ public:
     virtual void CollapseNode(LCocoaTreeNode* node) = 0;
     virtual void ScrollRowToVisible(int row) = 0;
     virtual void SetSelectionMode(bool multiple, bool allowEmpty) = 0;
-    virtual void SetRedrawSuspended(bool suspended) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     // Row rectangle in points of the view (x, y, width, height); false without a row.
     virtual bool GetRowRect(int row, int column, double* x, double* y, double* width, double* height) const = 0;

@@ -11,10 +11,6 @@ LCocoaOutlineViewImpl::LCocoaOutlineViewImpl(LWindow* window) : pWindow(window) 
 
 LCocoaOutlineViewImpl::~LCocoaOutlineViewImpl() = default;
 
-void LCocoaOutlineViewImpl::SetDisplaySuspended(bool suspended) {
-    if (m_display) m_display->SetRedrawSuspended(suspended);
-}
-
 int LCocoaOutlineViewImpl::firstSelectedRow() const {
     std::vector<int> rows;
     selectedRowIndexes(rows);

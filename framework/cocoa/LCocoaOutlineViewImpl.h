@@ -25,15 +25,6 @@ public:
     LCocoaOutlineViewDisplay* Display() const { return m_display; }
     void SetDisplay(LCocoaOutlineViewDisplay* display) { m_display = display; }
 
-    bool isRedrawSuspended() const { return nBeginUpdatesCntr > 0; }
-    template <class F>
-    void runBlockEvenIfSuspended(F block) {
-        bool suspended = isRedrawSuspended();
-        if (suspended) SetDisplaySuspended(false);
-        block();
-        if (suspended) SetDisplaySuspended(true);
-    }
-
     // --- selection
     int firstSelectedRow() const;
     void selectedRowIndexes(std::vector<int>& out) const;
@@ -59,7 +50,6 @@ public:
     uint64_t ReloadCount() const { return m_reloads; }
 
     LWindow* pWindow = nullptr;
-    uint64_t nBeginUpdatesCntr = 0;
     bool editable = false;
     bool singleRowSelection = false;
     bool sortableHeader = false;
@@ -68,7 +58,6 @@ public:
 
 private:
     bool IsDetached() const;
-    void SetDisplaySuspended(bool suspended);
     void SelectionChanged();
 
     int m_tag = 0;

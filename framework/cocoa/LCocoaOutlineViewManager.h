@@ -17,7 +17,6 @@ class LGuiIcon;
 
 class LWindow;
 class LDragSource;
-class LDropTarget;
 class LCocoaListControlClickHandler;
 class LCocoaOutlineViewImpl;
 class LCocoaOutlineViewRowModel;
@@ -31,7 +30,6 @@ public:
     LCocoaOutlineViewManager(const LCocoaOutlineViewManager&) = delete;
     LCocoaOutlineViewManager& operator=(const LCocoaOutlineViewManager&) = delete;
 
-    LCocoaOutlineViewImpl* OutlineView() const { return outlineView; }
     LCocoaTreeNode* RootNode() const { return rootNode.get(); }
     LWindow* Window() const { return pWindow; }
 
@@ -70,7 +68,6 @@ public:
     void ReloadAndRestoreSelectionsNow(bool onlyIfQueued = false);
     bool IsReloadQueued() const { return bReloadQueued; }
     void setAsyncValid(bool valid) { bAsyncValid = valid; }
-    bool asyncValid() const { return bAsyncValid; }
     // The nodes of the selected rows, in row order.
     std::vector<LCocoaTreeNode*> SelectedNodes() const;
 
@@ -84,7 +81,6 @@ public:
 
     // --- columns
     int ColumnCount() const { return int(arrColumnIDs.size()); }
-    const std::string& ColumnId(int column) const { return arrColumnIDs[size_t(column)]; }
     int ColumnAlignment(int column) const;
 
     // --- the image list (rows refer to images by position)
@@ -101,17 +97,11 @@ public:
 
     // --- commands
     void setSelectionChangeCommand(int command) { _selectionChangeCommand = command; }
-    int selectionChangeCommand() const { return _selectionChangeCommand; }
     void setCheckStateChangeCommand(int command) { _checkStateChangeCommand = command; }
-    int checkStateChangeCommand() const { return _checkStateChangeCommand; }
-    void setDragStartCommand(int command) { _dragStartCommand = command; }
-    int dragStartCommand() const { return _dragStartCommand; }
     void setClickCommand(int command);
     void setDoubleClickCommand(int command);
     void setRightClickCommand(int command);
     int clickCommand() const { return m_clickCommand; }
-    int doubleClickCommand() const { return m_doubleClickCommand; }
-    int rightClickCommand() const { return m_rightClickCommand; }
     void destroyClickHandler();
     // Delivers command to the owning window at once (below 0: only its control update).
     void SendCommand(int command);
@@ -119,14 +109,8 @@ public:
     void SetCommandSinkForTesting(std::function<void(int)> sink) { m_commandSink = std::move(sink); }
 
     // --- drag and drop
-    void setDragSource(LDragSource* source) { pDragSource = source; }
     LDragSource* dragSource() const { return pDragSource; }
-    void setDropTarget(LDropTarget* target) { pDropTarget = target; }
-    LDropTarget* dropTarget() const { return pDropTarget; }
-    bool dragSession() const { return draggingSession; }
-    const std::vector<LCocoaTreeNode*>& DraggedNodes() const { return draggedNodes; }
     void setEditHandler(void* handler) { _editHandler = handler; }
-    void* editHandler() const { return _editHandler; }
     // The pasteboard type a dragged row offers; null when rows cannot be dragged.
     virtual const char* pasteboardTypeForItem(const LCocoaTreeNode* node) const;
     virtual void draggingSessionWillBegin(const std::vector<LCocoaTreeNode*>& nodes);
@@ -172,7 +156,6 @@ protected:
     bool bReceivedSelectionChangeNotification = false;
     std::unique_ptr<LCocoaListControlClickHandler> clickHandler;
     LDragSource* pDragSource = nullptr;
-    LDropTarget* pDropTarget = nullptr;
     bool bReloadQueued = false;
     bool m_queuedHasNodes = false;
     std::vector<LCocoaTreeNode*> arrSelectedRowsQueued;

@@ -25,7 +25,6 @@ public:
     void SetID(int id) { SetTag(id); }
     // Takes ownership.
     void SetMenuDelegate(LCocoaPullDownListMenuDelegate* delegate);
-    LCocoaPullDownListMenuDelegate* GetMenuDelegate() const { return m_menuDelegate.get(); }
     bool IsMenuOpen() const;
     // The menu last opened (null before the first opening).
     GtkWidget* GetMenu() const { return m_menu; }

@@ -32,7 +32,7 @@ LCocoaStepperImpl::LCocoaStepperImpl() : LCocoaView(LCocoaViewKind::Plain, gtk_b
         gtk_widget_set_can_focus(button, FALSE);
         g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), this);
         gtk_box_pack_start(GTK_BOX(box), button, TRUE, TRUE, 0);
-        (up ? m_up : m_down) = button;
+        if (up) m_up = button;
     }
     gtk_widget_show_all(box);
 }

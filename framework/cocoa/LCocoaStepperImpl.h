@@ -19,14 +19,12 @@ public:
     void SetDoubleValue(double value);
     void SetAction(std::function<void()> action) { m_action = std::move(action); }
     GtkWidget* GetUpButton() const { return m_up; }
-    GtkWidget* GetDownButton() const { return m_down; }
     // What a click on an arrow does.
     void Step(bool up);
 
 private:
     static void OnClicked(GtkWidget* button, void* self);
     GtkWidget* m_up = nullptr;
-    GtkWidget* m_down = nullptr;
     double m_minimum = 0, m_maximum = 100, m_increment = 1, m_value = 0;
     std::function<void()> m_action;
 };

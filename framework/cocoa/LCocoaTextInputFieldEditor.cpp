@@ -76,8 +76,11 @@ void LCocoaSelectNextKeyView(LCocoaView* from, bool forward) {
     CollectKeyViews(content, views);
     if (views.empty()) return;
     size_t count = views.size(), at = count;
-    for (size_t i = 0; i < count; i++)
-        if (views[i] == from) at = i;
+    // The field may be the text part of a control that takes the focus as a whole (an
+    // up/down input): the move goes on from that control, not back to its first view.
+    for (LCocoaView* v = from; v && v != content && at == count; v = v->Superview())
+        for (size_t i = 0; i < count; i++)
+            if (views[i] == v) at = i;
     size_t next = at == count ? 0 : forward ? (at + 1) % count : (at + count - 1) % count;
     gtk_widget_grab_focus(FocusWidgetOf(views[next]));
 }

@@ -38,13 +38,11 @@ public:
     bool IsEnabled() const { return m_enabled; }
     // 0 is ignored.
     void SetIconID(int id);
-    int GetIconID() const { return m_iconId; }
     // The label text; the item widens to fit it.
     void SetItemString(const char* text);
     const std::string& GetItemString() const { return m_itemString; }
     void SetToolTip(const char* text);
     int GetCommandID() const { return m_commandId; }
-    void SetCommandID(int id) { m_commandId = id; }
     // The button's on state (selected items, check items).
     void SetOn(bool on);
     bool IsOn() const { return m_on; }

@@ -29,7 +29,6 @@ public:
     void Show();
     void Hide();
     bool IsShown() const { return m_isShown; }
-    GtkWidget* GetControl() const { return m_control; }
     int GetPlace() const { return m_place; }
     GtkWindow* GetPanel() const { return m_panel; }
     const LCocoaTooltipView& GetView() const { return *m_view; }

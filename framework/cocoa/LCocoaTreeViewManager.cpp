@@ -9,7 +9,7 @@
 #include "framework/core/LUtf.h"
 
 LCocoaTreeViewManager::LCocoaTreeViewManager(LCocoaTreeViewImpl* view, LWindow* window)
-    : LCocoaOutlineViewManager(view, window), m_treeView(view) {
+    : LCocoaOutlineViewManager(view, window) {
     arrColumnIDs.push_back(kColumnId);
     dictAlign.push_back(0);
     nszColumn0ID = kColumnId;

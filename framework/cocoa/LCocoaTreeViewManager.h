@@ -32,15 +32,11 @@ public:
 
     LCocoaTreeViewManager(LCocoaTreeViewImpl* view, LWindow* window);
 
-    LCocoaTreeViewImpl* treeView() const { return m_treeView; }
     double ColumnMinimumWidth() const { return m_columnMinWidth; }
 
     LCocoaTreeViewRowModel* createItem(const char* text, int image, uint64_t data) const;
     LCocoaTreeNode* addItem(const char* text, LCocoaTreeNode* parent, LCocoaTreeNode* after, int image, uint64_t data);
     LCocoaTreeNode* addItemFirst(const char* text, LCocoaTreeNode* parent, int image, uint64_t data);
-    LCocoaTreeNode* addItemLast(const char* text, LCocoaTreeNode* parent, int image, uint64_t data) {
-        return addItem(text, parent, nullptr, image, data);
-    }
     void setText(const char* text, LCocoaTreeNode* item);
     // At most 259 bytes of whole characters and a NUL; empty for nil or no text.
     char* getText(char (&buffer)[260], LCocoaTreeNode* item) const;
@@ -57,15 +53,11 @@ public:
     LCocoaTreeNode* getRoot() const;
     void expandItem(LCocoaTreeNode* item);
     void collapseItem(LCocoaTreeNode* item);
-    void expandTreeRoot() { expandItem(getRoot()); }
     void expandAncestors(LCocoaTreeNode* item);
     void ensureVisible(LCocoaTreeNode* item);
     void changeCheckState(int row, bool check);
     bool isRowChecked(int row) const;
     void setEditHandler(LTreeViewLabelEditHandler* handler) { pEditHandler = handler; }
-    LTreeViewLabelEditHandler* editHandler() const { return pEditHandler; }
-    void setTvDragHandler(LTreeViewDragHandler* handler) { pDragHandler = handler; }
-    LTreeViewDragHandler* tvDragHandler() const { return pDragHandler; }
     // An in-place edit of item's text ended with text: the edit handler hears of it.
     void handleEndEditing(LCocoaTreeNode* item, const char* text);
     // The rows whose image differs between the selected and the normal state.
@@ -92,7 +84,6 @@ private:
     LCocoaTreeNode* Insert(const char* text, LCocoaTreeNode* parent, int index, int image, uint64_t data);
     void ReloadItem(LCocoaTreeNode* item);
 
-    LCocoaTreeViewImpl* m_treeView;
     LTreeViewLabelEditHandler* pEditHandler = nullptr;
     LTreeViewDragHandler* pDragHandler = nullptr;
     std::vector<LCocoaTreeNode*> m_selectedNodes;  // "selectedIndexes", kept as nodes

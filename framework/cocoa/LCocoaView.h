@@ -55,7 +55,7 @@ public:
     virtual bool IsInSuperview() const { return m_superview != nullptr; }
     // Not hidden, and no ancestor hidden, and in a superview.
     bool IsShown() const;
-    // "IsWindowView": a window's own view stops the climb of a control's action.
+    // A window's own view stops the climb of a control's action.
     bool IsWindowView() const { return m_isWindowView; }
     void SetIsWindowView(bool windowView) { m_isWindowView = windowView; }
 

@@ -8,6 +8,5 @@ void LCocoaWindowImpl::SetEnabled(bool enabled) {
 }
 
 void LCocoaWindowImpl::SetLevel(int level) {
-    m_level = level;
     gtk_window_set_keep_above(m_window, level > kWindowLevelNormal && level != kWindowLevelModalPanel);
 }

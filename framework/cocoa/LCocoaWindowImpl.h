@@ -1,7 +1,6 @@
 #pragma once
 // The native windows: an ordinary window or dialog, and a panel (transient for its
-// parent). Window levels are kept as values; a level above the normal one is shown
-// with keep-above. Main thread.
+// parent). A level above the normal one is shown with keep-above. Main thread.
 typedef struct _GtkWindow GtkWindow;
 
 // Window levels, lowest first.
@@ -20,13 +19,11 @@ public:
     // A disabled window takes no key status.
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
-    int Level() const { return m_level; }
     void SetLevel(int level);
 
 private:
     GtkWindow* m_window;
     bool m_enabled = true;
-    int m_level = kWindowLevelNormal;
 };
 
 class LCocoaPanelImpl : public LCocoaWindowImpl {

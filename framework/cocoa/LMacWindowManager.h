@@ -61,11 +61,7 @@ public:
     void WindowDidChangeBackingScale(int oldScale, int newScale);
     void ToggleFullScreen();
     bool IsWindowInFullScreen() const { return m_fullScreen; }
-    bool IsWindowTogglingFullScreen() const { return m_togglingFullScreenOut; }
     void UpdateCharacterSize();
-    float CharWidthPixels() const { return m_charWidthPixels; }
-    float CharHeightPixels() const { return m_charHeightPixels; }
-    bool GetCloseWindowByEsc() const { return m_closeWindowByEsc; }
     // Windows shown inside this one share its character cell.
     void AddEmbeddedWindow(LWindow* window);
     // Shows bar (a GtkMenuBar) above the client area, whose size stays as it was, and

@@ -16,7 +16,6 @@ public:
     void SetWindow(LWindow* window) { m_window = window ? window->GetViewHandle() : 0; }
     LWindow* GetWindow() const { return LWindow::FromViewHandle(m_window); }
     void SetMenuOpeningCommand(int command) { m_menuOpeningCommand = command; }
-    int GetMenuOpeningCommand() const { return m_menuOpeningCommand; }
 
     // Becomes the delegate of menu (a GtkMenu); one menu at a time.
     void Attach(GtkWidget* menu);

@@ -17,16 +17,14 @@ public:
     // as "LNOTIFICATION_Orvanta_<number>" for timeoutSeconds.
     void SendNotification(const char* text, const char* title, const char* subtitle, int timeoutSeconds);
     void RemoveNotification();
-    bool HasNotification() const { return m_banner.IsShown(); }
 
     void Send(const char* text, const char* title, const char* subtitle, int timeoutSeconds) override {
         SendNotification(text, title, subtitle, timeoutSeconds);
     }
     void MainWindowGone() override;
 
-    // The last banner's identifier; tests make time-outs short with the scale (ms per
-    // second of time-out, 1000 by default).
-    const char* GetIdentifier() const { return m_identifier; }
+    // Tests make time-outs short with the scale (ms per second of time-out, 1000 by
+    // default).
     static void SetMillisecondsPerSecond(unsigned ms);
 
 private:

@@ -30,7 +30,6 @@ public:
         delete[] items;
         items = nullptr;
     }
-    bool IsAllocated() const { return items != nullptr; }
     T& operator[](size_t i) { return items[i]; }
     const T& operator[](size_t i) const { return items[i]; }
     T* Get() { return items; }

@@ -2,18 +2,13 @@
 
 #include <cstring>
 
+#include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LTextUtils.h"
 
 namespace {
 
 int ClampDecimals(int d) { return d < 0 ? 0 : (d > kCurrencyDecimalsMax ? kCurrencyDecimalsMax : d); }
-
-uint64_t PowerOfTen(int d) {
-    uint64_t p = 1;
-    while (d-- > 0) p *= 10;
-    return p;
-}
 
 // Appends to a 260-byte buffer, dropping what does not fit.
 struct Writer {
@@ -66,7 +61,7 @@ void LCurrencyFormat::FormatAmount(int64_t amount, char* out, const char* suffix
     if (symbolPosition == kSymbolBefore) w.Put(currencySymbol);
 
     int d = ClampDecimals(currencyDecimals);
-    uint64_t scale = PowerOfTen(d);
+    uint64_t scale = LPowerOfTen(d);
     uint64_t whole = magnitude / scale;
     uint64_t fraction = magnitude % scale;
 
@@ -136,13 +131,13 @@ int64_t LCurrencyFormat::ParseAmount(const char* text) const {
         }
     }
 
-    uint64_t scale = PowerOfTen(d);
+    uint64_t scale = LPowerOfTen(d);
     uint64_t limit = static_cast<uint64_t>(kAmountParseLimit);
     uint64_t magnitude;
     if (tooLarge || whole >= limit / scale + 1) {
         magnitude = limit;
     } else {
-        fraction *= PowerOfTen(d - fractionDigits);  // "1.5" with two decimals is 150
+        fraction *= LPowerOfTen(d - fractionDigits);  // "1.5" with two decimals is 150
         magnitude = whole * scale + fraction;
         if (magnitude > limit) magnitude = limit;
     }

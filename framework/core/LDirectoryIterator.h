@@ -26,9 +26,6 @@ public:
 
     bool IsOpen() const { return dir != nullptr; }
     const char* GetName() const { return name.GetText(); }
-    const char* GetFolder() const { return folder.GetText(); }
-    // The current entry's type from the folder listing (DT_UNKNOWN when not given).
-    unsigned char GetType() const { return type; }
 
 protected:
     DIR* dir = nullptr;

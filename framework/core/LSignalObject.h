@@ -11,7 +11,6 @@ struct LDescriptorPair {
     LDescriptorPair() = default;
     LDescriptorPair(int readFd, int writeFd) : fds{readFd, writeFd} {}
     int ReadFd() const { return fds[0]; }
-    int WriteFd() const { return fds[1]; }
 };
 
 class LSignalObject : public LDescriptorPair {

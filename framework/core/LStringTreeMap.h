@@ -26,7 +26,6 @@ public:
     LStringTreeMap& operator=(const LStringTreeMap&) = delete;
 
     Node* Find(const char* name) const;
-    Node* FindAlt(const char* name) const { return Find(name); }
     // strcmp of the node's name (no buffer reads "") with name (null reads "").
     static int CompareName(const Node* node, const char* name);
 

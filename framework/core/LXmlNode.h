@@ -17,8 +17,6 @@ public:
     const char* GetText() const;
     // First child whose name equals name byte for byte (text nodes compare as "").
     LXmlNode* FindChild(const char* name) const;
-    LXmlNode* FindChildAlt(const char* name) const { return FindChild(name); }
-    bool IsElement() const { return name != nullptr; }
 
     // Takes over an owned copy of the text; null stays null.
     void SetName(const char* text);
@@ -43,7 +41,6 @@ void LXmlNodeListFree(LXmlNode* list);
 class LXmlChildIterator {
 public:
     bool Begin(const LXmlNode& node, const char* name);
-    bool BeginAlias(const LXmlNode& node, const char* name) { return Begin(node, name); }
     bool Next();
     LXmlNode* Current() const { return link ? *link : nullptr; }
 

@@ -32,8 +32,6 @@ public:
     bool dimmed = false;
     LBlockDiagramPanel* panel = nullptr;
 
-    float GetX() const { return x; }
-    float GetY() const { return y; }
     float GetWidth() const { return width; }
     float GetHeight() const { return height; }
     // Copies the texts, cut on a character boundary.

@@ -29,7 +29,6 @@ public:
     void Clear();
     // The image resource drawn in the bottom-right corner (0 removes it).
     void SetBackgroundImage(int id);
-    void SetBackgroundColor(const LRGBColor& colour) { m_backgroundColor = colour; }
     // Redraws the box's area widened by 5 pixels.
     void InvalidateBlock(const LBlockDiagramBlock* block);
     // Diagram units to device pixels.

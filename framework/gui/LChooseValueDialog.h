@@ -17,7 +17,6 @@ public:
     // help topic opens "index".
     void SetParameters(char* buffer, const char* recentSection, const char* const* items, const char* title,
                        const char* label, bool editable, const char* helpTopic);
-    void SetDefaultItems(const char* const* items) { m_defaultItems = items; }
     // Runs the dialog over the window of parentView; true when confirmed.
     bool DoModal(LViewHandle parentView);
 

@@ -55,7 +55,6 @@ public:
     int GetItemCount() const;
 
     bool IsPopupMenuOpen() const { return m_popupMenuOpen; }
-    int GetDropdownCommand() const { return m_dropdownCommand; }
     void SetDropdownCommand(int command) { m_dropdownCommand = command; }
     int GetSelectionChangeCommand() const { return m_selectionChangeCommand; }
     void SetSelectionChangeCommand(int command) { m_selectionChangeCommand = command; }

@@ -8,7 +8,6 @@
 class LCocoaTextFieldFormatter : public LTextFormatter {
 public:
     bool IsPartialStringValid(const char* proposed, const char** errorText) override;
-    uint64_t GetMaximumTextLength() const { return m_maximumTextLength; }
     void SetMaximumTextLength(uint64_t length) override { m_maximumTextLength = length; }
 
 private:

@@ -1,19 +1,16 @@
 #include "framework/gui/LDecimalInputControl.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "framework/gui/LEditFlags.h"
+#include "framework/gui/LNumberValueFormatter.h"
 #include "framework/gui/LUpDownInputView.h"
 #include "framework/gui/LWindowPeer.h"
 
-bool LIsDecimalNumberText(const char* text) {
+bool LIsDecimalNumberText(const char* text, char mark) {
     if (!text || !*text) return false;
-    const char* point = localeconv()->decimal_point;
-    char separator = point && *point ? *point : '.';
+    char separator = LNumberValueFormatter::ShownMark(mark);
     const char* p = text;
     if (*p == '-') p++;
     bool seenSeparator = false;
@@ -28,6 +25,11 @@ bool LIsDecimalNumberText(const char* text) {
     return true;
 }
 
+namespace {
+// 2 to the power -23: values this close to a bound in single precision count as in range.
+constexpr float kSingleEpsilon = 1.1920929e-07f;
+}  // namespace
+
 class LDecimalInputControl::Updating {
 public:
     explicit Updating(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
@@ -41,7 +43,7 @@ private:
 LDecimalInputControl::LDecimalInputControl(int changeCommand, double minimum, double maximum, uint8_t decimals,
                                            bool decimalMode)
     : m_changeCommand(changeCommand), m_min(minimum), m_max(maximum), m_decimals(decimals),
-      m_decimalMode(decimalMode) {}
+      m_decimalMode(decimalMode), m_value(minimum) {}
 
 LDecimalInputControl::~LDecimalInputControl() { DetachPainter(); }
 
@@ -52,10 +54,12 @@ void LDecimalInputControl::OnInit() {
     if (CreateUpDownInput(kInputId, LEditFlags())) {
         SetUpDownDecimalFormat(kInputId, m_decimalMode);
         // The field shows its value again when editing ends: with the places this
-        // control shows, not whole numbers (a logo height of 0.75 must not become 1).
+        // control shows, not whole numbers (a logo height of 0.75 must not become 1),
+        // and with the mark the control reads.
         LWindowPeer* peer = GetWindowManager();
-        LUpDownInputView* view = peer && m_decimalMode ? peer->GetUpDownInputView(kInputId) : nullptr;
-        if (view) view->SetFormatDouble(unsigned(Places()));
+        LUpDownInputView* view = peer ? peer->GetUpDownInputView(kInputId) : nullptr;
+        if (view && m_decimalMode) view->SetFormatDouble(unsigned(Places()));
+        if (view) view->SetDecimalMark(m_mark);
         SetUpDownRangeDecimal(kInputId, m_min, m_max, (m_max - m_min) / 32);
         SetTextChangeCommand(kInputId, kTextEdited);
     }
@@ -94,18 +98,45 @@ void LDecimalInputControl::SendToParent(int command) {
 
 void LDecimalInputControl::OnHelp() { SendToParent('ahlp'); }
 
-double LDecimalInputControl::GetValue() const {
-    if (!HasControl(kInputId)) return m_min;
+bool LDecimalInputControl::ReadTyped(double& value) const {
+    value = 0;
+    if (!HasControl(kInputId)) return false;
     char text[260];
     GetControlText(kInputId, text);
-    return std::clamp(strtod(text, nullptr), m_min, std::max(m_min, m_max));
+    return LNumberValueFormatter::ReadTypedNumber(text, m_decimalMode, &value, m_mark);
+}
+
+double LDecimalInputControl::GetValue() const {
+    double value = 0;
+    if (!ReadTyped(value)) return m_value;
+    return std::clamp(value, m_min, std::max(m_min, m_max));
+}
+
+bool LDecimalInputControl::TakeValue(double& value) {
+    double typed = 0;
+    bool number = ReadTyped(typed);
+    // The field's own end of editing takes a number this close to a bound as the bound.
+    auto near = [](double a, double b) {
+        float d = float(a) - float(b);
+        return d >= -kSingleEpsilon && d <= kSingleEpsilon;
+    };
+    if (number && ((typed >= m_min && typed <= m_max) || near(typed, m_min) || near(typed, m_max))) {
+        value = std::clamp(typed, m_min, std::max(m_min, m_max));
+        return true;
+    }
+    char message[260];
+    LNumberValueFormatter::RangeMessage(unsigned(Places()), m_mark, m_min, m_max, message);
+    ShowBubbleTip(kInputTextId, message);
+    SetDefaultControl(kInputId);
+    value = GetValue();
+    return false;
 }
 
 int LDecimalInputControl::Places() const { return m_decimalMode ? (m_decimals ? m_decimals : 3) : 0; }
 
 void LDecimalInputControl::ShowNumber(double value) {
     char text[64];
-    snprintf(text, sizeof text, "%.*f", Places(), value);
+    LNumberValueFormatter::FormatNumber(value, unsigned(Places()), m_mark, text);
     SetControlText(kInputId, text);
 }
 
@@ -121,6 +152,7 @@ void LDecimalInputControl::NotifyParent() {
 
 void LDecimalInputControl::SetValue(double value) {
     Updating updating(m_updating);
+    m_value = value;
     ShowNumber(value);
     PutSlider(value);
 }
@@ -131,28 +163,35 @@ void LDecimalInputControl::SetValueAndNotify(double value) {
 }
 
 void LDecimalInputControl::OnTextEdited() {
-    double value = GetValue();
     char text[260];
     GetControlText(kInputId, text);
-    if (!LIsDecimalNumberText(text)) ShowBubbleTip(kInputId, "ここには数字のみ入力できます。");
-    {
+    double typed = 0;
+    // The forms an input method types ("１２") are digits too. A text that is no number
+    // (yet) leaves the slider and the value where they were.
+    if (ReadTyped(typed)) {
+        m_value = std::clamp(typed, m_min, std::max(m_min, m_max));
         Updating updating(m_updating);
-        PutSlider(value);
+        PutSlider(m_value);
+    } else if (!LIsDecimalNumberText(text, m_mark)) {
+        ShowBubbleTip(kInputId, LNumberValueFormatter::kNumbersOnlyMessage);
     }
     NotifyParent();
 }
 
 void LDecimalInputControl::OnSliderMoved() {
     double p = GetTrackBarPos(kSliderId);
+    m_value = m_min + (m_max - m_min) * (p / 100);
     {
         Updating updating(m_updating);
-        ShowNumber(m_min + (m_max - m_min) * (p / 100));
+        ShowNumber(m_value);
     }
     NotifyParent();
 }
 
 void LDecimalInputControl::OnStepperChanged() {
-    double value = GetValue();
+    double typed = 0;
+    // A slip stays as typed for the end of editing to refuse.
+    if (!ReadTyped(typed)) return;
     Updating updating(m_updating);
-    ShowNumber(value);
+    ShowNumber(std::clamp(typed, m_min, std::max(m_min, m_max)));
 }

@@ -8,9 +8,10 @@
 #include "framework/gui/LEmbeddedWindow.h"
 #include "framework/gui/LWindowBackgroundPainter.h"
 
-// The text is a decimal number under the process locale's decimal separator: an
-// optional leading '-', then digits with at most one separator. "" fails, "-" passes.
-bool LIsDecimalNumberText(const char* text);
+// The text is a decimal number under the decimal separator mark (0: the process
+// locale's): an optional leading '-', then digits with at most one separator. "" fails,
+// "-" passes.
+bool LIsDecimalNumberText(const char* text, char mark = 0);
 
 class LDecimalInputControl : public LEmbeddedWindow, public LWindowBackgroundPainter {
 public:
@@ -36,13 +37,21 @@ public:
     void OnHelp() override;
     void ArrangeControls(int x, int y, int width, int height) override;
 
+    // The decimal mark the field reads and shows (the business's); 0, as made, is the
+    // locale's. Set before the control is attached.
+    void SetDecimalMark(char mark) { m_mark = mark; }
     // Shows the value in both parts without telling anyone.
     void SetValue(double value);
     // SetValue, then the change command to the parent.
     void SetValueAndNotify(double value);
-    // The number field's value within the range.
+    // The number field's value within the range (the last value that read while the
+    // text is no number), for what follows the typing (the slider, a preview).
     double GetValue() const;
-    bool IsUpdating() const { return m_updating; }
+    // The text as typed, read whole: true with the value when it is a number within the
+    // range (one within single-precision rounding of a bound is that bound). Otherwise
+    // the range and kind show at the field, the focus goes back to it, and false: a
+    // slip ("12a0", "1e3") or a number outside is refused, never cut to the range.
+    bool TakeValue(double& value);
 
     void OnSliderMoved();
     void OnTextEdited();
@@ -63,10 +72,15 @@ private:
     // The page's commands go to the window it is embedded in.
     void SendToParent(int command);
 
+    // The typed text as a number, without the range; false when it is none.
+    bool ReadTyped(double& value) const;
+
     bool m_updating = false;
+    char m_mark = 0;
     int m_changeCommand;
     double m_min;
     double m_max;
     uint8_t m_decimals;
     bool m_decimalMode;
+    double m_value;  // the last value shown or read
 };

@@ -48,7 +48,6 @@ public:
     virtual void OnDragLeave() {}
     virtual bool OnDrop(uint32_t flavour, const LDropData& data, int x, int y) { return false; }
 
-    uint32_t GetAcceptedFlavour() const { return m_flavour; }
     LWindow* GetWindow() const { return m_window; }
     void SetWindow(LWindow* window) { m_window = window; }
 

@@ -10,9 +10,7 @@ using LEditControlFilterFn = bool (*)(LWindow* window, const char* proposedUtf8)
 class LEditControlFormatter : public LTextFormatter {
 public:
     bool IsPartialStringValid(const char* proposed, const char** errorText) override;
-    LEditControlFilterFn GetFilterFunction() const { return m_filter; }
     void SetFilterFunction(LEditControlFilterFn filter) { m_filter = filter; }
-    LWindow* GetLlibWindow() const { return m_window; }
     void SetLlibWindow(LWindow* window) { m_window = window; }
 
 private:

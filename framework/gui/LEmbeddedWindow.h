@@ -43,7 +43,6 @@ public:
     LWindow* GetParentWindowOfPage() const { return m_parentWindow; }
     void SetParentWindowOfPage(LWindow* parent) { m_parentWindow = parent; }
     LScrollView& GetScrollPart() { return m_scrollView; }
-    bool Scrolls() const { return m_hScroll || m_vScroll; }
     // The size the page was built at, in pixels.
     int GetPageWidth() const { return m_builtWidth; }
     int GetPageHeight() const { return m_builtHeight; }

@@ -52,7 +52,6 @@ public:
     void ApplyStoredSize();
     void SetSizingInProgress(bool inProgress) { m_sizingInProgress = inProgress; }
     bool IsSizePending() const { return m_sizePending; }
-    void NoOp() {}
 
     bool IsTopicOpen(int topic) const;
     int GetHotItem() const { return m_hotItem; }

@@ -34,10 +34,6 @@ public:
             if (item->IsShown(w)) return true;
         return false;
     }
-    virtual void RefreshItems() {
-        for (Item* item = first; item; item = item->next)
-            if (item->visible) item->MeasureDefault();
-    }
     virtual void Measure(double widthClass) {
         for (Item* item = first; item; item = item->next)
             if (item->visible) item->Measure(widthClass);

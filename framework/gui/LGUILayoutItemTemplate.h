@@ -39,8 +39,6 @@ public:
     virtual void Place(W*, int, int, int, int) {}
     virtual void SetVisible(W*, bool) {}
     virtual bool IsShown(W*) { return false; }
-    virtual int GetLastCellWidth() const { return 0; }
-    virtual int GetLastCellHeight() const { return 0; }
     virtual Item* FindItem(int) { return nullptr; }
     virtual int GetControlId() const { return -1; }
     virtual void CollectItemsWithId(int, LVector<Item*>&) {}
@@ -82,7 +80,6 @@ public:
     // The size the item asks for before alignment: its maximum when it stretches.
     int OwnWidth() const { return stretchX ? maxWidth : minWidth; }
     int OwnHeight() const { return stretchY ? maxHeight : minHeight; }
-    void SetInt32Field(int value) { maxWidth = value; }
     // Measures from the width's class down to narrower arrangements while the content is
     // wider than `width`, then fits the heights to it.
     void MeasureToFit(W* window, int width) {

@@ -81,18 +81,6 @@ LGUILayoutSubTableTemplate<W>* LGUILayoutRootTableTemplate<W>::AddControlPair(W*
 }
 
 template <class W>
-int LGUILayoutRootTableTemplate<W>::AddControlRow2(int firstId, const Item& first, int secondId, const Item& second,
-                                                   bool horizontalGap, bool verticalGap) {
-    if (!window) return 0;
-    auto* a = new LGUILayoutControlTemplate<W>(firstId);
-    auto* b = new LGUILayoutControlTemplate<W>(secondId);
-    a->CopySizeFields(first);
-    b->CopySizeFields(second);
-    Item* items[] = {a, b};
-    return AppendItems(items, 2, horizontalGap, verticalGap);
-}
-
-template <class W>
 LGUILayoutItemTemplate<W>* LGUILayoutRootTableTemplate<W>::AddControl(int controlId, int width, int height,
                                                                       int stretchWidth, int stretchHeight) {
     BeginRow();
@@ -100,14 +88,4 @@ LGUILayoutItemTemplate<W>* LGUILayoutRootTableTemplate<W>::AddControl(int contro
     item->hAlign = item->vAlign = 1;
     EndRow();
     return item;
-}
-
-// A single-row sub-table of two controls sized like the templates; the caller adds it.
-template <class W>
-LGUILayoutSubTableTemplate<W>* LGUILayoutAddControlRow(W* owner, int firstId, const LGUILayoutItemTemplate<W>& first,
-                                                       int secondId, const LGUILayoutItemTemplate<W>& second,
-                                                       double breakpointClass, bool horizontalGap, bool verticalGap) {
-    auto* row = new LGUILayoutSubTableTemplate<W>(owner, breakpointClass);
-    row->AddControlRow2(firstId, first, secondId, second, horizontalGap, verticalGap);
-    return row;
 }

@@ -164,8 +164,6 @@ void LGUILayoutRootTableTemplate<W>::PlaceCollapsed(W* w, int x, int y, int widt
             itemW = own;
             itemX += LGUILayoutAlignOffset(item->hAlign, width, own);
         }
-        lastCellWidth = itemW;
-        lastCellHeight = item->minHeight;
         item->Place(w, itemX, top, itemW, item->minHeight);
         top += item->minHeight;
     });
@@ -194,8 +192,6 @@ void LGUILayoutRootTableTemplate<W>::Place(W* w, int x, int y, int width, int he
                 cellY += LGUILayoutAlignOffset(item->vAlign, cellH, own);
                 cellH = own;
             }
-            lastCellWidth = cellW;
-            lastCellHeight = cellH;
             item->Place(w, cellX, cellY, cellW, cellH);
         });
     }

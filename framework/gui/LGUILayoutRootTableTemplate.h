@@ -71,8 +71,6 @@ public:
         return item;
     }
     Item* AddSpacer(int width, int height) { return AddItem(new Item(width, height, 0, 0)); }
-    Item* AddStretchSpacer(int width, int stretchY) { return AddItem(new Item(width, 0, 0, stretchY)); }
-    Item* AddFixedSpacer(int height, int stretchY) { return AddItem(new Item(0, height, 100, stretchY)); }
     LGUILayoutSubTableTemplate<W>* AddItemCopy(W* owner);
     LGUILayoutRootTableTemplate* AddInsetTable(W* owner, int left, int top, int right, int bottom);
     Item* AddGap();
@@ -81,8 +79,6 @@ public:
     LGUILayoutGroupBoxTemplate<W>* AddGroupTable(int groupBoxId);
     LGUILayoutSubTableTemplate<W>* AddControlPair(W* owner, int firstId, int firstWidth, int secondId, int secondHeight,
                                                   double breakpointClass);
-    int AddControlRow2(int firstId, const Item& first, int secondId, const Item& second, bool horizontalGap,
-                       bool verticalGap);
     Item* AddControl(int controlId, int width, int height, int stretchWidth, int stretchHeight);
     // One control sized like `wide` above switchClass and like `narrow` at or below it.
     LGUILayoutAlternativeTemplate<W>* AddControlPairRow(int controlId, const Item& wide, const Item& narrow,
@@ -108,8 +104,6 @@ public:
             if (row->IsShown(w)) return true;
         return false;
     }
-    int GetLastCellWidth() const override { return lastCellWidth; }
-    int GetLastCellHeight() const override { return lastCellHeight; }
     Item* FindItem(int id) override {
         for (Row* row = firstRow; row; row = row->next)
             for (Item* item = row->first; item; item = item->next) {
@@ -142,7 +136,6 @@ public:
     int rowCount = 0, columnCount = 0;
     LArray<int> colMin, colStretch, colPos, rowMin, rowStretch, rowPos;
     Row* firstRow = nullptr;
-    int lastCellWidth = 0, lastCellHeight = 0;
     LVector<LGUILayoutTableColumnAttributes> columnAttributes;
     bool hasBreakpoint = false;
     double breakpoint = kLGUILayoutNoClass;

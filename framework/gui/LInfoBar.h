@@ -88,8 +88,6 @@ public:
     const char* GetMessage() const { return m_message; }
     const LInfoBarButton& GetButton(int index) const { return m_buttons[index]; }
     const LInfoBarCloseButton& GetCloseButton() const { return m_close; }
-    int GetHoverCommand() const { return m_hoverCommand; }
-    int GetPressedCommand() const { return m_pressedCommand; }
     // Where the message was last painted.
     const LRectangle& GetMessageRect() const { return m_messageRect; }
     LWindow* GetOwnerWindow() const { return m_owner; }

@@ -75,9 +75,7 @@ public:
     Item* GetItem(int index) const;
     int GetCellWidth() const { return m_cellWidth; }
     int GetCellHeight() const { return m_cellHeight; }
-    int GetLineHeight() const { return m_lineHeight; }
     void SetShowGroupHeaders(bool show) { m_showGroupHeaders = show; }
-    void SetCornerImage(const LGuiCocoaImage* image) { m_cornerImage = image; }
 
     // --- selection
     void Select(int index);
@@ -90,10 +88,7 @@ public:
     int GetSelection() const { return m_anchor; }
     void EnsureVisible(int index);
     void SetSelectionCommand(int command) { m_selectionCommand = command; }
-    void SetPressCommand(int command) { m_pressCommand = command; }
-    void SetDragCommand(int command) { m_dragCommand = command; }
     void SetClickCommand(int command) { m_clickCommand = command; }
-    int GetClickCommand() const { return m_clickCommand; }
     // The type-ahead prefix is forgotten this long after the last key.
     void SetTypeAheadDelayMs(unsigned ms) { m_typeAheadDelayMs = ms; }
     void SetTypeAheadClock(TypeAheadClock clock);
@@ -147,7 +142,7 @@ private:
     std::vector<Group> m_groups;
     int m_anchor = -1;
     int m_lastClicked = -1;
-    int m_selectionCommand = -1, m_pressCommand = -1, m_dragCommand = -1, m_clickCommand = -1;
+    int m_selectionCommand = -1, m_clickCommand = -1;
     bool m_painting = true;
     bool m_passMouseUp = false;
     bool m_showGroupHeaders = false;
@@ -159,7 +154,6 @@ private:
     Rect m_band;
     int m_itemCount = 0;
     bool m_showCaptionTips = true;
-    const LGuiCocoaImage* m_cornerImage = nullptr;
     LGuiFont m_captionFont;
     LGuiFont m_groupFont;
     int m_lineHeight = 0;

@@ -24,7 +24,6 @@ void LItemListControl::OnLButtonDown(int x, int y) {
     y += GetScrollY();
     m_lastClicked = -1;
     m_buttonDown = true;
-    if (m_pressCommand >= 0) SendToWindow(m_pressCommand);
     int hit = HitTest(x, y);
     bool multiple = (m_style & kStyleMultipleSelection) != 0;
     bool adding = LKeyboardIsModifierDown(kKeyShift) || LKeyboardIsModifierDown(kKeyCommand);
@@ -77,7 +76,6 @@ void LItemListControl::OnMouseDrag(int x, int y) {
         return;
     }
     m_bandStartX = m_bandStartY = -1;
-    if (m_dragCommand > 0) SendToWindow(m_dragCommand);
 }
 
 void LItemListControl::ApplyBand() {
@@ -161,7 +159,6 @@ void LItemListControl::OnMouseLeave() {
 }
 
 void LItemListControl::OnRButtonDown(int x, int y) {
-    if (m_pressCommand >= 0) SendToWindow(m_pressCommand);
     int hit = HitTest(x, y + GetScrollY());
     if (hit < 0) ClearSelection();
     else if (!IsItemSelected(hit)) Select(hit);

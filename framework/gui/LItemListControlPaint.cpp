@@ -39,12 +39,6 @@ int LItemListControl::Layout(LPaintContext& context, Mode mode) {
         m_paintedItems = 0;
         context.FillRect(LGuiSolidBrush(LGuiColorAlpha{m_backgroundColour, 255}), std::trunc(context.rectX),
                          std::trunc(context.rectY), std::trunc(context.rectWidth), std::trunc(context.rectHeight));
-        int cw = 0, chh = 0;
-        if (m_cornerImage) m_cornerImage->GetSize(cw, chh);
-        if (cw > 0 && chh > 0) {
-            float left = float(viewWidth - cw - 5), top = float(GetVisibleHeight() - chh - 5);
-            m_cornerImage->Draw(&context, 1.0f, {left, top, left + cw, top + chh}, {0, 0, float(cw), float(chh)});
-        }
     }
     LGuiFont savedFont(context.font);
     LGuiColorAlpha savedColour = context.textColor;

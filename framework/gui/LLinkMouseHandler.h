@@ -21,7 +21,6 @@ public:
     void AddLink(const LinkArea& area) { m_links.push_back(area); }
     // The first link tested from now on.
     void AddLinkFirst(const LinkArea& area) { m_links.insert(m_links.begin(), area); }
-    void ClearLinks() { m_links.clear(), m_linkUnderPointer = 0, m_overLink = false; }
     // The window that gets the commands (the attached one when not set).
     void SetCommandWindow(LWindow* window) { m_commandWindow = window; }
     uint32_t GetLinkUnderPointer() const { return m_linkUnderPointer; }

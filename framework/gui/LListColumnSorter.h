@@ -19,7 +19,6 @@ public:
     int Compare(const char* textA, const char* textB) override;
     // Keys in the order of CompareCells, while keyedOrder is set.
     bool SortKey(int column, const char* text, std::string& key) const override;
-    void RefreshKeys() {}
 
     // Registers a column whose cells are money; false when the table is full.
     bool AddNumericColumn(int columnIndex);

@@ -14,8 +14,6 @@ public:
 
     void OnFillList(int listId, int row, int column) override {}
     void OnItemChosen(int listId, int row, int column, int index, const char* title) override {}
-    // Kept for the windows that override it; the list never calls it.
-    virtual void Reserved() {}
     // window: the list's owning window.
     virtual void OnEndEdit(int listId, int row, int column, const char* text, LWindow* window) {}
     virtual void OnCellClick(int row, int column) {}

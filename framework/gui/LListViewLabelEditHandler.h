@@ -11,8 +11,6 @@ public:
     LListViewLabelEditHandler(const LListViewLabelEditHandler&) = delete;
     LListViewLabelEditHandler& operator=(const LListViewLabelEditHandler&) = delete;
 
-    // Kept so that the two notifications keep their places among the virtual operations.
-    virtual void Reserved() {}
     virtual void OnBeginEdit(int listId) {}
     virtual void OnEndEdit(int listId, const char* text) {}
 

@@ -25,8 +25,6 @@ public:
     // as the bytes of their keys compare (ascending); false when only Compare can. A
     // large list then makes each row's key once instead of comparing through Compare.
     virtual bool SortKey(int column, const char* text, std::string& key) const { return false; }
-    // Kept for the windows that override it; the list never calls it.
-    virtual void Reserved() {}
 
     // Attaches and, unless the column is -1, sorts by it ascending. With a key the
     // column and direction the user last chose by a column title ("Column",

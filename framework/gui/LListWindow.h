@@ -108,7 +108,6 @@ public:
     }
     // The list view the base saves and searches (101 or 121).
     void SetListControl(int id) { m_listId = id; }
-    int GetListControl() const { return m_listId; }
     // Writes the version banner into the status bar's first part.
     void ShowBanner();
 
@@ -151,8 +150,6 @@ public:
     LInfoBar<LListWindow> infoBar;
 
 protected:
-    const LKeyToCommandMap* GetKeyTable() const { return m_keys; }
-    size_t GetKeyCount() const { return m_keyCount; }
     LTimerMap& Timers() { return m_timers; }
 
 private:

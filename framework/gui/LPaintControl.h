@@ -85,9 +85,7 @@ public:
     LPaintControlMouseHandler& GetMouseHandler() { return m_mouseHandler; }
     void SetDimWhenDisabled(bool dim) { m_dimWhenDisabled = dim; }
     void SetCornerRadius(int radius) { m_cornerRadius = radius; }
-    void SetIgnoresMouseEvents(bool ignore) { m_ignoresMouse = ignore; }
     double GetBackingScale() const { return m_backingScale; }
-    bool IsInScrollView() const { return m_inScrollView; }
     void SetInScrollView(bool in) { m_inScrollView = in; }
 
 protected:

@@ -39,8 +39,6 @@ public:
     void SetProgress(double fraction) override;
     void BeginIndeterminateProgress() override;
     void EndIndeterminateProgress() override;
-    int GetStatusLineId(int line) const { return line >= 0 && line < 3 ? m_statusIds[line] : 0; }
-    int GetProgressBarId() const { return m_progressBarId; }
 
 private:
     LTimerMap m_timers;

@@ -50,7 +50,6 @@ public:
     void EndIndeterminateProgress() override;
 
     LWindow& GetProgressWindow() { return m_window; }
-    LWindow* GetParent() const { return m_parent; }
     const char* GetTitle() const { return m_title; }
 
 protected:

@@ -21,7 +21,6 @@ bool LScrollView::AttachExisting(LWindow* window, LNativeScrollView* scrollView)
     if (m_scrollView || !scrollView) return false;
     m_window = window;
     m_scrollView = scrollView;
-    m_documentView = scrollView->GetDocumentEventView();
     scrollView->SetScrollListener(this);
     return true;
 }
@@ -29,7 +28,6 @@ bool LScrollView::AttachExisting(LWindow* window, LNativeScrollView* scrollView)
 void LScrollView::Detach() {
     if (m_scrollView) m_scrollView->SetScrollListener(nullptr);
     m_scrollView = nullptr;
-    m_documentView = nullptr;
     m_window = nullptr;
 }
 

@@ -54,7 +54,6 @@ public:
 
     LWindow* GetScrollWindow() const { return m_window; }
     LNativeScrollView* GetNativeScrollView() const { return m_scrollView; }
-    LEventView* GetDocumentView() const { return m_documentView; }
 
     bool m_flags[3] = {true, true, true};
 
@@ -65,5 +64,4 @@ protected:
 private:
     LWindow* m_window = nullptr;
     LNativeScrollView* m_scrollView = nullptr;
-    LEventView* m_documentView = nullptr;
 };

@@ -28,7 +28,6 @@ public:
     void FitToContent() override;
     // Clamps y to the scrollable range and scrolls there.
     void SetScrollY(int y);
-    int GetScrollStep() const { return GetScrollY(); }
     // The control's width less a shown vertical scroller.
     int GetWidthWithoutScroller() const;
     // The painted width (height) less the vertical (horizontal) scroller while needed.

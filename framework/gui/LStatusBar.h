@@ -72,7 +72,6 @@ public:
     LStatusBarPart& Part(int index) { return m_parts[index]; }
     LStatusBarPainter& GetPainter() { return m_painter; }
     bool IsShown() const { return m_shown; }
-    void SetShown(bool shown) { m_shown = shown; }
 
 private:
     void Redraw();

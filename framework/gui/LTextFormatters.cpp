@@ -1,5 +1,6 @@
 #include <cctype>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,7 +84,29 @@ bool LNumberValueFormatter::ConvertDecimal(const char* text, double* value) {
     return true;
 }
 
-bool LNumberValueFormatter::ReadTypedNumber(const char* text, bool decimal, double* value) {
+char LNumberValueFormatter::ShownMark(char mark) {
+    if (mark) return mark;
+    const char* point = localeconv()->decimal_point;
+    return point && *point ? *point : '.';
+}
+
+void LNumberValueFormatter::FormatNumber(double value, unsigned places, char mark, char* out64) {
+    snprintf(out64, 64, "%.*f", int(places), value);
+    // printf writes the locale's point; the field shows its own mark.
+    char printed = ShownMark(0), shown = ShownMark(mark);
+    if (char* point = strchr(out64, printed)) *point = shown;
+    if (strcmp(out64, "-0") == 0) strcpy(out64, "0");
+}
+
+void LNumberValueFormatter::RangeMessage(unsigned places, char mark, double minimum, double maximum, char* out260) {
+    char low[64], high[64];
+    FormatNumber(minimum, places, mark, low);
+    FormatNumber(maximum, places, mark, high);
+    if (places == 0) snprintf(out260, 260, "%s～%sの間の整数を入力してください", low, high);
+    else snprintf(out260, 260, "%s～%sの間の数値を入力してください（小数可）", low, high);
+}
+
+bool LNumberValueFormatter::ReadTypedNumber(const char* text, bool decimal, double* value, char mark) {
     if (!text) return false;
     char plain[260];
     size_t n = 0;
@@ -94,8 +117,8 @@ bool LNumberValueFormatter::ReadTypedNumber(const char* text, bool decimal, doub
         p += bytes ? bytes : 1;
     }
     plain[n] = 0;
-    const char* mark = localeconv()->decimal_point;
-    char localMark = mark && *mark ? *mark : '.';
+    const char* locale = localeconv()->decimal_point;
+    char localMark = locale && *locale ? *locale : '.';
     const char* p = plain;
     while (isspace(static_cast<unsigned char>(*p))) ++p;
     char number[260];
@@ -106,7 +129,7 @@ bool LNumberValueFormatter::ReadTypedNumber(const char* text, bool decimal, doub
         if (isdigit(static_cast<unsigned char>(*p))) {
             digits = true;
             number[length++] = *p;
-        } else if (decimal && !pointSeen && (*p == '.' || *p == localMark)) {
+        } else if (decimal && !pointSeen && (mark ? *p == mark : (*p == '.' || *p == localMark))) {
             pointSeen = true;
             number[length++] = localMark;  // strtod reads the locale's mark
         } else {

@@ -8,6 +8,9 @@ public:
     virtual ~LUpDownInputView() = default;
     // Decimal mode with at most places fraction digits (0: whole numbers).
     virtual void SetFormatDouble(unsigned places) = 0;
+    // The decimal mark the field reads and shows (the business's, where a business owns
+    // the field); 0, as made, is the locale's.
+    virtual void SetDecimalMark(char mark) = 0;
     virtual void SetMin(double value) = 0;
     virtual void SetMax(double value) = 0;
     virtual void SetStep(double value) = 0;

@@ -79,8 +79,6 @@ public:
     // A key no control or key handler took (LKeyDialog hands it to the standard
     // shortcuts); true when handled.
     virtual bool OnUnhandledKey(const LKey& key) { return false; }
-    virtual void OnHScroll(int, int) {}
-    virtual void OnVScroll(int, int) {}
 
     // --- keys and event views (LWindowKeys.cpp)
     // The command of the first table entry with key, else the standard window keys
@@ -151,9 +149,6 @@ public:
     void ListSetItemText(int id, int row, int column, const char* utf8);
     // Null (buffer emptied) when the list is missing.
     char* GetListViewItemText(int id, int row, int column, char (&buffer)[260]) const;
-    char* GetListViewItemTextFirstColumn(int id, int row, char (&buffer)[260]) const {
-        return GetListViewItemText(id, row, 0, buffer);
-    }
     uint64_t GetListViewItemData(int id, int row) const;
     int GetListViewRowCount(int id) const;
     void DeleteAllListViewRows(int id);
@@ -202,14 +197,9 @@ public:
     // and rectangles in pixels, columns data columns unless "view" is said
     bool InitListViewColumnsEx(int id, const LVColDynamicGlobal* columns, const char* section,
                                LListViewExtColumnHandler* handler, const LVExtCol* extColumns);
-    bool ListSetColumnsAndSorting(int id, const LVColDynamicGlobal* columns, LListViewExtColumnHandler* handler,
-                                  const LVExtCol* extColumns) {
-        return InitListViewColumnsEx(id, columns, nullptr, handler, extColumns);
-    }
     void ResizeListViewColumns(int id, int count, int stretchViewColumn, int minWidthPixels);
     void SetListViewColumnOrder(int id, int count, const int* order);
     void SetListViewCheckboxHeader(int id, const char* utf8);
-    void SetListViewColumnStyle(int id, int column, int value) {}
     int GetListViewColumnWidth(int id, int column) const;
     void SetListViewColumnWidth(int id, int column, int pixels);
     void ShowListViewHeader(int id, bool show);
@@ -292,7 +282,6 @@ public:
 
     // --- geometry (pixels)
     float GetBackingScale() const;
-    float GetBackingScaleFactor() const { return GetBackingScale(); }
     // The control's width in pixels, its height kept (LWindowToolbar.cpp).
     void SetControlWidth(int id, int widthPx);
     void CenterOnScreen();
@@ -333,7 +322,6 @@ public:
     // Controls the layout places are made "unplaced", above the visible area.
     bool CreateButtonUnplaced(int id, const char* utf8Text, const LButtonOptions& options);
     bool CreateButtonWithOptions(int id, const LButtonOptions& options) { return CreateButtonUnplaced(id, "", options); }
-    bool CreateDefaultButton(int id) { return CreateButtonUnplaced(id, "", LButtonOptions()); }
     bool CreateButtonDefault(int id, const char* utf8Text) { return CreateButtonUnplaced(id, utf8Text, LButtonOptions()); }
     bool CreateButtonEx(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h,
                         bool dropDown);
@@ -356,9 +344,6 @@ public:
     void CreateRadioButtonGroup();
     // Sits behind the other controls; radio buttons made after it form a new group.
     bool CreateGroupBoxAtRect(int id, const char* title, int x, int y, int w, int h);
-    bool CreateGroupBox(int id, const char* title, int x, int y, int w, int h, int) {
-        return CreateGroupBoxAtRect(id, title, x, y, w, h);
-    }
     bool CreateSeparator(int id, int x, int y, int w);
     bool CreateTrackBar(int id);
     bool CreateTrackBarAtRect(int id, int x, int y, int w, int h, bool vertical);
@@ -372,7 +357,6 @@ public:
     bool CreateUpDownInputAtRect(int id, const LEditFlags& flags, int x, int y, int w);
     // Pixels; in a window with a toolbar y is lowered by the toolbar's height.
     bool CreateImageAtRect(int id, int x, int y, int w, int h);
-    bool CreateImageControl(int id, int x, int y, int w, int h) { return CreateImageAtRect(id, x, y, w, h); }
     bool CreateProgressBar(int id, int x, int y, int w);
     // An image control at a rectangle of pixels showing a resource image (resourceId 0
     // leaves it empty).
@@ -385,7 +369,6 @@ public:
     // or the resource image of that id (a missing one leaves the button without image).
     void SetButtonImage(int id, const LGuiCocoaImage& image);
     void SetButtonIcon(int id, int resourceId);
-    void SetButtonIconForward(int id, int resourceId) { SetButtonIcon(id, resourceId); }
     // A critical message over this window with the product's name and "OK"; returns
     // when it is answered.
     void MessageBoxCritical(const char* utf8Text);
@@ -426,9 +409,7 @@ public:
     LControlKind GetControlKind(int id) const;
     bool HasControl(int id) const { return GetControlKind(id) != LControlKind::Missing; }
     void SetCheck(int id, int state);
-    void SetButtonState(int id, int state) { SetCheck(id, state); }
     bool GetCheck(int id) const;
-    bool GetCheckForward(int id) const { return GetCheck(id); }
     // On or mixed (-1).
     bool GetButtonState(int id) const;
     void SetDefaultButton(int id);
@@ -461,7 +442,6 @@ public:
     // Spaces (not tabs) removed at the end, then at the start.
     void GetControlTextTrimmed(int id, char (&text)[260]) const;
     void GetControlTextLong(int id, LStringLongTemplate<char>& out) const;
-    void GetControlTextLongForward(int id, LStringLongTemplate<char>& out) const { GetControlTextLong(id, out); }
     // The text read as a decimal integer (0 when it is not a number).
     int GetControlInt(int id) const;
     void GetLabelText(int id, char (&text)[260]) const;
@@ -482,7 +462,6 @@ public:
     void SetUpDownDecimalFormat(int id, bool decimal);
     // The value cut to the range.
     int GetUpDownValue(int id) const;
-    void EnableUpDownInput(int id, bool enable) { EnableControl(id, enable); }
     // progress 0..100.
     void SetProgressBarPos(int id, int percent);
     // An indeterminate bar moves by itself until switched back.
@@ -507,7 +486,6 @@ public:
     bool AddOkDropDownButton();
     // The font set on control id; false when it has none of its own.
     bool GetControlFont(int id, LGuiFont& out) const;
-    int GetDateFieldWidth() const { return int(24 * m_charWidthPx + 0.5f); }
 
     // --- controls: geometry (client pixels)
     bool MoveControl(int id, int x, int y, int width, int height);
@@ -580,7 +558,6 @@ public:
     bool CreateHyperLinkLine(int id, const char* utf8Text, const char* url, int alignment, int x, int y, int w);
     // An empty address removes it.
     void SetHyperLinkURL(int id, const char* url);
-    void SetHyperlinkURL(int id, const char* url) { SetHyperLinkURL(id, url); }
     void SetHyperLinkText(int id, const char* utf8Text);
     void SetHyperLinkColor(int id, const LRGBColor& color);
 
@@ -608,9 +585,6 @@ public:
     bool IsBubbleTipShown() const;
     // The control the tip points at (0: none).
     int GetBubbleTipControl() const;
-    // Scroll hooks of the scroll view; nothing by default.
-    virtual void OnHScroll(int) {}
-    virtual void OnVScroll(int) {}
 
     // --- pull-down lists (LWindowPullDownLists.cpp). Indexes count entries from 0,
     // separators not counted; a wrong id does nothing and answers -1 (indexes, counts)
@@ -660,7 +634,6 @@ public:
     void DeleteAllComboBoxItems(int id);
     void SelectComboBoxItemByText(int id, const char* utf8Text);
     void SetComboBoxFocus(int id);
-    void FocusComboBox(int id) { SetComboBoxFocus(id); }
     // Sent before the list drops down, so the window can fill it.
     void SetComboBoxDropdownCommand(int id, int command);
     // Sent on every change of the text; any control (the text-change slot).

@@ -43,9 +43,7 @@ void LWindowBackgroundPainter::RenderImage(int width, int height) {
     {
         LPaintContext context;
         context.SetTarget(cr, 0, 0, float(width), float(height));
-        if (m_mode == kModeImage && m_sourceImage)
-            context.DrawGuiImage(*m_sourceImage, 0, 0, float(width), float(height), 1.0f);
-        else if (m_mode == kModeHorizontalGradient || m_mode == kModeVerticalGradient)
+        if (m_mode == kModeHorizontalGradient || m_mode == kModeVerticalGradient)
             context.FillGradient(LGuiColorAlpha{m_gradientStart, 255}, LGuiColorAlpha{m_gradientEnd, 255},
                                  m_mode == kModeVerticalGradient, 0, 0, float(width), float(height));
     }

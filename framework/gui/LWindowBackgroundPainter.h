@@ -7,7 +7,6 @@
 #include "framework/platform/LGuiBrush.h"
 #include "framework/platform/LRGBColor.h"
 
-class LGuiImage;
 class LPaintContext;
 class LWindow;
 typedef struct _cairo cairo_t;
@@ -38,11 +37,7 @@ public:
 
     void SetMode(int mode) { m_mode = mode, MarkDirty(); }
     int GetMode() const { return m_mode; }
-    void SetSolidColor(const LRGBColor& colour) { m_solidColor = colour, MarkDirty(); }
-    void SetBrushColor(const LGuiColorAlpha& colour) { m_brush.colour = colour, MarkDirty(); }
     void SetGradient(const LRGBColor& start, const LRGBColor& end) { m_gradientStart = start, m_gradientEnd = end, MarkDirty(); }
-    // Not owned: the caller keeps the picture while the painter shows it.
-    void SetSourceImage(const LGuiImage* image) { m_sourceImage = image, MarkDirty(); }
     // The next paint renders the cache again; the view is asked to redraw.
     void MarkDirty();
     bool IsDirty() const { return m_dirty; }
@@ -55,7 +50,6 @@ public:
     void DrawInView(cairo_t* cr, double scale, double x, double y, double width, double height);
 
     int GetCacheWidth() const { return m_cacheWidth; }
-    int GetCacheHeight() const { return m_cacheHeight; }
     int GetRenderCount() const { return m_renderCount; }
 
 private:
@@ -65,7 +59,6 @@ private:
     int m_cacheWidth = 0;
     int m_cacheHeight = 0;
     cairo_surface_t* m_cache = nullptr;
-    const LGuiImage* m_sourceImage = nullptr;
     LGuiSolidBrush m_brush{LGuiColorAlpha{{}, 255}};
     LRGBColor m_solidColor;
     int m_mode = kModeNone;

@@ -41,7 +41,6 @@ public:
     LWizardPage* GetPageOfIndex(int index) const;
     int GetPageCount() const { return int(m_pages.size()); }
     int GetMinimumPageWidth() const { return m_minimumPageWidth; }
-    int GetMinimumPageHeight() const { return m_minimumPageHeight; }
     // Where the page view of the shown page sits, in client pixels.
     void GetPageOrigin(int* x, int* y) const;
 

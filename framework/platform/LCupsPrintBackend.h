@@ -38,7 +38,6 @@ public:
     // How long EndDocument follows the job towards completion, in milliseconds; a job
     // still queued or printing after that counts as submitted. 0 does not wait.
     void SetJobWaitMs(int ms) { m_jobWaitMs = ms; }
-    int LastJobId() const { return m_jobId; }
     // CUPS's text of the last failure ("" after a success).
     const char* LastError() const { return m_error; }
 

@@ -16,8 +16,6 @@ public:
     LPixelCursor(LPixelImage& image, int order, int x, int y, int width, int height);
 
     bool IsEmpty() const { return m_count == 0; }
-    int64_t PixelCount() const { return m_count; }
-    int LineLength() const { return m_lineLength; }
 
     uint32_t Read() const { return m_reader(m_current); }
     void Write(uint32_t argb) { m_writer(m_current, argb); }

@@ -100,10 +100,6 @@ public:
 
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
-    int GetResolutionX() const { return resolutionX; }
-    void SetResolutionX(int r) { resolutionX = r; }
-    int GetResolutionY() const { return resolutionY; }
-    void SetResolutionY(int r) { resolutionY = r; }
 
     uint8_t* GetPixels();
     const uint8_t* GetPixelsConst() const { return HasPixels() ? buffer->data : nullptr; }

@@ -120,14 +120,6 @@ int LTlsSession::HandshakeStep() {
     }
     int error = SSL_get_error(m_ssl, r);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) return Status(r);
-    long verify = SSL_get_verify_result(m_ssl);
-    unsigned long code = ERR_peek_error();
-    if (verify != X509_V_OK)
-        snprintf(m_failure, sizeof m_failure, "%s", X509_verify_cert_error_string(verify));
-    else if (code)
-        ERR_error_string_n(code, m_failure, sizeof m_failure);
-    else
-        snprintf(m_failure, sizeof m_failure, "connection closed during the handshake");
     Status(r);
     return kTlsIoError;
 }

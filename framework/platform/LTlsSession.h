@@ -38,8 +38,6 @@ public:
     bool IsConnected() const { return m_connected; }
     // Sends the close alert when the session is up; never waits.
     void Shutdown();
-    // Why the last handshake failed, for the log ("" when nothing is known).
-    const char* FailureText() const { return m_failure; }
 
 private:
     int Status(int result);
@@ -47,7 +45,6 @@ private:
     ssl_st* m_ssl = nullptr;
     bool m_connected = false;
     bool m_wantsWrite = false;
-    char m_failure[160] = {};
 };
 
 // The PEM file of trusted roots for every later session; null or "" means the

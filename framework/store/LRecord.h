@@ -104,7 +104,6 @@ public:
     int GetInt(const char* name, int defaultValue) const;
     bool GetBool(const char* name, int defaultValue) const;
     int64_t GetInt64(const char* name, int64_t defaultValue) const;
-    int64_t GetInt64Alt(const char* name, int64_t defaultValue) const { return GetInt64(name, defaultValue); }
     double GetDouble(const char* name) const { return GetDoubleOr(name, 0.0); }
     double GetDoubleOr(const char* name, double defaultValue) const;
     bool HasValue(const char* name) const;

@@ -62,9 +62,6 @@ public:
     // Sort column "iCol" and direction "bAsc" (1 ascending, anything else descending) of
     // the request, the defaults when missing or empty.
     void SetSortFromRequest(const LWebRequest& request, int defaultColumn, bool defaultAscending);
-    void SetSort(const LWebRequest& request, int defaultColumn, bool defaultAscending) {
-        SetSortFromRequest(request, defaultColumn, defaultAscending);
-    }
     void SetColumns(const LWebListColumnDef* definitions);
     void AddColumn(const char* name, int width, unsigned char align, bool sortable, const char* tooltip);
     // The table takes the row.

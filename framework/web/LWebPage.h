@@ -30,7 +30,6 @@ public:
     // The default: a session, else the redirect to the logon page that comes back here.
     bool CheckAccess() override;
     virtual void OnAjaxEvent(int controlId, const char* controlIdText) {}
-    virtual void GetControlScript(LStringLongTemplate<char>& out, int controlId, const char* controlIdText) {}
     virtual void WriteSideColumn() {}
     virtual void IncludeDateScripts();
     virtual void WriteDatePickerButton(int controlId);

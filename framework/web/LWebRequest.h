@@ -54,6 +54,5 @@ struct LWebRequest {
         LWebHeaderKey(name, key);
         headers.SetText(key, value);
     }
-    const char* GetCookie(const char* name, const char* fallback = "") const { return cookies.Get(name, fallback); }
     bool HasSession() const { return session.HasSession(); }
 };

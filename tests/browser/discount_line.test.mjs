@@ -1,7 +1,8 @@
 // A percentage discount row ("低率割引") over awkward amounts at both rates, with untaxed
 // rows and shipping, typed into the invoice editor as a user types: the row shows what
-// the totals take off, so the rows' totals add up to the live 小計, and recording stores
-// the row and totals the page showed.
+// the totals take off (the percentage of the rows' sum, cut toward zero), so the rows'
+// totals add up to the live 小計, and recording stores the row and totals the page
+// showed.
 import { runBrowserTest, standardHome, yenTwoRates, check, kUser } from './kit.mjs';
 import { chooseCustomer, press } from './editorkit.mjs';
 
@@ -25,6 +26,10 @@ const cases = [
            ['1', 'K9', '95', none]] },
   { what: 'line discounts applied', percent: '10', shipping: '880', shippingTax: k10, lineDiscounts: true,
     rows: [['3', 'RACK-900', '5000', k10, '10'], ['7', 'TEA-50', '333', k8, '15'], ['2', 'L-1001', '1001', none, '5']] },
+  // 10 % of ¥7,032 is cut once from the sum: −¥703, though each rate's part alone would
+  // lose a yen (314.5 and 388.7).
+  { what: '7,032 over both rates', percent: '10', row: -703,
+    rows: [['1', 'S-3145', '3145', k10], ['1', 'T-3887', '3887', k8]] },
 ];
 
 const money = (text) => Number(String(text).replace(/[^\d-]/g, '')) || 0;
@@ -85,6 +90,10 @@ runBrowserTest(async (kit) => {
     await page.locator('button', { hasText: '低率割引' }).click();
     await page.locator(`[id="${fixed}"]`).waitFor();
     await typeAndTotal(page, fixed + 4, c.percent);
+    if (c.row) {
+      const row = await page.locator(`[id="${fixed + 3}"]`).inputValue();
+      check(money(row) === c.row, `${c.what}: the percentage row is ${row}`);
+    }
     if (c.shipping) {
       await page.locator('[id="215"]').selectOption({ label: c.shippingTax });
       await typeAndTotal(page, 138, c.shipping);

@@ -38,3 +38,16 @@ export async function press(page, caption) {
   }, caption);
   await page.locator(`input[name="submit"][value="${caption}"]`).first().click();
 }
+
+// A new invoice for customer with one row of a catalogue item, as a user adds it: the
+// code typed and left, the row filled with the item's price as the business writes it
+// (shownPrice). The working draft's id.
+export async function newInvoiceOfOneItem(kit, page, customer, code, shownPrice) {
+  await page.goto(`${kit.base}/invoiceprop`);
+  await chooseCustomer(page, customer);
+  await page.locator('button', { hasText: '品目を追加' }).click();
+  await page.locator('[id="401"]').fill(code);
+  await page.locator('[id="401"]').press('Tab');
+  await page.waitForFunction((price) => document.getElementById('403').value === price, shownPrice);
+  return page.locator('input[name="id"]').inputValue();
+}

@@ -30,20 +30,19 @@ const setup = [
 const confirmed = { confirmed: 'yes' };
 
 export const kGroups = {
-  // Deletions; the lists they return to belong to pages not built yet, so their
-  // redirects are not followed.
+  // Deletions; each control post follows its redirect to the list it returns to.
   deletions: [
     { path: 'invoicedelete', query: 'id=10000&type=recorded', table: 'Invoices', fields: confirmed },
-    { path: 'quotedelete', manualRedirect: true, query: 'id=Q1', table: 'Quotes', fields: confirmed },
-    { path: 'orderdelete', manualRedirect: true, query: 'id=O1', table: 'Orders', fields: confirmed },
-    { path: 'paymentdelete', manualRedirect: true, query: 'id=P1', table: 'Payments', fields: confirmed },
+    { path: 'quotedelete', query: 'id=Q1', table: 'Quotes', fields: confirmed },
+    { path: 'orderdelete', query: 'id=O1', table: 'Orders', fields: confirmed },
+    { path: 'paymentdelete', query: 'id=P1', table: 'Payments', fields: confirmed },
     { path: 'paymentdeletefi', query: 'id=P2&type=all', table: 'Payments', fields: confirmed },
-    { path: 'itemdelete', manualRedirect: true, query: 'id=IT1', table: 'Items', fields: confirmed },
+    { path: 'itemdelete', query: 'id=IT1', table: 'Items', fields: confirmed },
   ],
   changes: [
     { path: 'invoiceitemssave', query: 'id=10001', table: 'Items', fields: confirmed },
-    { path: 'quoteitemssave', manualRedirect: true, query: 'id=Q2', table: 'Items', fields: confirmed },
-    { path: 'orderitemssave', manualRedirect: true, query: 'id=O2', table: 'Items', fields: confirmed },
+    { path: 'quoteitemssave', query: 'id=Q2', table: 'Items', fields: confirmed },
+    { path: 'orderitemssave', query: 'id=O2', table: 'Items', fields: confirmed },
     { path: 'invoiceapplypayment', query: 'id=10002', table: 'Invoices', fields: confirmed },
     { path: 'invoiceprintlog', table: 'Invoices', fields: { id: '10003', currentDateTimeBrowser: 'now' } },
     { path: 'invoicelistperiodchange', table: 'Misc',

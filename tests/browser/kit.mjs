@@ -363,7 +363,7 @@ class Kit {
 
   // A form post from the page's own script (same origin, the page's cookies); the
   // reply's status and text.
-  // With manual set, a redirect is not followed (it may lead to a page not built yet).
+  // With manual set, a redirect is not followed: the reply is the redirect itself.
   async post(page, target, fields, manual = false) {
     return page.evaluate(async ({ target, fields, manual }) => {
       const reply = await fetch(target, { method: 'POST', body: new URLSearchParams(fields), credentials: 'same-origin',

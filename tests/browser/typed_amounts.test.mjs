@@ -2,9 +2,10 @@
 // business's currency is told and left as typed when the user leaves the field, the
 // document cannot be recorded with it, and the server refuses it on its own when the
 // same text is posted without the page's script. A text that reads is written as the
-// business writes it and stored as typed.
+// business writes it and stored as typed. A thousands separator stands only between
+// groups of three digits: "1,5" and "1,50" are slips, "1,500" and "１，５００" are 1500.
 import { runBrowserTest, standardHome, check, Kit, kUser, saveAndReadRefusal } from './kit.mjs';
-import { chooseCustomer, press } from './editorkit.mjs';
+import { newInvoiceOfOneItem, press } from './editorkit.mjs';
 
 const setup = [
   ...standardHome(),
@@ -16,7 +17,7 @@ const setup = [
 ];
 
 // Slips of the keyboard and texts that are no yen amount (yen has no decimals).
-const kSlips = ['12a0', '1e3', '1.5', 'abc', '-'];
+const kSlips = ['12a0', '1e3', '1.5', 'abc', '-', '1,5', '1,50'];
 const kPriceMessage = '正しい単価を入力してください。';
 const kShippingMessage = '正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。';
 const kItemPriceMessage = '金額を正しく入力してください。無料の商品の場合は0を入力します。';
@@ -43,14 +44,7 @@ async function recordDisabled(page) {
 }
 
 // A new invoice for A社 with one row of NOTE from the catalogue.
-async function newInvoice(kit, page) {
-  await page.goto(`${kit.base}/invoiceprop`);
-  await chooseCustomer(page, 'A社');
-  await page.locator('button', { hasText: '品目を追加' }).click();
-  await page.locator('[id="401"]').fill('NOTE');
-  await page.locator('[id="401"]').press('Tab');
-  await page.waitForFunction(() => document.getElementById('403').value === '¥500');
-}
+const newInvoice = (kit, page) => newInvoiceOfOneItem(kit, page, 'A社', 'NOTE', '¥500');
 
 // The server's answer to 記録 pressed where the page keeps it disabled.
 async function serverRefusal(page) {
@@ -66,7 +60,7 @@ runBrowserTest(async (kit) => {
   // The row's 単価 and 送料 by the keyboard.
   const fields = [
     { id: 403, message: kPriceMessage, server: '「品目単価」は数字でなければなりません', lineTotal: true },
-    { id: 138, message: kShippingMessage, server: kItemPriceMessage },
+    { id: 138, message: kShippingMessage, server: kShippingMessage },
   ];
   for (const field of fields) {
     for (const slip of kSlips) {
@@ -142,7 +136,7 @@ runBrowserTest(async (kit) => {
   const add = (path, base, fields, message, query) => posts.push({ path, base, fields, message, query });
   for (const slip of kSlips) {
     add('invoiceprop', form, { 403: slip }, '「品目単価」は数字でなければなりません');
-    add('invoiceprop', form, { 138: slip }, kItemPriceMessage);
+    add('invoiceprop', form, { 138: slip }, kShippingMessage);
     // A discount or a stock figure of 1.5 is one.
     if (slip !== '1.5') {
       add('invoiceprop', form, { 404: slip }, kDiscount);
@@ -158,7 +152,8 @@ runBrowserTest(async (kit) => {
     add('customerprop', customer, { 5001: slip }, kAmount, 'id=A社');
     add('paymentprop', payment, { 1002: slip }, kAmount);
   }
-  for (const slip of ['12a0', '1e3', 'abc']) add('invoiceprop', form, { 400: slip }, '「品目数量」は数字でなければなりません');
+  for (const slip of ['12a0', '1e3', 'abc', '1,5', '1,50'])
+    add('invoiceprop', form, { 400: slip }, '「品目数量」は数字でなければなりません');
   for (const editor of ['quoteprop', 'orderprop', 'creditnoteprop']) {
     add(editor, form, { 403: '12a0' }, '「品目単価」は数字でなければなりません');
     add(editor, form, { 400: '1e3' }, '「品目数量」は数字でなければなりません');
@@ -166,7 +161,8 @@ runBrowserTest(async (kit) => {
   }
   // A draft keeps what reads, never a slip.
   add('invoiceprop', form, { 403: '12a0', submit: '下書きとして保存' }, '「品目単価」は数字でなければなりません');
-  add('invoiceprop', form, { 138: '1e3', submit: '下書きとして保存' }, kItemPriceMessage);
+  add('invoiceprop', form, { 138: '1e3', submit: '下書きとして保存' }, kShippingMessage);
+  add('invoiceprop', form, { 138: '-5' }, '負の数を送料に使用することはできません。');
   // The form as the page holds it, with fields over it, posted raw: the files it changed.
   const postRaw = async (path, query, fields) => {
     const target = `${path}${query ? '?' + query : ''}`;
@@ -189,5 +185,30 @@ runBrowserTest(async (kit) => {
     ['paymentprop', payment, '', 'Payments']]) {
     const { changed } = await postRaw(path, query, base);
     check(changed.some((name) => name.startsWith(`${table}/`)), `${path} with numbers that read stores ${table} (${changed})`);
+  }
+  // Grouped as the business groups thousands, typed or from an input method: every money
+  // and quantity field posted stores 1500.
+  const reads = [
+    { path: 'invoiceprop', base: form, id: 400, table: 'Invoices', key: 'Item1Qty', stored: '1500.000000' },
+    { path: 'invoiceprop', base: form, id: 403, table: 'Invoices', key: 'Item1UnitValue', stored: '1500' },
+    { path: 'invoiceprop', base: form, id: 138, table: 'Invoices', key: 'ShippingCosts', stored: '1500' },
+    { path: 'orderprop', base: form, id: 403, table: 'Orders', key: 'Item1UnitValue', stored: '1500' },
+    { path: 'itemprop', base: item, id: 103, query: 'id=NOTE', table: 'Items', record: 'NOTE', key: 'Value',
+      stored: '1500' },
+    { path: 'itemprop', base: item, id: 302, query: 'id=NOTE', table: 'Items', record: 'NOTE', key: 'Quantity',
+      stored: '1500.000000' },
+    { path: 'paymentprop', base: payment, id: 1002, table: 'Payments', key: 'Amount', stored: '1500' },
+    { path: 'customerprop', base: customer, id: 5001, query: 'id=A社', table: 'Customers', record: 'A社',
+      key: 'OpeningBalance', stored: '1500' },
+  ];
+  for (const typed of ['1,500', '１，５００']) {
+    for (const { path, base, id, query, table, record: known, key, stored } of reads) {
+      const { changed } = await postRaw(path, query, { ...base, [id]: typed });
+      // A new document's number from the file it was written to.
+      const file = changed.find((name) => name.startsWith(`${table}/`));
+      const name = known || (file && file.slice(table.length + 1, -'.dat'.length));
+      const record = name ? kit.record('', table, name) : null;
+      check(record && record[key] === stored, `${path} ${id} "${typed}" stores ${key}=${stored} (${record && record[key]})`);
+    }
   }
 }, { setup });

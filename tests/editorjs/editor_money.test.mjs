@@ -72,6 +72,8 @@ test('full-width quantities and the quantity check', () => {
   const editor = editorFor(['.', ',', '¥', '0', '0']);
   assert.equal(editor.LLocaleFormatTextToFloat('１０'), 10);
   assert.equal(editor.LLocaleFormatTextToFloat('　１，０００．５　'), 1000.5);
+  assert.equal(editor.LLocaleFormatTextToFloat('1,5'), 0, 'a separator out of place is no 15');
+  assert.equal(editor.LLocaleFormatPercentagesToFloat('１２．５％'), 12.5);
   const reads = (text) => ['ok', 'empty'].includes(editor.LTypedNumberRead(text).read);
   for (const good of ['１０', '1,000', ' 2.5 ', '', '-1']) assert.equal(reads(good), true, good);
   for (const bad of ['abc', '1e20', '３ｘ', '1.2.3']) assert.equal(reads(bad), false, bad);
@@ -90,12 +92,16 @@ test('prices and shipping left by the user', () => {
     ['yen', 'price', '-', '正しい単価を入力してください。', '-'],
     ['yen', 'price', '99999999999999', '品目単価は-10000000000000以上10000000000000以下でなければなりません。', '99999999999999'],
     ['yen', 'price', '１２００', '', '¥1,200'],
+    ['yen', 'price', '1,50', '正しい単価を入力してください。', '1,50'],
+    ['yen', 'price', '1,500', '', '¥1,500'],
     ['yen', 'price', '', '', ''],
     ['dollar', 'price', '1.5', '', '$1.50'],
     ['dollar', 'price', '1.23456', '', '$1.23456'],
     ['yen', 'shipping', '1.5', 'shipping', '1.5'],
     ['yen', 'shipping', '12a0', 'shipping', '12a0'],
-    ['yen', 'shipping', '-5', 'shipping', '-5'],
+    ['yen', 'shipping', '-5', '負の数を送料に使用することはできません。', '-5'],
+    ['yen', 'shipping', '1,5', 'shipping', '1,5'],
+    ['yen', 'shipping', '１，５００', '', '¥1,500'],
     ['yen', 'shipping', '', 'shipping', ''],
     ['yen', 'shipping', '300', '', '¥300'],
     ['dollar', 'shipping', '1.505', 'shipping', '1.505'],

@@ -2,9 +2,8 @@
 // Yen invoices whose percentage discount line falls on awkward amounts: halves of a yen
 // at both consumption-tax rates, fractional quantities, prices finer than the yen, many
 // small lines, untaxed lines, shipping taxed or not, line discounts applied or not. The
-// percentage comes off each taxed line and off the untaxed lines' sum, each cut toward
-// zero, so a discount line priced from the lines' sum would not add up to the subtotal
-// in any of them.
+// percentage comes off the lines' sum once, cut toward zero, in parts over the taxes and
+// the untaxed lines that are each cut and must still add up to it exactly.
 #include <cstdint>
 #include <vector>
 

@@ -29,21 +29,17 @@ function LHalfWidth(text) {
   }).replace(/\u3000/g, ' ').replace(/\u2212/g, '-');
 }
 
-function LStripThousands(text) {
-  var out = String(text == null ? '' : text);
-  if (szThousandsSymbol.length) out = out.split(String(szThousandsSymbol)).join('');
-  return out;
-}
-
-// A number typed with the business's separators.
+// A number typed with the business's separators, read whole as the checks read it
+// (LTypedNumberRead); a text that is no number reads 0.
 function LLocaleFormatTextToFloat(text) {
-  var plain = LStripThousands(trimAll(LHalfWidth(text)));
-  if (cDecimalCharacter != '.') plain = plain.split('.').join('').split(String(cDecimalCharacter)).join('.');
-  var value = parseFloat(plain);
-  return isNaN(value) ? 0 : value;
+  var read = LTypedNumberRead(text);
+  return read.read == 'ok' ? read.value : 0;
 }
 
-function LLocaleFormatPercentagesToFloat(text) { return LLocaleFormatTextToFloat(String(text).replace('%', '')); }
+function LLocaleFormatPercentagesToFloat(text) {
+  var read = LTypedPercentRead(text);
+  return read.read == 'ok' ? read.value : 0;
+}
 
 function LLocaleFormatFloatToText(value) {
   if (Math.floor(value) == value) return String(value);
@@ -183,15 +179,19 @@ function LTypedSplit(text, symbol) {
     }
   }
   var group = String(szThousandsSymbol), decimal = String(cDecimalCharacter) || '.';
-  var inFraction = false;
+  var inFraction = false, grouped = false, run = 0;
   while (p < end) {
     var d = s.charAt(p);
     if (d >= '0' && d <= '9') {
-      if (inFraction) parts.fraction += d; else parts.whole += d;
+      if (inFraction) parts.fraction += d; else { parts.whole += d; run++; }
       p++;
-    } else if (!inFraction && parts.whole.length > 0 && starts(p, group)) {
+    } else if (!inFraction && starts(p, group)) {
       // Before the decimal mark: a "." grouping thousands is no decimal mark where the
-      // decimal symbol is a comma.
+      // decimal symbol is a comma. Only between groups of three digits (the first of
+      // one to three): "1,5" is a slip, never 15.
+      if (grouped ? run != 3 : (run < 1 || run > 3)) { parts.read = 'nan'; return parts; }
+      grouped = true;
+      run = 0;
       p += group.length;
     } else if (!inFraction && starts(p, decimal)) {
       p += decimal.length;
@@ -203,6 +203,7 @@ function LTypedSplit(text, symbol) {
       break;
     }
   }
+  if (grouped && run != 3) { parts.read = 'nan'; return parts; }
   while (p < end && LTypedIsBlank(s.charAt(p))) p++;
   if (!symbolSeen && p < end && starts(p, symbol)) p += symbol.length;
   if (p != end || parts.whole.length + parts.fraction.length == 0) { parts.read = 'nan'; return parts; }
@@ -306,8 +307,8 @@ function LRowRefusal(base) { return LQuantityRefusal(base) || LUnitValueRefusal(
 function LShippingRefusal(text) {
   var money = LTypedMoneyRead(text);
   if (money.read == 'range') return LMoneyRangeMessage('送料');
-  if (money.read != 'ok' || money.amount < 0)
-    return '正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。';
+  if (money.read != 'ok') return '正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。';
+  if (money.amount < 0) return '負の数を送料に使用することはできません。';
   return '';
 }
 

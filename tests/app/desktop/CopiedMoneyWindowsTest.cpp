@@ -95,20 +95,6 @@ struct CopiedMoneyWindows : WiredWindowFixture {
     }
 };
 
-// The one row of a picker list chosen as a user does: clicked, then Return. A picker
-// that does not close is cancelled, so that the test fails instead of waiting.
-void PickTheOnlyRow(LWindow* list, int listId) {
-    bool shown = PumpUntil([&] { return list->GetListViewRowCount(listId) == 1; }, kWaitMs);
-    EXPECT_TRUE(shown) << "the picker lists the one document";
-    if (shown && ClickListCell(list, list, listId, 0, 1)) {
-        PumpUntilIdle();
-        SendKey(list, GDK_KEY_Return);
-        if (PumpUntil([&] { return list->IsDestroying() || !list->IsVisible(); }, kWaitMs)) return;
-    }
-    ADD_FAILURE() << "the picker took no row";
-    list->EndDialog(kCommandCancel);
-}
-
 TEST_F(CopiedMoneyWindows, ACreditNoteCopiedFromADiscountedInvoiceCreditsItsTotal) {
     ASSERT_NE(dialog->GetProfile(), nullptr);
     Business();
@@ -119,7 +105,9 @@ TEST_F(CopiedMoneyWindows, ACreditNoteCopiedFromADiscountedInvoiceCreditsItsTota
         auto* note = static_cast<LCreditNoteWindow*>(w);
         g_note = note;
         // "請求書..." is the list's first entry; the button beside it opens the invoices.
-        AnswerModalOver(note, [](LWindow* list) { PickTheOnlyRow(list, LInvoiceListWindow::kListId); });
+        AnswerModalOver(note, [](LWindow* list) {
+            EXPECT_TRUE(PickTheOnlyRow(list, LInvoiceListWindow::kListId)) << "the picker takes the one row";
+        });
         ClickControl(note, kCreditNoteCopyOpenId);
         PumpUntil([&] { return note->grid.GetItemCount() == 3; }, kWaitMs);
         PumpUntilIdle();
@@ -167,7 +155,9 @@ TEST_F(CopiedMoneyWindows, AnInvoiceMadeFromADiscountedOrderChargesTheOrdersTota
     bool done = false;
     AnswerModalWhenShown([&](LWindow* w) {
         auto* invoice = static_cast<LInvoiceWindow*>(w);
-        AnswerModalOver(invoice, [](LWindow* list) { PickTheOnlyRow(list, LOrderListWindow::kListId); });
+        AnswerModalOver(invoice, [](LWindow* list) {
+            EXPECT_TRUE(PickTheOnlyRow(list, LOrderListWindow::kListId)) << "the picker takes the one row";
+        });
         ASSERT_TRUE(ChooseInPullDown(invoice, kInvoiceCopyFromId, "注文書..."));
         PumpUntil([&] { return invoice->grid.GetItemCount() == 3; }, kWaitMs);
         PumpUntilIdle();

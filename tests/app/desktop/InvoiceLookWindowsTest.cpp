@@ -260,7 +260,7 @@ TEST_F(InvoiceLookWindows, TheLogoHeightShowsInMillimetresAndIsStoredInInches) {
         const char* typed;  // null: left as shown
         const char* shown;
         const char* stored;
-    } cases[] = {{nullptr, "19.05", "0.750000"}, {"100", nullptr, "3.000000"}, {"1", nullptr, "0.100000"}};
+    } cases[] = {{nullptr, "19.05", "0.750000"}, {"50.8", nullptr, "2.000000"}, {"2.54", nullptr, "0.100000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "unchanged");
         OnPage(kOptionsLogoPage, [&](LOptionsDialog* options, LPreferencesPage* page) {

@@ -1,7 +1,9 @@
 // The unit of length changed on the regional page as a user changes it, by clicks in
 // the Options dialog opened from the main window: the other pages show their lengths
 // in the new unit at once, only 保存 stores the unit, and a round trip through
-// millimetres leaves every margin and the logo height as they were.
+// millimetres leaves every margin and the logo height as they were. The logo height
+// typed with keys: a slip or a height outside the range is refused with the range, never
+// stored as another height.
 #include <gtest/gtest.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
@@ -19,6 +21,7 @@
 #include "framework/cocoa/LCocoaTreeViewManager.h"
 #include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/gui/LDecimalInputControl.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using namespace optionstest;
@@ -165,4 +168,51 @@ TEST_F(OptionsDialogWindowsLengths, MillimetresThenInchesLeaveTheLengthsAndCance
     EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "1");
     EXPECT_EQ(dialog->GetProfile()->measurementUnits, 1);
     EXPECT_NEAR(std::stod(Get("Misc", "Options", "MarginTopBottom")), 0.75, 1e-6);
+}
+
+// The height as a user types it in millimetres (2.54 to 76.20), then Tab and 保存: a
+// letter, an exponent, a height above the range or below it is refused at the field with
+// the range and its kind when the field is left and again at 保存, stays as typed, and
+// nothing is stored; full-width digits from an input method read as the number.
+TEST_F(OptionsDialogWindowsLengths, TheLogoHeightIsReadWholeOrRefusedWithItsRange) {
+    Put("Options", "MeasurementUnits", "0");
+    Put("Invoice", "LogoHeight", "0.75");
+    LoadRegionalOptions(*dialog->GetProfile());
+    const std::string range = "2.54～76.20の間の数値を入力してください（小数可）";
+    bool saved = false;
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        ClickPage(options, kLogoPage);
+        auto* logo = static_cast<LLogoOptionsPage*>(options->GetPage(kLogoPage));
+        LDecimalInputControl* height = logo->HeightInput();
+        ASSERT_NE(height, nullptr);
+        GtkWindow* top = GtkWindowOf(options);
+        auto type = [&](const char* text) {
+            height->HideToolTip();
+            ASSERT_TRUE(ClickControl(height, LDecimalInputControl::kInputId)) << text;
+            ASSERT_TRUE(PumpUntil([&] { return height->HasFocus(LDecimalInputControl::kInputTextId); }, kWaitMs));
+            SendKeyTo(top, GDK_KEY_a, GDK_CONTROL_MASK);
+            SendKeyTo(top, GDK_KEY_BackSpace);
+            ASSERT_TRUE(TypeTextWithInputMethod(top, text)) << text;
+            ASSERT_TRUE(PumpUntil([&] { return Text(height, LDecimalInputControl::kInputId) == text; }, kWaitMs));
+            height->HideToolTip();
+            SendKeyTo(top, GDK_KEY_Tab);
+        };
+        for (const char* slip : {"12a0", "1e3", "150", "-5"}) {
+            type(slip);
+            EXPECT_TRUE(TipShownAt(height, LDecimalInputControl::kInputTextId, range)) << slip << " when left";
+            height->HideToolTip();
+            ClickControl(options, kCommandOK);
+            EXPECT_TRUE(TipShownAt(height, LDecimalInputControl::kInputTextId, range)) << slip << " at 保存";
+            EXPECT_TRUE(options->IsAlive()) << slip;
+            EXPECT_EQ(Text(height, LDecimalInputControl::kInputId), slip) << slip << " stays as typed";
+            EXPECT_EQ(Get("Misc", "Invoice", "LogoHeight"), "0.75") << slip << ": nothing stored";
+        }
+        type("１２");
+        EXPECT_TRUE(PumpUntil([&] { return Text(height, LDecimalInputControl::kInputId) == "12"; }, kWaitMs));
+        height->HideToolTip();
+        ClickControl(options, kCommandOK);
+        saved = PumpUntil([&] { return !options->IsAlive(); }, kWaitMs);
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_NEAR(std::stod(Get("Misc", "Invoice", "LogoHeight")), 12 / 25.4, 1e-6);
 }

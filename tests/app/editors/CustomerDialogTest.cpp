@@ -246,7 +246,7 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
         Type(other, kCustomerTermsDaysId, "４５");
         ClickOk(s);
     });
-    EXPECT_EQ(daysRefused, "1～365の間の数字を入力してください");
+    EXPECT_EQ(daysRefused, "0～365の間の整数を入力してください");
     EXPECT_TRUE(daysFocused);
     EXPECT_EQ(shownMethod, 3) << "code 5 shows at position 3";
     EXPECT_TRUE(emptyAndEnabled);

@@ -162,7 +162,7 @@ TEST(DiscountAndColumns, ADiscountThatDoesNotReadIsRefusedNotCut) {
         } cases[] = {
             {kDiscountFixedAmountId, kDiscountAmountId, "12a0", "有効な値を入力してください。"},
             {kDiscountFixedAmountId, kDiscountAmountId, "-500", "有効な値を入力してください。"},
-            {kDiscountSameRateId, kDiscountPercentId, "150", "0～100の間の数字を入力してください"},
+            {kDiscountSameRateId, kDiscountPercentId, "150", "0～100の間の整数を入力してください"},
         };
         for (const Case& c : cases) {
             std::string tip, shown;
@@ -243,6 +243,37 @@ TEST(DiscountAndColumns, APercentageLineAddsUpToTheSubtotal) {
     });
 }
 
+// The percentage comes off the lines' sum once, cut toward zero: 10 % of ¥7,032 over
+// both rates is -¥703 (its parts alone would lose a yen), of ¥5,576 -¥557, of ¥1,005
+// -¥100.
+TEST(DiscountAndColumns, APercentageIsCutOnceFromTheLinesSum) {
+    struct Case {
+        const char* tenPrice;
+        const char* eightPrice;  // null: no such line
+        const char* row;
+        const char* subtotal;
+    };
+    const Case cases[] = {{"3145", "3887", "-¥703 ", "小計： ¥6,329"},
+                          {"2788", "2788", "-¥557 ", "小計： ¥5,019"},
+                          {"1005", nullptr, "-¥100 ", "小計： ¥905"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        Business b(0);
+        b.ThreeTaxes();
+        TestInvoice w(b);
+        w.Run([&](TestInvoice* e) {
+            AddTypedLine(e->grid, "作業", "消費税", c.tenPrice, 1);
+            if (c.eightPrice) AddTypedLine(e->grid, "お茶", "軽減税率", c.eightPrice, 1);
+            int lines = e->grid.GetItemCount();
+            ApplyRateByKeys(e->grid, "10");
+            ASSERT_TRUE(PumpUntil([&] { return e->grid.GetItemCount() == lines + 1; }, kWaitMs));
+            PumpUntilIdle();
+            EXPECT_EQ(Cell(e->grid, lines, kGridTotal), c.row);
+            EXPECT_EQ(e->Subtotal(), c.subtotal);
+        });
+    }
+}
+
 // Awkward amounts at both rates with untaxed lines and shipping: the percentage is
 // applied in its dialog and the shipping and a quantity typed after it, all by keys.
 // The percentage line follows each change, so the rows add up to the 小計 the panel
@@ -295,7 +326,7 @@ TEST(DiscountAndColumns, APercentageLineFollowsTheLinesOverAwkwardAmounts) {
             }
             // A line changed after the percentage: its line follows.
             std::string before = Cell(grid, fixed, kGridTotal);
-            ASSERT_TRUE(TypeIntoCellByKeys(e, 0, kGridQuantity, "2"));
+            ASSERT_TRUE(TypeIntoCellByKeys(e, 0, kGridQuantity, "20"));
             ASSERT_TRUE(PumpUntil([&] { return Cell(grid, fixed, kGridTotal) != before; }, kWaitMs))
                 << "the percentage line stays at " << before;
             PumpUntilIdle();

@@ -838,12 +838,13 @@ TEST(InvoiceRecording, TwoOrdersFillOneInvoice) {
                                    {"Item1UnitValueDigits", "0"}};
         for (auto& v : values) b.Put("Orders", o[0], v[0], v[1]);
     }
+    // The header of the preset customer's first order, else of the last; every order's
+    // reference, as the invoice bills them all.
     struct Case {
         const char* preset;
         const char* customer;
         const char* address;
-        const char* purchaseOrders;  // the walk stops at the preset customer's order
-    } const cases[] = {{nullptr, "乙商店", "乙の住所", "P-1, P-2"}, {"甲商店", "甲商店", "甲の住所", "P-1"}};
+    } const cases[] = {{nullptr, "乙商店", "乙の住所"}, {"甲商店", "甲商店", "甲の住所"}};
     for (const Case& c : cases) {
         TestInvoice w(b, "ORD1, ORD2", c.preset, true);
         w.Run([&](TestInvoice* e) {
@@ -855,7 +856,8 @@ TEST(InvoiceRecording, TwoOrdersFillOneInvoice) {
             EXPECT_STREQ(bill.GetText(), c.address);
             EXPECT_EQ(e->grid.GetItemCount(), 2) << "both orders' lines";
             e->GetControlText(kInvoiceOrderNumberId, text);
-            EXPECT_STREQ(text, c.purchaseOrders);
+            EXPECT_STREQ(text, "P-1, P-2");
+            EXPECT_STREQ(e->orderIds, "ORD1,ORD2") << "both orders are tied to the invoice";
             EXPECT_FALSE(e->IsControlEnabled(kInvoiceCustomerId));
             EXPECT_STREQ(e->invoiceId, "DFT1");
         });

@@ -42,8 +42,9 @@ inline void AddTypedLine(LItemGrid& grid, const char* description, const char* t
 
 constexpr int kCellWaitMs = 30000;
 
-// The middle of a cell in the window's points.
-inline void CellPoint(TestInvoice* e, int row, int column, int* cx, int* cy) {
+// The middle of a cell in the window's points; e is any document editor with a grid.
+template <class Editor>
+void CellPoint(Editor* e, int row, int column, int* cx, int* cy) {
     LItemGrid& grid = e->grid;
     GtkTreeView* tree = TreeOf(grid);
     GdkRectangle cell{};
@@ -60,7 +61,8 @@ inline void CellPoint(TestInvoice* e, int row, int column, int* cx, int* cy) {
 
 // A click on the line's total selects it, a click on the cell then opens its editor;
 // the letters are typed and Return ends the edit.
-inline bool TypeIntoCellByKeys(TestInvoice* e, int row, int column, const char* letters) {
+template <class Editor>
+bool TypeIntoCellByKeys(Editor* e, int row, int column, const char* letters) {
     LItemGrid& grid = e->grid;
     int tx = 0, ty = 0, cx = 0, cy = 0;
     CellPoint(e, row, kGridTotal, &tx, &ty);

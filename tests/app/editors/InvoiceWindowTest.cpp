@@ -213,12 +213,17 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
             const char* typed;
             const char* tip;  // null: taken
             const char* shown;
+            const char* total = nullptr;  // when taken
         } cases[] = {{"abc", "正しい送料を入力してください。", "abc"},
                      {"12a0", "正しい送料を入力してください。", "12a0"},
                      {"1.5", "正しい送料を入力してください。", "1.5"},  // yen has no decimals
                      {"-5", "負の数を送料に使用することはできません。", "-5"},
-                     {"500", nullptr, "¥500"},
-                     {"５００", nullptr, "¥500"}};  // full-width, as an input method gives it
+                     // A thousands separator only between groups of three.
+                     {"1,5", "正しい送料を入力してください。", "1,5"},
+                     {"1,50", "正しい送料を入力してください。", "1,50"},
+                     {"１，５００", nullptr, "¥1,500", "合計： ¥2,600"},
+                     {"500", nullptr, "¥500", "合計： ¥1,600"},
+                     {"５００", nullptr, "¥500", "合計： ¥1,600"}};  // full-width, as an input method gives it
         for (const Case& c : cases) {
             e->SetDefaultControl(kInvoiceShippingId);
             ASSERT_TRUE(PumpUntil([&] { return e->HasFocus(kInvoiceShippingId); }, kWaitMs)) << c.typed;
@@ -263,8 +268,8 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
                 EXPECT_EQ(e->Shipping(), "");
                 e->HideToolTip();
             } else {
-                EXPECT_EQ(e->Shipping(), "送料：¥500");
-                EXPECT_EQ(e->Total(), "合計： ¥1,600");
+                EXPECT_EQ(e->Shipping(), std::string("送料：") + c.shown);
+                EXPECT_EQ(e->Total(), c.total);
             }
         }
     });

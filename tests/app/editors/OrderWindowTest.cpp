@@ -340,7 +340,7 @@ TEST(OrderWindow, AnOrderMadeFromTwoQuotes) {
     EXPECT_EQ(b.Get("Quotes", "Q2", "Status"), "1");
     EXPECT_EQ(b.Stock(), 7.0);
 
-    // Another quote chosen in the recorded order: the one it named is open again.
+    // Another quote chosen in the recorded order: the ones it named are open again.
     b.Recorded("Quotes", "Q3", "緑商会", 1);
     b.Put("Quotes", "Q3", "Status", "0");
     std::string order = "";
@@ -353,7 +353,7 @@ TEST(OrderWindow, AnOrderMadeFromTwoQuotes) {
         record.Reset();
         walk->DeleteThis();
     }
-    ASSERT_EQ(b.Get("Orders", order.c_str(), "QuoteNumber"), "Q2");
+    ASSERT_EQ(b.Get("Orders", order.c_str(), "QuoteNumber"), "Q1,Q2") << "the order names every quote it was made of";
     TestOrder again(b, kOrderWindowKind, order.c_str());
     again.Run([&](TestOrder* e) {
         e->SelectPullDownItemByTitle(kOrderQuoteId, "Q3");
@@ -362,6 +362,7 @@ TEST(OrderWindow, AnOrderMadeFromTwoQuotes) {
     });
     EXPECT_EQ(b.Get("Orders", order.c_str(), "QuoteNumber"), "Q3");
     EXPECT_EQ(b.Get("Quotes", "Q3", "Status"), "1");
+    EXPECT_EQ(b.Get("Quotes", "Q1", "Status"), "0");
     EXPECT_EQ(b.Get("Quotes", "Q2", "Status"), "0");
 }
 

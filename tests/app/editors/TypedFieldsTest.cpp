@@ -26,7 +26,9 @@ LCurrencyFormat Format(const char* symbol, int digits) {
 }
 
 // The inputs of every row, in this order.
-const char* const kTyped[] = {"abc", "12a0", "1.5", "1e3", "１２３", "−0", "9999999999999", "-5", ""};
+// A thousands separator only between groups of three: "1,5" and "1,50" are slips.
+const char* const kTyped[] = {"abc", "12a0", "1.5", "1e3", "１２３", "−0", "9999999999999", "-5", "",
+                              "1,5", "1,50", "1,500", "１，５００"};
 constexpr int kTypedCount = int(sizeof kTyped / sizeof kTyped[0]);
 
 }  // namespace
@@ -36,18 +38,18 @@ TEST(TypedFields, EveryFieldOfTheEditorsReadsTheSlipsOfAUserByItsRule) {
     // Per field, one letter per input: R refused, A accepted with the number as typed
     // (0 for the empty text).
     const std::map<std::string, std::string> expected = {
-        {"line quantity", "RRARAAARA"},         {"line unit price", "RRRRAAAAA"},
-        {"line discount", "RRARRARRA"},         {"grid quantity", "RRARAAAAA"},
-        {"grid unit price", "RRRRAAAAA"},       {"grid discount", "RRARRARRA"},
-        {"item price", "RRRRAAAAR"},            {"item stock", "RRARAAARA"},
-        {"discount amount", "RRRRAAARR"},       {"discount rate", "RRRRRARRR"},
-        {"payment amount", "RRRRAAAAA"},        {"refund amount", "RRRRAAAAA"},
-        {"pay-now amount", "RRRRAAAAA"},        {"cash handed over", "RRRRAAAAA"},
-        {"credit to apply", "RRRRAAAAA"},       {"shipping", "RRRRAAARA"},
-        {"invoice days of credit", "RRRRAARRR"}, {"customer days of credit", "RRRRARRRR"},
-        {"opening balance", "RRRRAAAAA"},
+        {"line quantity", "RRARAAARARRAA"},         {"line unit price", "RRRRAAAAARRAA"},
+        {"line discount", "RRARRARRARRRR"},         {"grid quantity", "RRARAAAAARRAA"},
+        {"grid unit price", "RRRRAAAAARRAA"},       {"grid discount", "RRARRARRARRRR"},
+        {"item price", "RRRRAAAARRRAA"},            {"item stock", "RRARAAARARRAA"},
+        {"discount amount", "RRRRAAARRRRAA"},       {"discount rate", "RRRRRARRRRRRR"},
+        {"payment amount", "RRRRAAAAARRAA"},        {"refund amount", "RRRRAAAAARRAA"},
+        {"pay-now amount", "RRRRAAAAARRAA"},        {"cash handed over", "RRRRAAAAARRAA"},
+        {"credit to apply", "RRRRAAAAARRAA"},       {"shipping", "RRRRAAARARRAA"},
+        {"invoice days of credit", "RRRRAARRRRRRR"}, {"customer days of credit", "RRRRAARRRRRRR"},
+        {"opening balance", "RRRRAAAAARRAA"},
     };
-    const double values[kTypedCount] = {0, 0, 1.5, 0, 123, 0, 9999999999999.0, -5, 0};
+    const double values[kTypedCount] = {0, 0, 1.5, 0, 123, 0, 9999999999999.0, -5, 0, 0, 0, 1500, 1500};
     int count = 0;
     const LEditorNumberField* fields = EditorNumberFields(count);
     ASSERT_EQ(size_t(count), expected.size()) << "every field has its row";
@@ -89,11 +91,11 @@ TEST(TypedFields, TheMessagesAreTheFieldsOwn) {
         {kItemPriceRule, "abc", "金額を正しく入力してください。無料の商品の場合は0を入力します。"},
         {kItemPriceRule, "10,000,000,000,001", (MoneyRangeMessage("品目価格", range), range)},
         {kDiscountAmountRule, "-500", "有効な値を入力してください。"},
-        {kDiscountPercentRule, "101", "0～100の間の数字を入力してください"},
+        {kDiscountPercentRule, "101", "0～100の間の整数を入力してください"},
         {kPaymentAmountRule, "12a0", "金額を正しく入力してください。"},
         {kRefundAmountRule, "99999999999999", (MoneyRangeMessage("返金額", range), range)},
         {kShippingRule, "-5", "負の数を送料に使用することはできません。"},
-        {kCustomerTermsDaysRule, "400", "1～365の間の数字を入力してください"},
+        {kCustomerTermsDaysRule, "400", "0～365の間の整数を入力してください"},
     };
     for (const Case& c : cases) {
         LTypedValue value;

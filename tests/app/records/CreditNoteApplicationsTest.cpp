@@ -1,12 +1,16 @@
 // A credit note's applications taken back all at once, a recorded note moved to another
-// customer, and the customer a recorded document names.
+// customer, the customer a recorded document names (its last invoice only ever a
+// recorded one), and the stock a note copied from an invoice gives back.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/records/CreditNoteApplications.h"
+#include "app/records/CreditNoteRoutines.h"
 #include "app/records/CreditNotes.h"
+#include "app/records/DocumentCopies.h"
 #include "app/records/DocumentCustomers.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/Numbering.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
@@ -178,6 +182,100 @@ TEST_F(CreditNoteApplicationsTest, TheNamedCustomerIsMadeOrMarkedActive) {
         EXPECT_EQ(Text(customers, c.name, "LastMethod"), "2");
     }
     EXPECT_FALSE(DocumentSaveCustomer(profile, "", "x", "y", true, 4));
+}
+
+// Invoice 10000 sold 10 pens and 3 bags of rice; a credit note copied from it and cut to
+// the 2 pens that came back returns those 2 pens when recorded, never the invoice's
+// lines. Kept as a draft, or a draft deleted, it moves no stock, and the draft keeps the
+// invoice it was copied from.
+TEST_F(CreditNoteApplicationsTest, ACopiedNoteReturnsItsOwnLinesWhenRecordedAndADraftMovesNone) {
+    LRecordTable items;
+    items.OpenFolder(profile.dataFolder, "Items");
+    for (auto [code, stock] : {std::pair{"PEN", "90"}, {"RICE", "27"}}) {
+        LRecord item;
+        items.OpenOrCreateRecord(item, code);
+        item.SetString("ManageInventory", "1");
+        item.SetString("Quantity", stock);
+    }
+    LRecord invoice;
+    profile.recordedInvoices->OpenOrCreateRecord(invoice, "10000");
+    const char* lines[][2] = {{"Customer", "山田商店"}, {"ItemCount", "2"},     {"Item1Code", "PEN"},
+                              {"Item1Qty", "10"},       {"Item1UnitValue", "1100"}, {"Item2Code", "RICE"},
+                              {"Item2Qty", "3"},        {"Item2UnitValue", "2000"}};
+    for (auto& v : lines) invoice.SetString(v[0], v[1]);
+    ASSERT_TRUE(invoice.Flush());
+    auto stock = [&](const char* code) {
+        LRecord item;
+        items.OpenRecord(item, code);
+        return item.GetDouble("Quantity");
+    };
+    // A draft of the copy, cut to the pens that came back.
+    auto draftOfTwoPens = [&](char (&id)[260]) {
+        LCreditNoteRecord draft;
+        EXPECT_TRUE(CreditNoteGetNextDraftNumber(profile, draft));
+        LRecord tax;
+        CreditNoteCopyFromInvoice(tax, invoice, draft.record);
+        draft.record.SetString("ItemCount", "1");
+        draft.record.SetString("Item1Qty", "2");
+        draft.record.SetString("IsDraft", "1");
+        EXPECT_TRUE(draft.record.Flush());
+        snprintf(id, sizeof id, "%s", draft.record.GetId());
+    };
+    char id[260];
+    draftOfTwoPens(id);
+    LRecord draft;
+    ASSERT_TRUE(profile.draftCreditNotes->OpenRecord(draft, id));
+    LStringLongTemplate<char> shown;
+    CreditNoteShownInvoices(draft, shown, profile);
+    EXPECT_STREQ(shown.GetText(), "10000") << "the draft's 請求書";
+    draft.Reset();
+    CreditNoteDelete(profile, id);
+    EXPECT_EQ(stock("PEN"), 90);
+    EXPECT_EQ(stock("RICE"), 27);
+
+    draftOfTwoPens(id);
+    EXPECT_EQ(stock("PEN"), 90) << "a draft moves no stock";
+    ASSERT_TRUE(CreditNoteRecordDraft(profile, id, false));
+    EXPECT_EQ(stock("PEN"), 92);
+    EXPECT_EQ(stock("RICE"), 27);
+    EXPECT_EQ(Text(*profile.creditNotes, id, "SourceInvoice"), "10000");
+
+    // A note typed by hand returns nothing.
+    LCreditNoteRecord typed;
+    ASSERT_TRUE(CreditNoteGetNextDraftNumber(profile, typed));
+    typed.record.SetString("Customer", "山田商店");
+    typed.record.SetString("ItemCount", "1");
+    typed.record.SetString("Item1Code", "PEN");
+    typed.record.SetString("Item1Qty", "5");
+    ASSERT_TRUE(typed.record.Flush());
+    snprintf(id, sizeof id, "%s", typed.record.GetId());
+    typed.record.Reset();
+    ASSERT_TRUE(CreditNoteRecordDraft(profile, id, false));
+    EXPECT_EQ(stock("PEN"), 92);
+}
+
+// Whatever an editor names when it saves a customer, "LastInvoice" only ever takes the
+// number of a recorded invoice: a draft's or a recurring profile's id never.
+TEST_F(CreditNoteApplicationsTest, TheLastInvoiceIsOnlyEverARecordedOne) {
+    Invoice("10000", 1000, 0, 0);
+    LRecord draft, recurring;
+    profile.draftInvoices->OpenOrCreateRecord(draft, "DFT3");
+    draft.SetString("Customer", "山田商店");
+    ASSERT_TRUE(draft.Flush());
+    profile.recurringInvoices->OpenOrCreateRecord(recurring, "R1");
+    recurring.SetString("Customer", "山田商店");
+    ASSERT_TRUE(recurring.Flush());
+    const struct {
+        const char* named;
+        const char* last;
+    } cases[] = {{"DFT3", ""}, {"R1", ""}, {"10000", "10000"}, {"DFT3", "10000"}, {"R1", "10000"}};
+    for (const auto& c : cases) {
+        LDocumentCustomerSave values;
+        values.name = "山田商店";
+        values.lastInvoice = c.named;
+        ASSERT_TRUE(::DocumentSaveCustomer(profile, kKindInvoice, values)) << c.named;
+        EXPECT_EQ(Text(customers, "山田商店", "LastInvoice"), c.last) << c.named;
+    }
 }
 
 }  // namespace

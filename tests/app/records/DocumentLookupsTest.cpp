@@ -81,6 +81,20 @@ TEST_F(Lookups, DeletingOrdersAndQuotesKeepsLinksRight) {
     ProfileDeleteQuote(profile, "Q1");
     EXPECT_FALSE(profile.recordedQuotes->RecordExists("Q1"));
     EXPECT_EQ(Get(profile.recordedInvoices, "501", "QuoteNumber"), "");
+
+    // Documents made from several name them all: each link is kept or undone on its own.
+    Put(profile.recordedQuotes, "Q2", "Status", "1");
+    Put(profile.recordedQuotes, "Q3", "Status", "1");
+    Put(profile.recordedOrders, "10002", "QuoteNumber", "Q2,Q3");
+    Put(profile.recordedOrders, "10003", "QuoteNumber", "Q3");
+    Put(profile.recordedInvoices, "503", "OrderNumber", "10002,10003");
+    Put(profile.recordedInvoices, "504", "QuoteNumber", "Q2,Q3");
+    ProfileDeleteOrder(profile, "10002");
+    EXPECT_EQ(Get(profile.recordedQuotes, "Q2", "Status"), "0");
+    EXPECT_EQ(Get(profile.recordedQuotes, "Q3", "Status"), "1") << "order 10003 was made from it too";
+    EXPECT_EQ(Get(profile.recordedInvoices, "503", "OrderNumber"), "10003");
+    ProfileDeleteQuote(profile, "Q2");
+    EXPECT_EQ(Get(profile.recordedInvoices, "504", "QuoteNumber"), "Q3");
 }
 
 TEST_F(Lookups, RecordingADraftOrder) {

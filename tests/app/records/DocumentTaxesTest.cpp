@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
@@ -237,6 +238,54 @@ TEST(DocumentTaxes, DocumentDiscountAndUntaxedLines) {
     EXPECT_EQ(Row(doc, "TaxAmount%d", 1), "0");
     EXPECT_EQ(doc.GetInt("TaxAmountCountCombined", -1), 0);
     EXPECT_EQ(doc.GetInt64("Total", 0), 1800);
+}
+
+// The percentage row takes −trunc(S × p / 100) off the lines' sum S, and its parts
+// over the taxes and the untaxed lines add up to it: each part is cut, and the units
+// the cuts lost go to the parts that lost most.
+TEST(DocumentTaxes, APercentageRowIsCutOnceFromTheSum) {
+    struct Line {
+        int64_t unit;
+        const char* tax;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        double percent;
+        int64_t row;
+        std::map<std::string, int64_t> bases;  // after the row; "" the untaxed lines
+    };
+    const Case cases[] = {
+        {"1,005 at 10 %", {{1005, "消費税"}}, 10, -100, {{"消費税", 905}, {"", 0}}},
+        {"7,032 over both rates", {{3145, "消費税"}, {3887, "軽減税率"}}, 10, -703,
+         {{"消費税", 2831}, {"軽減税率", 3498}, {"", 0}}},
+        {"5,576 in halves", {{2788, "消費税"}, {2788, "軽減税率"}}, 10, -557,
+         {{"消費税", 2510}, {"軽減税率", 2509}, {"", 0}}},
+        {"untaxed lines", {{1000, "消費税"}, {999, "なし"}}, 10, -199, {{"消費税", 900}, {"", 900}}},
+        {"after a fixed discount", {{1000, "消費税"}, {-305, "なし"}}, 10, -69, {{"消費税", 900}, {"", -274}}},
+        {"three lines of one tax", {{1005, "消費税"}, {1005, "消費税"}, {1005, "軽減税率"}}, 10, -301,
+         {{"消費税", 1809}, {"軽減税率", 905}, {"", 0}}},
+    };
+    LRecord tax, options;
+    JapaneseTax(tax);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LRecord doc;
+        int n = 0;
+        for (const Line& line : c.lines) SetLine(doc, ++n, 1, line.unit, line.tax);
+        SetLine(doc, ++n, 1, 0, "無し", c.percent);
+        doc.SetInt("FixedPercentageDiscountItem", n);
+        int64_t oldTotal = 0;
+        DocumentRecalculateTotalsWith(options, tax, 0, doc, false, oldTotal);
+        EXPECT_EQ(doc.GetInt64(("Item" + std::to_string(n) + "UnitValue").c_str(), 0), c.row);
+        LTaxTables t;
+        char label[260];
+        DocumentBuildTaxList(tax, doc, t, 0, true, label);
+        std::map<std::string, int64_t> bases;
+        bases[""] = DocumentCollectTaxBases(tax, 0, doc, t, 0, true, label);
+        for (auto* node = t.bases.GetHead(); node; node = node->next) bases[node->name.GetText()] = node->value;
+        EXPECT_EQ(bases, c.bases);
+    }
 }
 
 TEST(DocumentTaxes, LineTaxAmountsAndTexts) {

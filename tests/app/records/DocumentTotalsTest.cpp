@@ -131,8 +131,8 @@ TEST_F(InvoiceTotalsTest, DraftsAndUnknownCustomersMoveNothing) {
 }
 
 // A percentage discount line stored before it was priced at what the totals take off
-// (here at 10 % of the lines' sum, 301, where the totals took 100 off each line) stays
-// as it was: recalculating the invoice, whose total is unchanged, writes nothing.
+// (here 100 off each line, -300, where the totals take 10 % of the lines' sum, 301)
+// stays as it was: recalculating the invoice, whose total is unchanged, writes nothing.
 TEST_F(InvoiceTotalsTest, AnEarlierDiscountLineIsLeftAsStored) {
     {
         LRecord invoice;
@@ -156,8 +156,8 @@ TEST_F(InvoiceTotalsTest, AnEarlierDiscountLineIsLeftAsStored) {
         misc.OpenRecord(tax, "Tax");
         int64_t old = 0;
         DocumentRecalculateTotalsWith(options, tax, 0, invoice, true, old);
-        ASSERT_EQ(invoice.GetInt64("Item4UnitValue", 0), -300);
-        invoice.SetInt64("Item4UnitValue", -301);
+        ASSERT_EQ(invoice.GetInt64("Item4UnitValue", 0), -301);
+        invoice.SetInt64("Item4UnitValue", -300);
         ASSERT_TRUE(invoice.Flush());
     }
     std::string before = FileText("Invoices", "10001");

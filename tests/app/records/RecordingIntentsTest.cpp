@@ -221,6 +221,9 @@ TEST_F(RecordingIntents, AKillAfterEachStepIsFinishedOrUndoneAtStart) {
         {"import", "balance", 100, true, 10}, {"creditnote", "intent", 0, false, 10},
         {"creditnote", "noted", -100, true, 10}, {"creditnote", "balance", -100, true, 10},
         {"creditnote", "draft", -100, true, 10}, {"order", "document", 0, true, 10},
+        // A credit note copied from an invoice puts its own line back, once.
+        {"returned", "intent", 0, false, 10},   {"returned", "balance", -100, true, 11},
+        {"returned", "draft", -100, true, 11},  {"returned", "stock", -100, true, 11},
         {"order", "draft", 0, true, 10},
     };
     int n = 0;
@@ -233,12 +236,13 @@ TEST_F(RecordingIntents, AKillAfterEachStepIsFinishedOrUndoneAtStart) {
         ASSERT_EQ(kKilled, status) << label;
         ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
         ExpectConsistent(label);
-        const LRecordTable& recorded = std::string(c.kind) == "creditnote" ? *profile.creditNotes
-                                       : std::string(c.kind) == "order"    ? *profile.recordedOrders
-                                                                           : *profile.recordedInvoices;
-        const LRecordTable& drafts = std::string(c.kind) == "creditnote" ? *profile.draftCreditNotes
-                                     : std::string(c.kind) == "order"    ? *profile.draftOrders
-                                                                         : *profile.draftInvoices;
+        bool creditNote = std::string(c.kind) == "creditnote" || std::string(c.kind) == "returned";
+        const LRecordTable& recorded = creditNote                         ? *profile.creditNotes
+                                       : std::string(c.kind) == "order" ? *profile.recordedOrders
+                                                                        : *profile.recordedInvoices;
+        const LRecordTable& drafts = creditNote                         ? *profile.draftCreditNotes
+                                     : std::string(c.kind) == "order" ? *profile.draftOrders
+                                                                      : *profile.draftInvoices;
         EXPECT_EQ(c.recorded ? 1 : 0, Count(recorded)) << label;
         EXPECT_EQ(c.recorded ? 0 : 1, Count(drafts)) << label;
         EXPECT_EQ(c.balance, Balance("C1")) << label;

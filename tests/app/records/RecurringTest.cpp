@@ -284,9 +284,12 @@ TEST_F(RecurringTest, ADiscountedTwoRateProfileMakesInvoicesThatAddUp) {
     struct Case {
         bool updatePrices;
         int64_t total, discount, tax10, tax8;
+        const char* lineTaxes[2];  // "Item%dVATAmount" of the two item lines
     };
-    // New prices 400,000 and 100,000: 50,000 off, taxes 36,000 and 7,200.
-    for (const Case& c : {Case{false, 441756, -44800, 31500, 7056}, Case{true, 493200, -50000, 36000, 7200}}) {
+    // New prices 400,000 and 100,000: 50,000 off, taxes 36,000 and 7,200; the lines'
+    // own taxes go with their prices.
+    for (const Case& c : {Case{false, 441756, -44800, 31500, 7056, {"35000", "7840"}},
+                          Case{true, 493200, -50000, 36000, 7200, {"40000", "8000"}}}) {
         SCOPED_TRACE(c.updatePrices ? "prices updated" : "prices kept");
         for (const auto& [code, value] : {std::pair{"SV", 400000}, std::pair{"FD", 100000}}) {
             LRecord item;
@@ -302,9 +305,9 @@ TEST_F(RecurringTest, ADiscountedTwoRateProfileMakesInvoicesThatAddUp) {
         r.SetInt("FixedPercentageDiscountItem", 3);
         r.SetString("UseOldTaxRates", "0");
         r.SetString("RecurUpdatePrices", c.updatePrices ? "1" : "0");
-        const char* lines[][5] = {{"SV", "350000", "0", "消費税(10%)", "10.000000/0.000000/0"},
-                                  {"FD", "98000", "0", "消費税(8%)", "8.000000/0.000000/0"},
-                                  {"割引", "-44800", "10", "無し", "0.000000/0.000000/0"}};
+        const char* lines[][6] = {{"SV", "350000", "0", "消費税(10%)", "10.000000/0.000000/0", "35000"},
+                                  {"FD", "98000", "0", "消費税(8%)", "8.000000/0.000000/0", "7840"},
+                                  {"割引", "-44800", "10", "無し", "0.000000/0.000000/0", "0"}};
         for (int n = 0; n < 3; n++) {
             auto key = [n](const char* suffix) { return "Item" + std::to_string(n + 1) + suffix; };
             r.SetString(key("Code").c_str(), lines[n][0]);
@@ -314,6 +317,7 @@ TEST_F(RecurringTest, ADiscountedTwoRateProfileMakesInvoicesThatAddUp) {
             r.SetString(key("Discount").c_str(), lines[n][2]);
             r.SetString(key("TaxName").c_str(), lines[n][3]);
             r.SetString(key("TaxRate").c_str(), lines[n][4]);
+            r.SetString(key("VATAmount").c_str(), lines[n][5]);
         }
         ASSERT_TRUE(r.Flush());
         EXPECT_EQ(3, RunDueRecurringInvoice(monitor, context, profile));
@@ -322,6 +326,8 @@ TEST_F(RecurringTest, ADiscountedTwoRateProfileMakesInvoicesThatAddUp) {
             EXPECT_EQ(std::to_string(c.total), Value("Invoices", number, "Total")) << number;
             EXPECT_EQ("3", Value("Invoices", number, "FixedPercentageDiscountItem"));
             EXPECT_EQ(std::to_string(c.discount), Value("Invoices", number, "Item3UnitValue")) << number;
+            EXPECT_EQ(c.lineTaxes[0], Value("Invoices", number, "Item1VATAmount"));
+            EXPECT_EQ(c.lineTaxes[1], Value("Invoices", number, "Item2VATAmount"));
             int64_t rows = 0;
             for (int n = 1; n <= 3; n++)
                 rows += atoll(Value("Invoices", number, ("Item" + std::to_string(n) + "UnitValue").c_str()).c_str());

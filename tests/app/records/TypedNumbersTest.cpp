@@ -70,12 +70,43 @@ TEST(TypedNumbers, PlainNumbers) {
         {&kYen, "00000000000000000000001", LTypedRead::kOk, 1},
         {&kEuro, "1.000,5", LTypedRead::kOk, 1000.5},
         {&kEuro, "１．０００，５", LTypedRead::kOk, 1000.5},
+        // A thousands separator stands only between groups of three whole digits, as the
+        // business writes it: a misplaced one is a slip (or another country's decimal
+        // mark), never read as if it were not there.
+        {&kYen, "1,500", LTypedRead::kOk, 1500},
+        {&kYen, "１，５００", LTypedRead::kOk, 1500},
+        {&kYen, "12,345,678", LTypedRead::kOk, 12345678},
+        {&kYen, "-1,500.25", LTypedRead::kOk, -1500.25},
+        {&kYen, "1,5", LTypedRead::kNotANumber, 0},
+        {&kYen, "1,50", LTypedRead::kNotANumber, 0},
+        {&kYen, "１，５", LTypedRead::kNotANumber, 0},
+        {&kYen, "1,5000", LTypedRead::kNotANumber, 0},
+        {&kYen, "1234,567", LTypedRead::kNotANumber, 0},
+        {&kYen, "1,,500", LTypedRead::kNotANumber, 0},
+        {&kYen, "1,500,", LTypedRead::kNotANumber, 0},
+        {&kYen, "1,50.5", LTypedRead::kNotANumber, 0},
+        {&kYen, "1.500,5", LTypedRead::kNotANumber, 0},
+        {&kYen, "12a0", LTypedRead::kNotANumber, 0},
+        {&kYen, "1e3", LTypedRead::kNotANumber, 0},
+        // Where the comma is the decimal mark, "1,5" is one and a half and the full stop
+        // groups thousands: the business's separators decide.
+        {&kEuro, "1,5", LTypedRead::kOk, 1.5},
+        {&kEuro, "1,50", LTypedRead::kOk, 1.5},
+        {&kEuro, "1.500", LTypedRead::kOk, 1500},
+        {&kEuro, "1.5", LTypedRead::kNotANumber, 0},
+        {&kEuro, "1.50", LTypedRead::kNotANumber, 0},
+        {&kEuro, "1,500.5", LTypedRead::kNotANumber, 0},
     };
     for (const Case& c : cases) {
         double value = -1;
         EXPECT_EQ(c.result, TypedNumberRead(*c.format, c.text, value)) << c.text;
         EXPECT_EQ(c.value, value) << c.text;
         EXPECT_FALSE(std::signbit(value) && value == 0) << c.text;
+        // What is no number is no amount either.
+        int64_t amount = -1;
+        int digits = 0;
+        if (c.result == LTypedRead::kNotANumber)
+            EXPECT_EQ(LTypedRead::kNotANumber, TypedAmountRead(*c.format, c.text, amount, digits)) << c.text;
     }
 }
 

@@ -109,10 +109,25 @@ TEST_F(DiscountLineAddsUp, InTheRecordAndItsPdf) {
     }
 }
 
-// With the tax columns printed, each rate's line taxes and the discount row's "割引分"
-// share of that rate add up to the rate's total as the document charges it (its
-// shipping aside, which no line carries); untaxed lines print no tax and get no share.
-// The rows are told apart by the tax-name column and by the tax-rate column.
+// 10 % of ¥7,032 over both rates is cut once from the sum: the stored line and the
+// printed row are -¥703.
+TEST_F(DiscountLineAddsUp, APercentageOfTheSumIsCutOnce) {
+    testsupport::AwkwardDiscount c{"7,032 over both rates",
+                                   {{"1", "S-3145", "3145", testsupport::kTax10}, {"1", "T-3887", "3887", testsupport::kTax8}},
+                                   "10", 0, 0, false};
+    Record(c, "7201");
+    LRecord stored;
+    ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, "7201"));
+    EXPECT_EQ(stored.GetInt64("Item3UnitValue", 0), -703);
+    std::string page = PdfText(RenderWith(InvoiceRenderPdf, "7201", "7201.pdf"));
+    EXPECT_TRUE(Has(page, "-¥703")) << page;
+    EXPECT_FALSE(Has(page, "-¥702")) << page;
+}
+
+// With the tax columns printed, each rate's line taxes, the discount row's "割引分"
+// share of that rate and the taxed shipping's "送料分" share add up to the rate's total
+// as the document charges it; untaxed lines print no tax and get no share. The rows are
+// told apart by the tax-name column and by the tax-rate column.
 TEST_F(DiscountLineAddsUp, TaxColumnAddsUpToEachRate) {
     struct Column {
         const char* title;
@@ -160,6 +175,14 @@ TEST_F(DiscountLineAddsUp, TaxColumnAddsUpToEachRate) {
                     if (inColumn(w, keyTitle) && std::fabs(w.yMin - amount.yMin) < 2) key = w.text;
                 printed[key] += AmountOfText(amount.text);
             }
+            // A share's caption ("割引分 10%対象") stays on one line in the description.
+            for (const PageWord& w : words) {
+                if (w.text != "割引分" && w.text != "送料分") continue;
+                bool whole = false;
+                for (const PageWord& v : words)
+                    whole |= std::fabs(v.yMin - w.yMin) < 2 && v.xMin > w.xMax && v.text.find("対象") != std::string::npos;
+                EXPECT_TRUE(whole) << w.text << " wraps";
+            }
             const std::string& untaxed = column.keyOf.at(testsupport::kUntaxed);
             EXPECT_EQ(printed[untaxed], 0);
             printed.erase(untaxed);
@@ -171,12 +194,7 @@ TEST_F(DiscountLineAddsUp, TaxColumnAddsUpToEachRate) {
             Record(c, id.c_str());
             LInvoiceRecord invoice;
             ASSERT_TRUE(profile.recordedInvoices->OpenRecord(invoice.record, id.c_str()));
-            LInvoiceRecord unshipped;
-            unshipped.record.CopyValuesFrom(invoice.record);
-            unshipped.record.SetInt64("ShippingCosts", 0);
-            unshipped.record.SetString("ShippingTaxName", "");
-            InvoiceRecalculateTotals(profile, unshipped);
-            check(unshipped.record, RenderWith(InvoiceRenderPdf, id.c_str(), id + ".pdf"));
+            check(invoice.record, RenderWith(InvoiceRenderPdf, id.c_str(), id + ".pdf"));
 
             // Its credit note, whose lines are copied.
             LRecord tax;

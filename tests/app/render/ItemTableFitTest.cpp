@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/records/DocumentTotals.h"
+#include "app/records/EditorTotals.h"
 #include "app/records/TaxSettings.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/InvoiceRenderHtml.h"
@@ -130,16 +131,23 @@ protected:
     }
 
     // 3 x 5,000 at 10 % and 2 x 1,200 at 8 % with a 10 % discount line: the lines' taxes
-    // are 1,500 and 192, the document's 1,350 and 173.
-    void WriteDiscountedDocument(LRecordTable* table, const char* id) {
+    // are 1,500 and 192, the document's 1,350 and 173; an invoice's shipping is taxed at
+    // 10 %.
+    void WriteDiscountedDocument(LRecordTable* table, const char* id, int64_t shipping = 0) {
         LInvoiceRecord document;
         table->BindRecord(document.record, id);
         document.record.SetString("Customer", "株式会社山田商店");
         document.record.SetString("Date", "2026-11-20");
+        if (shipping) {
+            LRecord tax;
+            misc.OpenRecord(tax, "Tax");
+            document.record.SetInt64("ShippingCosts", shipping);
+            DocumentSetShippingTax(tax, 1, document.record);
+        }
         testsupport::StorePostedRows(profile.dataFolder, profile.currencyFormat, document,
                                      {{"3", "RACK-900", "5000", "消費税(10%)"}, {"2", "TEA-50", "1200", "消費税(8%)"}}, "10",
                                      table == profile.recordedInvoices);
-        ASSERT_EQ(document.record.GetInt64("TaxAmount1", 0), 1350);
+        ASSERT_EQ(document.record.GetInt64("TaxAmount1", 0), 1350 + shipping / 10);
         ASSERT_EQ(document.record.GetInt64("TaxAmount2", 0), 173);
         ASSERT_TRUE(table->WriteRecord(document.record));
     }
@@ -179,7 +187,7 @@ protected:
     }
 
     // The HTML item table: the tax column summed by the percent column.
-    void ExpectHtmlColumnAddsUp(const std::string& html) {
+    void ExpectHtmlColumnAddsUp(const std::string& html, int64_t ten = 1350) {
         auto rows = HtmlRows(html);
         int rateColumn = -1, taxColumn = -1;
         size_t width = 0;
@@ -207,7 +215,7 @@ protected:
             byRate[row[size_t(rateColumn)]] += AmountOfText(row[size_t(taxColumn)]);
         }
         EXPECT_TRUE(discountShown) << html;
-        EXPECT_EQ(byRate["10%"], 1350) << html;
+        EXPECT_EQ(byRate["10%"], ten) << html;
         EXPECT_EQ(byRate["8%"], 173) << html;
     }
 };
@@ -384,6 +392,17 @@ TEST_F(ItemTableFit, ADiscountLinesTaxesAddUpInHtmlViewsAndMail) {
     ExpectHtmlColumnAddsUp(quote.GetText());
     OrderRenderHtml(profile, "3001", "", order, false);
     ExpectHtmlColumnAddsUp(order.GetText());
+}
+
+// Taxed shipping adds its tax to a tax row no line carries: its "送料分" row follows the
+// lines, so the column adds up to the row in the print view and the mail too.
+TEST_F(ItemTableFit, TaxedShippingsTaxAddsUpInHtmlViewsAndMail) {
+    WriteDiscountedDocument(profile.recordedInvoices, "1002", 500);
+    LStringLongTemplate<char> html, text;
+    InvoiceRenderHtml(profile, "1002", "", html, text, false);
+    ExpectHtmlColumnAddsUp(html.GetText(), 1400);
+    EXPECT_TRUE(Has(text.GetText(), "10%\t" + Money(50))) << text.GetText();
+    EXPECT_TRUE(Has(text.GetText(), "送料分 10%対象")) << text.GetText();
 }
 
 }  // namespace

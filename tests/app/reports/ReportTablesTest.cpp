@@ -125,12 +125,14 @@ TEST_F(ReportTablesTest, InvoicesListThePeriodsEndsAndOnlyTheSelectedSpelling) {
         "1|2024/02/20|1004|Beta||完了|$0.00|$0.00|$0.00",
         "1|2024/03/15|1008|Beta|Suzuki|未払い|$0.00|$10.00|$110.00",
         "1|2024/03/31|1002|Beta|Suzuki|一部未払い|$0.00|$50.00|$550.00",
-        "9|合計||||||$190.00|$1,980.00",
+        "9|合計|||||$5.00|$190.00|$1,980.00",
     }));
     EXPECT_EQ(report.GetCount(), 5);
     EXPECT_EQ(Summary(report), (Table{"請求書数：5", "合計：$1,980.00", ""}));
+    // Every money column adds up under its rule, 送料 too.
     const ReportRow* total = ReportTableRow(report.table, 5);
-    EXPECT_EQ(ReportRowCell(total, 5)->flags, 0);
+    EXPECT_EQ(ReportRowCell(total, 4)->flags, 0);
+    EXPECT_EQ(ReportRowCell(total, 5)->flags, kCellLineAbove);
     EXPECT_EQ(ReportRowCell(total, 6)->flags, kCellLineAbove);
     EXPECT_EQ(ReportRowCell(total, 7)->flags, kCellLineAbove);
 
@@ -174,7 +176,7 @@ TEST_F(ReportTablesTest, AnEmptySelectionCountsNothingButKeepsTheTotalRow) {
     LInvoicesReport invoices(&profile, &period, 0, true, &selection, FixedClock);
     invoices.Build();
     EXPECT_EQ(invoices.GetCount(), 0);
-    EXPECT_EQ(Rows(invoices), (Table{"9|合計||||||$0.00|$0.00"}));
+    EXPECT_EQ(Rows(invoices), (Table{"9|合計|||||$0.00|$0.00|$0.00"}));
     LPaymentsReport payments(&profile, &period, 0, true, &selection, FixedClock);
     payments.Build();
     EXPECT_EQ(payments.GetCount(), 0);

@@ -66,7 +66,8 @@ TEST(DecimalInput, SliderAndFieldFollowEachOtherAndTheParentHearsOnce) {
         windowtest::PumpUntilIdle();
         EXPECT_EQ(host.commands.size(), 1u);
 
-        // A typed value moves the slider; text that is no number only gets a tip.
+        // A typed value moves the slider; text that is no number only gets a tip, the
+        // slider staying where it was.
         host.commands.clear();
         input->SetControlText(LDecimalInputControl::kInputId, "1.55");
         input->OnCommand(LDecimalInputControl::kTextEdited, 0);
@@ -75,7 +76,8 @@ TEST(DecimalInput, SliderAndFieldFollowEachOtherAndTheParentHearsOnce) {
         input->SetControlText(LDecimalInputControl::kInputId, "9x");
         input->OnCommand(LDecimalInputControl::kTextEdited, 0);
         EXPECT_TRUE(input->IsBubbleTipShown());
-        EXPECT_EQ(input->GetTrackBarPos(LDecimalInputControl::kSliderId), 100);
+        EXPECT_EQ(input->GetTrackBarPos(LDecimalInputControl::kSliderId), 50);
+        EXPECT_DOUBLE_EQ(input->GetValue(), 1.55) << "the last value that read";
         EXPECT_EQ(host.commands, (std::vector<int>{kChange, kChange}));
 
         // Commands of its parts while the control moves them itself change nothing.

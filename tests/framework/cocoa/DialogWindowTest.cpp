@@ -125,4 +125,20 @@ TEST(DialogWindow, ControlLookupSearchesRadioGroupsButNotDeeper) {
     window.Destroy();
 }
 
+TEST(DialogWindow, AnActionStopsAtTheContentViewOfAWindowWhoseHandlerWent) {
+    LWindow window;
+    ASSERT_TRUE(window.CreateCocoaWindow(300, 200, kWindowStyleTitled, false, 0));
+    LCocoaView* content = ContentViewOf(&window);
+    auto* outer = new LCocoaButtonImpl("outer");
+    content->AddSubview(outer);
+    // A window's own view inside this window, with no window behind it any more.
+    auto* orphan = new LCocoaWindowContentView(nullptr);
+    content->AddSubview(orphan);
+    auto* inner = new LCocoaButtonImpl("inner");
+    orphan->AddSubview(inner);
+    EXPECT_EQ(LCocoaFindCommandTarget(outer), content);
+    EXPECT_EQ(LCocoaFindCommandTarget(inner), nullptr);
+    window.Destroy();
+}
+
 }  // namespace

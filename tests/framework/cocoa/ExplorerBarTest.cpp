@@ -88,7 +88,14 @@ TEST(ExplorerBar, HiddenLinksAndNarrowWidthsStillLayOut) {
         int gap = int(0.59f * bar.GetCharHeightPx() + 0.5f);
         int half = int(0.5f * bar.GetCharHeightPx() + 0.5f);
         int before = bar.GetPendingHeight();
+        // While the owner sizes, a hidden link only marks the bar for a later layout.
+        bar.SetSizingInProgress(true);
         bar.EnableItem(906, true);
+        EXPECT_TRUE(bar.IsSizePending());
+        EXPECT_EQ(bar.GetPendingHeight(), before);
+        bar.SetSizingInProgress(false);
+        bar.UpdateSize();
+        EXPECT_FALSE(bar.IsSizePending());
         // Title line, half a line, the panel's end: nothing of the link is left.
         int cx, cy, cw, tch;
         ASSERT_TRUE(bar.GetControlRect(550, &cx, &cy, &cw, &tch));

@@ -55,7 +55,7 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
         TypeAndLeave(d, kUpDown, {GDK_KEY_1, GDK_KEY_5, GDK_KEY_0});
         ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
         EXPECT_EQ(d->GetBubbleTipControl(), kUpDown + 1);
-        EXPECT_EQ(TipText(d), "0～100の間の数字を入力してください");
+        EXPECT_EQ(TipText(d), "0～100の間の整数を入力してください");
         EXPECT_EQ(TextOf(d, kUpDown), "150");
 
         self->commands.clear();
@@ -88,7 +88,7 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
                 continue;
             }
             EXPECT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs)) << c.typed;
-            EXPECT_EQ(TipText(d), "0～100の間の数字を入力してください") << c.typed;
+            EXPECT_EQ(TipText(d), "0～100の間の整数を入力してください") << c.typed;
             EXPECT_EQ(TextOf(d, kUpDown), c.typed) << c.typed;
         }
         d->HideToolTip();
@@ -125,7 +125,7 @@ TEST(UpDownInputs, DecimalBoundsShowWithTheirPlacesAndANearBoundIsTakenAndLimite
 
         TypeAndLeave(d, kDecimal, {GDK_KEY_5});
         ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
-        EXPECT_EQ(TipText(d), "0.10～3.00の間の数字を入力してください");
+        EXPECT_EQ(TipText(d), "0.10～3.00の間の数値を入力してください（小数可）");
         EXPECT_EQ(TextOf(d, kDecimal), "5");
         // Attached, the value never leaves the range.
         EXPECT_DOUBLE_EQ(wrapper.GetValue(), 3.0);

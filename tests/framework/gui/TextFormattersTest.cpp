@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "framework/core/ScopedLocale.h"
 #include "framework/gui/LCocoaTextFieldFormatter.h"
 #include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LNumberValueFormatter.h"
@@ -77,5 +78,36 @@ TEST(TextFormatters, DecimalInputIsReadWithTheDecimalMark) {
     EXPECT_DOUBLE_EQ(v, -3);
     for (const char* bad : {"", "  ", "1.2.3", "inf", "0x10", "1,5x"})
         EXPECT_FALSE(LNumberValueFormatter::ConvertDecimal(bad, &v)) << bad;
+}
+
+// A field owned by a business reads and shows the business's decimal mark, whatever the
+// process locale writes: under de_DE a business that writes "1.5" types "1.5", and its
+// range message prints its bounds the same way, naming whole numbers or decimals.
+TEST(TextFormatters, AFieldReadsAndShowsTheBusinesssMarkUnderAnyLocale) {
+    ORVANTA_REQUIRE_LOCALE(locale, "de_DE.UTF-8");
+    struct Case {
+        const char* text;
+        char mark;
+        bool reads;
+        double value;
+    } const cases[] = {
+        {"1.5", '.', true, 1.5},  {"1,5", '.', false, 0},  {"１２", '.', true, 12}, {"1,5", ',', true, 1.5},
+        {"1.5", ',', false, 0},   {"1,5", 0, true, 1.5},   {"1.5", 0, true, 1.5},  {"12a0", '.', false, 0},
+        {"1e3", '.', false, 0},   {"1,500", '.', false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(LNumberValueFormatter::ReadTypedNumber(c.text, true, &v, c.mark), c.reads) << c.text << c.mark;
+        if (c.reads) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+    char shown[64], message[260];
+    LNumberValueFormatter::FormatNumber(19.05, 2, '.', shown);
+    EXPECT_STREQ(shown, "19.05");
+    LNumberValueFormatter::FormatNumber(19.05, 2, 0, shown);
+    EXPECT_STREQ(shown, "19,05") << "the locale's own mark";
+    LNumberValueFormatter::RangeMessage(2, '.', 2.54, 76.2, message);
+    EXPECT_STREQ(message, "2.54～76.20の間の数値を入力してください（小数可）");
+    LNumberValueFormatter::RangeMessage(0, '.', 0, 365, message);
+    EXPECT_STREQ(message, "0～365の間の整数を入力してください");
 }
 }  // namespace

@@ -89,4 +89,15 @@ std::string ChooseInListCell(LWindow* window, LWindow* page, int listId, int row
     return cell;
 }
 
+bool PickTheOnlyRow(LWindow* list, int listId) {
+    if (PumpUntil([&] { return list->GetListViewRowCount(listId) == 1; }, kWaitMs) &&
+        ClickListCell(list, list, listId, 0, 1)) {
+        PumpUntilIdle();
+        SendKey(list, GDK_KEY_Return);
+        if (PumpUntil([&] { return list->IsDestroying() || !list->IsVisible(); }, kWaitMs)) return true;
+    }
+    list->EndDialog(kCommandCancel);
+    return false;
+}
+
 }  // namespace windowtest

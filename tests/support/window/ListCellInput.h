@@ -20,4 +20,9 @@ bool ClickListCell(LWindow* window, LWindow* page, int listId, int row, int colu
 std::string ChooseInListCell(LWindow* window, LWindow* page, int listId, int row, int column, const std::string& item,
                              std::vector<std::string>* offered = nullptr);
 
+// A picker list showing one row: the row clicked and Return pressed, as a user picks it.
+// False, with the picker cancelled so that the test goes on, when the row never showed or
+// the picker did not close.
+bool PickTheOnlyRow(LWindow* list, int listId);
+
 }  // namespace windowtest

@@ -2,9 +2,11 @@
 // running main window of a yen business: the item sheet's price (新規品目を追加), the line
 // dialog's quantity, price and discount (請求書, 品目を追加) and the payment dialog's
 // amount (入金処理), and the up/down fields: an invoice's and a customer's days of credit and
-// the discount dialog's rate. Each slip ("abc", "12a0", "1.5", "1e3") is refused when the field is
-// left, stays as typed with the focus back in its field, is refused again at OK and
-// stores nothing; "１２３" reads as 123 and "−0" as 0, as an input method gives them.
+// the discount dialog's rate. Each slip ("abc", "12a0", "1.5", "1e3", a thousands
+// separator out of place as in "1,5" and "1,50") is refused when the field is left, stays
+// as typed with the focus back in its field, is refused again at OK and stores nothing;
+// "１２３" reads as 123, "1,500" and "１，５００" as 1500 and "−0" as 0, as an input method
+// gives them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -164,8 +166,9 @@ TEST_F(TypedNumbersDemonstration, TheItemSheetsPriceFromTheMenu) {
     const std::string notAPrice = "金額を正しく入力してください。無料の商品の場合は0を入力します。";
     const Typed cases[] = {
         {"abc", notAPrice, nullptr},      {"12a0", notAPrice, nullptr},         {"1.5", notAPrice, nullptr},
-        {"1e3", notAPrice, nullptr},      {"−0", "", "¥0 "},                    {kNines, "", "¥9,999,999,999,999 "},
-        {"１２３", "", "¥123 "},
+        {"1e3", notAPrice, nullptr},      {"1,5", notAPrice, nullptr},          {"1,50", notAPrice, nullptr},
+        {"1,500", "", "¥1,500 "},         {"１，５００", "", "¥1,500 "},        {"−0", "", "¥0 "},
+        {kNines, "", "¥9,999,999,999,999 "}, {"１２３", "", "¥123 "},
     };
     bool ran = false;
     AnswerModalWhenShown([&](LWindow* w) {
@@ -213,6 +216,9 @@ TEST_F(TypedNumbersDemonstration, TheLineDialogsQuantityPriceAndDiscountFromANew
          {{"abc", notAQuantity, nullptr},
           {"12a0", notAQuantity, nullptr},
           {"1e3", notAQuantity, nullptr},
+          {"1,5", notAQuantity, nullptr},
+          {"1,50", notAQuantity, nullptr},
+          {"１，５００", "", nullptr},
           {"−0", "", nullptr},
           {"1.5", "", nullptr},
           {kNines, "", nullptr},
@@ -223,6 +229,9 @@ TEST_F(TypedNumbersDemonstration, TheLineDialogsQuantityPriceAndDiscountFromANew
           {"12a0", notAPrice, nullptr},
           {"1.5", notAPrice, nullptr},
           {"1e3", notAPrice, nullptr},
+          {"1,5", notAPrice, nullptr},
+          {"1,50", notAPrice, nullptr},
+          {"1,500", "", "¥1,500"},
           {"−0", "", "¥0"},
           {kNines, "", "¥9,999,999,999,999"},
           {"１２３", "", "¥123"}},
@@ -231,6 +240,7 @@ TEST_F(TypedNumbersDemonstration, TheLineDialogsQuantityPriceAndDiscountFromANew
          {{"abc", notADiscount, nullptr},
           {"12a0", notADiscount, nullptr},
           {"1e3", notADiscount, nullptr},
+          {"1,5", notADiscount, nullptr},
           {kNines, notADiscount, nullptr},
           {"１２３", notADiscount, nullptr},
           {"1.5", "", "1.50%"},
@@ -299,8 +309,9 @@ TEST_F(TypedNumbersDemonstration, ThePaymentAmountFromTheMenu) {
     const std::string notAnAmount = "金額を正しく入力してください。";
     const Typed cases[] = {
         {"abc", notAnAmount, nullptr},  {"12a0", notAnAmount, nullptr}, {"1.5", notAnAmount, nullptr},
-        {"1e3", notAnAmount, nullptr},  {"−0", "", "¥0"},               {kNines, "", "¥9,999,999,999,999"},
-        {"１２３", "", "¥123"},
+        {"1e3", notAnAmount, nullptr},  {"1,5", notAnAmount, nullptr},  {"1,50", notAnAmount, nullptr},
+        {"1,500", "", "¥1,500"},        {"１，５００", "", "¥1,500"},  {"−0", "", "¥0"},
+        {kNines, "", "¥9,999,999,999,999"}, {"１２３", "", "¥123"},
     };
     bool ran = false;
     AnswerModalWhenShown([&](LWindow* d) {
@@ -331,8 +342,8 @@ TEST_F(TypedNumbersDemonstration, TheDaysOfCreditAndTheDiscountRateOfANewInvoice
     Put("Items", "PEN", "Value", "1000");
     Put("Misc", "Invoice", "FirstTimeUse", "0");
     PinPlainRecordingWithoutPreview();
-    const std::string days = "0～365の間の数字を入力してください";
-    const std::string rate = "0～100の間の数字を入力してください";
+    const std::string days = "0～365の間の整数を入力してください";
+    const std::string rate = "0～100の間の整数を入力してください";
     bool recorded = false;
     AnswerModalOver(dialog.get(), [&](LWindow* window) {
         auto* e = static_cast<LInvoiceWindow*>(window);
@@ -381,7 +392,7 @@ TEST_F(TypedNumbersDemonstration, TheDaysOfCreditAndTheDiscountRateOfANewInvoice
 
 TEST_F(TypedNumbersDemonstration, TheDaysOfCreditOfANewCustomer) {
     ASSERT_NE(dialog->GetProfile(), nullptr);
-    const std::string days = "1～365の間の数字を入力してください";
+    const std::string days = "0～365の間の整数を入力してください";
     bool ran = false;
     AnswerModalWhenShown([&](LWindow* w) {
         auto* sheet = static_cast<LPropertySheet*>(w);
@@ -415,7 +426,7 @@ TEST_F(TypedNumbersDemonstration, ASlipInTheDaysIsRefusedWhenADraftIsKept) {
     ASSERT_NE(dialog->GetProfile(), nullptr);
     Put("Items", "PEN", "Description", "ボールペン");
     Put("Items", "PEN", "Value", "1000");
-    const std::string days = "0～365の間の数字を入力してください";
+    const std::string days = "0～365の間の整数を入力してください";
     struct Editor {
         int command;
         const char* drafts;

@@ -74,16 +74,17 @@ void KillAtStep(const char* step) {
 }
 
 // "records_helper <data folder> - record <kind> <count> <customer>..." makes a draft of kind (invoice: an editor's recording with stock, import: a
-// handed-over invoice, creditnote, order) for each customer in turn and records it,
+// handed-over invoice, creditnote, returned: a credit note copied from invoice "1", order) for each customer in turn and records it,
 // printing each recorded number. ORVANTA_INTENT_KILL_AT=<step> kills the process after
 // that step of a recording, ORVANTA_INTENT_KILL_AFTER=<n> after the nth step seen.
 int RecordDocuments(const char* folder, const std::string& kind, int count, char** customers, int customerCount) {
     LProfile profile;
     SelectBusiness(profile, folder);
     RecordingIntentSetStepHook(KillAtStep);
+    bool creditNote = kind == "creditnote" || kind == "returned";
     for (int i = 0; i < count; i++) {
         LInvoiceRecord draft;
-        bool made = kind == "creditnote" ? CreditNoteGetNextDraftNumber(profile, draft)
+        bool made = creditNote ? CreditNoteGetNextDraftNumber(profile, draft)
                     : kind == "order"    ? OrderGetNextDraftNumber(profile, draft)
                                          : InvoiceGetNextDraftNumber(profile, draft);
         if (!made) return 3;
@@ -95,6 +96,7 @@ int RecordDocuments(const char* folder, const std::string& kind, int count, char
         draft.record.SetString("ItemCount", "1");
         draft.record.SetString("Item1Code", "A");
         draft.record.SetString("Item1Qty", "1");
+        if (kind == "returned") draft.record.SetString(kCreditNoteSourceInvoice, "1");
         if (!draft.record.Flush()) return 3;
         char id[260];
         snprintf(id, sizeof id, "%s", draft.record.GetId());
@@ -102,7 +104,7 @@ int RecordDocuments(const char* folder, const std::string& kind, int count, char
         bool recorded = kind == "invoice"      ? InvoiceRecordWorkingDraft(profile, id, nullptr, -1, true) ==
                                                     LRecordOutcome::kDone
                         : kind == "import"     ? InvoiceRecordDraft(profile, id, false, nullptr, true)
-                        : kind == "creditnote" ? CreditNoteRecordDraft(profile, id, false)
+                        : creditNote           ? CreditNoteRecordDraft(profile, id, false)
                                                : OrderRecordDraft(profile, id, false);
         if (!recorded) return 3;
         printf("%s\n", id);
