@@ -43,9 +43,7 @@ bool CopyOneFile(int sourceFolder, const char* name, int destinationFolder) {
 // A browser editor's unsaved copy is nobody's draft: a backup carries none (and a
 // restore brings none back for a session that is gone).
 bool IsWorkingDraftFile(int folderFd, const char* folderName, const char* fileName) {
-    static const char kDrafts[] = "Drafts";
-    size_t length = strlen(folderName);
-    if (length < sizeof kDrafts - 1 || strcmp(folderName + length - (sizeof kDrafts - 1), kDrafts) != 0) return false;
+    if (!DocumentPathIsDraftFile((std::string(folderName) + "/" + fileName).c_str())) return false;
     struct stat info;
     int fd = LFileOpenReadAt(folderFd, fileName, kRecordFileBytesMax, LFileTrust::Outside, &info);
     if (fd < 0) return false;

@@ -12,10 +12,7 @@
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordTable.h"
 
-namespace {
-
-// A draft record's file: "<...>Drafts/<name>.dat".
-bool IsDraftFilePath(const char* path) {
+bool DocumentPathIsDraftFile(const char* path) {
     const char* slash = strrchr(path, '/');
     if (!slash || slash == path) return false;
     size_t nameLength = strlen(slash + 1);
@@ -24,8 +21,6 @@ bool IsDraftFilePath(const char* path) {
     const size_t suffixLength = sizeof kSuffix - 1;
     return size_t(slash - path) >= suffixLength && memcmp(slash - suffixLength, kSuffix, suffixLength) == 0;
 }
-
-}  // namespace
 
 void DocumentWorkingDraftTag(const LRecord& record, char* out260) { record.GetString(kWorkingDraftKey, "", out260); }
 
@@ -57,12 +52,6 @@ bool DocumentTextIsWorkingDraft(const char* text) {
         },
         &found);
     return found.working;
-}
-
-bool DocumentFileIsWorkingDraft(const char* path) {
-    if (!path || !IsDraftFilePath(path)) return false;
-    LRecord record;
-    return record.ReadFile(path) && DocumentIsWorkingDraft(record);
 }
 
 bool DocumentDropWorkingDraft(const char* dataFolder, int kind, const char* draftId, const char* sessionTag,

@@ -22,10 +22,10 @@ void DocumentMarkWorkingDraft(LRecord& record, const char* sessionTag);
 // The record becomes the user's own: a working draft saved as a draft, or a document
 // made from one (recorded, scheduled, copied over a stored one).
 void DocumentUnmarkWorkingDraft(LRecord& record);
-// The same test on the text of a record file, and on a record file by path (only files
-// of a drafts table are read; sync and backups see files, not records).
+// The same test on the text of a record file, for sync and backups, which see files, not
+// records; only the files of a drafts table ("…Drafts/<id>.dat") are asked.
 bool DocumentTextIsWorkingDraft(const char* text);
-bool DocumentFileIsWorkingDraft(const char* path);
+bool DocumentPathIsDraftFile(const char* path);
 
 // Deletes the draft draftId of kind in dataFolder while it is still the working draft of
 // sessionTag (checked under its lock), and hands its number back unless told not to.

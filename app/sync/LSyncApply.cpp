@@ -37,6 +37,13 @@ std::string LockPath(const std::string& folder) { return folder.empty() ? kLockN
 
 bool Exists(const std::string& path) { return FileExists(path.c_str()); }
 
+// A browser editor's unsaved copy stays on this computer, neither sent nor replaced: it
+// is nobody's draft, and only the session that made it here may drop it. Once saved it
+// goes like any draft.
+bool IsUnsavedCopy(const std::string& local, const std::string& bytes) {
+    return DocumentPathIsDraftFile(local.c_str()) && DocumentTextIsWorkingDraft(bytes.c_str());
+}
+
 }  // namespace
 
 int LSyncEngine::SyncFolder(const std::vector<LSyncItem>& input, std::vector<std::string>& notApplied) {
@@ -61,23 +68,19 @@ int LSyncEngine::SyncFolder(const std::vector<LSyncItem>& input, std::vector<std
 LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
     const std::string& rel = item.relative;
     std::string local = Local(rel), mirror = Mirror(rel), reference = Reference(rel);
-    // A browser editor's unsaved copy stays on this computer, neither sent nor replaced:
-    // it is nobody's draft, and only the session that made it here may drop it. Once
-    // saved it goes like any draft. Another device's deletion of that name was of some
-    // other document: the agreement on it is forgotten.
-    if (DocumentFileIsWorkingDraft(local.c_str())) {
-        if (item.deleted) {
-            SyncRemoveFile(mirror.c_str());
-            SyncRemoveFile(reference.c_str());
-        }
-        return Outcome::kDone;
-    }
     if (item.deleted) {
         // Another device deleted the file. An edit made here since the last agreement
         // is kept as a conflict copy; the deletion wins.
         std::string here, agreed;
         LSyncRead readHere = SyncReadFile(local.c_str(), here);
         if (readHere == LSyncRead::kLocked) return Outcome::kRequeue;
+        // That device's document of the name was another than this unsaved copy: the
+        // agreement on it is forgotten, the copy stays.
+        if (readHere == LSyncRead::kRead && IsUnsavedCopy(local, here)) {
+            SyncRemoveFile(mirror.c_str());
+            SyncRemoveFile(reference.c_str());
+            return Outcome::kDone;
+        }
         if (readHere == LSyncRead::kRead) {
             LSyncRead readAgreed = SyncReadFile(reference.c_str(), agreed);
             if (readAgreed == LSyncRead::kLocked) return Outcome::kRequeue;
@@ -104,6 +107,9 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
     for (LSyncRead read : reads)
         if (read == LSyncRead::kLocked) return Outcome::kRequeue;
     copies.hasLocal = reads[0] == LSyncRead::kRead;
+    // Judged on the bytes compared: every write here is made only while the file still
+    // holds them.
+    if (copies.hasLocal && IsUnsavedCopy(local, copies.local)) return Outcome::kDone;
     copies.hasMirror = got == 0 && reads[1] == LSyncRead::kRead;
     copies.hasReference = reads[2] == LSyncRead::kRead;
     if (!copies.hasLocal && copies.hasReference) {

@@ -107,7 +107,6 @@ int LSyncEngine::UpdateCloudFiles(LTaskMonitor& monitor, const std::string& rela
         std::string rel = relativeFolder + "/" + file;
         if (!SyncRelativePathIsSafe(rel.c_str())) continue;
         std::string local = Local(rel), reference = Reference(rel);
-        if (DocumentFileIsWorkingDraft(local.c_str())) continue;
         if (FileExists(reference.c_str())) {
             // Agreed before: any difference is a change for the normal rules, which
             // never upload over another device's newer version.
@@ -119,6 +118,8 @@ int LSyncEngine::UpdateCloudFiles(LTaskMonitor& monitor, const std::string& rela
             later.push_back(local);
             continue;
         }
+        // A browser editor's unsaved copy is nobody's draft: it stays on this computer.
+        if (DocumentPathIsDraftFile(local.c_str()) && DocumentTextIsWorkingDraft(bytes.c_str())) continue;
         // "add": a file the cloud already has is compared by the rules instead.
         int r = client->UploadFile(monitor, rel.c_str(), local.c_str(), false, nullptr);
         if (r == 0) {

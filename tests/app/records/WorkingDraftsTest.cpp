@@ -54,14 +54,14 @@ TEST_F(WorkingDrafts, OnlyAMarkedDraftIsAWorkingDraft) {
         EXPECT_EQ(DocumentIsWorkingDraft(draft), c.working) << c.id;
         char path[PATH_MAX];
         ASSERT_TRUE(profile.draftInvoices->GetRecordPath(path, c.id));
-        EXPECT_EQ(DocumentFileIsWorkingDraft(path), c.working) << c.id;
+        EXPECT_TRUE(DocumentPathIsDraftFile(path)) << c.id;
         EXPECT_EQ(DocumentTextIsWorkingDraft(testsupport::ReadFile(path).c_str()), c.working) << c.id;
     }
     // Only a drafts table's files are asked: a document elsewhere is never one.
     Put(profile.recordedInvoices, "10000", {{kWorkingDraftKey, kMine}});
     char path[PATH_MAX];
     ASSERT_TRUE(profile.recordedInvoices->GetRecordPath(path, "10000"));
-    EXPECT_FALSE(DocumentFileIsWorkingDraft(path));
+    EXPECT_FALSE(DocumentPathIsDraftFile(path));
 
     EXPECT_TRUE(DraftTableHasSavedDraft(*profile.draftInvoices));
     Put(profile.draftQuotes, "DFT1", {{kWorkingDraftKey, kMine}});
