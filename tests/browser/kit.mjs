@@ -286,11 +286,12 @@ class Kit {
     return running;
   }
 
-  // Ends the engine at once, as a crash would (SIGKILL), and starts it again on its
-  // port; true once it answers.
-  async killAndRestart() {
+  // Ends the engine at once, as a crash would (SIGKILL), runs whileDown (what happens
+  // while no engine runs), and starts it again on its port; true once it answers.
+  async killAndRestart(whileDown = () => {}) {
     this.service.kill('SIGKILL');
     await this.exited;
+    await whileDown();
     const running = this.spawnService();
     return waitForPage(`${this.base}/logon`, 60000, () => running.ended !== null);
   }
