@@ -145,6 +145,7 @@ bool MainDialog::CreateAndShow() {
     LRectangle screen;
     GetScreenFrame(1, screen);
     if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
+    ShowStatusItem();
     // The crash question stands over the main window, shown first: asked before it, the
     // question ends up behind the window, and hand-overs wait on an answer nobody sees.
     Show(true);
@@ -189,10 +190,13 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
     case kCommandTrayHide:
         // The status menu's "終了 (トレイにしまう)": the window goes, the program and
         // its engine stay in the background.
-        LMainWindow::OnCommand(kCommandClose, 0);
+        HideToBackground();
         return;
     case kCommandTrayQuit:
-        RequestQuit();
+        // "終了（切にする）" says what it does: the program and its engine end, without
+        // the close box's question whether to go on in the background.
+        m_quitWithoutQuestion = true;
+        if (!RequestQuit()) m_quitWithoutQuestion = false;
         return;
     case kCommandCatalogue:
         OpenRelatedProgramsWindow(GetViewHandle(), kSuiteDefaultTab);
@@ -270,8 +274,17 @@ void BringApplicationToFront() {
 
 void MainDialog::HideToBackground() {
     RunUsagePrompts();
+    // Without a status area to hold the program's item, nothing on screen leads back
+    // to the hidden window: the user hears the way back before it goes.
+    if (!m_statusItem.IsInStatusArea())
+        LMessageBoxOK(GetViewHandle(), kBackgroundWayBackText, kBackgroundWayBackCaption);
     LWindow::Show(false);
     UpdateReadyForNotice();
+}
+
+void MainDialog::ShowStatusItem() {
+    m_statusItem.Show(kStatusItemImage, "Orvanta 請求書作成ソフト",
+                      [](void* self) { static_cast<MainDialog*>(self)->ShowStatusMenu(); }, this);
 }
 
 void MainDialog::BeforeTeardown() {
@@ -283,6 +296,7 @@ void MainDialog::BeforeTeardown() {
 }
 
 void MainDialog::AfterTeardown() {
+    m_statusItem.Remove();
     pushClient.Stop();
     StopDeviceSync();
     RecordingIntentsWatchStop();

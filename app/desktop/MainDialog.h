@@ -13,6 +13,7 @@
 #include "app/install/LPushNotificationHost.h"
 #include "app/shell/LaunchHandoff.h"
 #include "app/shell/WebLinks.h"
+#include "framework/cocoa/LCocoaStatusItem.h"
 #include "framework/gui/LBlockDiagramPanel.h"
 #include "framework/gui/LExplorerBar.h"
 #include "framework/gui/LMainWindow.h"
@@ -65,6 +66,14 @@ constexpr int kCommandItemSyncRestart = 5045;
 // The main window's own print preview of an invoice (the invoice list's command and key).
 constexpr int kCommandPreviewInvoice = 1014;
 
+// The status item's picture (the program's icon) and what going on in the background
+// says where no status area shows it.
+constexpr int kStatusItemImage = 300;
+inline constexpr const char* kBackgroundWayBackCaption = "バックグラウンドで継続";
+inline constexpr const char* kBackgroundWayBackText =
+    "Orvanta 請求書作成ソフトはバックグラウンドで動作を続けます。この画面に戻るには、もう一度 Orvanta "
+    "を起動してください（アプリケーションメニューの Orvanta、またはコマンド orvanta）。";
+
 class MainDialog : public LMainWindow, public LCommandLineTarget {
 public:
     MainDialog();
@@ -105,8 +114,12 @@ public:
     void ProcessLaunchArguments() override;
     void BeforeTeardown() override;
     void AfterTeardown() override;
-    // The usage prompts, then the window hides (the program stays in the background).
+    // The usage prompts, then the window hides (the program stays in the background);
+    // where the desktop has no status area to show the program's item, the user is told
+    // first how to bring the window back.
     void HideToBackground();
+    // Whether the desktop's status area shows the program's item.
+    bool IsInStatusArea() const { return m_statusItem.IsInStatusArea(); }
     // Pops the toolbar's share menu up under its drop-down item 9303.
     void ShowShareMenu();
 
@@ -236,6 +249,11 @@ private:
     void (*m_closed)(void* context) = nullptr;
     void* m_closedContext = nullptr;
     bool m_agentRanAtClose = false;
+    // The program's item in the status area: a click on it brings the status menu.
+    void ShowStatusItem();
+    // The quit of "終了（切にする）": the close asks nothing.
+    bool m_quitWithoutQuestion = false;
+    LCocoaStatusItem m_statusItem;
     struct Links;
     struct SyncParts;
     struct SyncPartsDelete {

@@ -36,6 +36,8 @@
 #include "app/install/LinkParameters.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
+#include "app/install/UsageCountTable.h"
+#include "app/install/UsagePrompts.h"
 #include "app/installwindows/LRelatedProgramsOfferPage.h"
 #include "app/installwindows/LRelatedProgramsWindow.h"
 #include "app/installwindows/LRunProgramTask.h"
@@ -481,6 +483,10 @@ bool ChooseSettingsPicture(LWindow* page, char* path260, const char* title) {
 }  // namespace
 
 MainDialog::MainDialog() {
+    // One run per start; the use counts the maker's links report are the file's, kept
+    // for the run and written back at exit.
+    UsagePromptsStartRun();
+    ProgramCountsRead();
     // The customer list's imports live with the report windows, above the lists.
     CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
     CustomerListOpeners().importAddressBook = RunAddressBookImport;
@@ -672,7 +678,9 @@ void MainDialog::OnSyncNotify(int code, const char* data) {
 
 // The question to go on in the background is the user's; a quit the system asks for
 // (a signal, the session's end) cannot wait on it.
-bool MainDialog::OnCancel() { return !m_links || systemExit || MainWindowMayClose(*m_links); }
+bool MainDialog::OnCancel() {
+    return !m_links || systemExit || m_quitWithoutQuestion || MainWindowMayClose(*m_links);
+}
 
 void MainDialog::OnResize(int clientWidth, int clientHeight) {
     LMainWindow::OnResize(clientWidth, clientHeight);

@@ -15,6 +15,7 @@
 #include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRunProgram.h"
+#include "app/records/PrintedDays.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
@@ -66,13 +67,6 @@ void ApplyLayout(LWindow* w, int x, int y, int) {
     w->SetDefaultButton(kCommandOK);
     w->CreatePushButton(kCommandCancel, "キャンセル", x + 562, y + 480, 100, 21);
     w->SetCancelButton(kCommandCancel);
-}
-
-void DayText(time_t t, char (&out)[260]) {
-    out[0] = 0;
-    struct tm day;
-    if (t > 0 && localtime_r(&t, &day))
-        snprintf(out, sizeof out, "%.4d-%.2d-%.2d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
 }
 
 bool CreditLeft(LProfile& business, const char* id, int64_t& left, LRecord* out = nullptr) {
@@ -256,13 +250,14 @@ void LApplyCreditNoteDialog::LimitAndShow() {
     }
     bool showPaid = GetCheck(kApplyShowPaidId);
     const LCurrencyFormat& format = business.currencyFormat;
+    const PrintedDateLook dayLook = ProfileGetPrintedDateLook(business);
     for (LAllocationNode* node : allocations.nodes) {
         int64_t balance = node->total - node->paid;
         bool paid = balance <= 0 && node->stored <= 0;
         if (paid && !showPaid) continue;
         char date[260], due[260], total[260], open[260] = "", amount[260] = "";
-        DayText(node->date, date);
-        DayText(node->due, due);
+        FormatPrintedDay(dayLook, node->date, date);
+        FormatPrintedDay(dayLook, node->due, due);
         format.FormatAmount(node->total, total, "", false);
         if (balance > 0) format.FormatAmount(balance, open, "", false);
         if (node->allocated != 0) format.FormatAmount(node->allocated, amount, "", false);

@@ -9,6 +9,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/TypedNumbers.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LListFlags.h"
@@ -163,7 +164,8 @@ int InvoiceSearchRun(LTaskMonitor& monitor, LCustomerInfoPage& page) {
         while (invoice.IsBound()) {
             char customer[260];
             invoice.GetString("Customer", "", customer);
-            if (CustomerNamesMatch(customer, page.state.customerName)) {
+            // A browser editor's unsaved copy is nobody's invoice.
+            if (CustomerNamesMatch(customer, page.state.customerName) && !DocumentIsWorkingDraft(invoice)) {
                 char text[260];
                 invoice.GetString("Date", "", text);
                 int row = page.AddListViewRow(kCustomerInvoiceListId, text, -1, 0);

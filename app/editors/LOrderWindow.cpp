@@ -16,6 +16,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
@@ -265,7 +266,8 @@ void LOrderWindow::OnInit() {
             for (; invoice.IsBound() && !linkedInvoice[0]; walk->Next(invoice)) {
                 char number[260];
                 invoice.GetString(kind.invoiceLinkKey, "", number);
-                if (strcmp(number, orderId) == 0) LTextCopyUtf8(linkedInvoice, invoice.GetId(), sizeof linkedInvoice);
+                if (strcmp(number, orderId) == 0 && !DocumentIsWorkingDraft(invoice))
+                    LTextCopyUtf8(linkedInvoice, invoice.GetId(), sizeof linkedInvoice);
             }
             invoice.Reset();
             walk->DeleteThis();

@@ -8,6 +8,7 @@
 #include "app/editors/EditorLook.h"
 #include "app/editors/EditorPickers.h"
 #include "app/records/AllocationLists.h"
+#include "app/records/BusinessFormat.h"
 #include "app/records/CorbelleExport.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/CustomerUtilities.h"
@@ -18,6 +19,7 @@
 #include "app/records/LRunProgram.h"
 #include "app/records/PaymentRecording.h"
 #include "app/records/Payments.h"
+#include "app/records/PrintedDays.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LSettings.h"
@@ -52,14 +54,6 @@ const int kPaymentOrder[] = {1, 2, 3, 4, 5, 6, 0};
 const int kRefundOrder[] = {1, 2, 3, 4, 5, 0};
 
 const LRGBColor kPaidRowColour = LRGBColor::FromBytes(190, 190, 190);
-
-void DateText(time_t t, char (&out)[260]) {
-    if (t <= 0) {
-        out[0] = 0;
-        return;
-    }
-    LDateToText(t, out);
-}
 
 }  // namespace
 
@@ -439,6 +433,7 @@ void LPaymentDialog::RefreshInvoiceList() {
     int64_t amount = AmountInField();
     int64_t rest = amount;
     bool showPaid = GetCheck(kShowPaidId);
+    const PrintedDateLook dayLook = ProfileGetPrintedDateLook(*business);
     char text[260];
     int index = -1;
     int64_t shownRefunds = 0;
@@ -448,7 +443,7 @@ void LPaymentDialog::RefreshInvoiceList() {
             if (node->paid == 0) continue;
             int row = AddListViewRow(kInvoiceListId, "", 0, uint64_t(index));
             ListSetItemText(kInvoiceListId, row, 1, node->invoiceId);
-            DateText(node->date, text);
+            FormatPrintedDay(dayLook, node->date, text);
             ListSetItemText(kInvoiceListId, row, 2, text);
             money.FormatAmount(node->total, text, "", false);
             ListSetItemText(kInvoiceListId, row, 3, text);
@@ -466,9 +461,9 @@ void LPaymentDialog::RefreshInvoiceList() {
         if (paid && !showPaid) continue;
         int row = AddListViewRow(kInvoiceListId, "", 0, uint64_t(index));
         ListSetItemText(kInvoiceListId, row, 1, node->invoiceId);
-        DateText(node->date, text);
+        FormatPrintedDay(dayLook, node->date, text);
         ListSetItemText(kInvoiceListId, row, 2, text);
-        DateText(node->due, text);
+        FormatPrintedDay(dayLook, node->due, text);
         ListSetItemText(kInvoiceListId, row, 3, text);
         money.FormatAmount(node->total, text, "", false);
         ListSetItemText(kInvoiceListId, row, 4, text);

@@ -6,7 +6,9 @@
 #include "app/editors/EditorPickers.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LPaymentDialog.h"
+#include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
+#include "app/records/PrintedDays.h"
 #include "framework/cocoa/LDisabledControlPress.h"
 #include "framework/core/LDate.h"
 #include "framework/gui/LDialogGenData.h"
@@ -96,6 +98,13 @@ void LRefundsReturnsWindow::FillCustomerRows() {
     LRecord customer;
     LRecord invoice;
     char text[260], last[260];
+    // The days as the business prints them; the rows keep the stored days to sort by.
+    const PrintedDateLook dayLook = ProfileGetPrintedDateLook(*business);
+    auto printed = [&](const std::string& stored, char (&out)[260]) {
+        out[0] = 0;
+        if (!stored.empty()) FormatDateTextKept(dayLook, stored, out);
+    };
+    char oldestDue[260], invoiceDate[260];
     LRecordEnumerator* walk = customers.EnumerateRecords(customer);
     for (; customer.IsBound(); walk->Next(customer)) {
         Row row;
@@ -112,9 +121,11 @@ void LRefundsReturnsWindow::FillCustomerRows() {
         business->currencyFormat.FormatAmount(customer.GetInt64("Balance", 0), balance, "", false);
         snprintf(text, sizeof text, "%s ", balance);
         ListSetItemText(kListId, at, kColumnBalance, text);
-        ListSetItemText(kListId, at, kColumnOldestDue, row.oldestDue.c_str());
+        printed(row.oldestDue, oldestDue);
+        printed(row.invoiceDate, invoiceDate);
+        ListSetItemText(kListId, at, kColumnOldestDue, oldestDue);
         ListSetItemText(kListId, at, kColumnLastInvoice, last);
-        ListSetItemText(kListId, at, kColumnInvoiceDate, row.invoiceDate.c_str());
+        ListSetItemText(kListId, at, kColumnInvoiceDate, invoiceDate);
     }
     walk->DeleteThis();
     sorter.SortByColumnAscending(kColumnBalance, false);
@@ -148,10 +159,11 @@ void LRefundsReturnsWindow::UpdateControls() {
     bool correct = false, refund = false;
     if (one) {
         int row = GetListViewFirstSelectedRow(kListId);
-        char last[260], date[260], balance[260];
+        char last[260], balance[260];
         GetListViewItemText(kListId, row, kColumnLastInvoice, last);
-        GetListViewItemText(kListId, row, kColumnInvoiceDate, date);
         GetListViewItemText(kListId, row, kColumnBalance, balance);
+        uint64_t index = GetListViewItemData(kListId, row);
+        const char* date = index < rows.size() ? rows[index].invoiceDate.c_str() : "";
         time_t at = 0;
         if (last[0] && date[0]) LDateTimeFromText(at, date, "12:00:00");
         time_t present = now ? now() : time(nullptr);

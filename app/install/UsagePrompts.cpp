@@ -16,6 +16,8 @@
 namespace {
 
 UsagePromptHooks g_hooks;
+// Whether this start's run has been counted (a process starts one run).
+bool g_runCounted = false;
 
 constexpr int kThanksFirstDays = 180;
 constexpr int kThanksSecondDays = 365;
@@ -49,9 +51,13 @@ void UsagePromptsAtExit() {
     CountDaysUsed();
     OpenThanksForUsingPage();
     if (g_hooks.openThanksPage) g_hooks.openThanksPage();
+    if (g_runCounted) return;
+    g_runCounted = true;
     CountRuns();
     OfferRelatedPrograms();
 }
+
+void UsagePromptsStartRun() { g_runCounted = false; }
 
 void CountDaysUsed() {
     time_t now = Now();

@@ -24,8 +24,12 @@ void UsagePromptsSetHooks(const UsagePromptHooks& hooks);
 const UsagePromptHooks& UsagePromptsGetHooks();
 
 // In this order: CountDaysUsed, OpenThanksForUsingPage, the thanks page, CountRuns,
-// OfferRelatedPrograms. Installed as the exit bookkeeping's usage prompts.
+// OfferRelatedPrograms. Installed as the exit bookkeeping's usage prompts. The runs are
+// counted at the first call after a start only: going on in the background and the quit
+// that follows end one run.
 void UsagePromptsAtExit();
+// A start of the program (the main window object is built): the next exit counts a run.
+void UsagePromptsStartRun();
 // A new local day since the last counted run adds one to Settings/DaysUsedProgram.
 void CountDaysUsed();
 // The thank-you page once at 180 days since the first installation and once at 365.

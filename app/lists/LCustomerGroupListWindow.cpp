@@ -10,6 +10,7 @@
 
 #include "app/records/CustomerRules.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LSettings.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LVColDynamicGlobal.h"
@@ -199,8 +200,14 @@ void LCustomerGroupListWindow::CustomerGroupRename() {
     LRecord record;
     groups.OpenOrCreateRecord(record, oldName);
     record.SetInt("Type", 0);
-    if (!record.SetId(name) || !groups.WriteRecord(record))
+    if (!record.SetId(name) || !groups.WriteRecord(record)) {
         MessageBox("取引先グループを保存できませんでした。", "取引先グループ");
+    } else {
+        // A customer list that showed the group shows it under its new name.
+        char shown[260];
+        LUserSettingsGetString("CustomerGroup", "LastSelect", "", shown);
+        if (strcmp(shown, oldName) == 0) LSettingsSetUserString("CustomerGroup", "LastSelect", name);
+    }
     FillListSelecting(name);
 }
 

@@ -153,9 +153,6 @@ void LCustomerListWindow::OnInit() {
 
 void LCustomerListWindow::OnDestroy() {
     ready = false;
-    char group[260];
-    GetPullDownText(kGroupFilterId, group);
-    LSettingsSetUserString("CustomerGroup", "LastSelect", group);
     LListWindow::OnDestroy();
 }
 
@@ -323,9 +320,15 @@ void LCustomerListWindow::OnCommand(int id, int extraDetail) {
     case kCommandPayment:
         OpenDocument(id);
         return;
-    case kCommandGroupChanged:
+    case kCommandGroupChanged: {
+        // Kept at once: the filter is chosen again from it when the groups are refilled
+        // (after a group was renamed, under the new name) and at the next opening.
+        char group[260];
+        GetPullDownText(kGroupFilterId, group);
+        LSettingsSetUserString("CustomerGroup", "LastSelect", group);
         ArmRefill();
         return;
+    }
     case kShowDormantId:
         FillList();
         return;
@@ -378,9 +381,12 @@ bool LCustomerListWindow::OnOK() {
 void LCustomerListWindow::NewOrEdit(bool edit) {
     char name[260] = "";
     if (edit && !SelectedName(name)) return;
-    if (!ShowCustomerDialog(GetViewHandle(), profile, name)) return;
+    bool saved = ShowCustomerDialog(GetViewHandle(), profile, name);
+    // The sheet's group button manages the groups: a group renamed or added there shows
+    // here, whether or not the customer was saved.
     FillGroupPullDown();
-    FillListSelecting(name);
+    if (saved) FillListSelecting(name);
+    else FillList();
 }
 
 void LCustomerListWindow::DeleteSelected() {

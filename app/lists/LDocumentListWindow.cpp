@@ -10,6 +10,7 @@
 #include "app/records/FilterPeriods.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LUtf.h"
@@ -241,6 +242,8 @@ LDocumentListWindow::ControlsFilter LDocumentListWindow::ReadControlsFilter() co
 
 bool LDocumentListWindow::PassesFilter(LRecord& record) const {
     if (!excludeId.empty() && excludeId == record.GetId()) return false;
+    // A browser editor's unsaved copy is nobody's draft.
+    if (DocumentIsWorkingDraft(record)) return false;
     // During a fill the controls' filter was read once; otherwise it is read now.
     ControlsFilter now;
     if (!m_fillFilter) now = ReadControlsFilter();
@@ -450,7 +453,6 @@ bool LDocumentListWindow::ConvertSelection(int customerColumn, const char* quest
     }
     auto select = DocumentListHooks().selectCustomer;
     if (!select) return false;
-    if (!LMessageBoxYesNo(GetViewHandle(), question, heading, "はい", "キャンセル")) return false;
     std::string numbers, choices;
     std::vector<std::string> customers;
     for (int row = 0, rows = GetListViewRowCount(kind.listId); row < rows; row++) {
@@ -465,6 +467,16 @@ bool LDocumentListWindow::ConvertSelection(int customerColumn, const char* quest
             AppendCsvField(choices, cell);
         }
     }
+    // The new document names its sources in one short text; a list cut short would tie
+    // a part of an id to another document, or leave a source to be billed again.
+    if (numbers.size() >= kSourceIdsMax) {
+        LMessageBox box(GetViewHandle(), "選択した書類が多すぎて、1通の書類にまとめられません。選択する書類を減らしてください。",
+                        heading);
+        box.style = kMessageBoxWarning;
+        box.Run();
+        return false;
+    }
+    if (!LMessageBoxYesNo(GetViewHandle(), question, heading, "はい", "キャンセル")) return false;
     if (customers.size() > 1 && mixedWarning) {
         LMessageBox box(GetViewHandle(), mixedWarning, "請求書");
         box.style = kMessageBoxWarning;

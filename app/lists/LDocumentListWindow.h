@@ -137,6 +137,9 @@ public:
     // question (question, heading) first; the numbers joined by ",", the customers of
     // the rows by whole name (warning shown when they differ and mixedWarning is given),
     // the customer chosen in the select dialog; then open. False when nothing opened.
+    // Numbers that would not fit the editors' short text of source ids (kSourceIdsMax
+    // bytes with its end) are refused with a message before anything is asked.
+    static constexpr size_t kSourceIdsMax = 260;
     using ConvertOpen = bool (*)(LWindow& owner, LProfile& business, const char* numbers, const char* customer);
     bool ConvertSelection(int customerColumn, const char* question, const char* heading, const char* mixedWarning,
                           ConvertOpen open);

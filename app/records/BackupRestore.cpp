@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LFileOpen.h"
@@ -22,6 +23,7 @@
 #include "framework/core/LTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -37,6 +39,19 @@ LBackupFileCopier g_copier = nullptr;
 bool CopyOneFile(int sourceFolder, const char* name, int destinationFolder) {
     if (g_copier) return g_copier(sourceFolder, name, destinationFolder);
     return LFileCopyAt(sourceFolder, name, destinationFolder, name, kCopiedFileMaxBytes);
+}
+
+// A browser editor's unsaved copy is nobody's draft: a backup carries none (and a
+// restore brings none back for a session that is gone).
+bool IsWorkingDraftFile(int folderFd, const char* folderName, const char* fileName) {
+    if (!DocumentPathIsDraftFile((std::string(folderName) + "/" + fileName).c_str())) return false;
+    struct stat info;
+    int fd = LFileOpenReadAt(folderFd, fileName, kRecordFileBytesMax, LFileTrust::Outside, &info);
+    if (fd < 0) return false;
+    LStringLongTemplate<char> text;
+    bool read = LFileReadOpened(fd, uint64_t(info.st_size), text);
+    close(fd);
+    return read && DocumentTextIsWorkingDraft(text.GetText());
 }
 
 int OpenFolderAt(int parent, const char* name) {
@@ -229,6 +244,8 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
         } else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCopiedFileMaxBytes) {
             LLogFormat("Backup copy: skipped %s (larger than any file the program reads)", entryName);
             m_leftOut++;
+        } else if (S_ISREG(st.st_mode) && IsWorkingDraftFile(dirfd(dir), name, entryName)) {
+            continue;
         } else if (S_ISREG(st.st_mode)) {
             if (!CopyOneFile(dirfd(dir), entryName, destinationFd)) {
                 LLogFormatError("Backup copy: cannot copy %s", entryName);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/records/PrintedDays.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -428,6 +429,12 @@ LDateLook ProfileGetDateFieldLook(const LProfile& profile) {
     LRecord options;
     ReadOptions(profile, options);
     return GetDateFieldLook(options);
+}
+
+PrintedDateLook ProfileGetPrintedDateLook(const LProfile& profile) {
+    LRecord options;
+    ReadOptions(profile, options);
+    return GetPrintedDateLook(options);
 }
 
 bool LinkedListSort(LDueNode*& head) {

@@ -80,6 +80,9 @@ void FormatQuantity(const LProfile& profile, char* out260, double value);
 void FormatPercent(const LProfile& profile, char* out260, double value);
 void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, char* out260);
 LDateLook ProfileGetDateFieldLook(const LProfile& profile);
+// The printed date's look of the business, read once for a run of dates.
+struct PrintedDateLook;
+PrintedDateLook ProfileGetPrintedDateLook(const LProfile& profile);
 
 // A node of the lists of unpaid invoices that are sorted by due time.
 struct LDueNode {

@@ -15,6 +15,7 @@
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecordingIntents.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LPath.h"
@@ -42,7 +43,8 @@ int CountOrdersOfQuote(const LRecordTable* table, const char* quoteNumber) {
     char value[kShortTextSize];
     while (order.IsBound()) {
         order.GetString("QuoteNumber", "", value);
-        if (LCommaListContains(value, quoteNumber)) count++;
+        // An editor's working draft made from the quote is nobody's order yet.
+        if (LCommaListContains(value, quoteNumber) && !DocumentIsWorkingDraft(order)) count++;
         walk->Next(order);
     }
     walk->DeleteThis();

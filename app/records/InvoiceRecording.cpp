@@ -15,6 +15,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -44,6 +45,7 @@ LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char*
         }
         before.CopyValuesFrom(stored);
         stored.CopyValuesFrom(working);
+        DocumentUnmarkWorkingDraft(stored);
         for (const char* const* name = keep; name && *name; name++) {
             LStringLongTemplate<char> value;
             before.GetLongString(*name, "", value);

@@ -20,6 +20,7 @@
 #include "app/records/Numbering.h"
 #include "app/records/RecordingIntents.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
 
@@ -178,6 +179,7 @@ bool InvoiceRecordDraftSteps(LProfile& profile, char* id260, bool keepDraft, con
     // The document is created whole with its number: never an empty recorded invoice.
     LInvoiceRecord invoice;
     invoice.record.CopyValuesFrom(draft.record);
+    DocumentUnmarkWorkingDraft(invoice.record);
     if (steps.markRecorded) invoice.record.SetString("IsDraft", "0");
 
     // Every file this recording moves is named before the first one moves.

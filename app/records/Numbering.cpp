@@ -203,12 +203,21 @@ void DocumentDraftCounterGiveBackIn(const LRecordTable& misc, int kind, const ch
     });
 }
 
+const char* DocumentKindDraftTable(int kind) {
+    switch (kind) {
+        case kKindInvoice: return "InvoicesDrafts";
+        case kKindOrder: return "OrdersDrafts";
+        case kKindQuote: return "QuotesDrafts";
+        case kKindCreditNote: return "CreditNotesDrafts";
+        default: return nullptr;
+    }
+}
+
 bool DocumentDiscardDraftIn(const char* dataFolder, int kind, const char* draftId) {
-    static const char* const kDraftTables[] = {"InvoicesDrafts", "OrdersDrafts", "QuotesDrafts", "CreditNotesDrafts"};
-    if (!dataFolder || !*dataFolder || !draftId || !*draftId || kind < kKindInvoice || kind > kKindCreditNote)
-        return false;
+    const char* tableName = DocumentKindDraftTable(kind);
+    if (!dataFolder || !*dataFolder || !draftId || !*draftId || !tableName) return false;
     LRecordTable drafts;
-    drafts.OpenFolder(dataFolder, kDraftTables[kind]);
+    drafts.OpenFolder(dataFolder, tableName);
     if (!drafts.RecordExists(draftId) || !drafts.DeleteRecord(draftId)) return false;
     LRecordTable misc;
     misc.OpenFolder(dataFolder, "Misc");

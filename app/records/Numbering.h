@@ -18,6 +18,8 @@ enum LDocumentKind : int { kKindInvoice = 0, kKindOrder = 1, kKindQuote = 2, kKi
 
 // The "Misc" record of a kind; null for any other value.
 const char* DocumentKindMiscRecord(int kind);
+// The drafts table of a kind ("InvoicesDrafts"...); null for any other value.
+const char* DocumentKindDraftTable(int kind);
 
 // The prefix of recorded numbers: the device's own ("Sync"/"SyncDevicePrefix") while
 // sync is active, else "NumberPrefix"; a prefix equal to "DFT" or "RCR" in any case

@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "app/records/BusinessFormat.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
 
 int32_t StoredDayNumber(std::string_view text, size_t& slot) {
@@ -82,4 +84,12 @@ void FormatDateTextKept(const PrintedDateLook& look, std::string_view date, char
         return;
     }
     memcpy(out260, found->second.c_str(), found->second.size() + 1);
+}
+
+void FormatPrintedDay(const PrintedDateLook& look, time_t t, char* out260) {
+    out260[0] = 0;
+    if (t <= 0) return;
+    char day[kShortTextSize];
+    LDateToText(t, day);
+    FormatDateTextKept(look, day, out260);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string_view>
 
 class LRecord;
@@ -23,3 +24,5 @@ PrintedDateLook GetPrintedDateLook(const LRecord& settings);
 // last: a business's documents share a few hundred days, and each printing costs a
 // conversion to a time and back. date's text ends in a NUL.
 void FormatDateTextKept(const PrintedDateLook& look, std::string_view date, char* out260);
+// The local day of t in the look (through FormatDateTextKept); empty for no date (0).
+void FormatPrintedDay(const PrintedDateLook& look, time_t t, char* out260);

@@ -25,6 +25,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecurringSchedule.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LFileOpen.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LLog.h"
@@ -293,6 +294,7 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
         tables.recorded->UpdateRecordWith(documentId.c_str(), [&](LRecord& stored) {
             if (stored.GetValues()) return false;
             stored.CopyValuesFrom(draft);
+            DocumentUnmarkWorkingDraft(stored);
             return true;
         });
     }
@@ -432,6 +434,7 @@ bool RecordingRecordDraft(LProfile& profile, const LRecordTable* drafts, const c
     // Created whole with its number; the intent ties the document to the draft's removal.
     document.record.Reset();
     document.record.CopyValuesFrom(draft);
+    DocumentUnmarkWorkingDraft(document.record);
     LRecordingIntent intent;
     LRecord more;
     more.SetInt(kIntentTakeStock, moveStock ? 1 : 0);
@@ -467,7 +470,8 @@ bool RecordingRecordDraft(LProfile& profile, const LRecordTable* drafts, const c
 }
 
 void RecordingIntentDigest(const LRecord& document, char out[33]) {
-    static const char* const kSkipped[] = {"IsDraft", nullptr};
+    // A recorded document is its draft without the draft's own marks.
+    static const char* const kSkipped[] = {"IsDraft", kWorkingDraftKey, nullptr};
     LRecordDigest(document, kSkipped, out);
 }
 

@@ -10,6 +10,7 @@
 #include "app/render/PicturePaths.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/store/LRecordValue.h"
 #include "app/render/PaperGeometry.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LGuiImage.h"
@@ -117,10 +118,16 @@ void TemplateAdoptDefaultValues(TemplateRecord& record) {
     LRecord found;
     // Without a default template the record keeps its own values.
     if (!TemplateFindByName(templates, found, kDefaultTemplateName)) return;
+    // The default fills in what the record lacks; what the user set in it (a title's
+    // font, its texts) stays: a style without a colour table is still the user's style.
+    LRecord own;
+    own.CopyValuesFrom(record);
     // A saved template only borrows the values: it is unbound first, so that closing it
     // never rewrites the saved file with another template's values.
     if (record.savedTemplate) record.Reset();
     record.CopyValuesFrom(found);
+    for (const LRecordValue* v = own.GetValues(); v; v = v->next)
+        if (v->IsLive() && !v->isBinary) record.SetString(v->name, v->text.GetText());
     found.Reset();
 }
 

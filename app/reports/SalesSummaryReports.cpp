@@ -7,6 +7,8 @@
 #include "app/reports/ReportCustomerSelection.h"
 #include "app/reports/ReportPeriod.h"
 #include "app/reports/ReportRecords.h"
+#include "app/records/LProfile.h"
+#include "framework/store/LRecordTable.h"
 
 namespace {
 
@@ -97,18 +99,35 @@ void LSalesPersonsReport::Build() {
         sum += sales;
     });
     double divisor = sum != 0 ? double(sum) : 1.0;
-    for (ReportNameTotal* node = personTotals.GetHead(); node; node = node->next) {
+    auto addRow = [&](const char* name, int64_t sales) {
         char share[32], amount[kReportTextSize];
-        snprintf(share, sizeof share, "%d%%", int(floor(double(node->first) * 100.0 / divisor + 0.5)));
-        FormatAmount(node->first, amount, false);
-        AddRowOf(kRowSummary, node->name, share, amount);
+        snprintf(share, sizeof share, "%d%%", int(floor(double(sales) * 100.0 / divisor + 0.5)));
+        FormatAmount(sales, amount, false);
+        AddRowOf(kRowSummary, name, share, amount);
+    };
+    // Sales of no one, or of a sales person since deleted, are nobody's row of their
+    // own: they stand together under their own name after the persons, who alone are
+    // counted.
+    const LRecordTable* persons = Profile().salesPersons;
+    int64_t unassigned = 0;
+    bool anyUnassigned = false;
+    int count = 0;
+    for (ReportNameTotal* node = personTotals.GetHead(); node; node = node->next) {
+        if (!node->name[0] || !persons || !persons->RecordExists(node->name)) {
+            unassigned += node->first;
+            anyUnassigned = true;
+            continue;
+        }
+        addRow(node->name, node->first);
+        count++;
     }
-    table.rowCount = int(personTotals.Count());
     SortRows(ascending);
+    if (anyUnassigned) addRow(kReportNoSalesPerson, unassigned);
+    table.rowCount = count + (anyUnassigned ? 1 : 0);
     char sumText[kReportTextSize];
     FormatAmount(sum, sumText, false);
     ReportRow* total = AddRowOf(kRowTotal, "合計", "100%", sumText);
     SetColumnStyles(total, 1, 2, kReportRuleAbove);
-    SetSummaryCount(1, "人数：", table.rowCount);
+    SetSummaryCount(1, "人数：", count);
     SetSummaryAmount(2, "総売上高：", sum, false);
 }

@@ -7,6 +7,7 @@
 #include "app/records/BusinessChecks.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringDue.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -201,9 +202,15 @@ const char* HomeBlockTooltip(int command) {
 
 void HomeListItemStates(const char* dataFolder, HomeItemState (&out)[kHomeListItemCount]) {
     auto any = [&](const char* name) { return !IsBusinessTableEmpty(dataFolder, name); };
-    out[0] = {1301, any("Invoices") || any("InvoicesDrafts")};
-    out[1] = {1303, any("Orders") || any("OrdersDrafts")};
-    out[2] = {1302, any("Quotes") || any("QuotesDrafts")};
+    // A browser editor's unsaved copy is no draft of the business.
+    auto anyDraft = [&](const char* name) {
+        LRecordTable drafts;
+        drafts.OpenFolder(dataFolder, name);
+        return DraftTableHasSavedDraft(drafts);
+    };
+    out[0] = {1301, any("Invoices") || anyDraft("InvoicesDrafts")};
+    out[1] = {1303, any("Orders") || anyDraft("OrdersDrafts")};
+    out[2] = {1302, any("Quotes") || anyDraft("QuotesDrafts")};
     out[3] = {1307, any("InvoicesRecurring")};
     out[4] = {1308, any("OrdersRecurring")};
     out[5] = {1305, any("Payments")};
@@ -213,10 +220,10 @@ bool HomeReadDiagramFacts(const LProfile& profile, HomeDiagramFacts& out) {
     if (!profile.recordedInvoices || !profile.draftInvoices || !profile.recordedQuotes || !profile.draftQuotes ||
         !profile.creditNotes || !profile.draftCreditNotes)
         return false;
-    out.anyInvoice = !IsInvoiceTableEmpty(*profile.recordedInvoices) || !IsInvoiceTableEmpty(*profile.draftInvoices);
-    out.anyQuote = !IsQuoteTableEmpty(*profile.recordedQuotes) || !IsQuoteTableEmpty(*profile.draftQuotes);
+    out.anyInvoice = !IsInvoiceTableEmpty(*profile.recordedInvoices) || DraftTableHasSavedDraft(*profile.draftInvoices);
+    out.anyQuote = !IsQuoteTableEmpty(*profile.recordedQuotes) || DraftTableHasSavedDraft(*profile.draftQuotes);
     out.anyCreditNote =
-        !IsCreditNoteTableEmpty(*profile.creditNotes) || !IsCreditNoteTableEmpty(*profile.draftCreditNotes);
+        !IsCreditNoteTableEmpty(*profile.creditNotes) || DraftTableHasSavedDraft(*profile.draftCreditNotes);
     out.anyCustomer = !IsBusinessTableEmpty(profile.dataFolder, "Customers");
     return true;
 }

@@ -36,6 +36,7 @@
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/platform/LEngineAgent.h"
+#include "app/webpages/WebPageHelpers.h"
 #include "app/webpages/WebUrlTable.h"
 #include "framework/web/LEngineServiceLoop.h"
 #include "framework/web/LWebHost.h"
@@ -177,6 +178,9 @@ int RunBackgroundService(bool manual, bool anyPort) {
     // Recordings a killed engine or desktop left half done are settled before the
     // first request reads a balance.
     RecoverInterruptedWork(false);
+    // Working drafts whose browser session is gone (an engine killed with editors
+    // open, a session ended while no engine ran) have nobody left to come back to them.
+    WebDropOrphanWorkingDrafts();
     // And what a process killed from now on leaves, while the engine runs.
     RecordingIntentsWatchStart();
     LWebRegisterFrameworkHandlers();

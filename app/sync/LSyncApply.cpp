@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/records/WorkingDrafts.h"
 #include "app/sync/LSyncEngine.h"
 #include "app/sync/LSyncFiles.h"
 #include "framework/core/LDirTree.h"
@@ -35,6 +36,13 @@ std::string FolderOfRelative(const std::string& rel) {
 std::string LockPath(const std::string& folder) { return folder.empty() ? kLockName : folder + "/" + kLockName; }
 
 bool Exists(const std::string& path) { return FileExists(path.c_str()); }
+
+// A browser editor's unsaved copy stays on this computer, neither sent nor replaced: it
+// is nobody's draft, and only the session that made it here may drop it. Once saved it
+// goes like any draft.
+bool IsUnsavedCopy(const std::string& local, const std::string& bytes) {
+    return DocumentPathIsDraftFile(local.c_str()) && DocumentTextIsWorkingDraft(bytes.c_str());
+}
 
 }  // namespace
 
@@ -66,6 +74,13 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
         std::string here, agreed;
         LSyncRead readHere = SyncReadFile(local.c_str(), here);
         if (readHere == LSyncRead::kLocked) return Outcome::kRequeue;
+        // That device's document of the name was another than this unsaved copy: the
+        // agreement on it is forgotten, the copy stays.
+        if (readHere == LSyncRead::kRead && IsUnsavedCopy(local, here)) {
+            SyncRemoveFile(mirror.c_str());
+            SyncRemoveFile(reference.c_str());
+            return Outcome::kDone;
+        }
         if (readHere == LSyncRead::kRead) {
             LSyncRead readAgreed = SyncReadFile(reference.c_str(), agreed);
             if (readAgreed == LSyncRead::kLocked) return Outcome::kRequeue;
@@ -92,6 +107,9 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
     for (LSyncRead read : reads)
         if (read == LSyncRead::kLocked) return Outcome::kRequeue;
     copies.hasLocal = reads[0] == LSyncRead::kRead;
+    // Judged on the bytes compared: every write here is made only while the file still
+    // holds them.
+    if (copies.hasLocal && IsUnsavedCopy(local, copies.local)) return Outcome::kDone;
     copies.hasMirror = got == 0 && reads[1] == LSyncRead::kRead;
     copies.hasReference = reads[2] == LSyncRead::kRead;
     if (!copies.hasLocal && copies.hasReference) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/records/WorkingDrafts.h"
 #include "app/sync/LDropboxClient.h"
 #include "app/sync/LSyncEngine.h"
 #include "app/sync/LSyncFiles.h"
@@ -117,6 +118,8 @@ int LSyncEngine::UpdateCloudFiles(LTaskMonitor& monitor, const std::string& rela
             later.push_back(local);
             continue;
         }
+        // A browser editor's unsaved copy is nobody's draft: it stays on this computer.
+        if (DocumentPathIsDraftFile(local.c_str()) && DocumentTextIsWorkingDraft(bytes.c_str())) continue;
         // "add": a file the cloud already has is compared by the rules instead.
         int r = client->UploadFile(monitor, rel.c_str(), local.c_str(), false, nullptr);
         if (r == 0) {

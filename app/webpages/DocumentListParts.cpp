@@ -15,6 +15,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/RecurringSchedule.h"
 #include "app/records/StoredDocument.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/webpages/DocumentListScript.h"
 #include "app/webpages/LWebDocumentListPage.h"
 #include "app/webpages/WebFilterControls.h"
@@ -283,6 +284,8 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
     char date[kShortTextSize], customer[kShortTextSize], markedCustomer[2 * kShortTextSize];
     LStringLongTemplate<char> edit;
     for (; walk && document.record.IsBound(); walk->Next(document.record)) {
+        // An editor's unsaved copy is nobody's draft, in any list of any account.
+        if (drafts && DocumentIsWorkingDraft(document.record)) continue;
         document.record.GetString("Date", "", date);
         if (!DocumentListDateInPeriod(asked.filter, date)) continue;
         document.record.GetString("Customer", "", customer);

@@ -120,7 +120,11 @@ bool LChooseProfilePage::Submit() {
         accounts.WriteRecord(account);
     }
     // The session takes the chosen business even when the account's last one is the
-    // same: another session may have moved the account on meanwhile.
-    request.session.SetValue("profile", businesses.folders.Get(uint64_t(index)));
+    // same: another session may have moved the account on meanwhile. What its editors
+    // left open belongs to the business it leaves, and goes there first: draft numbers
+    // are counted per business, so the same number names another business's draft.
+    const char* folder = businesses.folders.Get(uint64_t(index));
+    if (strcmp(folder, request.session.GetValue("profile")) != 0) WebLeaveBusiness(request);
+    request.session.SetValue("profile", folder);
     return true;
 }

@@ -2,9 +2,12 @@
 // a stored document opened or a new working draft started, the shared values and
 // controls (tax choice, addresses, notes, the item table with its totals) and the end
 // of the page script.
+#include <cstring>
+
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/StoredDocument.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/webpages/LDocumentEditorPage.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
@@ -12,6 +15,7 @@
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 
 namespace {
 
@@ -53,7 +57,15 @@ void LDocumentEditorPage::LoadCommonValues(const LRecord& document, bool shipAdd
 
 bool LDocumentEditorPage::EditGiven(LProfile& business, const char* given, LDocumentRecord& stored,
                                     LDocumentRecord& draft, const char* notFound) {
-    if (!WebIsSafeDocumentId(given) || !kind.find(business, stored, given)) {
+    // The session's own working draft (the way back from the schedule page) is edited
+    // on as it is: it still replaces the document it was opened for.
+    if (!viewOnly && strcmp(WebSessionWorkingDraft(request, kind.draftKind), given) == 0 &&
+        (business.*kind.drafts)->OpenRecord(draft.record, given)) {
+        request.parameters.SetText("origid", request.session.GetValue("oldid", ""));
+        return true;
+    }
+    // Another session's unsaved copy is nobody's document.
+    if (!WebIsSafeDocumentId(given) || !kind.find(business, stored, given) || DocumentIsWorkingDraft(stored.record)) {
         NothingToEdit(notFound);
         return false;
     }

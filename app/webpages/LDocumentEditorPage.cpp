@@ -17,6 +17,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebEditorScripts.h"
@@ -123,6 +124,9 @@ bool LDocumentEditorPage::Publish(LProfile& business, LDocumentRecord& draft) {
     // kill at any point leaves no draft, or a whole one that its session can drop. The
     // session's lock is taken before the counter's, as every request takes them.
     if (!request.session.Open()) return false;
+    // The draft says whose unsaved copy it is: no list shows it, and only this session
+    // drops it.
+    WebMarkWorkingDraft(request, draft.record);
     auto noted = [](const char* id, void* page) {
         LDocumentEditorPage& self = *static_cast<LDocumentEditorPage*>(page);
         WebSessionSetWorkingDraft(self.request, self.kind.draftKind, id);
@@ -135,14 +139,17 @@ bool LDocumentEditorPage::Publish(LProfile& business, LDocumentRecord& draft) {
 
 void LDocumentEditorPage::NothingToEdit(const char* message) {
     errorText.SetText(message);
-    request.session.RemoveValue("draftid");
+    // The session's editing ends here as with any editor opened: its draft goes too.
+    if (!viewOnly) WebDropWorkingDraft(request);
     request.parameters.SetText("id", "");
     request.parameters.SetText("origid", "");
 }
 
 void LDocumentEditorPage::StartWorkingDraft() {
     if (viewOnly) return;
-    WebDiscardWorkingDraft(request, kind.draftKind);
+    // The session keeps one working draft: a new editor ends the one before, whatever
+    // its kind, so none is left behind that the session no longer names.
+    WebDiscardAllWorkingDrafts(request);
     ForgetSources();
 }
 
@@ -162,8 +169,8 @@ bool LDocumentEditorPage::EditStored(LProfile& business, LDocumentRecord& stored
 }
 
 bool LDocumentEditorPage::PostedWorkingDraft(LStringShortTemplate<char>& work) {
-    work.Set(request.session.GetValue("draftid", ""));
-    // Only the session's own working draft is ever stored.
+    work.Set(WebSessionWorkingDraft(request, kind.draftKind));
+    // Only the session's own working draft, of this business, is ever stored.
     if (work.IsEmpty() || strcmp(request.GetParam("id"), work) != 0 || !WebIsSafeDocumentId(work)) {
         ShowErrorScript(kind.editingEnded);
         return false;
@@ -214,6 +221,7 @@ bool LDocumentEditorPage::KeepAsDraft(LProfile& business, LDocumentRecord& worki
         LRecord target;
         drafts->BindRecord(target, old);
         target.CopyValuesFrom(working.record);
+        DocumentUnmarkWorkingDraft(target);
         if (!target.Flush()) {
             ShowErrorScript(kind.notSaved);
             return false;
@@ -222,13 +230,15 @@ bool LDocumentEditorPage::KeepAsDraft(LProfile& business, LDocumentRecord& worki
         drafts->DeleteRecord(work);
         savedId.Set(old);
     } else {
+        // Saved: from now on the user's draft, in every list.
         working.record.SetString("IsDraft", "1");
+        DocumentUnmarkWorkingDraft(working.record);
         if (!working.record.Flush()) {
             ShowErrorScript(kind.notSaved);
             return false;
         }
     }
-    ForgetAll();
+    WebForgetWorkingDraft(request);
     return true;
 }
 
@@ -236,20 +246,10 @@ void LDocumentEditorPage::ForgetSources() {
     for (const char* const* name = kind.sources; name && *name; name++) request.session.RemoveValue(*name);
 }
 
-void LDocumentEditorPage::ForgetAll() {
-    // The sources too: a later document never marks them.
-    ForgetSources();
-    for (const char* name : {"draftid", "draftkind", "oldid", "olddigest"}) request.session.RemoveValue(name);
-}
-
 void LDocumentEditorPage::Cancel() {
-    const char* work = request.session.GetValue("draftid", "");
-    if (*work && WebIsSafeDocumentId(work)) {
-        LProfile business;
-        WebOpenSessionBusiness(request, business);
-        DocumentDiscardDraft(business, kind.counterKind, work);
-    }
-    ForgetAll();
+    // Only the form of the session's working draft ends it: a form left open in another
+    // tab, whose draft the session no longer names, leaves the session's editing alone.
+    if (WebCancelWorkingDraft(request, kind.draftKind)) WebForgetWorkingDraft(request);
 }
 
 bool LDocumentEditorPage::BeginForm(LProfile& business, LRecord& tax, LDocumentRecord& draft) {

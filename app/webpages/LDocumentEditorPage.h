@@ -10,6 +10,8 @@
 //  - A stored document is replaced only under its lock and only while its digest is the
 //    one it was opened with (another session's change is never overwritten).
 //  - Cancel deletes the working draft and steps the kind's draft counter back.
+//  - The working draft carries the session's tag and names the business it was made in:
+//    only its own session drops it, there, and no list shows it until it is saved.
 //  - View-only accounts store nothing (the base refuses their submits).
 // The customer (107..109 with the rename question 798..802), sales person 120, tax
 // choice 123, addresses 130/136, notes 155/156 and date 213 have the same ids in every
@@ -193,8 +195,6 @@ protected:
     // draft's id; the session forgets the edit.
     bool KeepAsDraft(LProfile& business, LDocumentRecord& working, const char* work,
                      LStringShortTemplate<char>& savedId);
-    // Forgets the working draft and everything about it.
-    void ForgetAll();
     // Forgets where a new working draft's content came from (the invoice's order or quote).
     void ForgetSources();
     // What selects the tab of the kind's list the editor returns to.

@@ -127,7 +127,8 @@ bool LDocumentEditorPage::RecordForm(LProfile& business, const char* work, bool 
         snprintf(id, sizeof id, "%s", old.GetText());
     }
     MarkSources(business);
-    ForgetAll();
+    // The sources too: a later document never marks them.
+    WebForgetWorkingDraft(request);
     return FollowUp(business, work, id, newItems);
 }
 

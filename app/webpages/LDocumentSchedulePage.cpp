@@ -7,6 +7,7 @@
 #include "framework/store/LRecordTable.h"
 #include "app/records/RecurringSchedule.h"
 #include "app/records/RecurringScheduleValues.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LDate.h"
 #include "framework/web/LWebRequest.h"
@@ -99,6 +100,7 @@ void LDocumentSchedulePage::StoreScheduleValues(LDocumentRecord& profile) {
 
 void LDocumentSchedulePage::FillProfile(LDocumentRecord& target, LDocumentRecord& draft, const char* start) {
     target.record.CopyValuesFrom(draft.record);
+    DocumentUnmarkWorkingDraft(target.record);
     int year = 0, month = 0, day = 0;
     sscanf(start, "%d-%d-%d", &year, &month, &day);
     char normalised[64];
@@ -144,9 +146,8 @@ bool LDocumentSchedulePage::OpenWorkingDraft(LProfile& profile, LDocumentRecord&
     if (!CheckStartDate(start)) return false;
     WebOpenSessionBusiness(request, profile);
     const char* id = request.GetParam("id");
-    // Only the session's own working draft becomes a profile.
-    if (!*id || strcmp(id, request.session.GetValue("draftid", "")) != 0 || !WebIsSafeDocumentId(id) ||
-        !kind.findDraft(profile, draft, id)) {
+    // Only the session's own working draft, of this business, becomes a profile.
+    if (!*id || strcmp(id, WebSessionWorkingDraft(request, kind.draftKind)) != 0 || !kind.findDraft(profile, draft, id)) {
         ShowErrorScript(kind.draftEnded);
         return false;
     }

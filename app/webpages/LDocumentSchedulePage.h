@@ -26,6 +26,7 @@ struct LScheduleKind {
     // A new stored profile's number into the document; false when none can be had.
     bool (*assignNew)(LProfile& profile, LDocumentRecord& document);
     const char* notSaved;  // the message when the profile cannot be stored
+    int draftKind;         // kWebDraftInvoice...: the kind of the editor's working drafts
 };
 
 class LDocumentSchedulePage : public LWebRecordEditorPage {

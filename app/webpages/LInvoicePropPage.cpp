@@ -17,6 +17,7 @@
 #include "app/records/Numbering.h"
 #include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -97,6 +98,8 @@ bool LInvoicePropPage::LoadFromSource(LProfile& business, const char* given) {
                  (strcmp(kind, "fromdraftid") == 0 ? business.draftInvoices->OpenRecord(from.record, source)
                   : strcmp(kind, "orderid") == 0   ? business.recordedOrders->OpenRecord(order.record, source)
                                                    : business.recordedQuotes->OpenRecord(quote.record, source));
+    // A draft to copy is one a user saved: an editor's unsaved copy is nobody's draft.
+    if (found && strcmp(kind, "fromdraftid") == 0 && DocumentIsWorkingDraft(from.record)) found = false;
     // A missing quote still gives an empty invoice dated today; a missing order or
     // draft opens nothing.
     if (!found && strcmp(kind, "quoteid") != 0) {

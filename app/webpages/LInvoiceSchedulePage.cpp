@@ -30,7 +30,7 @@ const LScheduleKind kInvoiceScheduleKind = {141, 142, 139, 158, "定期請求の
                                           ProfileFindInvoice,
                                           "この請求書の編集は終了しています。もう一度開いてください。",
                                           &LProfile::draftInvoices, AssignRecurringInvoiceNumber,
-                                          "定期請求を保存できませんでした。"};
+                                          "定期請求を保存できませんでした。", kWebDraftInvoice};
 
 }  // namespace
 
@@ -84,8 +84,7 @@ bool LInvoiceScheduleSavePage::Submit() {
         InvoiceRecurUpdatePrices(profile, target);
         target.record.SetString("IsDraft", "0");
         if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
-        request.session.RemoveValue("draftid");
-        request.session.RemoveValue("oldid");
+        WebForgetWorkingDraft(request);
 
         if (InvoiceGetNextRecurrence(target) <= RecurringNow()) {
             bool alreadyIssued = false;

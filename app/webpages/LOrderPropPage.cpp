@@ -104,7 +104,7 @@ bool LOrderPropPage::LoadFromSource(LProfile& business, const char* given) {
         }
     }
     if (!*given) return false;
-    LStringShortTemplate<char> session(request.session.GetValue("draftid", ""));
+    LStringShortTemplate<char> session(WebSessionWorkingDraft(request, kWebDraftOrder));
     // The session's working draft is taken over only for the order it was made from
     // (after a failed fax the form goes on editing the order just recorded).
     LOrderRecord draft;

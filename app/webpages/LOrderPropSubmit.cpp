@@ -174,6 +174,7 @@ bool LOrderPropPage::SendAfterRecord(LProfile& business, const char* work, const
             if (business.recordedOrders->OpenRecord(recorded.record, id)) {
                 business.draftOrders->BindRecord(copy, work);
                 copy.CopyValuesFrom(recorded.record);
+                WebMarkWorkingDraft(request, copy);
                 copy.Flush();
                 char digest[33];
                 kind.digest(recorded.record, digest);

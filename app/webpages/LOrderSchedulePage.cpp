@@ -36,11 +36,7 @@ const LScheduleKind kOrderScheduleKind = {162, 163, 160, 161, "定期発行ス�
                                           ProfileFindOrder, &LProfile::recurringOrders,
                                           FindDraftOrder,
                                           "この注文書の編集は終了しています。もう一度開いてください。",
-                                          &LProfile::draftOrders, OrderAssignRecurringId, kNotSaved};
-
-void ForgetWorkingDraft(LWebRequest& request) {
-    for (const char* name : {"draftid", "oldid", "olddigest", "fromquote"}) request.session.RemoveValue(name);
-}
+                                          &LProfile::draftOrders, OrderAssignRecurringId, kNotSaved, kWebDraftOrder};
 
 }  // namespace
 
@@ -77,7 +73,7 @@ bool LOrderScheduleSavePage::Submit() {
         if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
         LStringShortTemplate<char> quote(request.session.GetValue("fromquote", ""));
         if (!quote.IsEmpty()) QuoteListSetStatus(profile, quote, 1);
-        ForgetWorkingDraft(request);
+        WebForgetWorkingDraft(request);
 
         // A due schedule makes its first order now, unless the order it was made from is
         // already that day's order.
@@ -93,13 +89,8 @@ bool LOrderScheduleSavePage::Submit() {
 }
 
 void LOrderScheduleSavePage::Cancel() {
-    const char* work = request.session.GetValue("draftid", "");
-    if (*work && WebIsSafeDocumentId(work)) {
-        LProfile profile;
-        WebOpenSessionBusiness(request, profile);
-        profile.draftOrders->DeleteRecord(work);
-    }
-    ForgetWorkingDraft(request);
+    // The order's draft counter stays where it is.
+    if (WebCancelWorkingDraft(request, kWebDraftOrder, false)) WebForgetWorkingDraft(request);
 }
 
 void WebHandleOrderSchedule(LWebRequest& request) { WebProcessSchedulePage<LOrderScheduleRecordPage>(request); }

@@ -114,7 +114,9 @@ void LWebMainPage::Process() {
             for (const LWebCommonTask* task = commonTasks; task->caption; task++)
                 Printf("<a href='%H'>%H</a><br>", task->url, task->caption);
         }
-        Write("<br><a href='help/index.html' target=help>ヘルプ</a><br>");
+        LStringLongTemplate<char> help;
+        LWebHelpLinkUrl("help/index.html", help);
+        Printf("<br><a href='%H' target=help>ヘルプ</a><br>", help.GetText());
         Printf("<a href='%H' target=help>%Hのホームページ</a><br>", kHomePageUrl, kProductTitle);
         Printf("<a href='%H' target=help>%Hのテクニカルサポート</a><br>", kSupportPageUrl, kProductTitle);
         Write(phone ? "</div>" : "<p><br></div></td></tr></table>");

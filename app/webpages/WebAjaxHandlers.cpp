@@ -12,6 +12,7 @@
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LCommaTokenizer.h"
@@ -141,6 +142,7 @@ void WebHandleCbUseSelChange(LWebRequest& request) {
         if (type == 0 && record.GetInt("Status", 0) == 2) continue;
         if (type == 1 && record.GetInt("Status", 0) == 1) continue;
         if (type > 1 && *currentDraft && strcmp(id, currentDraft) == 0) continue;
+        if (type > 1 && DocumentIsWorkingDraft(record)) continue;
         body.AppendFormat("%U,", id);
     }
     if (walk) walk->DeleteThis();

@@ -13,6 +13,7 @@
 #include "app/records/RecurringGeneration.h"
 #include "app/records/RecurringRuns.h"
 #include "app/records/RecurringScheduleValues.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -162,7 +163,7 @@ void LWebSearchInvoicesJob::Run() {
         LRecord invoice;
         LRecordEnumerator* walk = table->EnumerateRecords(invoice);
         for (; invoice.IsBound(); walk->Next(invoice)) {
-            if (!SameCustomer(invoice, cust)) continue;
+            if (!SameCustomer(invoice, cust) || DocumentIsWorkingDraft(invoice)) continue;
             char date[kShortTextSize], salesPerson[kShortTextSize], amount[kShortTextSize];
             invoice.GetString("Date", "", date);
             invoice.GetString("SalesPerson", "", salesPerson);

@@ -10,7 +10,9 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
+#include "app/records/WorkingDrafts.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringListTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -21,6 +23,7 @@
 #include "framework/web/LWebPage.h"
 #include "framework/web/LWebQueryString.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSession.h"
 #include "framework/web/LWebSubmitGuard.h"
 
 namespace {
@@ -171,14 +174,6 @@ void WebEnsureNamedRecord(const char* folder, const char* tableName, const char*
 
 namespace {
 
-// Deletes the working draft id of kind type in the business folder; true when it was
-// there. A working draft left unrecorded hands its id back, so opening editors and
-// leaving them uses up no draft numbers.
-bool DropWorkingDraft(const char* folder, const char* draftId, int type) {
-    if (!*folder || !WebIsSafeDocumentId(draftId)) return false;
-    return DocumentDiscardDraftIn(folder, type, draftId);
-}
-
 // The kind of the session's working draft, -1 when none is named. The four kinds
 // count their draft ids apart, so an id alone may name a saved draft of another kind.
 int WorkingDraftKind(const LStringTreeMap& values) {
@@ -186,35 +181,106 @@ int WorkingDraftKind(const LStringTreeMap& values) {
     return kind[0] >= '0' && kind[0] <= '3' && !kind[1] ? kind[0] - '0' : -1;
 }
 
+// What the editors keep in the session about the document being edited.
+const char* const kEditingValues[] = {"draftid", "draftkind", "draftprofile", "oldid", "olddigest", "fromquote",
+                                      "fromorder"};
+
+void RemoveIfPresent(LWebRequest& request, const char* name) {
+    // Removing a value locks the session file until the reply is sent: a page that has
+    // nothing to remove must not make the session's other requests wait for it.
+    if (request.session.values.Find(name)) request.session.RemoveValue(name);
+}
+
+bool SameTag(const char* tag, void* context) { return strcmp(tag, static_cast<const char*>(context)) == 0; }
+
 }  // namespace
+
+void WebSessionDraftTag(const LWebRequest& request, char out[33]) { LWebSessionTag(request.session.id, out); }
+
+void WebMarkWorkingDraft(const LWebRequest& request, LRecord& draft) {
+    char tag[33];
+    WebSessionDraftTag(request, tag);
+    DocumentMarkWorkingDraft(draft, tag);
+}
 
 void WebSessionSetWorkingDraft(LWebRequest& request, int type, const char* draftId) {
     char kind[2] = {char('0' + type), 0};
     request.session.SetValue("draftid", draftId);
     request.session.SetValue("draftkind", kind);
+    request.session.SetValue("draftprofile", request.session.GetValue("profile"));
+}
+
+const char* WebSessionWorkingDraft(const LWebRequest& request, int type) {
+    const LStringTreeMap& values = request.session.values;
+    const char* draftId = values.Get("draftid", "");
+    if (!*draftId || WorkingDraftKind(values) != type || !WebIsSafeDocumentId(draftId)) return "";
+    // A draft made in another business is never this business's, whatever its number.
+    const char* business = values.Get("profile", "");
+    return *business && strcmp(values.Get("draftprofile", ""), business) == 0 ? draftId : "";
+}
+
+void WebDropWorkingDraft(LWebRequest& request, bool handBack) {
+    const LStringTreeMap& values = request.session.values;
+    const char* draftId = values.Get("draftid", "");
+    if (!*draftId) return;
+    char tag[33];
+    WebSessionDraftTag(request, tag);
+    // In the business the draft was made in, and only while it is still this session's
+    // unsaved copy: a draft a user saved under that number stays.
+    if (WebIsSafeDocumentId(draftId))
+        DocumentDropWorkingDraft(values.Get("draftprofile", ""), WorkingDraftKind(values), draftId, tag, handBack);
+    for (const char* name : {"draftid", "draftkind", "draftprofile"}) RemoveIfPresent(request, name);
 }
 
 void WebDiscardWorkingDraft(LWebRequest& request, int type) {
-    const char* folder = request.session.GetValue("profile");
-    if (!*folder) return;
-    const char* draftId = request.session.GetValue("draftid");
-    // A working draft left unrecorded hands its id back, so opening editors and
-    // leaving them uses up no draft numbers.
-    if (*draftId && WorkingDraftKind(request.session.values) == type && DropWorkingDraft(folder, draftId, type)) {
-        request.session.RemoveValue("draftid");
-        request.session.RemoveValue("draftkind");
-    }
-    // Removing a value locks the session file until the reply is sent: a page that has
-    // nothing to remove must not make the session's other requests wait for it.
-    if (request.session.values.Find("oldid")) request.session.RemoveValue("oldid");
-}
-
-void WebDropSessionWorkingDraft(const LStringTreeMap& values) {
-    DropWorkingDraft(values.Get("profile", ""), values.Get("draftid", ""), WorkingDraftKind(values));
+    if (!*request.session.GetValue("profile")) return;
+    if (WorkingDraftKind(request.session.values) == type) WebDropWorkingDraft(request);
+    RemoveIfPresent(request, "oldid");
 }
 
 void WebDiscardAllWorkingDrafts(LWebRequest& request) {
     for (int type = 0; type <= 3; type++) WebDiscardWorkingDraft(request, type);
+}
+
+bool WebCancelWorkingDraft(LWebRequest& request, int type, bool handBack) {
+    const char* mine = WebSessionWorkingDraft(request, type);
+    if (*request.session.GetValue("draftid", "") && (!*mine || strcmp(mine, request.GetParam("id")) != 0)) return false;
+    WebDropWorkingDraft(request, handBack);
+    return true;
+}
+
+void WebForgetWorkingDraft(LWebRequest& request) {
+    for (const char* name : kEditingValues) RemoveIfPresent(request, name);
+}
+
+void WebLeaveBusiness(LWebRequest& request) {
+    WebDropWorkingDraft(request);
+    // Copies left behind by a tab whose draft the session no longer names go too.
+    char tag[33];
+    WebSessionDraftTag(request, tag);
+    const char* leaving = request.session.GetValue("profile");
+    if (*leaving) DocumentDropWorkingDraftsIn(leaving, SameTag, tag);
+    WebForgetWorkingDraft(request);
+}
+
+void WebDropEndedSessionWorkingDrafts(const char* id, const LStringTreeMap&) {
+    char tag[33];
+    LWebSessionTag(id, tag);
+    DocumentDropWorkingDraftsEverywhere(SameTag, tag);
+}
+
+int WebDropOrphanWorkingDrafts() {
+    LStringListTemplate<char> live;
+    // Without the list of sessions every draft would look abandoned: nothing goes.
+    if (!LWebSessionLiveTags(live)) return 0;
+    return DocumentDropWorkingDraftsEverywhere(
+        [](const char* tag, void* context) {
+            const LStringListTemplate<char>& sessions = *static_cast<const LStringListTemplate<char>*>(context);
+            for (uint64_t i = 0; i < sessions.GetCount(); i++)
+                if (strcmp(sessions.Get(i), tag) == 0) return false;
+            return true;
+        },
+        &live);
 }
 
 void WebWriteTopLinks(LWebPage& page, const char* title) {

@@ -64,15 +64,40 @@ bool WebRecordExists(const LProfile& business, const char* table, const char* id
 // missing; nothing for an empty name.
 void WebEnsureNamedRecord(const char* folder, const char* tableName, const char* name);
 
-// The session's working draft ("draftid") and its kind ("draftkind").
+// The session's working draft: its id ("draftid"), kind ("draftkind") and the business
+// it was made in ("draftprofile", the session's business when it was made). The draft
+// record carries the session's tag (its id's, WebSessionDraftTag), so nothing but its
+// own session, in its own business, ever drops it, and nobody's list shows it.
+void WebSessionDraftTag(const LWebRequest& request, char out[33]);
+// Marks a draft record as the session's working draft, before it is first written.
+void WebMarkWorkingDraft(const LWebRequest& request, LRecord& draft);
 void WebSessionSetWorkingDraft(LWebRequest& request, int type, const char* draftId);
-// Deletes the session's working draft when it is of the kind type (its number handed
-// back) and forgets it.
+// The id of the session's working draft of kind type while the session still works in
+// the business it was made in; "" otherwise.
+const char* WebSessionWorkingDraft(const LWebRequest& request, int type);
+// Drops the session's working draft, whatever its kind, and forgets it; its number is
+// handed back unless told not to.
+void WebDropWorkingDraft(LWebRequest& request, bool handBack = true);
+// The same when it is of kind type (a list of that kind is shown); "oldid" is forgotten
+// in any case.
 void WebDiscardWorkingDraft(LWebRequest& request, int type);
 void WebDiscardAllWorkingDrafts(LWebRequest& request);
-// The same for a session that ends (logged off, refused, purged after its time): its
-// working draft goes with it. Installed as the session store's end hook.
-void WebDropSessionWorkingDraft(const LStringTreeMap& values);
+// A form's Cancel: the session's working draft of kind type is dropped when the form
+// posted it ("id"); false, and nothing touched, when the session's working draft is
+// another form's (a tab whose editing has already ended).
+bool WebCancelWorkingDraft(LWebRequest& request, int type, bool handBack = true);
+// Forgets everything the editors keep about the session's working draft: the draft, the
+// document it replaces ("oldid", "olddigest") and where it came from.
+void WebForgetWorkingDraft(LWebRequest& request);
+// Before the session works in another business: every working draft it made in the
+// business it leaves goes, and what the editors kept of them is forgotten.
+void WebLeaveBusiness(LWebRequest& request);
+// A session that ends (logged off, refused, purged after its time) takes its working
+// drafts with it, in every business. Installed as the session store's end hook.
+void WebDropEndedSessionWorkingDrafts(const char* id, const LStringTreeMap& values);
+// At the engine's start: working drafts whose session is gone (left by an engine that
+// was killed) are dropped. How many went.
+int WebDropOrphanWorkingDrafts();
 
 // The frame head with the links to the main page, log-off and help (no session id in
 // any link: the session travels in its cookie only).

@@ -284,7 +284,7 @@ void WebHandleCustomerDelete(LWebRequest& request) {
 }
 
 void WebRegisterUrlTable() {
-    LWebSessionSetEndHook(WebDropSessionWorkingDraft);
+    LWebSessionSetEndHook(WebDropEndedSessionWorkingDrafts);
     for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true, AccessOf(entry.path));
     for (const UrlEntry& entry : kPictureUrls)
         LWebRegisterHandler(entry.path, entry.handler, true, kWebAccessBusinessRequest);

@@ -11,6 +11,7 @@
 #include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
+#include "framework/cocoa/LCocoaWorkArea.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/cocoa/LUserNotificationManager.h"
 #include "framework/core/LMainLoop.h"
@@ -127,12 +128,10 @@ public:
     }
     void GetMainScreenWorkArea(int* left, int* top, int* right, int* bottom) override {
         *left = *top = *right = *bottom = 0;
-        GdkDisplay* display = gdk_display_get_default();
-        GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-        if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+        GdkMonitor* monitor = LCocoaMonitorOf(nullptr);
         if (!monitor) return;
-        GdkRectangle area;
-        gdk_monitor_get_workarea(monitor, &area);
+        // The room of a titled window's content: its frame counted.
+        GdkRectangle area = LCocoaContentWorkArea(nullptr);
         int s = std::max(1, gdk_monitor_get_scale_factor(monitor));
         *left = area.x * s;
         *top = area.y * s;

@@ -9,6 +9,7 @@
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaFocusMove.h"
 #include "framework/cocoa/LCocoaStepperImpl.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LDecimalInputControlNotify.h"
 #include "framework/gui/LNumberValueFormatter.h"
 #include "framework/gui/LSendCommandToWindow.h"
@@ -165,7 +166,7 @@ void LCocoaInputUpDownImpl::StepperAction() {
     LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
 }
 
-void LCocoaInputUpDownImpl::HandleEndEditing() {
+bool LCocoaInputUpDownImpl::HandleEndEditing() {
     ClearPartialString();
     double v = 0, minimum = GetMin(), maximum = GetMax();
     bool number = ReadValue(v);
@@ -177,7 +178,7 @@ void LCocoaInputUpDownImpl::HandleEndEditing() {
             char message[260];
             LNumberValueFormatter::RangeMessage(m_places, m_mark, minimum, maximum, message);
             if (LWindow* window = GetWindow()) window->ShowBubbleTip(textField->Tag(), message);
-            return;
+            return false;
         }
     }
     double c = !(v > minimum) ? minimum : std::min(v, maximum);
@@ -191,18 +192,25 @@ void LCocoaInputUpDownImpl::HandleEndEditing() {
         int command = textField->GetChangeCommand();
         LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
     }
+    return true;
 }
 
-int LCocoaInputUpDownImpl::OnKeyPress(GtkWidget*, void* event, void* self) {
+int LCocoaInputUpDownImpl::OnKeyPress(GtkWidget* widget, void* event, void* self) {
     auto* input = static_cast<LCocoaInputUpDownImpl*>(self);
     const GdkEventKey* key = static_cast<const GdkEventKey*>(event);
     if ((key->state & gtk_accelerator_get_default_mod_mask()) != 0) return FALSE;
     switch (key->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-        if (!input->pNotify) return FALSE;
-        input->pNotify->OnReturnKey();
-        return TRUE;
+        if (input->pNotify) {
+            input->pNotify->OnReturnKey();
+            return TRUE;
+        }
+        // Return ends the editing as leaving the field does: a number out of the range
+        // is refused with the range at once. One that stands goes on to the window, as
+        // Return from any one-line field.
+        if (!input->HandleEndEditing()) return TRUE;
+        return LMacWindowManager::OfferReturnToWindow(widget, static_cast<GdkEvent*>(event)) ? TRUE : FALSE;
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up:
         // No limit here: the range check at the end of editing catches it.

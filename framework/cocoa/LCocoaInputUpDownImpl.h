@@ -53,7 +53,9 @@ public:
 
     // What the stepper's click and the end of editing do.
     void StepperAction();
-    void HandleEndEditing();
+    // False when the text is refused (not a number, or out of the range): the range
+    // shows at the field.
+    bool HandleEndEditing();
     void HandleTextFieldChanged();
 
 private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/cocoa/LCocoaWorkArea.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LLeakCheckPause.h"
 #include "framework/core/LMainLoop.h"
@@ -82,26 +83,13 @@ std::string StartFolder(const std::string& wanted) {
     return documents.GetText();
 }
 
-// The work area of the screen that the chooser's owner (or else the primary monitor)
-// is on; false when the display names no monitor.
-bool ChooserWorkArea(GtkWindow* dialog, GdkRectangle& area) {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(dialog));
-    GtkWindow* owner = gtk_window_get_transient_for(dialog);
-    GdkWindow* ownerWindow = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
-    GdkMonitor* monitor = ownerWindow ? gdk_display_get_monitor_at_window(display, ownerWindow)
-                                      : gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    if (!monitor) return false;
-    gdk_monitor_get_workarea(monitor, &area);
-    return true;
-}
-
 // GTK sizes its chooser for a large screen (and grows it again once it is shown): on a
 // small one, or a scaled one with fewer points, it ran past the screen's edges with its
-// buttons out of reach. Its size is bounded by the work area of its owner's screen.
+// buttons out of reach. Its size is bounded by the room of its content on its owner's
+// screen.
 void FitChooserToScreen(GtkWindow* dialog) {
-    GdkRectangle area;
-    if (!ChooserWorkArea(dialog, area)) return;
+    GdkRectangle area = LCocoaContentWorkArea(dialog);
+    if (area.width <= 0 || area.height <= 0) return;
     // Never below what the chooser needs: a bound under its minimum would be ignored.
     GtkRequisition minimum;
     gtk_widget_get_preferred_size(GTK_WIDGET(dialog), &minimum, nullptr);
@@ -111,24 +99,9 @@ void FitChooserToScreen(GtkWindow* dialog) {
     gtk_window_set_geometry_hints(dialog, nullptr, &bound, GDK_HINT_MAX_SIZE);
 }
 
-// Centred on a tall or low owner, the chooser's frame (with the title bar a window
-// manager adds) still ran past the bottom of a laptop's screen, its buttons out of reach:
-// each time it is placed or grows, its frame is shrunk to the work area and moved into it.
+// Each time the chooser is placed or grows, its frame comes whole into the work area.
 gboolean KeepChooserOnScreen(GtkWidget* widget, GdkEvent*, gpointer) {
-    GtkWindow* dialog = GTK_WINDOW(widget);
-    GdkWindow* window = gtk_widget_get_window(widget);
-    GdkRectangle area, frame;
-    if (!window || !gtk_widget_get_mapped(widget) || !ChooserWorkArea(dialog, area)) return FALSE;
-    gdk_window_get_frame_extents(window, &frame);
-    int width = 0, height = 0;
-    gtk_window_get_size(dialog, &width, &height);
-    int fitWidth = std::min(frame.width, area.width), fitHeight = std::min(frame.height, area.height);
-    if (fitWidth != frame.width || fitHeight != frame.height)
-        gtk_window_resize(dialog, std::max(1, width - (frame.width - fitWidth)),
-                          std::max(1, height - (frame.height - fitHeight)));
-    int x = std::clamp(frame.x, area.x, area.x + area.width - fitWidth);
-    int y = std::clamp(frame.y, area.y, area.y + area.height - fitHeight);
-    if (x != frame.x || y != frame.y) gtk_window_move(dialog, x, y);
+    LCocoaKeepFrameInWorkArea(GTK_WINDOW(widget), true);
     return FALSE;
 }
 

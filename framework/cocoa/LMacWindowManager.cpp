@@ -14,6 +14,7 @@
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaViewBase.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/cocoa/LCocoaWorkArea.h"
 #include "framework/core/LKey.h"
 #include "framework/core/LKeyboard.h"
 #include "framework/core/LMainLoop.h"
@@ -33,20 +34,9 @@ LCocoaApplicationDelegate g_applicationDelegate;
 
 int ScaleOf(GtkWidget* widget) { return std::max(1, gtk_widget_get_scale_factor(widget)); }
 
-GdkMonitor* MonitorOf(GtkWindow* window) {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
-    GdkMonitor* monitor = gdkWindow ? gdk_display_get_monitor_at_window(display, gdkWindow) : nullptr;
-    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    return monitor;
-}
-
-GdkRectangle WorkAreaPoints(GtkWindow* window) {
-    GdkRectangle area = {0, 0, 0, 0};
-    if (GdkMonitor* monitor = MonitorOf(window)) gdk_monitor_get_workarea(monitor, &area);
-    return area;
-}
+// Where a window of the program may stand: the room of its content once the frame that
+// the window manager puts around it is counted (undecorated windows have none).
+GdkRectangle WorkAreaPoints(GtkWindow* window) { return LCocoaContentWorkArea(window); }
 
 // The frame with y growing upwards from the bottom of the screen, as resize steps are
 // compared.
@@ -100,6 +90,7 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
         g_signal_connect(gtkWindow, signal, G_CALLBACK(LCocoaViewBase::ForwardWindowEvent), m_contentView);
     g_signal_connect_after(gtkWindow, "key-release-event", G_CALLBACK(OnUnhandledKey), this);
     g_signal_connect(gtkWindow, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect_after(gtkWindow, "map-event", G_CALLBACK(OnMapped), this);
     g_signal_connect(gtkWindow, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(gtkWindow, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
     g_signal_connect(gtkWindow, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
@@ -189,6 +180,14 @@ int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
     return FALSE;
 }
 
+int LMacWindowManager::OnMapped(GtkWidget*, GdkEvent*, void* self) {
+    // Placed before the window manager framed it, a window of the first frame seen may
+    // stand past the work area by its title bar: once on the screen it comes in whole.
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    LCocoaKeepFrameInWorkArea(m->GetGtkWindow(), m->m_resizableStyle);
+    return FALSE;
+}
+
 int LMacWindowManager::OnWindowState(GtkWidget*, GdkEvent* event, void* self) {
     // Only the flags that changed count: focus changes arrive as state events too.
     LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
@@ -255,7 +254,7 @@ void LMacWindowManager::WindowDidResize(const LResizableFrame& before, const LRe
         return;
     if (m_resizable->m_sizingMessageId >= 0) {
         GdkRectangle screen = {0, 0, 0, 0};
-        if (GdkMonitor* monitor = MonitorOf(GetGtkWindow())) gdk_monitor_get_geometry(monitor, &screen);
+        if (GdkMonitor* monitor = LCocoaMonitorOf(GetGtkWindow())) gdk_monitor_get_geometry(monitor, &screen);
         double screenHeight = screen.y + screen.height;
         int edge = LResizableEdgeFromFrames(UpwardFrame(before, screenHeight), UpwardFrame(after, screenHeight));
         int s = m_backingScale;

@@ -216,6 +216,7 @@ private:
     static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
     static int OnUnhandledKey(GtkWidget*, GdkEvent*, void* self);
     static int OnConfigure(GtkWidget*, GdkEvent*, void* self);
+    static int OnMapped(GtkWidget*, GdkEvent*, void* self);
     static int OnWindowState(GtkWidget*, GdkEvent*, void* self);
     static void OnActiveChanged(void* object, void* request, void* self);
     static void OnScaleChanged(void* object, void* request, void* self);

@@ -114,8 +114,8 @@ std::mutex g_familyCacheLock;  // guards g_familyCache
 std::map<std::string, bool> g_familyCache;
 
 bool IsGenericFamily(const char* name) {
-    static const char* const kGeneric[] = {"sans-serif", "serif", "monospace", "sans",
-                                           "system-ui", "emoji", "math", "cursive", "fantasy"};
+    static const char* const kGeneric[] = {"sans-serif", "serif", "monospace", "sans",  "mono",
+                                           "system-ui",  "emoji", "math",      "cursive", "fantasy"};
     for (const char* g : kGeneric)
         if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(g), reinterpret_cast<const FcChar8*>(name)) == 0)
             return true;
@@ -206,7 +206,10 @@ bool LFontSystemHasFamily(const char* family, bool bold, bool italic) {
         auto it = g_familyCache.find(key);
         if (it != g_familyCache.end()) return it->second;
     }
-    bool found = Config() && Resolve(family, bold, italic);
+    // A generic family ("Serif", "Sans", "Monospace", the system font's) is one that
+    // fontconfig always resolves, to the family map's fonts for it: the font lists offer
+    // these names beside the installed families, and they draw as named.
+    bool found = Config() && (IsGenericFamily(family) || Resolve(family, bold, italic));
     std::lock_guard<std::mutex> lock(g_familyCacheLock);
     g_familyCache[key] = found;
     return found;

@@ -20,8 +20,9 @@ LKeptLayouts* LFontSystemLendLayouts();
 void LFontSystemGiveBackLayouts(LKeptLayouts* layouts);
 
 // True when fontconfig resolves the family (or one of the names the family map
-// gives it) to an installed font, false when only the generic fallback would draw
-// it. Results are cached per family, style and weight.
+// gives it) to an installed font, or the family is a generic one (serif, sans,
+// monospace, system-ui ...), false when only the generic fallback would draw it.
+// Results are cached per family, style and weight.
 bool LFontSystemHasFamily(const char* family, bool bold, bool italic);
 
 // The family name that stands for the system font.

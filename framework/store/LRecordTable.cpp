@@ -448,6 +448,26 @@ bool LRecordTable::DeleteRecord(const char* id) const {
     return true;
 }
 
+bool LRecordTable::DeleteRecordIf(const char* id, DeleteTest test, void* context) const {
+    char file[kRecordPathSize];
+    if (!GetRecordPath(file, id)) return false;
+    int fd = -1;
+    struct stat locked;
+    if (RecordFileOpenLocked(file, LOCK_EX, fd, locked) != LRecordOpenResult::kLocked) return false;
+    LRecord fresh;
+    fresh.SetIds(id, id);
+    bool remove = RecordLockedFileValues(file, fd, &locked, fresh.values, fresh.lastValue) && test(fresh, context);
+    // Unlinked while still locked: a writer waiting for the lock finds the name gone and
+    // makes the record anew rather than writing into the removed file.
+    remove = remove && unlink(file) == 0;
+    close(fd);
+    if (!remove) return false;
+    RecordCacheForget(file);
+    RecordFolderSync(path);
+    RecordNoticeIfActive(file);
+    return true;
+}
+
 LRecordEnumerator* LRecordTable::EnumerateRecords(LRecord& record) const { return new LRecordEnumerator(*this, record); }
 
 void LRecordTable::NotifyChange(const char* id) const {

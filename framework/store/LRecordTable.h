@@ -65,6 +65,18 @@ public:
     bool WriteRecord(LRecord& record) const;
     // Removes the record's file; true when it was removed.
     bool DeleteRecord(const char* id) const;
+    // Removes the record's file only while it holds what keep refuses: the file is read
+    // under its exclusive lock, asked, and unlinked before the lock goes, so a save that
+    // changed it meanwhile is seen and kept. True when it was removed.
+    using DeleteTest = bool (*)(const LRecord& record, void* context);
+    bool DeleteRecordIf(const char* id, DeleteTest test, void* context) const;
+    template <typename F>
+    bool DeleteRecordIfWith(const char* id, F&& test) const {
+        using Function = std::remove_reference_t<F>;
+        return DeleteRecordIf(
+            id, [](const LRecord& record, void* context) { return bool((*static_cast<Function*>(context))(record)); },
+            const_cast<void*>(static_cast<const void*>(&test)));
+    }
     // Binds record to the table and loads the first readable record; the caller owns
     // (and deletes) the enumerator and loops while the record is bound.
     LRecordEnumerator* EnumerateRecords(LRecord& record) const;

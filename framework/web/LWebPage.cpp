@@ -42,6 +42,15 @@ void HelpTopicOf(const char* url, char* topic260) {
 
 void LWebSetHelpUrlMaker(LWebHelpUrlMaker maker) { gHelpUrlMaker = maker; }
 
+void LWebHelpLinkUrl(const char* url, LStringLongTemplate<char>& out) {
+    // Long: a help address carries the installation's link parameters.
+    out.SetText(url);
+    if (!gHelpUrlMaker) return;
+    char topic[kShortTextSize];
+    HelpTopicOf(url, topic);
+    gHelpUrlMaker(out, topic);
+}
+
 LWebPage::LWebPage(LWebRequest& webRequest, const char* pageTitle) : LWebResponse(webRequest) {
     title.Set(pageTitle);
 }
@@ -92,14 +101,9 @@ bool LWebPage::AnswerAjax() {
 
 void LWebPage::AddTopLinks(const LWebTopLink* entries) {
     for (const LWebTopLink* entry = entries; entry && entry->caption; entry++) {
-        // Long: a help address carries the installation's link parameters.
         LStringLongTemplate<char> url;
-        url.SetText(entry->url);
-        if (strcmp(entry->caption, "ヘルプ") == 0 && gHelpUrlMaker) {
-            char topic[kShortTextSize];
-            HelpTopicOf(entry->url, topic);
-            gHelpUrlMaker(url, topic);
-        }
+        if (strcmp(entry->caption, "ヘルプ") == 0) LWebHelpLinkUrl(entry->url, url);
+        else url.SetText(entry->url);
         topLinks.AppendFormat("<a href='%H' class=toptext%s>%H</a>&nbsp;&nbsp;", url.GetText(),
                               entry->newWindow ? " target=_blank" : "", entry->caption);
     }

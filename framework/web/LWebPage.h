@@ -60,3 +60,5 @@ public:
 // link inside the web folder).
 using LWebHelpUrlMaker = void (*)(LStringLongTemplate<char>& out, const char* topic);
 void LWebSetHelpUrlMaker(LWebHelpUrlMaker maker);
+// The address a help link of that url ("help/<topic>.html") leads to.
+void LWebHelpLinkUrl(const char* url, LStringLongTemplate<char>& out);

@@ -1,5 +1,6 @@
 #include "framework/web/LWebSession.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "framework/core/LFileOpen.h"
 #include "framework/core/LKeptFolder.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LMD5.h"
 #include "framework/core/LRandom.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/net/LWebParseQueryString.h"
@@ -56,15 +58,50 @@ bool ReadSessionFile(const char* path, LStringTreeMap& values) {
 }
 
 // Deletes a session file; the hook sees its values once, by whoever deleted it.
-bool EndSessionFile(const char* path, const LStringTreeMap& values) {
+bool EndSessionFile(const char* path, const char* id, const LStringTreeMap& values) {
     if (unlink(path) != 0) return false;
-    if (LWebSessionEndHook hook = g_endHook.load()) hook(values);
+    if (LWebSessionEndHook hook = g_endHook.load()) hook(id, values);
+    return true;
+}
+
+// The id of a session file's name ("<id>.sess"): false for any other name.
+bool IdOfFileName(const char* name, char id[kShortTextSize]) {
+    size_t length = strlen(name);
+    if (length <= 5 || length - 5 >= kShortTextSize || strcmp(name + length - 5, ".sess") != 0) return false;
+    memcpy(id, name, length - 5);
+    id[length - 5] = 0;
     return true;
 }
 
 }  // namespace
 
 void LWebSessionSetEndHook(LWebSessionEndHook hook) { g_endHook = hook; }
+
+void LWebSessionTag(const char* id, char out[33]) {
+    LMd5Context context;
+    LMd5Update(context, id, strlen(id));
+    LMd5FinalHex(context, out);
+}
+
+bool LWebSessionLiveTags(LStringListTemplate<char>& tags) {
+    LStringShortTemplate<char> folder;
+    if (!LWebSessionFolder(folder)) return false;
+    DIR* listing = opendir(folder.GetText());
+    if (!listing) return false;
+    LStringListTemplate<char> found;
+    errno = 0;
+    while (struct dirent* entry = readdir(listing)) {
+        char id[kShortTextSize], tag[33];
+        if (!IdOfFileName(entry->d_name, id)) continue;
+        LWebSessionTag(id, tag);
+        found.Add(tag);
+    }
+    bool whole = errno == 0;
+    closedir(listing);
+    if (!whole) return false;
+    for (uint64_t i = 0; i < found.GetCount(); i++) tags.Add(found.Get(i));
+    return true;
+}
 
 bool LWebSessionIdIsValid(const char* id) {
     if (!id || (id[0] != 's' && id[0] != 'l')) return false;
@@ -101,9 +138,11 @@ void LWebSessionPurge(const char* folder, time_t now) {
         if (lstat(path, &info) != 0 || !S_ISREG(info.st_mode)) continue;
         time_t limit = name[0] == 'l' ? kWebRememberedSessionMaxAgeSeconds : kWebSessionMaxAgeSeconds;
         if (now - info.st_mtime <= limit) continue;
+        char id[kShortTextSize];
+        if (!IdOfFileName(name, id)) continue;
         LStringTreeMap values;
         if (g_endHook.load()) ReadSessionFile(path, values);
-        EndSessionFile(path, values);
+        EndSessionFile(path, id, values);
     } while (files.NextAccepted());
 }
 
@@ -121,13 +160,13 @@ int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessi
         const char* name = files.GetName();
         char path[kShortTextSize];
         if (LFormatToChars(path, sizeof path, "%s/%s", folder.GetText(), name) >= sizeof path - 1) continue;
-        size_t idLength = strlen(name) - 5;
-        if (keepId && *keepId && strlen(keepId) == idLength && strncmp(name, keepId, idLength) == 0) continue;
+        char id[kShortTextSize];
+        if (!IdOfFileName(name, id) || (keepId && strcmp(id, keepId) == 0)) continue;
         LStringTreeMap values;
         if (!ReadSessionFile(path, values)) continue;
         if (strcasecmp(values.Get("user", ""), user) != 0) continue;
         if (refuse && !refuse(values, context)) continue;
-        if (EndSessionFile(path, values)) ended++;
+        if (EndSessionFile(path, id, values)) ended++;
     } while (files.NextAccepted());
     return ended;
 }
@@ -229,7 +268,7 @@ bool LWebSession::Save() {
 
 void LWebSession::End() {
     Close();
-    if (path[0]) EndSessionFile(path, values);
+    if (path[0]) EndSessionFile(path, id, values);
     values.Clear();
     id[0] = path[0] = 0;
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringListTemplate.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LStringTreeMap.h"
@@ -80,11 +81,17 @@ int LWebSessionEndUserSessions(const char* user, const char* keepId);
 using LWebSessionRefusal = bool (*)(const LStringTreeMap& values, void* context);
 int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessionRefusal refuse, void* context);
 // What the application keeps for a session beyond its file (the editors' working
-// drafts) goes with it: the hook sees the values of every session that ends, by End,
-// by the purge or by ending a user's sessions. Null removes it. Install before the
+// drafts) goes with it: the hook sees the id and values of every session that ends, by
+// End, by the purge or by ending a user's sessions. Null removes it. Install before the
 // listener starts.
-using LWebSessionEndHook = void (*)(const LStringTreeMap& values);
+using LWebSessionEndHook = void (*)(const char* id, const LStringTreeMap& values);
 void LWebSessionSetEndHook(LWebSessionEndHook hook);
+// What names a session in files kept outside the session folder (a record the session
+// owns): 32 hex characters derived from the id, from which the id cannot be had back.
+void LWebSessionTag(const char* id, char out[33]);
+// The tags of every session that has a file now; false (tags untouched) when the
+// session folder cannot be read, so that a caller never takes every session for gone.
+bool LWebSessionLiveTags(LStringListTemplate<char>& tags);
 // Deletes the "*.sess" files of the folder whose last change lies too far back.
 void LWebSessionPurge(const char* folder, time_t now);
 // The Set-Cookie header line (with its CR LF) that hands the session id to the browser:

@@ -51,9 +51,16 @@ runBrowserTest(async (kit) => {
   check(['取引先', 'その他', '情報'].every((t) => tabs.includes(t)), `an existing customer has three tabs (${tabs})`);
   check(await page.locator('input[name="2002"]').isVisible() && !(await page.locator('input[name="4004"]').isVisible()),
         'the first tab shows its controls only');
+  const help = page.locator('a.toptext', { hasText: 'ヘルプ' });
+  const opened = await kit.followHelp(page, help);
+  check(opened.online && opened.url.pathname.endsWith('/customersmainweb.html'),
+        `the header's ヘルプ opens the online help of the customer page (${opened.url})`);
   await page.locator('button', { hasText: 'その他' }).click();
   check(await page.locator('input[name="4004"]').isVisible() && !(await page.locator('input[name="2002"]').isVisible()),
         '"その他" shows the other controls');
+  const otherHelp = new URL(await help.getAttribute('href'), page.url());
+  check(otherHelp.origin === opened.url.origin && otherHelp.pathname.endsWith('/customersadditionaloptionsweb.html'),
+        `and its help the tab's topic in the same place (${otherHelp})`);
   await page.goto(`${kit.base}/customerprop?onok=customerlist&oncancel=customerlist`);
   check((await page.locator('button', { hasText: '情報' }).count()) === 0, 'a new customer has no "情報" tab');
 

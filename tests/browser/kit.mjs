@@ -286,11 +286,12 @@ class Kit {
     return running;
   }
 
-  // Ends the engine at once, as a crash would (SIGKILL), and starts it again on its
-  // port; true once it answers.
-  async killAndRestart() {
+  // Ends the engine at once, as a crash would (SIGKILL), runs whileDown (what happens
+  // while no engine runs), and starts it again on its port; true once it answers.
+  async killAndRestart(whileDown = () => {}) {
     this.service.kill('SIGKILL');
     await this.exited;
+    await whileDown();
     const running = this.spawnService();
     return waitForPage(`${this.base}/logon`, 60000, () => running.ended !== null);
   }
@@ -369,6 +370,27 @@ class Kit {
                                           redirect: manual ? 'manual' : 'follow' });
       return { status: reply.status, text: await reply.text(), url: reply.url };
     }, { target, fields, manual });
+  }
+
+  // Follows a help link as a user does, a click that opens the help in a window of its
+  // own. No test leaves the machine: pages of other sites are answered here. The address
+  // the new window shows and whether it loaded a page of another site.
+  async followHelp(page, link) {
+    const context = page.context();
+    const own = new URL(this.base).origin;
+    const elsewhere = (url) => url.origin !== own;
+    const answer = (route) => route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8',
+                                              body: '<html><head><title>online help</title></head></html>' });
+    await context.route(elsewhere, answer);
+    try {
+      const [shown] = await Promise.all([context.waitForEvent('page'), link.click()]);
+      await shown.waitForLoadState('load');
+      const result = { url: new URL(shown.url()), online: (await shown.title()) === 'online help' };
+      await shown.close();
+      return result;
+    } finally {
+      await context.unroute(elsewhere, answer);
+    }
   }
 
   // The session's token as the pages hand it to their scripts.

@@ -35,6 +35,9 @@ runBrowserTest(async (kit) => {
   shown = await mainPage(user.page);
   check(shown.tasks.length === 7 && !shown.tasks.includes('ユーザー'), `a user sees 7 tasks (${shown.tasks})`);
   check(shown.common.length === kFullList, 'and the full common list');
+  // The help link beside the tasks opens the online help's index, as the header's does.
+  const help = await kit.followHelp(user.page, user.page.locator('a[target="help"]', { hasText: 'ヘルプ' }));
+  check(help.online && help.url.pathname.endsWith('/index.html'), `the body's ヘルプ opens the online help (${help.url})`);
 
   const viewer = await kit.logOn(kViewer);
   shown = await mainPage(viewer.page);

@@ -529,9 +529,16 @@ TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheB
     answer = 2;
     EXPECT_FALSE(dialog->RequestQuit());
     EXPECT_TRUE(dialog->IsVisible());
+    // No status area on this display: the user is told how to come back.
     answer = 1;
+    std::string told;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        told = StringProperty(box, "secondary-text");
+        EXPECT_TRUE(PressResponse(box, 1));
+    });
     EXPECT_FALSE(dialog->RequestQuit());
     PumpUntilIdle();
+    EXPECT_EQ(told, kBackgroundWayBackText);
     EXPECT_FALSE(dialog->IsVisible());
     EXPECT_FALSE(closed);
     answer = 3;

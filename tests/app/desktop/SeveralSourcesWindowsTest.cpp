@@ -260,5 +260,51 @@ TEST_F(SeveralSourcesWindows, TwoSourcesMakeOneDocumentThatChargesWhatTheyDid) {
     }
 }
 
+// More orders than their numbers' short text holds: the list says so before it asks
+// anything, and nothing is made or marked (a list cut short would tie part of a number
+// to another order and leave the rest to be billed again).
+TEST_F(SeveralSourcesWindows, ASelectionWhoseNumbersDoNotFitIsRefusedBeforeAnythingIsMade) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Business();
+    // 30 numbers of 10 characters: 329 bytes with their commas.
+    std::vector<std::string> ids;
+    for (int n = 1; n <= 30; n++) {
+        char id[16];
+        snprintf(id, sizeof id, "ORDER-%04d", n);
+        ids.push_back(id);
+        PutSource(kOrdersToInvoice, {ids.back().c_str(), "2024-04-01", "1,000", nullptr});
+    }
+    std::string said;
+    bool done = false;
+    AnswerModalWhenShown([&](LWindow* list) {
+        int listId = LOrderListWindow::kListId;
+        PumpUntil([&] { return list->GetListViewRowCount(listId) == int(ids.size()); }, kWaitMs);
+        int x = 0, y = 0;
+        EXPECT_TRUE(listtest::PointerOnRow(list, listId, 0, &x, &y) && ClickAt(list, x, y, 1));
+        PumpUntilIdle();
+        EXPECT_TRUE(SendKey(list, GDK_KEY_a, GDK_CONTROL_MASK));
+        PumpUntil([&] {
+            int selected = 0;
+            for (int row = 0; row < list->GetListViewRowCount(listId); row++)
+                selected += list->IsListViewRowSelected(listId, row);
+            return selected == int(ids.size());
+        }, kWaitMs);
+        AnswerNextMessageBox(1, [&](GtkWindow* box) {
+            said = StringProperty(box, "text") + StringProperty(box, "secondary-text");
+        });
+        EXPECT_TRUE(PressToolbarItem(list, kOrdersToInvoice.toolbarLabel));
+        PumpUntil([&] { return !said.empty(); }, kWaitMs);
+        PumpUntilIdle();
+        EXPECT_EQ(LMacWindowManager::CurrentModal()->GetLWindow(), list) << "only the list stays open";
+        SendKey(list, GDK_KEY_Escape);
+        done = true;
+    });
+    EXPECT_TRUE(ChooseMenuCommand(Bar(), kOrdersToInvoice.listCommand));
+    EXPECT_TRUE(PumpUntil([&] { return done && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    EXPECT_NE(said.find("選択した書類が多すぎて"), std::string::npos) << said;
+    EXPECT_EQ(Get("Invoices", "10000", "Total"), "");
+    for (const std::string& id : ids) EXPECT_NE(Get("Orders", id.c_str(), "Status"), "1") << id;
+}
+
 }  // namespace
 }  // namespace windowtest

@@ -164,8 +164,10 @@ TEST_F(InstallerUsagePrompts, AskLaterCountsAgainFromNought) {
 
 // Closing the window beside the running background agent and choosing to go on in the
 // background counts the run and asks what an exit asks (the rating at the ninth), but
-// writes no counters file: the program has not ended. The tenth asks nothing more.
-TEST_F(InstallerUsagePrompts, GoingOnInTheBackgroundCountsTheRunAndAsksWhatAnExitAsks) {
+// writes no counters file: the program has not ended. Going on in the background once
+// more in the same run counts nothing more and asks nothing more. With no status area
+// on the desktop, the user is told each time how to bring the window back.
+TEST_F(InstallerUsagePrompts, GoingOnInTheBackgroundCountsTheRunOnceAndAsksWhatAnExitAsks) {
     LSettingsSetString(kSettingsCurrentUser, "Settings", "Runs", "8");
     MainDialogSeamsCurrent().agentRunning = [] { return true; };
     OpenMainWindow();
@@ -174,9 +176,13 @@ TEST_F(InstallerUsagePrompts, GoingOnInTheBackgroundCountsTheRunAndAsksWhatAnExi
     unlink(counters);
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
-        std::string question, rating;
+        std::string question, rating, wayBack;
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             question = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* told) {
+                wayBack = StringProperty(told, "text") + "|" + StringProperty(told, "secondary-text");
+                EXPECT_TRUE(PressResponse(told, 1));
+            });
             PressWidget(FindButtonLabelled(GTK_WIDGET(box), "バックグラウンドで継続"));
         });
         if (round == 0)
@@ -191,10 +197,11 @@ TEST_F(InstallerUsagePrompts, GoingOnInTheBackgroundCountsTheRunAndAsksWhatAnExi
         CancelPendingAnswers();
         EXPECT_NE(question.find("バックグラウンドでOrvanta 請求書作成ソフトの作業を続けますか？"), std::string::npos)
             << question;
+        EXPECT_NE(wayBack.find("もう一度 Orvanta を起動してください"), std::string::npos) << wayBack;
         EXPECT_TRUE(dialog->IsAlive());
-        EXPECT_EQ(LUserSettingsGetInt64("Settings", "Runs", 0), 9 + round);
+        EXPECT_EQ(LUserSettingsGetInt64("Settings", "Runs", 0), 9);
         EXPECT_EQ(LUserSettingsGetInt64("Settings", "DaysUsedProgram", 0), 1);
-        EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 0), 1 + round);
+        EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 0), 1);
         EXPECT_EQ(rating, round == 0 ? "Orvantaを評価してください" : "");
         if (round == 0) {
             ASSERT_EQ(g_opened.size(), 1u);

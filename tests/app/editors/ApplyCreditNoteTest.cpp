@@ -25,6 +25,8 @@ namespace {
 // Customer 山田商店 with invoices 1 (6,000, the older) and 2 (7,000) and a recorded note
 // CN1 of 10,000: the balances as recording leaves them.
 void Fixture(Business& b) {
+    // A Japanese business prints its days year first.
+    b.Put("Misc", "Options", "PrintedDateOrder", "2");
     b.Put("Customers", "山田商店", "Balance", "3000");
     const char* invoices[][3] = {{"1", "6000", "2026-11-01"}, {"2", "7000", "2026-11-15"}};
     for (auto& inv : invoices) {
@@ -72,6 +74,11 @@ TEST(ApplyCreditNote, TheCreditIsSpreadAndWrittenWithoutMovingTheBalance) {
         EXPECT_EQ(Allocated(d, "2"), 4000);
         EXPECT_EQ(Text(d, kApplyRemainingId), "¥0");
         EXPECT_EQ(Text(d, kApplyCustomerId), "山田商店");
+        char day[260], due[260];
+        d->GetListViewItemText(kApplyInvoiceListId, RowOf(d, "2"), 1, day);
+        d->GetListViewItemText(kApplyInvoiceListId, RowOf(d, "2"), 2, due);
+        EXPECT_STREQ(day, "2026/11/15");
+        EXPECT_STREQ(due, "2026/11/15");
         d->SetDateTime(kApplyDateId, LocalSeconds(2026, 12, 1, 12));
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(d, Scaled("ApplyCreditNote", d), 40, 0.02));

@@ -214,7 +214,7 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
     std::string name = "A社";
     int shownMethod = -1;
     bool emptyAndEnabled = false, billingAndDisabled = false, daysOffForCash = false, daysFocused = false;
-    std::string note(2000, 'n'), daysRefused;
+    std::string note(2000, 'n'), daysRefused, daysRefusedOnReturn;
     RunSheet(b, name, [&](LPropertySheet* s) {
         LWindow* first = Page(s, 0);
         LWindow* other = Page(s, 1);
@@ -236,6 +236,13 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
         other->SetComboText(kCustomerSalesPersonId, "佐藤");
         other->SetComboText(kCustomerGroupId, "デフォルト");
         Type(other, kCustomerNotesId, note.c_str());
+        // Return in the days field says why it refuses a number as OK does: the range.
+        ClickControl(other, kCustomerTermsDaysId + 1);
+        SendKeyTo(GtkWindowOf(s), GDK_KEY_a, GDK_CONTROL_MASK);
+        TypeText(GtkWindowOf(s), "-5");
+        SendKeyTo(GtkWindowOf(s), GDK_KEY_Return);
+        daysRefusedOnReturn = TipAt(other, kCustomerTermsDaysId + 1);
+        other->HideToolTip();
         // Days beyond the stepper's range are refused at the field, not cut to it;
         // full-width digits read.
         Type(other, kCustomerTermsDaysId, "４００");
@@ -246,6 +253,7 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
         Type(other, kCustomerTermsDaysId, "４５");
         ClickOk(s);
     });
+    EXPECT_EQ(daysRefusedOnReturn, "0～365の間の整数を入力してください");
     EXPECT_EQ(daysRefused, "0～365の間の整数を入力してください");
     EXPECT_TRUE(daysFocused);
     EXPECT_EQ(shownMethod, 3) << "code 5 shows at position 3";
@@ -478,3 +486,4 @@ TEST_F(CustomerDialog, TheBalanceBroughtForwardIsReadAsTyped) {
     EXPECT_EQ(Get("Customers", "abc", "OpeningBalance"), "150000");
     EXPECT_EQ(Get("Customers", "abc", "Balance"), "150000");
 }
+

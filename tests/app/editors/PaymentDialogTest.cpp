@@ -44,6 +44,8 @@ struct PaymentDialog : testing::Test {
     void SetUp() override {
         D::now = [] { return time_t(LocalSeconds(2024, 4, 1, 12)); };
         b.Put("Misc", "Payment", "FirstTimeUse", "0");
+        // A Japanese business prints its days year first.
+        b.Put("Misc", "Options", "PrintedDateOrder", "2");
         b.Put("Customers", "A", "Active", "1");
         b.Put("Customers", "B", "Active", "1");
         Invoice("I1", "A", 1000, "2024-01-10");
@@ -132,10 +134,11 @@ struct PaymentDialog : testing::Test {
 
 TEST_F(PaymentDialog, AnAmountFillsTheOpenInvoicesInOrderAndTheSurplusStaysOnThePayment) {
     char id[260] = "";
-    std::vector<std::string> invoices, shares;
+    std::vector<std::string> invoices, days, shares;
     std::string rest, empty;
     ASSERT_TRUE(Run(id, "A", "", false, [&](D* d) {
         invoices = Column(d, 1);
+        days = Column(d, 2);
         SetAmount(d, "10000");
         shares = Column(d, 6);
         rest = Rest(d);
@@ -143,6 +146,7 @@ TEST_F(PaymentDialog, AnAmountFillsTheOpenInvoicesInOrderAndTheSurplusStaysOnThe
         ClickControl(d, kCommandOK);
     }));
     EXPECT_EQ(invoices, (std::vector<std::string>{"I1", "I2", "I3"}));
+    EXPECT_EQ(days, (std::vector<std::string>{"2024/01/10", "2024/02/10", "2024/03/10"}));
     EXPECT_EQ(shares, (std::vector<std::string>{Money(1000), Money(1500), Money(3000)}));
     EXPECT_EQ(rest, Money(4500));
     EXPECT_EQ(b.Get("Payments", id, "Amount"), "10000") << "the record keeps the whole amount";

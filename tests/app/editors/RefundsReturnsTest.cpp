@@ -24,6 +24,8 @@ struct RefundsReturns : testing::Test {
     Business b{0};
     void SetUp() override {
         b.Put("Misc", "Payment", "FirstTimeUse", "0");
+        // A Japanese business prints its days year first.
+        b.Put("Misc", "Options", "PrintedDateOrder", "2");
         W::now = [] { return time_t(LocalSeconds(2025, 6, 1, 12)); };
         LPaymentDialog::now = W::now;
         // Balances: P2 0 (no due date), P1 1,000 due 2024-01-10 (last invoice over a year
@@ -94,8 +96,15 @@ TEST_F(RefundsReturns, CustomersAreSortedAndDisabledButtonsSayWhy) {
     std::string oldWarning, notOwedTip, twoRowsTip;
     int notOwedAt = 0, twoRowsAt = 0;
     bool golden = false;
+    std::string p1Days;
     Run([&](W* w) {
         order = Names(w);
+        for (int column : {W::kColumnOldestDue, W::kColumnInvoiceDate}) {
+            char text[260];
+            w->GetListViewItemText(W::kListId, w->FindListViewRow(W::kListId, W::kColumnCustomer, "P1", 0), column,
+                                   text);
+            p1Days += std::string(p1Days.empty() ? "" : "|") + text;
+        }
         Select(w, {"N1"});
         correctForRecent = w->IsControlEnabled(W::kCorrectInvoiceId);
         refundForCredit = w->IsControlEnabled(W::kRefundCustomerId);
@@ -121,6 +130,7 @@ TEST_F(RefundsReturns, CustomersAreSortedAndDisabledButtonsSayWhy) {
         ClickControl(w, kCommandCancel);
     });
     EXPECT_EQ(order, (std::vector<std::string>{"P2", "P1", "P3", "N1", "N2", "N3"}));
+    EXPECT_EQ(p1Days, "2024/01/10|2024/05/31") << "the days as the business prints them";
     EXPECT_FALSE(correctForOld) << "a last invoice over 365 days old is not corrected here";
     EXPECT_FALSE(refundForPositive);
     EXPECT_EQ(oldWarning, "この取引先には未払いの請求書がありません。");

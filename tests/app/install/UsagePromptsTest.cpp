@@ -66,13 +66,19 @@ struct UsagePrompts : testing::Test {
 
 }  // namespace
 
-TEST_F(UsagePrompts, DaysAreCountedOncePerLocalDay) {
+TEST_F(UsagePrompts, DaysAreCountedOncePerLocalDayAndRunsOncePerStart) {
+    UsagePromptsStartRun();
     UsagePromptsAtExit();
     EXPECT_EQ(Get("DaysUsedProgram"), 1);
     g_now += 3600;
+    UsagePromptsStartRun();
     UsagePromptsAtExit();
     EXPECT_EQ(Get("DaysUsedProgram"), 1);
+    // Going on in the background a day later, then quitting: the days count the new
+    // day, the runs one start.
     g_now += kDay;
+    UsagePromptsStartRun();
+    UsagePromptsAtExit();
     UsagePromptsAtExit();
     EXPECT_EQ(Get("DaysUsedProgram"), 2);
     EXPECT_EQ(Get("DayFirstRunDate"), int64_t(g_now));

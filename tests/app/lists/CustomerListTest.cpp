@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/editors/LCustomerPage.h"
+#include "app/lists/LCustomerGroupListWindow.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/records/LProfile.h"
 #include "ListTestSupport.h"
@@ -101,6 +102,42 @@ TEST_F(CustomerListWindow, TheGroupFilterAndDormantCustomers) {
     char last[260];
     LUserSettingsGetString("CustomerGroup", "LastSelect", "", last);
     EXPECT_STREQ(last, "デフォルト");
+}
+
+// A group renamed from the list (its menu's 取引先グループを管理): the filter that showed
+// the group shows it under its new name, and so do its customers' rows.
+TEST_F(CustomerListWindow, ARenamedGroupIsFollowedByTheFilterAndTheRows) {
+    Probe window(profile, false);
+    std::string filter;
+    std::vector<std::string> shown;
+    std::string group;
+    window.ready = [&](Probe* w) {
+        EXPECT_TRUE(ChoosePullDownItemTitled(w, W::kGroupFilterId, "卸売"));
+        PumpUntil([&] { return Names(w).size() == 1; }, kWaitMs);
+        AnswerModalOver(w, [](LWindow* groups) {
+            PumpUntil([&] { return groups->GetListViewRowCount(LCustomerGroupListWindow::kListId) == 2; }, kWaitMs);
+            listtest::SelectNames(groups, LCustomerGroupListWindow::kListId, {"卸売"});
+            AnswerModalOver(groups, [](LWindow* prompt) {
+                prompt->SetControlText(LTextEntryDialog::kTextId, "卸");
+                EXPECT_TRUE(PressControl(prompt, kCommandOK));
+            });
+            AnswerNextMessageBox(1);  // "変更する": the customers move with the group
+            EXPECT_TRUE(PressToolbarItem(groups, "編集"));
+            SendKey(groups, GDK_KEY_Escape);
+        });
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, 0, "取引先グループを管理"));
+        char text[260] = "";
+        w->GetPullDownText(W::kGroupFilterId, text);
+        filter = text;
+        shown = Names(w);
+        w->GetListViewItemText(W::kListId, 0, W::kColumnGroup, text);
+        group = text;
+    };
+    Run(window);
+    EXPECT_EQ(filter, "卸");
+    EXPECT_EQ(shown, (std::vector<std::string>{"井上"}));
+    EXPECT_EQ(group, "卸");
+    EXPECT_EQ(Get("Customers", "井上", "Group"), "卸");
 }
 
 TEST_F(CustomerListWindow, AGroupChosenInACellIsWrittenAndTheFilterMayHideTheRow) {

@@ -22,6 +22,7 @@
 #include "app/records/DocumentListFilter.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/LProfile.h"
+#include "app/records/WorkingDrafts.h"
 #include "app/reportwindows/LEdiDetailsDialog.h"
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -114,6 +115,15 @@ TEST_F(InvoiceListWindow, EachKindOfInvoiceShowsItsBalanceStateAndTheSums) {
     Invoice("Invoices", "3", "2024-05-03", "Beta", 0, 0);          // nothing to pay
     Invoice("Invoices", "4", "2024-05-04", "ACME", 500, 0);        // unpaid
     Invoice("InvoicesDrafts", "DFT1", "2024-05-05", "Beta", 700, 0);
+    // A browser editor's unsaved copy is nobody's draft: it is not listed nor summed.
+    Invoice("InvoicesDrafts", "DFT2", "2024-05-06", "Beta", 900, 0);
+    {
+        LRecordTable drafts;
+        drafts.OpenFolder(profile.dataFolder, "InvoicesDrafts");
+        LRecord working;
+        drafts.OpenOrCreateRecord(working, "DFT2");
+        DocumentMarkWorkingDraft(working, "0123456789abcdef0123456789abcdef");
+    }
     Probe window(profile, LDocumentListMode());
     std::vector<std::string> ids, balances, states, afterRefill;
     std::string summary, selection, sortedFirst;

@@ -224,6 +224,24 @@ TEST_F(BackupRestoreTest, CopyTakesFilesAndFoldersOnlyAndCopiesOverAnEarlierCopy
     }
 }
 
+// A browser editor's unsaved copy is nobody's draft: the backup leaves it, in every
+// business, and takes every draft a user saved (older ones carry no mark at all).
+TEST_F(BackupRestoreTest, CopyLeavesTheEditorsUnsavedCopies) {
+    WriteFile(shared + "/InvoicesDrafts/DFT5.dat", "Customer=A&WorkingSession=0123456789abcdef0123456789abcdef");
+    WriteFile(shared + "/MultiBus/1/OrdersDrafts/DFT2.dat", "WorkingSession=fedc&Customer=B");
+    WriteFile(shared + "/InvoicesDrafts/DFT4.dat", "Customer=%E7%94%B2&IsDraft=1");
+    WriteFile(shared + "/InvoicesDrafts/DFT6.dat", "Customer=C&WorkingSession=");
+    // Not a drafts table: copied whatever it holds.
+    WriteFile(shared + "/Invoices/10000.dat", "WorkingSession=x");
+    auto expected = Tree(shared);
+    expected.erase("/InvoicesDrafts/DFT5.dat");
+    expected.erase("/MultiBus/1/OrdersDrafts/DFT2.dat");
+    CountingMonitor monitor;
+    LBackupCopyTask task(shared.c_str(), dir.Sub("copy").c_str());
+    EXPECT_EQ(task.Run(monitor), kBackupCopyDone);
+    EXPECT_EQ(Tree(dir.Sub("copy")), expected);
+}
+
 TEST_F(BackupRestoreTest, CopyStopsAtTheNextEntryAndCountsFilesItCannotCopy) {
     CountingMonitor stopping(5);
     LBackupCopyTask stopped(shared.c_str(), dir.Sub("stopped").c_str());

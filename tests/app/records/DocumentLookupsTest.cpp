@@ -25,11 +25,7 @@ protected:
         record.SetString(key, value);
     }
     std::string Get(const LRecordTable* table, const char* id, const char* key) {
-        LRecord record;
-        if (!table->OpenRecord(record, id)) return "<missing>";
-        char out[260];
-        record.GetString(key, "<none>", out);
-        return out;
+        return recordstest::StoredValue(table, id, key);
     }
 };
 

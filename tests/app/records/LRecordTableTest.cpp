@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -433,6 +435,32 @@ TEST_F(RecordTable, DeleteRemovesTheFile) {
     EXPECT_TRUE(table.DeleteRecord("R"));
     EXPECT_FALSE(table.RecordExists("R"));
     EXPECT_FALSE(table.DeleteRecord("R"));
+}
+
+// A delete on condition asks the record as its file holds it under the lock: a save
+// that replaced the file while the delete waited is what it asks, and is kept.
+TEST_F(RecordTable, DeleteIfAsksTheFileUnderItsLock) {
+    auto marked = [](const LRecord& record) { return record.GetInt("mark", 0) == 1; };
+    ASSERT_TRUE(WriteFile(FileOf("R"), "mark=0"));
+    EXPECT_FALSE(table.DeleteRecordIfWith("R", marked));
+    EXPECT_TRUE(table.RecordExists("R"));
+    ASSERT_TRUE(WriteFile(FileOf("R"), "mark=1"));
+    EXPECT_TRUE(table.DeleteRecordIfWith("R", marked));
+    EXPECT_FALSE(table.RecordExists("R"));
+    EXPECT_FALSE(table.DeleteRecordIfWith("R", marked)) << "nothing to delete";
+
+    ASSERT_TRUE(WriteFile(FileOf("R"), "mark=1"));
+    int held = open(FileOf("R").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::atomic<int> deleted{-1};
+    std::thread waiting([&] { deleted = table.DeleteRecordIfWith("R", marked) ? 1 : 0; });
+    // The holder saves as the store does, by a new file renamed over the record.
+    ASSERT_TRUE(WriteFile(FileOf("R") + ".tmp", "mark=0"));
+    ASSERT_EQ(rename((FileOf("R") + ".tmp").c_str(), FileOf("R").c_str()), 0);
+    close(held);
+    waiting.join();
+    EXPECT_EQ(deleted.load(), 0);
+    EXPECT_TRUE(table.RecordExists("R"));
 }
 
 TEST_F(RecordTable, OpenOrCreateBindsEitherWay) {

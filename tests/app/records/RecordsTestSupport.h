@@ -42,6 +42,16 @@ protected:
     testsupport::TempDir dir;
 };
 
+// A value of a stored record as text: "<missing>" without the record, "<none>" without
+// the value.
+inline std::string StoredValue(const LRecordTable* table, const char* id, const char* key) {
+    LRecord record;
+    if (!table->OpenRecord(record, id)) return "<missing>";
+    char out[260];
+    record.GetString(key, "<none>", out);
+    return out;
+}
+
 // Walks the table until a walk leaves a listing the folder vouches for, which a walk
 // does once the folder is older than the file system's clock step; false if never.
 inline bool WalkUntilTrusted(const LRecordTable& table) {

@@ -16,6 +16,7 @@
 #include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
+#include "app/render/TemplateRecord.h"
 #include "app/render/RecordingLayoutCanvas.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LGuiImage.h"
@@ -50,6 +51,42 @@ TEST_F(InvoicePdf, ThreeLineInvoiceOnOnePage) {
     EXPECT_FALSE(Has(text, "ページ")) << text;
     std::string fonts;
     EXPECT_TRUE(AllFontsEmbedded(pdf, &fonts)) << fonts;
+}
+
+// The title's font chosen on the text attributes page is the one the PDF draws it with
+// and embeds: a Japanese family name, and the generic serif family (Mincho for Japanese),
+// also beside a shared default template with fonts of its own.
+TEST_F(InvoicePdf, TheTitleIsDrawnInTheFontChosenForIt) {
+    {
+        LRecordTable templates;
+        OpenTemplatesTable(templates);
+        LRecord standard;
+        templates.BindRecord(standard, "1");
+        standard.SetString("Name", kDefaultTemplateName);
+        standard.SetString("InvoiceTitleFontFace", "MS Gothic");
+        standard.SetString("Color1Red", "0");
+        ASSERT_TRUE(templates.WriteRecord(standard));
+    }
+    WriteInvoice("1001", 1);
+    for (const char* face : {"IPAex明朝", "Serif"}) {
+        {
+            // As the page stores it for a business that never chose a template: the
+            // text attributes without a colour table. Not bold: IPAex has no bold face,
+            // and a bold title is drawn emboldened from the same outlines.
+            LRecordTable misc;
+            misc.OpenFolder(profile.dataFolder, "Misc");
+            LRecord style;
+            misc.OpenOrCreateRecord(style, "InvoiceStyle");
+            style.SetString("UseGlobalTextAttributes", "0");
+            style.SetString("InvoiceTitleFontFace", face);
+            style.SetString("InvoiceTitleFontWeight", "400");
+            ASSERT_TRUE(misc.WriteRecord(style));
+        }
+        std::string pdf = Render("1001", std::string("title-") + (face[0] == 'S' ? "serif" : "mincho") + ".pdf");
+        std::string fonts = Shell("pdffonts '" + pdf + "'");
+        EXPECT_TRUE(Has(fonts, "+IPAexMincho ")) << face << "\n" << fonts;
+        EXPECT_TRUE(Has(Text(pdf), "請求書")) << face;
+    }
 }
 
 TEST_F(InvoicePdf, LongInvoiceRepeatsTitlesAndNumbersPages) {

@@ -80,6 +80,39 @@ TEST_F(TemplateStore, ChoiceByName) {
     }
 }
 
+// A business that never chose a template keeps its style without a colour table: the
+// title's font set on the text attributes page is what its documents are drawn with.
+TEST_F(TemplateStore, AStyleWithoutColoursKeepsItsOwnTextAttributes) {
+    Save("1", "デフォルト", 2);
+    {
+        LRecord standard;
+        ASSERT_TRUE(templates.OpenRecord(standard, "1"));
+        standard.SetString("InvoiceTitleFontFace", "MS Gothic");
+        standard.SetString("CompanyNameFontFace", "MS Gothic");
+        ASSERT_TRUE(templates.WriteRecord(standard));
+    }
+    testsupport::TempDir business;
+    LProfile profile;
+    snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
+    {
+        LRecordTable misc;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        LRecord style;
+        misc.BindRecord(style, "InvoiceStyle");
+        style.SetString("UseGlobalTextAttributes", "0");
+        style.SetString("InvoiceTitleFontFace", "IPAex明朝");
+        ASSERT_TRUE(misc.WriteRecord(style));
+    }
+    TemplateRecord t;
+    TemplateOpenForDocument(&profile, nullptr, 0, t);
+    TemplateTextAttributes title, company;
+    TemplateReadInvoiceTitleText(t, title);
+    TemplateReadCompanyNameText(t, company);
+    EXPECT_STREQ(title.face, "IPAex明朝");
+    EXPECT_STREQ(company.face, "MS Gothic");
+    EXPECT_EQ(t.colorCount, 0);
+}
+
 TEST_F(TemplateStore, UnknownNameFallsBackToInvoiceStyle) {
     Save("1", "Blue", 1);
     testsupport::TempDir business;
@@ -159,7 +192,7 @@ TEST_F(TemplateStore, TextGroupDefaultsAndClamps) {
     EXPECT_EQ(a.fontSize, 14);
 }
 
-TEST_F(TemplateStore, AdoptedDefaultsNeverRewriteASavedTemplate) {
+TEST_F(TemplateStore, AdoptedDefaultsFillInWithoutOverwritingAndNeverRewriteASavedTemplate) {
     Save("1", "デフォルト", 2);
     Save("2", "Plain", 0);
     {
@@ -167,9 +200,11 @@ TEST_F(TemplateStore, AdoptedDefaultsNeverRewriteASavedTemplate) {
         ASSERT_TRUE(TemplateFindByName(templates, t, "Plain"));
         t.savedTemplate = true;
         TemplateLoadColors(t);
+        // The default's colours come in; the template's own values stay its own.
         char marker[260];
         t.GetString("Marker", "", marker);
-        EXPECT_STREQ(marker, "1");
+        EXPECT_STREQ(marker, "2");
+        EXPECT_EQ(t.GetInt("Color2Red", 0), 20);
     }
     LRecord plain;
     ASSERT_TRUE(templates.OpenRecord(plain, "2"));

@@ -1,6 +1,7 @@
 // Aged receivables on an injected clock: the edges of the age columns, one-day terms,
 // names in two spellings; and the sales person shares.
 #include "app/reports/LAgedReceivablesReport.h"
+#include "app/reports/LSalesByCustomerReport.h"
 #include "app/reports/LSalesPersonsReport.h"
 #include "app/reports/LTaxAccrualReport.h"
 #include "framework/core/LUtf.h"
@@ -78,8 +79,10 @@ TEST_F(ReceivablesTest, TwoSpellingsOfANameShareTheFirstMetRowAndCreditMatchesIt
 }
 
 TEST_F(ReceivablesTest, SalesPersonSharesAreRoundedOneByOne) {
-    for (const char* person : {"A", "B", "C"})
+    for (const char* person : {"A", "B", "C"}) {
+        Put("SalesPerson", person, {{"Email", ""}});
         Put("Invoices", person, {{"Date", "2024-02-01"}, {"SalesPerson", person}, {"Total", "1000"}});
+    }
     LSalesPersonsReport report(&profile, &period, 0, true, FixedClock);
     report.Build();
     EXPECT_EQ(Rows(report), (Table{"2|A|33%|$10.00", "2|B|33%|$10.00", "2|C|33%|$10.00", "9|合計|100%|$30.00"}));
@@ -95,11 +98,13 @@ TEST_F(ReceivablesTest, SalesPersonSharesAreRoundedOneByOne) {
 TEST_F(ReceivablesTest, LongNamesAndLabelsAreCutBetweenCharacters) {
     std::string longName;
     for (int i = 0; i < 100; i++) longName += "営";  // 300 bytes
-    Put("Invoices", "1", {{"Date", "2024-02-01"}, {"SalesPerson", longName}, {"Total", "1000"}});
+    // The report reads the customer's name cut as a stored name is: so is the choice.
+    Select({longName.substr(0, 258).c_str()});
+    Put("Invoices", "1", {{"Date", "2024-02-01"}, {"Customer", longName}, {"Total", "1000"}});
     Options({{"SalesTaxLabel", longName}});
-    LSalesPersonsReport persons(&profile, &period, 0, true, FixedClock);
-    persons.Build();
-    const char* name = ReportCellText(persons.table.rows, 0);
+    LSalesByCustomerReport customers(&profile, &period, 0, true, &selection, FixedClock);
+    customers.Build();
+    const char* name = ReportCellText(customers.table.rows, 0);
     EXPECT_EQ(strlen(name), 258u);
     EXPECT_TRUE(LUtf8IsValid(name, strlen(name)));
     LTaxAccrualReport taxes(&profile, &period, 0, FixedClock);

@@ -336,15 +336,28 @@ TEST_F(ReportTablesTest, SalesPerCustomerAndPerSalesPerson) {
     }));
     EXPECT_EQ(Summary(customers), (Table{"取引先数：2", "合計入金額：$1,315.00", ""}));
 
+    // Sato is a sales person of the business; Suzuki was deleted. Suzuki's sales and
+    // those of no one stand under one named row after the persons, counted apart.
+    Put("SalesPerson", "Sato", {{"Email", "sato@example.com"}});
     LSalesPersonsReport persons(&profile, &period, 2, false, FixedClock);
     persons.Build();
     EXPECT_EQ(Rows(persons), (Table{
         "2|Sato|56%|$1,128.00",
-        "2|Suzuki|33%|$660.00",
-        "2||11%|$220.00",
+        "2|担当者なし|44%|$880.00",
         "9|合計|100%|$2,008.00",
     }));
-    EXPECT_EQ(Summary(persons), (Table{"人数：3", "総売上高：$2,008.00", ""}));
+    EXPECT_EQ(Summary(persons), (Table{"人数：1", "総売上高：$2,008.00", ""}));
+    // Sorted by name, the persons sort among themselves; the row of no one stays last.
+    Put("SalesPerson", "Suzuki", {{"Email", "suzuki@example.com"}});
+    LSalesPersonsReport byName(&profile, &period, 0, false, FixedClock);
+    byName.Build();
+    EXPECT_EQ(Rows(byName), (Table{
+        "2|Suzuki|33%|$660.00",
+        "2|Sato|56%|$1,128.00",
+        "2|担当者なし|11%|$220.00",
+        "9|合計|100%|$2,008.00",
+    }));
+    EXPECT_EQ(Summary(byName), (Table{"人数：2", "総売上高：$2,008.00", ""}));
 }
 
 TEST_F(ReportTablesTest, ItemSalesMeetByCodeOrDescriptionAndKeepTheMinorUnit) {

@@ -113,6 +113,29 @@ TEST_F(SyncRules, CloudChangesAndDeletions) {
     EXPECT_EQ(kept[0].rfind("3.dat.", 0), 0u);
 }
 
+// A browser editor's unsaved copy stays on this computer: never sent, and another
+// device's deletion of a draft of the same number (counted apart there) leaves it. Once
+// its user saves it, it goes like any draft.
+TEST_F(SyncRules, AnEditorsUnsavedCopyStaysOnThisComputer) {
+    StartAndSettle();
+    SaveLocal("InvoicesDrafts/DFT5.dat", "Customer=A&WorkingSession=0123456789abcdef0123456789abcdef");
+    SaveLocal("MultiBus/2/OrdersDrafts/DFT1.dat", "WorkingSession=fedcba9876543210fedcba9876543210");
+    // Applied after the copies (a later folder, a later save): they were passed by then.
+    Agree("Payments/1.dat", "one");
+    EXPECT_FALSE(server->Exists("/InvoicesDrafts/DFT5.dat"));
+    EXPECT_FALSE(server->Exists("/MultiBus/2/OrdersDrafts/DFT1.dat"));
+
+    Agree("InvoicesDrafts/DFT5.dat", "Customer=A&IsDraft=1");
+    EXPECT_EQ(server->Content("/InvoicesDrafts/DFT5.dat"), "Customer=A&IsDraft=1");
+    // Recorded there, its number handed back and taken here by a new unsaved copy.
+    SaveLocal("InvoicesDrafts/DFT5.dat", "Customer=B&WorkingSession=0123456789abcdef0123456789abcdef");
+    server->RemoveFile("/InvoicesDrafts/DFT5.dat");
+    EXPECT_TRUE(Eventually([&] { return !Exists(Reference("InvoicesDrafts/DFT5.dat")); }, 5000));
+    EXPECT_EQ(Read(Local("InvoicesDrafts/DFT5.dat")), "Customer=B&WorkingSession=0123456789abcdef0123456789abcdef");
+    EXPECT_TRUE(Names(dataRoot + "/Conflicts/InvoicesDrafts").empty());
+    EXPECT_FALSE(server->Exists("/InvoicesDrafts/DFT5.dat"));
+}
+
 TEST_F(SyncRules, LocalDeletions) {
     StartAndSettle();
     Agree("Misc/1.dat", "one");

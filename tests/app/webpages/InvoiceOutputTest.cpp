@@ -25,6 +25,7 @@
 #include "app/webpages/LQuotePrintViewPage.h"
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebJobs.h"
+#include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStandardFolders.h"
@@ -775,7 +776,7 @@ TEST(LInvoiceSchedulePage, SavingAWorkingDraftMakesTheProfile) {
                       {"Item1Code", "X"}, {"Item1Qty", "1"}, {"Item1UnitValue", "500"}, {"IsDraft", "1"}});
         LWebRequest request;
         PostSchedule(home, request, "u@example.jp", "DFT1", DaysFromToday(c.startOffset));
-        request.session.SetValue("draftid", "DFT1");
+        WebSessionSetWorkingDraft(request, kWebDraftInvoice, "DFT1");
         LInvoiceScheduleSavePage page(request);
         page.Process();
         EXPECT_EQ(home.Get("InvoicesRecurring", "RCR2", "IsDraft"), "0") << page.output.GetText();

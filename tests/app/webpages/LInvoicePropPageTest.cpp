@@ -94,7 +94,7 @@ struct Home {
 // The next request of the same session, posting the form.
 void Post(LWebRequest& from, LWebRequest& to, const char* button, const char* id) {
     to.session.CreateNew(false);
-    for (const char* name : {"user", "profile", "draftid", kWebTokenName})
+    for (const char* name : {"user", "profile", "draftid", "draftkind", "draftprofile", kWebTokenName})
         to.session.SetValue(name, from.session.GetValue(name, ""));
     // An edited document: the one the form replaces, as it was opened.
     for (const char* name : {"oldid", "olddigest"})
@@ -432,16 +432,30 @@ TEST(LInvoicePropPage, AViewOnlyAccountRecordsNothingAndKeepsItsDraft) {
     }
 }
 
+// Only the session that made a working draft drops it: a session holding the same
+// values is another browser, whose Cancel leaves the draft alone.
 TEST(LInvoicePropPage, CancelGivesTheDraftNumberBack) {
     Home home;
     LWebRequest open;
     std::string draft = home.Open(open);
+    {
+        LWebRequest other;
+        Post(open, other, "キャンセル", draft.c_str());
+        LInvoicePropPage page(other);
+        page.Process();
+        EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str()));
+    }
+    ASSERT_TRUE(open.session.Save());
     LWebRequest cancel;
-    Post(open, cancel, "キャンセル", draft.c_str());
+    ASSERT_TRUE(cancel.session.Load(open.session.id));
+    webpagetest::Press(cancel, "キャンセル");
+    Param(cancel, kWebTokenName, open.session.GetValue(kWebTokenName, ""));
+    Param(cancel, "id", draft.c_str());
     LInvoicePropPage page(cancel);
     page.Process();
     EXPECT_FALSE(home.Exists("InvoicesDrafts", draft.c_str()));
     EXPECT_EQ(home.Get("Misc", "Invoice", "DraftNumber"), "5");
+    EXPECT_STREQ(cancel.session.GetValue("draftid", "gone"), "gone");
 }
 
 // A quote's invoice: the quote's lines, today's date, and the quote marked when recorded;

@@ -49,7 +49,7 @@ struct QuoteEditorHome {
 // The next request of the same session posting the form with customer and one row.
 void Post(LWebRequest& from, LWebRequest& to, const char* button, const char* id, const char* customer) {
     to.session.CreateNew(false);
-    for (const char* name : {"user", "profile", "draftid", kWebTokenName})
+    for (const char* name : {"user", "profile", "draftid", "draftkind", "draftprofile", kWebTokenName})
         to.session.SetValue(name, from.session.GetValue(name, ""));
     webpagetest::Press(to, button);
     Param(to, kWebTokenName, from.session.GetValue(kWebTokenName, ""));

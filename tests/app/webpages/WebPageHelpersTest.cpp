@@ -1,9 +1,10 @@
 // The shared page helpers and the business list: confirmation pages that act only on a
-// posted answer with the token, the main page dropping the session's working drafts, the
+// posted answer with the token, the session's working drafts and who may drop them, the
 // "Profiles" rule and the order of the businesses.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebSession.h"
 #include "framework/web/LWebSubmitGuard.h"
 
 using webpagetest::Param;
@@ -71,27 +73,120 @@ TEST(WebConfirm, ActsOnlyOnAPostedAnswerWithTheToken) {
     for (const Case& c : cases) EXPECT_EQ(Confirm(c.post, c.token, c.confirmed), c.asks) << c.what;
 }
 
+// The session's working draft: "77" of InvoicesDrafts marked with its tag.
+void MakeWorkingDraft(LWebRequest& request, const std::string& folder, const char* id) {
+    LRecordTable drafts;
+    drafts.OpenFolder(folder.c_str(), "InvoicesDrafts");
+    LRecord draft;
+    drafts.OpenOrCreateRecord(draft, id);
+    draft.SetString("Customer", "x");
+    WebMarkWorkingDraft(request, draft);
+    ASSERT_TRUE(drafts.WriteRecord(draft));
+    WebSessionSetWorkingDraft(request, kWebDraftInvoice, id);
+}
+
+bool Exists(const std::string& folder, const char* table, const char* id) {
+    LRecordTable records;
+    records.OpenFolder(folder.c_str(), table);
+    return records.RecordExists(id);
+}
+
 TEST(WebMainPage, OpeningItDropsTheSessionsWorkingDrafts) {
     webpagetest::PageEnvironment environment;
     LWebRequest request;
     LogOn(request);
     std::string shared = LSharedFolderPathCached();
-    WriteRecord(shared, "InvoicesDrafts", "77", "Customer", "x");
+    MakeWorkingDraft(request, shared, "77");
     // Each kind counts its draft ids apart: an order saved as a draft under the same id
     // is the user's, not the session's.
     WriteRecord(shared, "OrdersDrafts", "77", "Customer", "kept");
-    WebSessionSetWorkingDraft(request, kWebDraftInvoice, "77");
     request.session.SetValue("oldid", "12");
     LWebMainPage page(request);
     page.Process();
-    LRecordTable drafts, orders;
-    drafts.OpenFolder(shared.c_str(), "InvoicesDrafts");
-    orders.OpenFolder(shared.c_str(), "OrdersDrafts");
-    EXPECT_FALSE(drafts.RecordExists("77"));
-    EXPECT_TRUE(orders.RecordExists("77"));
+    EXPECT_FALSE(Exists(shared, "InvoicesDrafts", "77"));
+    EXPECT_TRUE(Exists(shared, "OrdersDrafts", "77"));
     EXPECT_STREQ(request.session.GetValue("draftid", "gone"), "gone");
     EXPECT_STREQ(request.session.GetValue("oldid", "gone"), "gone");
     EXPECT_NE(std::string(page.output.GetText()).find("tasktable"), std::string::npos) << "the page was shown";
+}
+
+// A working draft is named by its business and its session together: whatever drops it
+// drops it where it was made, only while it is that session's unsaved copy, and never a
+// draft a user saved under the same number in that business or another.
+TEST(WebWorkingDrafts, DroppedOnlyInTheirBusinessAndOnlyAsTheSessionsOwn) {
+    webpagetest::PageEnvironment environment;
+    std::string shared = LSharedFolderPathCached();
+    std::string other = shared + "/MultiBus/b";
+    mkdir((shared + "/MultiBus").c_str(), 0700);
+    mkdir(other.c_str(), 0700);
+    WriteRecord(other, "Misc", "Company", "Name", "B");
+    struct Case {
+        const char* what;
+        void (*drop)(LWebRequest& request);
+    } const cases[] = {
+        {"the main page's drop", WebDiscardAllWorkingDrafts},
+        {"the invoice list's drop", [](LWebRequest& request) { WebDiscardWorkingDraft(request, kWebDraftInvoice); }},
+        {"leaving the business", WebLeaveBusiness},
+        {"the session's end", [](LWebRequest& request) { request.session.End(); }},
+    };
+    LWebSessionSetEndHook(WebDropEndedSessionWorkingDrafts);
+    for (const Case& c : cases) {
+        LWebRequest request;
+        LogOn(request);
+        MakeWorkingDraft(request, shared, "5");
+        // B's saved draft of the same number, and one the user saved in A meanwhile.
+        WriteRecord(other, "InvoicesDrafts", "5", "Customer", "B社の大事な下書き4");
+        WriteRecord(shared, "InvoicesDrafts", "6", "Customer", "saved");
+        // The session now works in B (another tab chose it), still naming A's draft.
+        request.session.SetValue("profile", other.c_str());
+        c.drop(request);
+        EXPECT_FALSE(Exists(shared, "InvoicesDrafts", "5")) << c.what;
+        EXPECT_TRUE(Exists(other, "InvoicesDrafts", "5")) << c.what;
+        EXPECT_TRUE(Exists(shared, "InvoicesDrafts", "6")) << c.what;
+        // Named but saved since: nobody's working copy, so it stays.
+        LogOn(request);
+        WebSessionSetWorkingDraft(request, kWebDraftInvoice, "6");
+        c.drop(request);
+        EXPECT_TRUE(Exists(shared, "InvoicesDrafts", "6")) << c.what;
+        // Another session's working draft stays whatever this one drops.
+        LWebRequest someone;
+        LogOn(someone);
+        MakeWorkingDraft(someone, shared, "8");
+        LogOn(request);
+        WebSessionSetWorkingDraft(request, kWebDraftInvoice, "8");
+        c.drop(request);
+        EXPECT_TRUE(Exists(shared, "InvoicesDrafts", "8")) << c.what;
+        someone.session.End();
+        EXPECT_FALSE(Exists(shared, "InvoicesDrafts", "8")) << c.what << ": it goes with its own session";
+        for (const char* id : {"5", "6"}) {
+            LRecordTable drafts;
+            drafts.OpenFolder(shared.c_str(), "InvoicesDrafts");
+            drafts.DeleteRecord(id);
+        }
+    }
+    LWebSessionSetEndHook(nullptr);
+}
+
+// An engine killed with editors open leaves their working drafts: the next start drops
+// those whose session is gone and keeps the ones a live session may still come back to.
+TEST(WebWorkingDrafts, TheStartDropsOnlyThoseOfSessionsGone) {
+    webpagetest::PageEnvironment environment;
+    std::string shared = LSharedFolderPathCached();
+    LWebRequest gone, live;
+    LogOn(gone);
+    LogOn(live);
+    MakeWorkingDraft(gone, shared, "1");
+    MakeWorkingDraft(live, shared, "2");
+    WriteRecord(shared, "InvoicesDrafts", "3", "Customer", "saved");
+    // Its file deleted as a crash between two requests leaves nothing to end.
+    LStringShortTemplate<char> folder;
+    ASSERT_TRUE(LWebSessionFolder(folder));
+    gone.session.Close();
+    ASSERT_EQ(unlink((std::string(folder.GetText()) + "/" + gone.session.id + ".sess").c_str()), 0);
+    EXPECT_EQ(WebDropOrphanWorkingDrafts(), 1);
+    EXPECT_FALSE(Exists(shared, "InvoicesDrafts", "1"));
+    EXPECT_TRUE(Exists(shared, "InvoicesDrafts", "2"));
+    EXPECT_TRUE(Exists(shared, "InvoicesDrafts", "3"));
 }
 
 TEST(WebIsSafeDocumentId, PathCharactersAreRefused) {

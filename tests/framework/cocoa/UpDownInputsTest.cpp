@@ -106,6 +106,32 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
     EXPECT_TRUE(inspected);
 }
 
+// Return in the field ends the editing as leaving it does: a number out of the range is
+// refused there with the range, one inside is taken.
+TEST(UpDownInputs, ReturnEndsTheEditingAsLeavingTheFieldDoes) {
+    Recorder dialog;
+    dialog.init = MakeControls;
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        d->SetControlText(kUpDown, "");
+        d->SetDefaultControl(kUpDown);
+        PumpUntilIdle();
+        TypeKeys(d, {GDK_KEY_minus, GDK_KEY_5, GDK_KEY_Return});
+        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
+        EXPECT_EQ(d->GetBubbleTipControl(), kUpDown + 1);
+        EXPECT_EQ(TipText(d), "0～100の間の整数を入力してください");
+        EXPECT_EQ(TextOf(d, kUpDown), "-5");
+        EXPECT_TRUE(d->HasFocus(kUpDown + 1)) << "the field keeps the focus";
+        d->HideToolTip();
+        TypeKeys(d, {GDK_KEY_BackSpace, GDK_KEY_BackSpace, GDK_KEY_4, GDK_KEY_5, GDK_KEY_Return});
+        EXPECT_EQ(d->GetUpDownValue(kUpDown), 45);
+        EXPECT_FALSE(d->IsBubbleTipShown());
+    };
+    RunReadyDialog(dialog, 300, 120);
+    EXPECT_TRUE(inspected);
+}
+
 TEST(UpDownInputs, DecimalBoundsShowWithTheirPlacesAndANearBoundIsTakenAndLimited) {
     Recorder dialog;
     dialog.init = MakeControls;

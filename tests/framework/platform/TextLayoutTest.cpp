@@ -142,6 +142,8 @@ TEST(GuiFont, FamiliesAndSystemFallback) {
         const char* family;
         bool systemFont;
     } cases[] = {{"Helvetica", false}, {"DejaVu Serif", false}, {"IPAexMincho", false}, {"MS Gothic", false},
+                 // The names the font lists offer: a family's Japanese name, and the generic ones.
+                 {"IPAex明朝", false}, {"Serif", false}, {"Sans", false}, {"Monospace", false}, {"System-ui", false},
                  {".AppleSystemUIFont", true}, {"", true}, {nullptr, true}, {"No Such Family 123", true}};
     for (const Case& c : cases) {
         LGuiFont font;

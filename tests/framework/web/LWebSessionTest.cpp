@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "WebTestSupport.h"
@@ -157,6 +158,46 @@ TEST_F(SessionTest, PurgeDeletesOldFilesAndKeepsRememberedOnes) {
     EXPECT_FALSE(session.Load("../x"));
     for (const Case& c : cases) EXPECT_EQ(access(File(c.id).c_str(), F_OK) == 0, c.kept) << c.id;
     EXPECT_EQ(access((folder + "/keep.txt").c_str(), F_OK), 0);
+}
+
+// What the application keeps for a session outside its file is named by the session's
+// tag: the end hook tells which session ended however it ended, and the live tags are
+// those of the session files there are.
+TEST_F(SessionTest, EndsAreToldByIdAndLiveSessionsByTag) {
+    static std::string s_ended;
+    LWebSessionSetEndHook([](const char* id, const LStringTreeMap& values) {
+        s_ended += std::string(id) + ":" + values.Get("user", "") + ",";
+    });
+    ASSERT_TRUE(testsupport::WriteFile(File("sold2"), "user=old"));
+    Age(File("sold2"), 8 * 86400);
+    ASSERT_TRUE(testsupport::WriteFile(File("slive2"), "user=live"));
+    ASSERT_TRUE(testsupport::WriteFile(File("sother2"), "user=other"));
+    LWebSession session;
+    ASSERT_TRUE(session.Load("slive2"));
+    EXPECT_EQ(s_ended, "sold2:old,") << "purged";
+    EXPECT_EQ(LWebSessionEndUserSessions("other", nullptr), 1);
+    session.End();
+    EXPECT_EQ(s_ended, "sold2:old,sother2:other,slive2:live,");
+    LWebSessionSetEndHook(nullptr);
+
+    char tag[33], again[33], other[33];
+    LWebSessionTag("slive2", tag);
+    LWebSessionTag("slive2", again);
+    LWebSessionTag("slive3", other);
+    EXPECT_STREQ(tag, again);
+    EXPECT_STRNE(tag, other);
+    EXPECT_EQ(strlen(tag), 32u);
+    EXPECT_EQ(std::string(tag).find("slive2"), std::string::npos);
+    ASSERT_TRUE(testsupport::WriteFile(File("slive3"), "user=u"));
+    LStringListTemplate<char> live;
+    ASSERT_TRUE(LWebSessionLiveTags(live));
+    ASSERT_EQ(live.GetCount(), 1u);
+    EXPECT_STREQ(live.Get(0), other);
+    // A file where the folder should be: no list, never an empty one.
+    ASSERT_TRUE(testsupport::WriteFile(dir.Sub("notafolder"), "x"));
+    LWebSessionSetFolderOverride(dir.Sub("notafolder").c_str());
+    LStringListTemplate<char> unreadable;
+    EXPECT_FALSE(LWebSessionLiveTags(unreadable));
 }
 
 TEST_F(SessionTest, CookieHeader) {

@@ -8,7 +8,7 @@ namespace windowtest {
 // A key (an X key symbol) with Shift when the symbol needs it, or with the modifier key
 // held (0 for none), to the focused window.
 void PressXKey(unsigned long keysym, unsigned long modifier = 0);
-// A left click at a point of the screen.
-void ClickScreenPoint(int x, int y);
+// A click (the left button unless told) at a point of the screen.
+void ClickScreenPoint(int x, int y, unsigned button = 1);
 
 }  // namespace windowtest

@@ -101,11 +101,11 @@ void PressXKey(unsigned long keysym, unsigned long modifier) {
     XSync(display, False);
 }
 
-void ClickScreenPoint(int x, int y) {
+void ClickScreenPoint(int x, int y, unsigned button) {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
     XSync(display, False);
 }
 

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "app/desktop/MainDialog.h"
+#include "app/desktop/wm/ManagedMainWindow.h"
 #include "app/install/AgentChecks.h"
 #include "app/settings/WebAccessShell.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaToolbarImpl.h"
 #include "framework/cocoa/LCocoaToolbarItemImpl.h"
 #include "framework/cocoa/LCocoaView.h"
@@ -127,6 +129,12 @@ TEST_F(ManagedWindow, TheStatusMenuStaysOpenAfterTheReleaseAndRunsTheChosenComma
     StatusBarPoint(&x, &y);
     ASSERT_TRUE(MovePointer(dialog.get(), x, y));
     PumpUntilIdle();
+    // No status area on this desktop: the user is told the way back before the window goes.
+    std::string told;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        told = StringProperty(box, "secondary-text");
+        SendKeyTo(box, GDK_KEY_Return);
+    });
     StatusMenuSession session;
     session.deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
     g_timeout_add(20, StatusMenuSession::Step, &session);
@@ -139,6 +147,7 @@ TEST_F(ManagedWindow, TheStatusMenuStaysOpenAfterTheReleaseAndRunsTheChosenComma
     EXPECT_TRUE(session.clicked);
     // "終了 (トレイにしまう)": the window goes, the program stays.
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 30000));
+    EXPECT_EQ(told, kBackgroundWayBackText);
     EXPECT_TRUE(dialog->IsAlive());
 }
 
@@ -159,6 +168,12 @@ Layout LayoutOf(MainDialog& dialog) {
 
 TEST_F(ManagedWindow, HidingAndShowingTheToolbarKeepsTheWindowAndTheStatusBarAtTheBottom) {
     ASSERT_TRUE(dialog->LToolBar::IsShown());
+    // The explorer bar's scroll bar is drawn as the pointer last met it: the pictures are
+    // taken with the pointer resting on the status bar, wherever an earlier test left it.
+    int x = 0, y = 0;
+    StatusBarPoint(&x, &y);
+    ASSERT_TRUE(MovePointer(dialog.get(), x + 300, y));
+    PumpUntilIdle();
     Layout before = LayoutOf(*dialog);
     ASSERT_GT(before.barH, 0);
     EXPECT_EQ(before.barY + before.barH, before.clientH) << "the status bar is not at the bottom at the start";
@@ -205,6 +220,11 @@ TEST_F(ManagedWindow, EveryToolbarButtonIsNamedByItsCaption) {
         ++named;
     }
     EXPECT_GE(named, 6);
+}
+
+// The main window's frame and its status bar at the bottom of it stand on the screen.
+TEST_F(ManagedWindow, TheMainWindowStandsWhollyInTheWorkArea) {
+    EXPECT_TRUE(wmtest::StandsWhollyInWorkArea(GtkWindowOf(dialog.get())));
 }
 
 TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
@@ -259,6 +279,7 @@ TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
             checkColumn = page->GetListViewColumnWidth(10028, 0);
         }
         EXPECT_TRUE(MatchesGolden(options, "OptionsWebAccessLaptop"));
+        EXPECT_TRUE(wmtest::StandsWhollyInWorkArea(GtkWindowOf(options)));
         window->EndDialog(kCommandCancel);
     });
     dialog->SendCommandToSelf(1015);

@@ -43,6 +43,31 @@ inline GtkWindow* PreviewShown() {
     return w ? windowtest::GtkWindowOf(w) : nullptr;
 }
 
+// Where window's frame (title bar and borders included) runs past the work area of its
+// screen; empty when it stands whole in it.
+inline std::string FramePastWorkArea(GtkWindow* window) {
+    GdkWindow* w = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+    if (!w || !gtk_widget_get_mapped(GTK_WIDGET(window))) return "not shown";
+    GdkRectangle frame, area;
+    gdk_window_get_frame_extents(w, &frame);
+    gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_window_get_display(w), w), &area);
+    if (frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
+        frame.y + frame.height <= area.y + area.height)
+        return "";
+    return std::string(gtk_window_get_title(window) ? gtk_window_get_title(window) : "") + ": frame " +
+           std::to_string(frame.x) + "," + std::to_string(frame.y) + " " + std::to_string(frame.width) + "x" +
+           std::to_string(frame.height) + " in " + std::to_string(area.width) + "x" + std::to_string(area.height);
+}
+
+// Once window has settled on the screen, its frame stands whole in the work area.
+inline testing::AssertionResult StandsWhollyInWorkArea(GtkWindow* window) {
+    windowtest::PumpUntilIdle();
+    std::string past;
+    if (windowtest::PumpUntil([&] { return (past = FramePastWorkArea(window)).empty(); }, kFlowMs))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << past;
+}
+
 struct ManagedMainWindow : testing::Test {
     guint watchdog = 0;
     testsupport::ScopedUserHome home;

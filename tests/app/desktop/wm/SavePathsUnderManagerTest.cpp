@@ -18,6 +18,7 @@
 #include "app/reportwindows/LEdiDetailsDialog.h"
 #include "app/reportwindows/LReportOptionDialogs.h"
 #include "app/reportwindows/LReportViewWindow.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
 #include "support/TempDir.h"
@@ -56,6 +57,16 @@ GtkWindow* EdiDetailsShown() {
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
 
+// The name typed into the next chooser as SaveAsWhenChooserShown does, once its frame
+// is seen whole on the screen.
+void SaveWhenChooserStandsWhole(const std::string& path, bool* done) {
+    AnswerWhenShown(LCocoaCurrentFileChooser, [path, done](GtkWindow* chooser) {
+        EXPECT_TRUE(StandsWhollyInWorkArea(chooser));
+        bool saved = SaveInChooserAs(chooser, path);
+        if (done) *done = saved;
+    });
+}
+
 struct SavePaths : ManagedMainWindow {
     testsupport::TempDir out;
 
@@ -83,9 +94,9 @@ struct SavePaths : ManagedMainWindow {
 TEST_F(SavePaths, RecordAndSavePdfWritesTheInvoiceWhereTheUserTypedItsName) {
     const std::string target = out.Sub("typed-invoice.pdf");
     bool saved = false;
-    AnswerWhenShown(InvoiceEditorShown, [&](GtkWindow*) {
+    AnswerWhenShown(InvoiceEditorShown, [&](GtkWindow* editor) {
         LInvoiceWindow* e = LInvoiceWindow::Current();
-        PumpUntilIdle();
+        EXPECT_TRUE(StandsWhollyInWorkArea(editor));
         e->HideToolTip();
         // Set-up: the customer and one line, as the editor's own tests type them.
         e->SetComboText(kInvoiceCustomerId, "青葉商店");
@@ -97,7 +108,7 @@ TEST_F(SavePaths, RecordAndSavePdfWritesTheInvoiceWhereTheUserTypedItsName) {
         ASSERT_TRUE(PumpUntil([&] { return e->grid.GetItemCount() == 1; }, kFlowMs));
         e->grid.ShowControl(kGridQuickCodeId, false);
         AnswerModalOver(e, [&](LWindow* choice) {
-            SaveAsWhenChooserShown(target, &saved);
+            SaveWhenChooserStandsWhole(target, &saved);
             EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId + 3));  // 記録してPDF保存
         });
         EXPECT_TRUE(PressControl(e, kCommandOK));
@@ -116,13 +127,13 @@ TEST_F(SavePaths, TheInvoiceListAndItsPreviewSaveWhereTheUserTypedTheNames) {
                       edi = out.Sub("edi-10000.txt");
     bool listSaved = false, previewSaved = false, ediSaved = false, detailsDone = false;
     InInvoiceList([&](LWindow* list) {
-        SaveAsWhenChooserShown(listPdf, &listSaved);
+        SaveWhenChooserStandsWhole(listPdf, &listSaved);
         EXPECT_TRUE(PressToolbarItem(list, "保存"));
         EXPECT_TRUE(PumpUntil([&] { return IsPdf(listPdf); }, kFlowMs));
 
         AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
             LWindow* preview = ShownModalTitled("プレビュー");
-            SaveAsWhenChooserShown(previewPdf, &previewSaved);
+            SaveWhenChooserStandsWhole(previewPdf, &previewSaved);
             EXPECT_TRUE(PressToolbarItem(preview, "PDF形式で保存"));
             EXPECT_TRUE(PumpUntil([&] { return IsPdf(previewPdf); }, kFlowMs));
             SendKey(preview, GDK_KEY_Escape);
@@ -130,7 +141,7 @@ TEST_F(SavePaths, TheInvoiceListAndItsPreviewSaveWhereTheUserTypedTheNames) {
         EXPECT_TRUE(PressToolbarItem(list, "プレビュー"));
         EXPECT_TRUE(PumpUntil([&] { return !PreviewShown() && previewSaved; }, kFlowMs));
 
-        SaveAsWhenChooserShown(edi, &ediSaved);
+        SaveWhenChooserStandsWhole(edi, &ediSaved);
         AnswerWhenShown(EdiDetailsShown, [&](GtkWindow*) {
             LEdiDetailsDialog* d = LEdiDetailsDialog::Current();
             // Set-up: the partner's identifiers.
@@ -159,16 +170,17 @@ TEST_F(SavePaths, TheReportSavesItsPdfAndCsvWhereTheUserTypedTheNames) {
     AnswerWhenShown(ReportOptionsShown, [&](GtkWindow*) {
         EXPECT_TRUE(PressControl(LReportOptionsDialog::Current(), kCommandOK));
     });
-    AnswerWhenShown(ReportViewShown, [&](GtkWindow*) {
+    AnswerWhenShown(ReportViewShown, [&](GtkWindow* view) {
         LReportViewWindow* w = LReportViewWindow::Current();
+        EXPECT_TRUE(StandsWhollyInWorkArea(view));
         EXPECT_TRUE(PumpUntil([&] { return w->GetListViewRowCount(LReportViewWindow::kListId) > 0; }, kFlowMs));
         bool chosen = false;
         ChooseFromNextPopupMenu("PDFで保存", &chosen);
-        SaveAsWhenChooserShown(pdf, &pdfSaved);
+        SaveWhenChooserStandsWhole(pdf, &pdfSaved);
         EXPECT_TRUE(PressToolbarItem(w, "保存"));
         EXPECT_TRUE(PumpUntil([&] { return IsPdf(pdf); }, kFlowMs));
         ChooseFromNextPopupMenu("CSVで保存", &chosen);
-        SaveAsWhenChooserShown(csv, &csvSaved);
+        SaveWhenChooserStandsWhole(csv, &csvSaved);
         EXPECT_TRUE(PressToolbarItem(w, "保存"));
         EXPECT_TRUE(PumpUntil([&] { return !testsupport::ReadFile(csv).empty(); }, kFlowMs));
         viewed = true;
@@ -194,7 +206,7 @@ TEST_F(SavePaths, TheImportFileAndTheBackupFolderAreChosenWhereTheUserTypedThem)
     AnswerWhenShown(CsvImportShown, [&](GtkWindow*) {
         LCsvImportWizard* w = LCsvImportWizard::Current();
         PumpUntilIdle();
-        SaveAsWhenChooserShown(csv, &fileChosen);
+        SaveWhenChooserStandsWhole(csv, &fileChosen);
         EXPECT_TRUE(PressControl(&w->filePage, LCsvImportFilePage::kBrowseId));
         EXPECT_TRUE(PumpUntil([&] { return fileChosen; }, kFlowMs));
         char text[260];
@@ -209,7 +221,7 @@ TEST_F(SavePaths, TheImportFileAndTheBackupFolderAreChosenWhereTheUserTypedThem)
 
     AnswerModalWhenShown([&](LWindow* backup) {
         EXPECT_TRUE(PressControl(backup, kBackupDriveRadioId));
-        SaveAsWhenChooserShown(drive, &folderChosen);
+        SaveWhenChooserStandsWhole(drive, &folderChosen);
         EXPECT_TRUE(PressControl(backup, kBackupDriveChooseId));
         EXPECT_TRUE(PumpUntil([&] { return folderChosen; }, kFlowMs));
         char text[260];
