@@ -193,9 +193,19 @@ TEST_F(SessionTest, EndsAreToldByIdAndLiveSessionsByTag) {
     ASSERT_TRUE(LWebSessionLiveTags(live));
     ASSERT_EQ(live.GetCount(), 1u);
     EXPECT_STREQ(live.Get(0), other);
-    // A file where the folder should be: no list, never an empty one.
+    // A file where the folder should be is no session's: set aside, and the folder made
+    // anew lists nobody.
     ASSERT_TRUE(testsupport::WriteFile(dir.Sub("notafolder"), "x"));
     LWebSessionSetFolderOverride(dir.Sub("notafolder").c_str());
+    LStringListTemplate<char> none;
+    ASSERT_TRUE(LWebSessionLiveTags(none));
+    EXPECT_EQ(none.GetCount(), 0u);
+    // A folder that cannot be had sound (its parent open to everyone): no list, never an
+    // empty one.
+    std::string open = dir.Sub("open");
+    ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    LWebSessionSetFolderOverride((open + "/SessionData").c_str());
     LStringListTemplate<char> unreadable;
     EXPECT_FALSE(LWebSessionLiveTags(unreadable));
 }
