@@ -10,7 +10,9 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <dirent.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +144,18 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Whether something accepts connections on the loopback port (the engine's web server).
+inline bool Listens(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
 }
 
 inline Display* TheDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }

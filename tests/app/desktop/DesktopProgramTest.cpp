@@ -269,17 +269,6 @@ int FreeLowPort() {
     return 0;
 }
 
-bool Listens(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
 }  // namespace
 
 TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuestion) {

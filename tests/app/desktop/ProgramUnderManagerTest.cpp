@@ -86,17 +86,6 @@ void KeepScreenPicture(const char* name) {
     g_object_unref(picture);
 }
 
-bool Listens(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
 // A loopback port free when chosen, away from the ports other tests choose.
 int FreePort() {
     for (int attempt = 0; attempt < 200; attempt++) {
