@@ -343,7 +343,7 @@ const char kSqlInvoices[] =
     "WHERE date BETWEEN '2024-01-01' AND '2024-12-31' AND customer IN (SELECT customer FROM selection) "
     "ORDER BY date";
 const char kSqlInvoiceSums[] =
-    "SELECT COUNT(*), SUM(tax), SUM(total) FROM invoices "
+    "SELECT COUNT(*), SUM(shipping), SUM(tax), SUM(total) FROM invoices "
     "WHERE date BETWEEN '2024-01-01' AND '2024-12-31' AND customer IN (SELECT customer FROM selection)";
 const char kSqlSalesByCustomer[] =
     "SELECT customer, SUM(total), SUM(paid) FROM invoices "
@@ -423,7 +423,7 @@ void CheckSums() {
     LInvoicesReport invoices(&data.profile, &data.period, 0, true, &data.customers, Clock);
     invoices.Build();
     std::vector<int64_t> sums = Query(data.db, kSqlInvoiceSums);
-    std::string expected = "9|合計||||||" + Money(sums[1]) + "|" + Money(sums[2]);
+    std::string expected = "9|合計|||||" + Money(sums[1]) + "|" + Money(sums[2]) + "|" + Money(sums[3]);
     bool ok = invoices.GetCount() == sums[0] && LastRow(invoices.table) == expected;
 
     LSalesByCustomerReport sales(&data.profile, &data.period, 0, true, &data.customers, Clock);
