@@ -14,6 +14,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
 #include "app/records/LProfile.h"
+#include "app/records/RecordingIntentsWatch.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LSettings.h"
@@ -85,7 +86,17 @@ struct MainWindowFixture : testing::Test {
         AgentSetProgramSource(nullptr);
         if (dialog && dialog->IsAlive()) dialog->Destroy();
         dialog.reset();
+        // The window goes without its quit, which ends the process's intent watch: the
+        // watch would otherwise read the Shared folder's cached path while a later test
+        // points the cache at a folder of its own.
+        RecordingIntentsWatchStop();
         PumpUntilIdle();
+    }
+    // Points the cached Shared folder at this test's: the watch that reads it ends first
+    // (a start of the window begins it again).
+    static void ForgetCachedSharedFolder() {
+        RecordingIntentsWatchStop();
+        LSharedFolderPathCachedReset();
     }
     bool Open() {
         closed = false;

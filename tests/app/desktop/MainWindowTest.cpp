@@ -502,7 +502,7 @@ TEST_F(WiredWindowFixture, ARightClickOnTheStatusBarOpensTheStatusMenu) {
 TEST_F(WiredWindowFixture, WebAccessCountsEachUse) {
     LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1");
     // The accounts live in this test's shared folder, not one an earlier test cached.
-    LSharedFolderPathCachedReset();
+    ForgetCachedSharedFolder();
     LRecordTable accounts;
     WebAccountsOpenTable(accounts);
     LRecord account;
@@ -517,7 +517,7 @@ TEST_F(WiredWindowFixture, WebAccessCountsEachUse) {
         EXPECT_TRUE(PumpUntil([&] { return Setting("UsageStats", "webused") == count; }, kUserWaitMs)) << count;
     }
     OpenURLSetHandler(nullptr);
-    LSharedFolderPathCachedReset();
+    ForgetCachedSharedFolder();
 }
 
 TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheBackground) {
@@ -716,7 +716,7 @@ TEST_F(MainWindowFixture, UnreadablePreferencesAreKeptBesideAndTheUserIsToldOnce
 TEST_F(WiredWindowFixture, AtStartFoldersOthersMayChangeAreNamedAndMadePrivateWithOneQuestion) {
     dialog->Destroy();
     PumpUntilIdle();
-    LSharedFolderPathCachedReset();
+    ForgetCachedSharedFolder();
     const std::string shared = LSharedFolderPathCached();
     LRecordTable invoices;
     invoices.OpenFolder(shared.c_str(), "Invoices");
