@@ -54,6 +54,9 @@ let suiteDeadline = Date.now() + 280000;
 
 // Polls condition() (which may be async) until it holds or the suite's deadline has
 // passed; its last value. A wait on the machine's speed is a wait on a condition.
+// Requests under way per watched page.
+const inFlight = new WeakMap();
+
 export async function until(condition) {
   for (;;) {
     const value = await condition();
@@ -332,6 +335,10 @@ class Kit {
       if (response.status() >= 500) this.errors.push(`${label}: ${response.status()} for ${response.url()}`);
       else if (response.status() === 404) this.errors.push(`${label}: 404 for ${response.url()}`);
     });
+    // Requests the page has under way, for requestsSettled.
+    inFlight.set(page, 0);
+    page.on('request', () => inFlight.set(page, inFlight.get(page) + 1));
+    for (const end of ['requestfinished', 'requestfailed']) page.on(end, () => inFlight.set(page, inFlight.get(page) - 1));
     return page;
   }
 
@@ -419,6 +426,12 @@ class Kit {
   static changes(before, after) {
     const names = new Set([...Object.keys(before), ...Object.keys(after)]);
     return [...names].filter((name) => before[name] !== after[name]).sort();
+  }
+
+  // True once none of the pages has a request under way (false at the suite's end): what
+  // a user left open is idle, as a page is before the engine is stopped on purpose.
+  async requestsSettled(...pages) {
+    return until(() => pages.every((page) => inFlight.get(page) === 0));
   }
 
   checkNoErrors() {

@@ -52,6 +52,9 @@ runBrowserTest(async (kit) => {
   const b = await kit.logOn(kBee);
   await newInvoice(kit, b.page, '乙社');
   const gone = await sessionFile(kit, a.context);
+  // Killed while the editors stand idle: a reply cut off by the kill is the browser's
+  // error, not a page's.
+  check(await kit.requestsSettled(a.page, b.page), 'the editors wait with no request under way');
   check(await kit.killAndRestart(() => fs.unlinkSync(gone)), 'the engine answers again after the kill');
   const kept = checkSaved(kit, saved, 'the engine killed with editors open');
   check(kept.length === 4, `the start dropped the copy of the session that is gone, and kept four (${kept})`);
