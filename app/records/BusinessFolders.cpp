@@ -22,13 +22,19 @@ constexpr size_t kFoldersShown = 6;
 
 bool IsDot(const char* name) { return strcmp(name, ".") == 0 || strcmp(name, "..") == 0; }
 
+// The folder's listing, never through a link at its name; null when it cannot be had.
+DIR* OpenFolderListing(const char* path) {
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir && fd >= 0) close(fd);
+    return dir;
+}
+
 // What lies in a folder that is not the user's alone, as far as the folder lets it be
 // listed: names relative to the folder, each with why.
 void ListFound(const char* path, std::vector<std::string>& found) {
-    int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    DIR* dir = OpenFolderListing(path);
     if (!dir) {
-        if (fd >= 0) close(fd);
         found.push_back("（中を見ることができません）");
         return;
     }
@@ -65,12 +71,8 @@ void Check(const std::string& path, std::vector<LBusinessFolderFinding>& out) {
 // The folders below path, each checked, the sound and the user's own walked further;
 // links are checked as the folders they stand for and never followed.
 void Walk(const std::string& path, bool sharedLevel, std::vector<LBusinessFolderFinding>& out) {
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0) close(fd);
-        return;
-    }
+    DIR* dir = OpenFolderListing(path.c_str());
+    if (!dir) return;
     std::vector<std::string> children;
     while (struct dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
@@ -111,7 +113,7 @@ bool SetAside(const char* path, LStringLongTemplate<char>& aside) {
 // Moves aside every entry of the folder that is another user's or a link.
 void SetAsideForeign(const std::string& folder, LStringLongTemplate<char>& done, bool& ok) {
     std::vector<std::string> foreign;
-    if (DIR* dir = opendir(folder.c_str())) {
+    if (DIR* dir = OpenFolderListing(folder.c_str())) {
         uid_t user = geteuid();
         while (struct dirent* entry = readdir(dir)) {
             if (IsDot(entry->d_name) || LKeptFolderIsSetAsideName(entry->d_name)) continue;

@@ -191,21 +191,30 @@ inline std::vector<Window> TopLevelWindows() {
     return found;
 }
 
-// The process that made window (its _NET_WM_PID), -1 when it names none.
-inline pid_t ProcessOf(Window window) {
+// The window's CARDINAL property name when it holds count values; empty otherwise.
+inline std::vector<unsigned long> CardinalsOf(Window window, const char* name, long count) {
     Display* display = TheDisplay();
-    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    Atom atom = XInternAtom(display, name, True);
     Atom type;
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    pid_t pid = -1;
-    if (pidAtom && XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                      &after, &data) == Success && data) {
-        if (items == 1) pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+    std::vector<unsigned long> values;
+    if (atom && XGetWindowProperty(display, window, atom, 0, count, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success && data) {
+        if (items == static_cast<unsigned long>(count)) {
+            auto* first = reinterpret_cast<unsigned long*>(data);
+            values.assign(first, first + count);
+        }
         XFree(data);
     }
-    return pid;
+    return values;
+}
+
+// The process that made window (its _NET_WM_PID), -1 when it names none.
+inline pid_t ProcessOf(Window window) {
+    std::vector<unsigned long> pid = CardinalsOf(window, "_NET_WM_PID", 1);
+    return pid.empty() ? -1 : pid_t(pid[0]);
 }
 
 // The program's top-level windows titled "Orvanta".

@@ -426,22 +426,14 @@ namespace {
 // of its own is titled as the program is) and but its tips and menus.
 std::vector<Window> OtherWindowsOf(pid_t pid, Window main) {
     Display* display = TheDisplay();
-    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     std::vector<Window> found;
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     // A window may go (a tip) between the listing and the questions about it.
     gdk_x11_display_error_trap_push(gdk_display_get_default());
-    if (!pidAtom || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
     for (unsigned i = 0; i < count; i++) {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        bool ours = XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                       &after, &data) == Success && data && items == 1 &&
-                    pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
-        if (data) XFree(data);
+        bool ours = ProcessOf(children[i]) == pid;
         XWindowAttributes attributes;
         // Tips and menus are windows of their own too, placed by the program itself.
         if (ours && children[i] != main && XGetWindowAttributes(display, children[i], &attributes) &&

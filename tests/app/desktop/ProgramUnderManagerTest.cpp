@@ -19,21 +19,9 @@ namespace {
 std::vector<int> FrameOf(Window window) {
     IgnoreGoneWindows ignore;
     std::vector<int> client = Geometry(window), frame;
-    Display* display = TheDisplay();
-    Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (extentsAtom && XGetWindowProperty(display, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format,
-                                          &items, &after, &data) == Success && data) {
-        if (items == 4) {
-            auto* e = reinterpret_cast<unsigned long*>(data);  // left, right, top, bottom
-            frame = {client[0] - int(e[0]), client[1] - int(e[2]), client[2] + int(e[0] + e[1]),
-                     client[3] + int(e[2] + e[3])};
-        }
-        XFree(data);
-    }
+    std::vector<unsigned long> e = CardinalsOf(window, "_NET_FRAME_EXTENTS", 4);  // left, right, top, bottom
+    if (!e.empty())
+        frame = {client[0] - int(e[0]), client[1] - int(e[2]), client[2] + int(e[0] + e[1]), client[3] + int(e[2] + e[3])};
     return frame;
 }
 
