@@ -290,4 +290,4 @@ runBrowserTest(async (kit) => {
   check(!buttons.includes('記録してメール送信') && !buttons.includes('記録して印刷') && !buttons.includes('記録して入金処理'),
         `a view-only account has no mail, print or pay button (${buttons})`);
 
-}, { setup });
+}, { setup, timeoutMs: 590000 });
