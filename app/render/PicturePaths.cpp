@@ -1,5 +1,6 @@
 #include "framework/core/LFileOpen.h"
 #include "app/render/PicturePaths.h"
+#include "app/render/TemplateRecord.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,14 +67,6 @@ bool IsPictureInImages(const char* images, const char* name) {
 
 }  // namespace
 
-bool PictureFixStoredPath(LRecord& record, const char* key) {
-    char path[kShortTextSize], usable[kShortTextSize];
-    record.GetString(key, "", path);
-    if (!PictureUsablePath(record, key, usable) || strcmp(path, usable) == 0) return false;
-    record.SetString(key, usable);
-    return true;
-}
-
 bool PictureUsablePath(const LRecord& record, const char* key, char* out260) {
     out260[0] = 0;
     char path[kShortTextSize];
@@ -124,7 +117,8 @@ void PictureRestorePaths(const char* dataFolder) {
     for (const LBusinessPictureKey& picture : kBusinessPictureKeys) {
         LRecord record;
         if (!misc.OpenRecord(record, picture.record)) continue;
-        if (PictureFixStoredPath(record, picture.key) && !misc.WriteRecord(record))
+        char usable[kShortTextSize];
+        if (TemplateFixImagePath(record, picture.key, usable, true) && !misc.WriteRecord(record))
             LLogFormatError("Cannot store the picture path %s of %s", picture.key, dataFolder);
     }
 }
