@@ -44,13 +44,8 @@ bool LiesInImages(const char* path, const char* images) {
 // (a hard link at a picture's name to an account record would serve the record to
 // anyone who may see the picture), in a folder nobody else may write.
 int OpenInImages(const char* images, const char* name) {
-    int folder = open(images, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int folder = LKeptFolderOpen(images);
     if (folder < 0) return -1;
-    struct stat info;
-    if (fstat(folder, &info) != 0 || LKeptFolderFaultOf(info) != LKeptFolderFault::None) {
-        close(folder);
-        return -1;
-    }
     int fd = LFileOpenReadAt(folder, name, kOutsideFileMaxBytes, LFileTrust::Own);
     close(folder);
     if (fd < 0) return -1;
