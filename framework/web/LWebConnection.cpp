@@ -492,14 +492,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
         return false;
     }
     if (contentLength > 0) request.keepAlive = false;
-    LStringShortTemplate<char> file;
-    if (LWebResolveUnderRoot(webRoot, request.path, file)) {
-        LWebSendStaticFile(*this, &socket, file.GetText(), request.GetHeader("If-None-Match"),
-                           request.GetHeader("If-Modified-Since"), &request);
-    } else {
-        char shown[kShortTextSize];
-        LFormatToChars(shown, sizeof shown, "%s/%s", webRoot, request.path);
-        LWebSendFileNotFound(*this, &socket, shown, &request);
-    }
+    LWebSendStaticFile(*this, &socket, webRoot, request.path, request.GetHeader("If-None-Match"),
+                       request.GetHeader("If-Modified-Since"), &request);
     return request.keepAlive;
 }
