@@ -341,9 +341,6 @@ protected:
 // Today's local date as "YYYY-MM-DD".
 void WebTodayDateText(char* out32);
 
-// Lone line feeds become CR LF, as the customer windows keep addresses.
-void WebCrLfLines(const char* text, LStringLongTemplate<char>& out);
-
 // The editor of one document class: the base's Load and Submit made for it.
 template <class Document>
 class LKindEditorPage : public LDocumentEditorPage {
