@@ -31,7 +31,6 @@ public:
     bool IsValid() const { return made; }
     bool BeginPage() override;
     bool EndPage() override;
-    int OpenPages() const override { return m_open; }
 
     bool WritePng(const char* path);
     // The page shrunk to fit width x height with its proportions kept.

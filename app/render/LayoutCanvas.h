@@ -50,7 +50,6 @@ public:
     // Pages: false when the target makes no pages or has no open page.
     virtual bool BeginPage() = 0;
     virtual bool EndPage() = 0;
-    virtual int OpenPages() const = 0;
 
     virtual void SaveState() = 0;
     virtual void RestoreState() = 0;

@@ -45,11 +45,6 @@ bool PaintLayoutCanvas::EndPage() {
     return m_pdf ? m_pdf->EndPage() : false;
 }
 
-int PaintLayoutCanvas::OpenPages() const {
-    if (m_printer) return m_printer->openPages;
-    return m_pdf ? m_pdf->openPages : 0;
-}
-
 void PaintLayoutCanvas::SaveState() { m_canvas->GetPaintContext()->SaveGState(); }
 void PaintLayoutCanvas::RestoreState() { m_canvas->GetPaintContext()->RestoreGState(); }
 void PaintLayoutCanvas::Translate(float tx, float ty) { m_canvas->GetPaintContext()->Translate(tx, ty); }

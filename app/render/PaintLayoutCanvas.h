@@ -21,7 +21,6 @@ public:
     float PageHeight() const override;
     bool BeginPage() override;
     bool EndPage() override;
-    int OpenPages() const override;
     void SaveState() override;
     void RestoreState() override;
     void Translate(float tx, float ty) override;

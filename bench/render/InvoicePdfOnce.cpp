@@ -37,7 +37,6 @@ public:
         fprintf(m_out, "E\n");
         return m_canvas.EndPage();
     }
-    int OpenPages() const override { return m_canvas.OpenPages(); }
     void SaveState() override {
         fprintf(m_out, "S\n");
         m_canvas.SaveState();

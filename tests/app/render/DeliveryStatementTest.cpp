@@ -8,7 +8,7 @@
 
 #include "app/render/DeliveryStatement.h"
 #include "app/render/ItemColumns.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "tests/app/render/RenderTestSupport.h"
 
 namespace {

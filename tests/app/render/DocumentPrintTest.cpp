@@ -8,7 +8,7 @@
 #include "app/render/LayoutCanvas.h"
 #include "app/render/PackingSlipPdf.h"
 #include "app/render/ReceiptLayout.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/SalesDocumentPdf.h"
 
 namespace {

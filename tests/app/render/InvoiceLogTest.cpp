@@ -10,7 +10,7 @@
 #include "app/render/LInvoiceLogPageSource.h"
 #include "framework/platform/LPrintBackend.h"
 #include "framework/platform/LPrinterPageCanvas.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 
 namespace {
 

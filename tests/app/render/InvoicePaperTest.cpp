@@ -7,7 +7,7 @@
 
 #include "InvoiceFixture.h"
 #include "app/render/InvoicePdf.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "tests/app/render/RenderTestSupport.h"
 
 // The invoice's own rules as the print family draws them, with an injected clock.

@@ -17,7 +17,7 @@
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/TemplateRecord.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LPdfPageCanvas.h"

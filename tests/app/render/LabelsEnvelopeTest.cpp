@@ -9,7 +9,7 @@
 #include "app/render/CustomerEnvelopeRef.h"
 #include "app/render/CustomerLabel.h"
 #include "app/render/EnvelopeRender.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/ShippingLabelPdf.h"
 #include "tests/app/render/RenderTestSupport.h"
 

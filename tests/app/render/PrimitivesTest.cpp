@@ -5,7 +5,7 @@
 #include "app/render/HeaderBlocks.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/PdfPageFrame.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/TemplateRecord.h"
 
 namespace {

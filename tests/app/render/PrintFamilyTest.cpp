@@ -9,7 +9,7 @@
 #include "app/render/InvoicePdf.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/PdfPageFrame.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/ShippingLabelPdf.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/store/LRecord.h"

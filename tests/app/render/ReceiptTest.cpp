@@ -13,7 +13,7 @@
 #include "app/render/ReceiptNotes.h"
 #include "app/render/ReceiptPdf.h"
 #include "app/render/ReceiptRenderHtml.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 
 namespace {
 

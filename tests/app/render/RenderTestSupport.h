@@ -13,7 +13,7 @@
 
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LPdfPageCanvas.h"

@@ -9,7 +9,7 @@
 #include "app/render/ReportHeader.h"
 #include "app/render/ReportRef.h"
 #include "app/render/ReportRender.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "support/TempDir.h"
 #include "tests/app/render/RenderTestSupport.h"

@@ -7,7 +7,7 @@
 #include "app/render/DocumentRows.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/PaperGeometry.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/SalesDocumentPdf.h"
 #include "tests/app/render/RenderTestSupport.h"
 

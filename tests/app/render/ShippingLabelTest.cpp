@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/ShippingLabelPdf.h"
 #include "tests/app/render/RenderTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "StatementFixture.h"
 #include "app/render/LStatementPageSource.h"
 #include "app/render/PaintLayoutCanvas.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/StatementRender.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/platform/LCupsPrintBackend.h"

@@ -14,7 +14,7 @@
 
 #include "StatementFixture.h"
 #include "app/records/BusinessFormat.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/ReportTable.h"
 #include "app/render/StatementLedger.h"
 #include "app/render/StatementRef.h"

@@ -8,7 +8,7 @@
 #include "app/render/ItemTableLayout.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/PdfPageFrame.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/render/InvoicePdf.h"
 #include "app/render/LTemplateThumbnailCanvas.h"
 #include "app/render/PdfPageFrame.h"
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/TemplatePreview.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/store/LQVTempRecordStorage.h"
@@ -32,7 +32,7 @@ TEST_F(TemplateThumbnail, PictureIsThePdfsFirstPage) {
     LTemplateThumbnailCanvas canvas;
     ASSERT_TRUE(canvas.IsValid());
     InvoiceRenderSample(&canvas, &ref);
-    EXPECT_EQ(canvas.OpenPages(), 0);
+    EXPECT_FALSE(canvas.EndPage()) << "the sample ended the page it began";
     std::string picture = out.Sub("thumb.png");
     ASSERT_TRUE(canvas.WritePng(picture.c_str()));
     std::string pdf = RenderWith(InvoiceRenderPdf, "3001", "invoice.pdf");

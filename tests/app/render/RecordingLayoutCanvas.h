@@ -1,9 +1,9 @@
 #pragma once
-// A layout canvas that draws nothing and records every operation with its geometry,
-// colour, font and text, measuring text with fixed advances so tests can assert exact
-// integer geometry without fonts: a byte below 0x80 is half the font size wide, any
-// other character the full size; a line is the font size high; wrapped text breaks at
-// whole characters.
+// The renderers' tests' layout canvas: it draws nothing and records every operation
+// with its geometry, colour, font and text, measuring text with fixed advances so tests
+// can assert exact integer geometry without fonts: a byte below 0x80 is half the font
+// size wide, any other character the full size; a line is the font size high; wrapped
+// text breaks at whole characters.
 #include "app/render/LayoutCanvas.h"
 #include "framework/core/LVector.h"
 
@@ -49,7 +49,8 @@ public:
     float PageHeight() const override { return m_height; }
     bool BeginPage() override;
     bool EndPage() override;
-    int OpenPages() const override { return m_open; }
+    // Pages begun and not ended: a renderer ends every page it begins.
+    int OpenPages() const { return m_open; }
     void SaveState() override { Add(kRecSave); }
     void RestoreState() override { Add(kRecRestore); }
     void Translate(float tx, float ty) override;

@@ -1,4 +1,4 @@
-#include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RecordingLayoutCanvas.h"
 
 #include <cmath>
 #include <cstring>
