@@ -1,11 +1,10 @@
 #include "app/shell/WebLinks.h"
 
-#include <sys/utsname.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "app/install/CrashReports.h"
 #include "app/install/InstallId.h"
 #include "app/install/LinkParameters.h"
 #include "app/install/MakerLinks.h"
@@ -35,12 +34,6 @@ void Format(char* out, size_t size, const char* format, ...) {
 }
 
 // Kernel name, release and machine, URL-encoded: what the report can say of the system.
-void EscapedSystemInfo(char* out, size_t size) {
-    utsname name{};
-    uname(&name);
-    Format(out, size, "%U %U %U", name.sysname, name.release, name.machine);
-}
-
 }  // namespace
 
 void UrlEncodeShort(const char* text, char* out260) {
@@ -58,29 +51,25 @@ void ProductHomePageEncoded(char* out260) {
     UrlEncodeShort(home, out260);
 }
 
-void MakeSuggestionPageUrl(const char* text, char* out260) {
-    char encoded[kUrlShortSize];
+void OpenSuggestionPage(const char* text) {
+    char encoded[kUrlShortSize], url[kUrlShortSize];
     UrlEncodeShort(text, encoded);
-    Format(out260, kUrlShortSize, "https://%s/suggestions/jp/index.html?software=%s&version=%s&lang=ja%s%s",
+    Format(url, kUrlShortSize, "https://%s/suggestions/jp/index.html?software=%s&version=%s&lang=ja%s%s",
            kWebLinkHosts.secondSite, kProductSoftwareName, kProductLinkVersion, encoded[0] ? "&suggestion=" : "",
            encoded);
-}
-
-void OpenSuggestionPage(const char* text) {
-    char url[kUrlShortSize];
-    MakeSuggestionPageUrl(text, url);
     OpenURL(url);
 }
 
 void MakeBugReportUrl(char* out8194) {
     char installId[kUrlShortSize] = "";
     GetInstallId(installId);
-    char system[8192];
-    EscapedSystemInfo(system, sizeof system);
-    // No crash report fields: the crash reporter keeps none here yet.
+    LLongString system;
+    BuildEscapedSystemInfo(system);
+    char rdf[260];
+    AppendCrashReportFields(rdf);
     Format(out8194, kBugReportUrlSize,
            "https://%s/software/jp/bug.html?software=%s&version=%s&lang=jp&iid=%s&data=%s&rdf=%s&appbits=64",
-           kWebLinkHosts.secondSite, kProductSoftwareName, kProductLinkVersion, installId, system, "");
+           kWebLinkHosts.secondSite, kProductSoftwareName, kProductLinkVersion, installId, system.GetText(), rdf);
 }
 
 bool MakeWebCommandUrl(int command, char* out) {
@@ -90,9 +79,6 @@ bool MakeWebCommandUrl(int command, char* out) {
         return true;
     case 9006:
         snprintf(out, kUrlShortSize, "%s/orvanta/jp/support.html", kWebLinkHosts.mainSite);
-        return true;
-    case 9007:
-        MakeSuggestionPageUrl("", out);
         return true;
     case 9008:
         MakeBugReportUrl(out);
@@ -127,6 +113,10 @@ bool MakeWebCommandUrl(int command, char* out) {
 bool HandleWebCommand(int command) {
     if (command == 9010) {
         OpenNewsletterPage();
+        return true;
+    }
+    if (command == 9007) {
+        OpenSuggestionPage("");
         return true;
     }
     char url[kBugReportUrlSize];

@@ -36,8 +36,8 @@ bool MakeWebCommandUrl(int command, char* out);
 // Opens it; false when the command is not a web command.
 bool HandleWebCommand(int command);
 
-// The suggestion form with the text, the whole address cut at 259 characters.
-void MakeSuggestionPageUrl(const char* text, char* out260);
+// Opens the suggestion form with the text (9007 gives none), the whole address cut at
+// 259 characters.
 void OpenSuggestionPage(const char* text);
 void MakeBugReportUrl(char* out8194);
 

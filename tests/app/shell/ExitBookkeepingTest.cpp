@@ -114,7 +114,14 @@ TEST(WebLinks, FormsAndSharesReachTheOpenerInTheirFormats) {
     EXPECT_EQ(g_opened.rfind("https://www.solquen.jp/software/jp/bug.html?software=Orvanta&version=12.17MAC&lang=jp&iid=", 0),
               0u)
         << g_opened;
+    EXPECT_NE(g_opened.find("&data=memphys%3D"), std::string::npos) << "the escaped system information";
     EXPECT_NE(g_opened.find("&rdf=&appbits=64"), std::string::npos) << g_opened;
+    // A crash noted by the crash reporter rides along in rdf.
+    LSettingsSetString(kSettingsCurrentUser, "RDF", "Time", "100");
+    LSettingsSetString(kSettingsCurrentUser, "RDF", "ID", "a b");
+    LSettingsSetString(kSettingsCurrentUser, "RDF", "Thread", "7");
+    EXPECT_TRUE(HandleWebCommand(9008));
+    EXPECT_NE(g_opened.find("&rdf=id%3Da%2520b%26th%3D7%26cs%3D&appbits=64"), std::string::npos) << g_opened;
     EXPECT_FALSE(HandleWebCommand(9999));
 
     OpenSuggestionPage("良い a");
