@@ -279,7 +279,3 @@ void ApplyTaxChoiceToGrid(LItemGrid& grid, int taxChoice) {
     grid.ShowTaxColumn(taxChoice == 0);
 }
 
-void CollectGridTaxes(LProfile&, const LRecord& tax, LItemGrid& grid, LTaxTables& tables, int defaultTax,
-                      bool useOldRates, char* label) {
-    DocumentBuildTaxList(tax, grid.SyncRecord(), tables, defaultTax, useOldRates, label);
-}

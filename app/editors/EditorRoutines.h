@@ -12,7 +12,6 @@ class LDocumentRecord;
 class LItemGrid;
 class LProfile;
 class LRecord;
-struct LTaxTables;
 
 // A stored document that reads as damaged opens no editor: the user is told instead and
 // nothing of it is written back. True when id was refused so.
@@ -51,10 +50,3 @@ bool CreateItemsFromGrid(LItemGrid& grid);
 // column shows only for 0.
 void ApplyTaxChoiceToGrid(LItemGrid& grid, int taxChoice);
 
-// The taxes the lines use, each with a zero base (the records' first tax step on the
-// grid's lines); label (260 bytes or null) names the old default tax.
-void CollectGridTaxes(LProfile& business, const LRecord& tax, LItemGrid& grid, LTaxTables& tables, int defaultTax,
-                      bool useOldRates, char* label);
-
-// The grid's keys (delete command, F2, Return in the quick code input).
-inline bool HandleGridKey(LItemGrid& grid, uint32_t key) { return GridHandleKeyCommand(grid, key); }

@@ -7,7 +7,7 @@
 #include "app/records/LProfile.h"
 #include "framework/core/LKey.h"
 
-bool GridHandleKeyCommand(LItemGrid& grid, uint32_t key) {
+bool HandleGridKey(LItemGrid& grid, uint32_t key) {
     if (key == kGridDeleteKey) {
         grid.DeleteSelectedLines();
         return true;

@@ -11,4 +11,4 @@ constexpr uint32_t kGridDeleteKey = 0x10000 + 'D';
 // True when the key was the grid's: 65604 deletes the selected lines (after the
 // question), F2 edits the selected line, Return in input 6511 takes its trimmed text as
 // an item code (one more of a line that has it, else a new line of that item).
-bool GridHandleKeyCommand(LItemGrid& grid, uint32_t key);
+bool HandleGridKey(LItemGrid& grid, uint32_t key);

@@ -68,7 +68,7 @@ void LDocumentEditorWindow::OnDestroy() {
 
 void LDocumentEditorWindow::OnCommand(int id, int extraDetail) {
     if (id == int(kGridDeleteKey)) {
-        GridHandleKeyCommand(grid, kGridDeleteKey);
+        HandleGridKey(grid, kGridDeleteKey);
         return;
     }
     if (id == kGridTaxSettingsChangedCommand) {
@@ -79,7 +79,7 @@ void LDocumentEditorWindow::OnCommand(int id, int extraDetail) {
 }
 
 bool LDocumentEditorWindow::OnUnhandledKey(const LKey& key) {
-    if (GridHandleKeyCommand(grid, key.code)) return true;
+    if (HandleGridKey(grid, key.code)) return true;
     return LResizableDialog::OnUnhandledKey(key);
 }
 

@@ -66,13 +66,14 @@ TEST(EditorRoutines, ADocumentLoadedAndStoredBack) {
         EXPECT_EQ(Cell(grid, 2, kGridTax), "消費税");
         EXPECT_EQ(grid.GetFixedPercentageDiscountItem(), 1);
 
-        // The line of no tax adds nothing to the taxes in use.
+        // The line of no tax adds nothing to the taxes in use, as the totals gather them
+        // from the grid's lines.
         LRecord tax;
         LRecordTable misc;
         misc.OpenFolder(b.profile.dataFolder, "Misc");
         misc.OpenRecord(tax, "Tax");
         LTaxTables tables;
-        CollectGridTaxes(b.profile, tax, grid, tables, 1, false, nullptr);
+        DocumentBuildTaxList(tax, grid.SyncRecord(), tables, 1, false, nullptr);
         EXPECT_TRUE(tables.rates.Find("消費税"));
         EXPECT_FALSE(tables.rates.Find("なし"));
 
