@@ -70,7 +70,7 @@ void ComponentCheck7za(char* out260, const char* folder) {
     ComponentCheckFileSet(out260, folder, files, 2);
 }
 
-bool ComponentGetPath(const char* name, char* out260) {
+bool ComponentGetPath(const char* name, char* out260, const char* componentsFolder) {
     out260[0] = 0;
     if (!name || !*name || strchr(name, '/')) return false;
     if (StartsWithNoCase(name, "infozip")) {
@@ -78,7 +78,8 @@ bool ComponentGetPath(const char* name, char* out260) {
         return Exists(kSystemUnzip);
     }
     char folder[260];
-    bool haveFolder = GetComponentsFolder(folder);
+    bool haveFolder = componentsFolder ? snprintf(folder, sizeof folder, "%s", componentsFolder) > 0
+                                       : GetComponentsFolder(folder);
     Copy(out260, folder);
     if (!haveFolder) return false;
     std::string base = folder;

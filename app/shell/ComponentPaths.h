@@ -4,8 +4,9 @@
 // hold the files they are used by, and "infozip" is the system's unzip. Main thread.
 
 // The component's path in out (260 bytes); false when it is missing (out then holds
-// the components folder, or is empty for a missing folder component).
-bool ComponentGetPath(const char* name, char* out260);
+// the components folder, or is empty for a missing folder component). componentsFolder
+// null: the user's.
+bool ComponentGetPath(const char* name, char* out260, const char* componentsFolder = nullptr);
 
 // The 15 libraries an ffmpeg folder must hold, the first being the path answered.
 extern const char* const kFfmpegComponentFiles[15];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/install/InstallTree.h"
+#include "app/shell/ComponentPaths.h"
 #include "app/shell/ShellSeams.h"
 #include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
@@ -91,13 +92,6 @@ void ComponentNameOfEntry(const char* entry, char* out260) {
     if (n > 1 && (out260[n - 1] == 'a' || out260[n - 1] == 'i')) out260[n - 1] = 0;
 }
 
-bool ComponentIsInstalled(const char* componentsFolder, const char* name) {
-    char path[600];
-    snprintf(path, sizeof path, "%s/%s", componentsFolder, name);
-    struct stat st;
-    return lstat(path, &st) == 0;
-}
-
 void GetBundledComponentsPath(char* out260) { GetResourcesSubfolder("components", out260); }
 
 namespace {
@@ -140,7 +134,8 @@ void InstallComponentsFrom(const char* source, const char* componentsFolder) {
     for (const std::string& entry : SortedEntries(source)) {
         char name[260];
         ComponentNameOfEntry(entry.c_str(), name);
-        if (!name[0] || ComponentIsInstalled(componentsFolder, name)) continue;
+        char installed[260];
+        if (!name[0] || ComponentGetPath(name, installed, componentsFolder)) continue;
         std::string from = std::string(source) + "/" + entry;
         struct stat st;
         if (lstat(from.c_str(), &st) != 0) continue;

@@ -9,15 +9,14 @@ bool GetComponentsFolder(char* out260);
 // lower-case 'a' or 'i' that marks a processor variant. "" for an entry never
 // installed ("arm64").
 void ComponentNameOfEntry(const char* entry, char* out260);
-// True when something of that name is in the components folder.
-bool ComponentIsInstalled(const char* componentsFolder, const char* name);
 // The shipped components: the resources folder's "components" ("" without one).
 void GetBundledComponentsPath(char* out260);
 // A shipped file / folder tree copied as componentsFolder + name (null: the user's
 // components folder); 0 when the target exists afterwards, else 2.
 int ComponentCopyToSupportFolder(const char* name, const char* file, const char* componentsFolder = nullptr);
 int ComponentCopyFolderToSupportFolder(const char* name, const char* folder, const char* componentsFolder = nullptr);
-// Every entry of source that is not installed yet: folders and plain files are copied
+// Every entry of source whose component is missing (ComponentGetPath): folders and
+// plain files are copied
 // under the component's name, ".zip" archives go to the archive seam. Links are passed
 // over. A failed entry leaves its component missing and the next one goes on.
 void InstallComponentsFrom(const char* source, const char* componentsFolder);

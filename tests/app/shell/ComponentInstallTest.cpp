@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/shell/ComponentInstall.h"
+#include "app/shell/ComponentPaths.h"
 #include "app/shell/Components.h"
 #include "app/shell/ShellSeams.h"
 #include "support/TempDir.h"
@@ -89,4 +90,18 @@ TEST_F(ComponentInstallTest, AShippedVariantFileInstallsUnderItsNameOnlyWhenAbse
     std::string text;
     in >> text;
     EXPECT_EQ(text, "mine");
+}
+
+// A folder component counts as installed only when it holds its files: one left without
+// them is copied in again from the shipped folder.
+TEST_F(ComponentInstallTest, AFolderComponentWithoutItsFilesIsInstalledAgain) {
+    std::string shipped = dir.Sub("shipped");
+    std::filesystem::create_directories(shipped + "/minizip2x64");
+    std::ofstream(shipped + "/minizip2x64/libminizip.dylib") << "lib";
+    std::filesystem::create_directories(components + "/minizip2x64");
+    InstallComponentsFrom(shipped.c_str(), components.c_str());
+    EXPECT_TRUE(std::filesystem::exists(components + "/minizip2x64/libminizip.dylib"));
+    char path[260];
+    EXPECT_TRUE(ComponentGetPath("minizip2x64", path, components.c_str()));
+    EXPECT_EQ(std::string(path), components + "/minizip2x64/libminizip.dylib");
 }
