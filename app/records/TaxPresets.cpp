@@ -294,4 +294,3 @@ const LCountryTaxPreset kPresets[] = {
 
 const LCountryTaxPreset* CountryTaxPresetsGet() { return kPresets; }
 
-size_t CountryTaxPresetsCount() { return sizeof kPresets / sizeof kPresets[0] - 1; }

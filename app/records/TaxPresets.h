@@ -15,5 +15,3 @@ struct LCountryTaxPreset {
 
 // The rows, grouped by country (and province), ended by a row whose country is null.
 const LCountryTaxPreset* CountryTaxPresetsGet();
-// Number of rows before the end row.
-size_t CountryTaxPresetsCount();

@@ -60,26 +60,6 @@ void DeviceSyncApplyState(LDeviceSyncHost& host, double twoPartFactor, const LSi
     host.EndProgress();
 }
 
-void DeviceSyncOnNotice(LDeviceSyncHost& host, int id, const LSignalObject& syncDone,
-                        LQueuedNotifyDataHandler* handler) {
-    if (id == kSyncNoticeDone) {
-        syncDone.Signal();
-        host.SetStatusBarText(2, "同期済み");
-    } else if (id == kSyncNoticeApplying) {
-        host.SetStatusBarText(2, "同期中");
-    } else if (id == kSyncNoticeNotApplied) {
-        host.SetStatusBarText(2, "同期されていません");
-    } else if (id == kSyncNoticeRefused) {
-        SyncEngineStop();
-        static const char* const buttons[] = {"再試行", "キャンセル"};
-        if (host.Ask("このデバイスをDropboxアカウントに接続するための認証が完了しませんでした。", "ログインに失敗しました",
-                     buttons, 2) == 0)
-            StartEngine(handler);
-        else
-            TwoParts(host, 0.55);
-    }
-}
-
 void DeviceSyncStartAtLaunch(LQueuedNotifyDataHandler* handler) {
     if (!SyncSwitchedOn() || LSharedSettingsGetInt("Sync", "SyncDeviceStoragePlatform", 0) != 0) return;
     if (RecordStoreIsSyncActive()) SyncEngineStop();

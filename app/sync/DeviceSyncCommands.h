@@ -1,6 +1,6 @@
 #pragma once
-// What the main window does with the device-sync state after an Options dialog, and
-// its answers to the engine's notices. Main thread.
+// What the main window does with the device-sync state after an Options dialog (its
+// answers to the engine's notices are HandleSyncNotify's, app/shell). Main thread.
 #include "app/sync/DeviceSyncHost.h"
 #include "framework/core/LQueuedNotifyDataHandler.h"
 
@@ -13,8 +13,5 @@ void DeviceSyncApplyState(LDeviceSyncHost& host, double twoPartFactor, const LSi
 inline void SyncNow(LDeviceSyncHost& host, const LSignalObject& syncDone, LQueuedNotifyDataHandler* handler) {
     DeviceSyncApplyState(host, 0.6, syncDone, handler);
 }
-// The main window's answer to notice id (500..503).
-void DeviceSyncOnNotice(LDeviceSyncHost& host, int id, const LSignalObject& syncDone,
-                        LQueuedNotifyDataHandler* handler);
 // Starts the engine as at start-up (no full pass, no wait) when device sync is on.
 void DeviceSyncStartAtLaunch(LQueuedNotifyDataHandler* handler);

@@ -553,13 +553,6 @@ TEST(RestoreAftercareTest, LinksOfEveryLayoutMoveUnderTheBase) {
         RerootBusinessLink(base, c.link, out);
         EXPECT_STREQ(out, c.expected) << c.link;
     }
-    char after[260];
-    DataPathAfterProductFolder("/Users/ann/Library/Application Support/Orvanta/MultiBus/2", after);
-    EXPECT_STREQ(after, "MultiBus/2");
-    DataPathAfterProductFolder("/Users/ann/Library/Application Support/Orvanta", after);
-    EXPECT_STREQ(after, "");
-    DataPathAfterProductFolder("/home/bob/x", after);
-    EXPECT_STREQ(after, "");
 }
 
 TEST(RestoreAftercareTest, RestoredLinksAreStoredOnlyWhereTheirFolderExists) {

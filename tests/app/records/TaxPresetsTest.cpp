@@ -45,7 +45,9 @@ protected:
 };
 
 TEST_F(TaxPresetsTest, TableKeepsCountriesTogether) {
-    EXPECT_EQ(CountryTaxPresetsCount(), 282u);
+    size_t rows = 0;
+    for (const LCountryTaxPreset* row = CountryTaxPresetsGet(); row->country; row++) rows++;
+    EXPECT_EQ(rows, 282u);
     std::map<std::string, bool> closed;
     std::map<std::string, int> names;
     std::string current;

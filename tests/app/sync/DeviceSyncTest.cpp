@@ -261,8 +261,9 @@ protected:
     class Handler : public LQueuedNotifyDataHandler {
     public:
         explicit Handler(SyncCommand& owner) : test(owner) {}
+        // As the main window's answer does: a finished poll ends the wait.
         void OnNotifyData(uint32_t code, const void*, uint64_t) override {
-            DeviceSyncOnNotice(test.host, int(code), test.syncDone, this);
+            if (code == kSyncNoticeDone) test.syncDone.Signal();
         }
         SyncCommand& test;
     };

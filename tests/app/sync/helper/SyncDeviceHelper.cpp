@@ -74,8 +74,9 @@ LSignalObject g_syncDone;
 
 class Handler : public LQueuedNotifyDataHandler {
 public:
+    // As the main window's answer does: a finished poll ends the wait.
     void OnNotifyData(uint32_t code, const void*, uint64_t) override {
-        DeviceSyncOnNotice(g_host, int(code), g_syncDone, this);
+        if (code == kSyncNoticeDone) g_syncDone.Signal();
     }
 };
 
