@@ -1,8 +1,6 @@
 #include "app/records/BusinessFormat.h"
 
-#include <algorithm>
 #include <cmath>
-#include <new>
 #include <cstdio>
 #include <cstring>
 
@@ -337,19 +335,6 @@ void FormatStoredDayInLook(const LDateLook& look, const char* stored, char* out2
     LFormatTo260(out260, "%s", text);
 }
 
-void GetPrintedDatePattern(const LRecord& settings, char* out260) {
-    int format = settings.GetInt("PrintedDateFormat", 2);
-    int order = GetPrintedDateOrder(settings);
-    char separator = GetPrintedDateSeparator(settings);
-    const char* day = "dd";
-    const char* month = format == 0 ? "MMMM" : format == 1 ? "MMM" : "MM";
-    const char* year = format >= 0 && format <= 2 ? "yyyy" : "yy";
-    const char *a = month, *b = day, *c = year;
-    if (order == kDateOrderDMY) a = day, b = month, c = year;
-    if (order == kDateOrderYMD) a = year, b = month, c = day;
-    LFormatTo260(out260, "%s%c%s%c%s", a, separator, b, separator, c);
-}
-
 void PeriodToday(time_t& start, time_t& end, time_t now) {
     start = LocalDayStart(now, 0);
     end = LocalDayStart(now, 1) - 1;
@@ -435,20 +420,4 @@ PrintedDateLook ProfileGetPrintedDateLook(const LProfile& profile) {
     LRecord options;
     ReadOptions(profile, options);
     return GetPrintedDateLook(options);
-}
-
-bool LinkedListSort(LDueNode*& head) {
-    if (!head) return false;
-    size_t count = 0;
-    for (LDueNode* node = head; node; node = node->next) count++;
-    LDueNode** nodes = new (std::nothrow) LDueNode*[count];
-    if (!nodes) return false;
-    size_t i = 0;
-    for (LDueNode* node = head; node; node = node->next) nodes[i++] = node;
-    std::sort(nodes, nodes + count, [](const LDueNode* a, const LDueNode* b) { return a->due < b->due; });
-    for (i = 0; i + 1 < count; i++) nodes[i]->next = nodes[i + 1];
-    nodes[count - 1]->next = nullptr;
-    head = nodes[0];
-    delete[] nodes;
-    return true;
 }

@@ -56,8 +56,6 @@ LDateLook GetDateFieldLook(const LRecord& settings);
 // A stored day ("2026-12-15") in a date look, as lists show it; an empty day stays
 // empty and one that does not read is shown as it is stored.
 void FormatStoredDayInLook(const LDateLook& look, const char* stored, char* out260);
-// The pattern of the printed date, such as "yyyy/MM/dd".
-void GetPrintedDatePattern(const LRecord& settings, char* out260);
 
 // Filter periods in local time, from the moment now.
 void PeriodToday(time_t& start, time_t& end, time_t now = time(nullptr));
@@ -84,12 +82,3 @@ LDateLook ProfileGetDateFieldLook(const LProfile& profile);
 struct PrintedDateLook;
 PrintedDateLook ProfileGetPrintedDateLook(const LProfile& profile);
 
-// A node of the lists of unpaid invoices that are sorted by due time.
-struct LDueNode {
-    LDueNode* next = nullptr;
-    time_t due = 0;
-    int64_t total = 0;
-};
-// Relinks the list in order of due time, earliest first; false for an empty list or
-// when no memory could be had for sorting (the list is then unchanged).
-bool LinkedListSort(LDueNode*& head);

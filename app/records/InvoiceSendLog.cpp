@@ -42,15 +42,6 @@ void LogEvent(LProfile& business, LDocumentRecord& invoice, LInvoiceSendEvent ev
 
 }  // namespace
 
-void InvoiceSendLogLine(LInvoiceSendEvent event, bool sent, const char* number, const char* address, time_t when,
-                        LStringLongTemplate<char>& line) {
-    char date[kShortTextSize], time[kShortTextSize];
-    LDateTimeToText(when, date, time);
-    const char* format = LineFormat(event, sent, address);
-    if (address) line.Format(format, date, time, number, address);
-    else line.Format(format, date, time, number);
-}
-
 void InvoiceAppendDatedLog(LProfile& business, LDocumentRecord& document, bool markPrinted, const char* format,
                            const char* address) {
     char date[kShortTextSize], time[kShortTextSize];

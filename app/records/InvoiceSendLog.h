@@ -3,18 +3,10 @@
 // Each is appended under the record's lock, so a line written by another process at the
 // same moment stays. The windows, the web pages, the daily automation and the recurring
 // runs all write these same lines. Any thread.
-#include <ctime>
-
-#include "framework/core/LStringLongTemplate.h"
-
 class LProfile;
 class LDocumentRecord;
 
 enum class LInvoiceSendEvent { email, fax };
-
-// The line of an e-mail or fax of invoice number to address at the local time when.
-void InvoiceSendLogLine(LInvoiceSendEvent event, bool sent, const char* number, const char* address, time_t when,
-                        LStringLongTemplate<char>& line);
 
 // Appends the dated line (format takes date, time, the record's id and, when address is
 // not null, the address) to the document in whichever invoice or order table holds it.

@@ -201,19 +201,20 @@ const char* HomeBlockTooltip(int command) {
 }
 
 void HomeListItemStates(const char* dataFolder, HomeItemState (&out)[kHomeListItemCount]) {
-    auto any = [&](const char* name) { return !IsBusinessTableEmpty(dataFolder, name); };
-    // A browser editor's unsaved copy is no draft of the business.
-    auto anyDraft = [&](const char* name) {
-        LRecordTable drafts;
-        drafts.OpenFolder(dataFolder, name);
-        return DraftTableHasSavedDraft(drafts);
+    auto table = [&](const char* name) {
+        LRecordTable records;
+        records.OpenFolder(dataFolder, name);
+        return records;
     };
-    out[0] = {1301, any("Invoices") || anyDraft("InvoicesDrafts")};
-    out[1] = {1303, any("Orders") || anyDraft("OrdersDrafts")};
-    out[2] = {1302, any("Quotes") || anyDraft("QuotesDrafts")};
+    auto any = [&](const char* name) { return !IsTableEmpty(table(name)); };
+    // A browser editor's unsaved copy is no draft of the business.
+    auto anyDraft = [&](const char* name) { return DraftTableHasSavedDraft(table(name)); };
+    out[0] = {1301, !IsInvoiceTableEmpty(table("Invoices")) || anyDraft("InvoicesDrafts")};
+    out[1] = {1303, !IsOrderTableEmpty(table("Orders")) || anyDraft("OrdersDrafts")};
+    out[2] = {1302, !IsQuoteTableEmpty(table("Quotes")) || anyDraft("QuotesDrafts")};
     out[3] = {1307, any("InvoicesRecurring")};
     out[4] = {1308, any("OrdersRecurring")};
-    out[5] = {1305, any("Payments")};
+    out[5] = {1305, !IsPaymentsTableEmpty(table("Payments"))};
 }
 
 bool HomeReadDiagramFacts(const LProfile& profile, HomeDiagramFacts& out) {

@@ -204,9 +204,6 @@ TEST_F(EmailTexts, SendHistoryLinesOfAnInvoice) {
     WriteInvoice("10001", 1);
     std::string expected;
     for (const Case& c : cases) {
-        Text line;
-        InvoiceSendLogLine(c.event, c.sent, "10001", c.address, 0, line);
-        EXPECT_TRUE(std::string(line.GetText()).ends_with(c.line)) << line.GetText();
         LInvoiceRecord invoice;
         ASSERT_TRUE(ProfileFindInvoice(profile, invoice, "10001"));
         if (c.event == LInvoiceSendEvent::fax) LogInvoiceFaxed(profile, invoice, c.sent, c.address);

@@ -182,8 +182,6 @@ TEST(BusinessFormat, PrintedDates) {
     settings.SetInt("PrintedDateOrder", 2);
     FormatPrintedDate(settings, "2024-12-31", out);
     EXPECT_STREQ(out, "2024 12月 31");
-    GetPrintedDatePattern(settings, out);
-    EXPECT_STREQ(out, "yyyy MMM dd");
     settings.SetString("PrintedDateSeparator", ".x");
     settings.SetInt("PrintedDateFormat", 2);
     FormatPrintedDate(settings, "2024-12-31", out);
@@ -241,30 +239,6 @@ TEST_F(PeriodTest, WeeksDaysAndMonths) {
     PeriodMonthToDateTexts(a, b, now);
     EXPECT_STREQ(a, "2024-03-01");
     EXPECT_STREQ(b, "2024-03-06");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(BusinessFormat, DueListSort) {
-    LDueNode nodes[4];
-    time_t due[4] = {30, 10, 40, 20};
-    for (int i = 0; i < 4; i++) {
-        nodes[i].due = due[i];
-        nodes[i].next = i < 3 ? &nodes[i + 1] : nullptr;
-    }
-    LDueNode* head = &nodes[0];
-    ASSERT_TRUE(LinkedListSort(head));
-    time_t last = 0;
-    int count = 0;
-    for (LDueNode* n = head; n; n = n->next, count++) {
-        EXPECT_GE(n->due, last);
-        last = n->due;
-    }
-    EXPECT_EQ(count, 4);
-    LDueNode* empty = nullptr;
-    EXPECT_FALSE(LinkedListSort(empty));
 }
 
 }  // namespace
