@@ -140,7 +140,6 @@ void LAboutBox::ShowCompactLayout() {
     ShowControl(kTextId, false);
     const double c = 1.25 * W, d = 0.59 * H, e = 42.5 * W, f = 15 * H;
     MoveControl(kTabsId, Px(c), Px(d), Px(e - 2 * c), Px(f - 2 * d));
-    m_compact = true;
     for (int id : {kIconId, kNameId, kVersionId, kDistributorId, kLinkId}) ShowControl(id, true);
     SetClientSize(Px(e), Px(f), false);
 }
@@ -161,7 +160,6 @@ void LAboutBox::ShowExpandedLayout() {
     // gives every tab page (its spacer: 1.25 character widths, 0.59 lines).
     const double t = TabStripHeight();
     MoveControl(kTextId, Px(2 * c), Px(d + t + d), Px(a - 4 * c), Px(b - 2 * d - t - 2 * d));
-    m_compact = false;
     for (int id : {kIconId, kNameId, kVersionId, kDistributorId, kLinkId}) ShowControl(id, false);
     ShowControl(kTextId, true);
 }

@@ -22,7 +22,6 @@ public:
     void ShowSelectedTab();
     // Creates the box at 42.5 x 15 character cells and runs it modally over owner.
     bool RunModal(LWindow* owner);
-    bool IsCompact() const { return m_compact; }
     // The link's address: Distributor/URL of the shared settings (the home page by
     // default), "http://" put in front when it has none anywhere.
     static void GetDistributorUrl(char (&out)[260]);
@@ -37,7 +36,6 @@ private:
     double TabStripHeight() const;
     void ShowCompactLayout();
     void ShowExpandedLayout();
-    bool m_compact = false;
 };
 
 // A temporary About box over window.

@@ -209,6 +209,8 @@ public:
     // on; stopped (waited for) before a restore swaps the folder it reads.
     void StartTemplatePreviews();
     bool StopTemplatePreviews();
+    // Test seam: the thread drawing the template pictures, whose done signal the tests
+    // wait for around a restore.
     LTemplatePreviewThread* GetTemplatePreviews() const { return m_templatePreviews.get(); }
     // 5044 (stock changes queued) and 5045 (the link's settings changed elsewhere).
     bool HandleSyncCommand(int id);

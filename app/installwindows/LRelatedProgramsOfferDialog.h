@@ -20,8 +20,6 @@ public:
 
     // Runs it without an owner window; true when OK was chosen with a row ticked.
     bool Run();
-    // The number of rows shown (missing programs, at most maxRows).
-    int GetShownCount() const { return m_shown; }
 
     void OnInit() override;
     bool OnOK() override;

@@ -21,7 +21,6 @@ public:
     bool OnCancel() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
-    int GetShownCount() const { return m_shown; }
 
     int maxRows = 4;
     int skipChosen = 0;

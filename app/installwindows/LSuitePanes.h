@@ -113,6 +113,7 @@ public:
 
     bool Attach(LWindow* window, int id) override;
     void SetFeatures(const std::vector<const SuiteFeatureRow*>& features);
+    // Test seam: the entries as laid out, whose rectangles the tests point at.
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
     void Paint(LPaintContext& context) override;

@@ -22,7 +22,8 @@ public:
     int PageCount() const;
     // Drops the pages.
     void FreePages();
-    // The pixels of a page (null past the last), for printing checks and pictures.
+    // Test seam: the pixels of the pages drawn (null before any), which the tests compare
+    // with the PDF of the same document.
     const LPreviewPageCanvas* GetCanvas() const { return m_canvas.get(); }
 
     void MeasureContent(LPaintContext& context, int* width, int* height) override;

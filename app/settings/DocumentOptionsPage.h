@@ -52,7 +52,6 @@ public:
     // Asks first, then posts the page's sample command to the dialog.
     void PreviewSample();
 
-    const char* Title(int index) const { return m_titles[index]; }
 
 protected:
     // Fills the chooser and shows entry 0; everyKey: the input stores on each change,

@@ -51,7 +51,8 @@ public:
     void OnPageHidden(int newPageIndex) override;
     void OnDestroy() override;
 
-    InvoiceTitles& Titles() { return m_titles; }
+    // Test seam: the tests read the page's text groups as the text attributes dialog
+    // left them, before anything is stored.
     InvoiceTextGroups& TextGroups() { return m_groups; }
 
 private:

@@ -42,6 +42,8 @@ public:
 
     // The height as stored: the input's value, in inches whatever unit it shows.
     double HeightInches() const;
+    // Test seam: the tests type into the height's own input and read its value in the
+    // unit it shows.
     LDecimalInputControl* HeightInput() const { return m_height; }
     const LImageViewControl& Preview() const { return m_preview; }
 

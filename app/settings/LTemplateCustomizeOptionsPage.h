@@ -48,7 +48,6 @@ public:
     void OnCommand(int id, int extraDetail) override;
     void OnPageShown() override;
 
-    const LRGBColor& Color(int k) const { return m_colours[k - 1]; }
 
 private:
     void LoadStyle();

@@ -40,7 +40,6 @@ public:
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
 
-    LColorSwatchButton& Swatch() { return m_swatch; }
     // The dialog being run (null when none), for tests that answer it.
     static LTextAttributesDialog* Current();
 

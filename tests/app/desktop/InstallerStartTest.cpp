@@ -124,7 +124,7 @@ TEST(InstallerStart, TheWizardOffersTheUsersEditionThenTheMissingPrograms) {
         PumpUntilIdle();
         wizard->GetControlText(LWizard::kTitleId, text);
         offerTitle = text;
-        offered = static_cast<LRelatedProgramsOfferPage*>(wizard->GetCurrentWizardPage())->GetShownCount();
+        offered = CountControlsFrom(wizard->GetCurrentWizardPage(), LRelatedProgramsOfferPage::kFirstCheckId);
         ClickControl(wizard, kCommandCancel);  // "全てスキップ"
     });
     EXPECT_TRUE(RunInstallerRelatedPrograms());

@@ -675,8 +675,8 @@ TEST_F(InvoiceLookWindowsText, TheDialogOpensOnTheGroupsStepSavesTheChosenColour
             EXPECT_FALSE(panel);
             // Pressed and released inside, it opens the panel; the pick shows in the chip.
             ASSERT_TRUE(PressAndRelease(chip, 10, 10, chip, 20, 10));
+            // The pick reaches the header's colour once the dialog is saved (below).
             EXPECT_TRUE(PumpUntil([&] { return panel && !LColorPanel::Current(); }, kWaitMs));
-            EXPECT_EQ(dialog->Swatch().GetColor().red >> 8, 255);
             // The chosen alignment button is the only one on.
             ClickControl(dialog, kTextCentreId);
             EXPECT_TRUE(PumpUntil([&] { return !dialog->GetCheck(kTextRightId); }, kWaitMs));

@@ -125,7 +125,6 @@ TEST_F(MainWindowFixture, AboutBoxSwitchesLayoutsAndRefusesTheQuitWhileOpen) {
         box->SelectTab(LAboutBox::kTabsId, 1);
         PumpUntilIdle();
         box->GetClientSizePixels(&expandedW, &expandedH);
-        EXPECT_FALSE(box->IsCompact());
         EXPECT_TRUE(box->IsControlShown(LAboutBox::kTextId));
         EXPECT_FALSE(box->IsControlShown(LAboutBox::kIconId));
         EXPECT_TRUE(MatchesGolden(box, "AboutBoxTerms"));

@@ -261,7 +261,7 @@ TEST_F(InstallerRelatedPrograms, TheHelpMenusChooserOffersTheMissingProgramsAndI
         auto* wizard = static_cast<LWizard*>(window);
         PumpUntilIdle();
         auto* page = static_cast<LRelatedProgramsOfferPage*>(wizard->GetCurrentWizardPage());
-        shown = page->GetShownCount();
+        shown = CountControlsFrom(page, LRelatedProgramsOfferPage::kFirstCheckId);
         EXPECT_TRUE(MatchesGolden(wizard, "RelatedProgramsChooser"));
         nextWhileNone = wizard->IsControlEnabled(kCommandOK);
         char text[260] = {};
@@ -302,7 +302,7 @@ TEST_F(InstallerRelatedPrograms, OneMissingProgramHidesSelectAllAndSkipsWithNoth
         auto* wizard = static_cast<LWizard*>(window);
         PumpUntilIdle();
         auto* page = static_cast<LRelatedProgramsOfferPage*>(wizard->GetCurrentWizardPage());
-        shown = page->GetShownCount();
+        shown = CountControlsFrom(page, LRelatedProgramsOfferPage::kFirstCheckId);
         selectAllShown = gtk_widget_get_visible(
             LCocoaFindControlView(ContentViewOf(page), LRelatedProgramsOfferPage::kSelectAllId)->Widget());
         char text[260] = {};

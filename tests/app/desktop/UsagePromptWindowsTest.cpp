@@ -125,7 +125,7 @@ TEST_F(InstallerUsagePrompts, TheNinthExitRatesAndTheFourthCountedOffersTheMissi
             LWindow* next = LMacWindowManager::CurrentModal()->GetLWindow();
             ASSERT_EQ(WindowTitle(next), "このソフトのオプション製品： Orvanta");
             auto* offer = static_cast<LRelatedProgramsOfferDialog*>(next);
-            shownRows = offer->GetShownCount();
+            shownRows = CountControlsFrom(offer, LRelatedProgramsOfferDialog::kFirstCheckId);
             EXPECT_TRUE(MatchesGolden(offer, "RelatedProgramsOffer"));
             ClickControl(offer, LRelatedProgramsOfferDialog::kFirstCheckId);
             PumpUntilIdle();

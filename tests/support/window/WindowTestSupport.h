@@ -131,6 +131,13 @@ void CancelPendingAnswers();
 
 // The window of the innermost modal run when it is on screen with that title; else null.
 LWindow* ShownModalTitled(const char* title);
+// How many controls the window has with ids from firstId on, one after another (the rows
+// a window made, say).
+inline int CountControlsFrom(LWindow* window, int firstId) {
+    int n = 0;
+    while (window->HasControl(firstId + n)) n++;
+    return n;
+}
 
 // Once a modal window other than under is on screen, answer runs with it (a dialog run
 // over a window that is itself modal).
