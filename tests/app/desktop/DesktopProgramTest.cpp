@@ -264,6 +264,39 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
     EXPECT_NE(program.Preferences().find("MainWindow/Width="), std::string::npos) << program.Preferences();
 }
 
+// Ctrl+Q in the invoice list is the program's quit, as in the main window: with web
+// access on it asks first, and "プログラムを終了" ends the program with the list.
+TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
+    int port = 0;
+    Window window = StartWithWebAccess(&port);
+    ASSERT_NE(window, 0u) << program.Log();
+    FocusWindow(window);
+    PressXKey(XK_f, XK_Alt_L);
+    PressXKey(XK_l);
+    Window list = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<Window> others = OtherWindowsOf(first, window);
+        list = others.size() == 1 ? others[0] : 0;
+        return list != 0;
+    }, kLoadedMs)) << program.Log();
+    TypeControlKey(list, XK_q);
+    // The question, a box without a title of its own: its buttons from the left are
+    // プログラムを終了, キャンセル and the default バックグラウンドで継続.
+    Window question = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        question = 0;
+        for (Window other : OtherWindowsOf(first, window))
+            if (TitleOf(other).empty()) question = other;
+        return question != 0;
+    }, kLoadedMs)) << program.Log();
+    FocusWindow(question);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Return);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+}
+
 TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPutsItInTheMenuOnce) {
     // The program as "cmake --install" places it.
     std::string build = std::filesystem::path(testsupport::BuiltPath("orvanta")).parent_path().string();
@@ -509,8 +542,7 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     EXPECT_EQ(0644u, st.st_mode & 07777);
     EXPECT_EQ(OpenToOthers(program.home + "/data"), std::vector<std::string>{});
     EXPECT_EQ(OpenToOthers(program.home + "/config"), std::vector<std::string>{});
-    // The list closed with its key, as a signal is refused while a window runs over the
-    // main one.
+    // The list closed with its key before the program is ended.
     FocusWindow(list);
     PressXKey(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
