@@ -44,32 +44,6 @@ const LTypedRule kInvoiceTermsDaysRule = {LTypedKind::kCount, "0～365の間の�
 const LTypedRule& kCustomerTermsDaysRule = kInvoiceTermsDaysRule;
 const LTypedRule kOpeningBalanceRule = {LTypedKind::kMoney, "金額を正しく入力してください。", "繰越金"};
 
-const LEditorNumberField* EditorNumberFields(int& count) {
-    static const LEditorNumberField kFields[] = {
-        {"line quantity", &kLineQuantityRule},
-        {"line unit price", &kLinePriceRule},
-        {"line discount", &kLineDiscountRule},
-        {"grid quantity", &kGridQuantityRule},
-        {"grid unit price", &kGridPriceRule},
-        {"grid discount", &kGridDiscountRule},
-        {"item price", &kItemPriceRule},
-        {"item stock", &kItemQuantityRule},
-        {"discount amount", &kDiscountAmountRule},
-        {"discount rate", &kDiscountPercentRule},
-        {"payment amount", &kPaymentAmountRule},
-        {"refund amount", &kRefundAmountRule},
-        {"pay-now amount", &kPayNowAmountRule},
-        {"cash handed over", &kCashAmountRule},
-        {"credit to apply", &kCreditAmountRule},
-        {"shipping", &kShippingRule},
-        {"invoice days of credit", &kInvoiceTermsDaysRule},
-        {"customer days of credit", &kCustomerTermsDaysRule},
-        {"opening balance", &kOpeningBalanceRule},
-    };
-    count = int(sizeof kFields / sizeof kFields[0]);
-    return kFields;
-}
-
 LTypedFields::Field& LTypedFields::Remembered(int id) {
     for (int i = 0; i < m_count; i++)
         if (m_fields[i].id == id) return m_fields[i];

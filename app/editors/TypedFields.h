@@ -27,13 +27,6 @@ extern const LTypedRule kInvoiceTermsDaysRule;   // an invoice's or order's days
 extern const LTypedRule& kCustomerTermsDaysRule;  // a customer's days of credit
 extern const LTypedRule kOpeningBalanceRule;     // a customer's opening balance
 
-// Every numeric field of the editors with its rule, for the tests that hold each to it.
-struct LEditorNumberField {
-    const char* name;
-    const LTypedRule* rule;
-};
-const LEditorNumberField* EditorNumberFields(int& count);
-
 // What leaving a field found.
 enum class LTypedLeft {
     kUnchanged,  // the text is the one last read there (refused or not): nothing to do

@@ -45,10 +45,6 @@ public:
     unsigned retryDelayMs = kPushNoticeRetryDelayMs;
     time_t (*clock)() = nullptr;
 
-    // Test seam: the notice the poller holds, which the tests read to see one taken,
-    // dismissed or replaced.
-    const LPushNotificationData& CurrentNotice() const { return current; }
-
 protected:
     void Run() override;
 

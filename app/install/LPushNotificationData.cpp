@@ -156,8 +156,7 @@ bool LPushNotificationData::ParseLine(const char* line, bool& supported) {
 bool LPushNotificationData::Matches(time_t now) const {
     PushNoticeStore store(id);
     if (store.GetViewed() > 0) return false;
-    int64_t remind = store.GetRemindLaterRaw();
-    if (remind >= 1 && remind + kPushNoticeRemindSeconds > now) return false;
+    if (store.GetRemindUntil() > now) return false;
     if (os != 0 && os != 1) return false;
     // This system counts as newer than any version of the other one: a lower bound
     // always passes, an upper bound never does.

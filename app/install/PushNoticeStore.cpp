@@ -39,11 +39,6 @@ int64_t PushNoticeStore::GetViewed() const {
     return ReadTime(*this, "Viewed", &present);
 }
 
-int64_t PushNoticeStore::GetRemindLaterRaw() const {
-    bool present;
-    return ReadTime(*this, "RemindLater", &present);
-}
-
 int64_t PushNoticeStore::GetRemindUntil() const {
     bool present;
     int64_t stored = ReadTime(*this, "RemindLater", &present);

@@ -25,7 +25,6 @@ struct PushNoticeStore {
     int64_t GetViewed() const;
     // The stored "RemindLater" plus 12 hours; a stored value below 1 as it is; 0 missing.
     int64_t GetRemindUntil() const;
-    int64_t GetRemindLaterRaw() const;
     // Each write removes the other state of the notice.
     bool SetViewed(int64_t when);
     bool SetRemindLater(int64_t when);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <span>
 #include <string>
 
 #include "app/install/LinkParameters.h"
@@ -111,15 +112,31 @@ const SuiteFeatureRow* SuiteFeatureTable(size_t& count) {
     return Loaded().features.data();
 }
 
+namespace {
+
+// The loaded tables as the catalogue's readers walk them.
+std::span<const SuiteProgramRow> Programs() {
+    size_t count = 0;
+    const SuiteProgramRow* rows = SuiteProgramTable(count);
+    return {rows, count};
+}
+std::span<const SuiteFeatureRow> Features() {
+    size_t count = 0;
+    const SuiteFeatureRow* rows = SuiteFeatureTable(count);
+    return {rows, count};
+}
+
+}  // namespace
+
 const SuiteProgramRow* FindSuiteProgram(const char* programKey) {
-    for (const SuiteProgramRow& row : Loaded().programs)
+    for (const SuiteProgramRow& row : Programs())
         if (programKey && strcasecmp(row.programKey, programKey) == 0) return &row;
     return nullptr;
 }
 
 void SuiteTabLabels(std::vector<const char*>& out) {
     out.clear();
-    for (const SuiteFeatureRow& row : Loaded().features) {
+    for (const SuiteFeatureRow& row : Features()) {
         bool known = std::any_of(out.begin(), out.end(), [&](const char* tab) { return strcasecmp(tab, row.category) == 0; });
         if (!known) out.push_back(row.category);
     }
@@ -148,7 +165,7 @@ void SuiteTilesForCategory(const char* category, bool openedAlone, std::vector<S
                            bool (*installed)(const char*)) {
     out.clear();
     if (!installed) installed = DefaultInstalled;
-    for (const SuiteFeatureRow& row : Loaded().features)
+    for (const SuiteFeatureRow& row : Features())
         if (strcasecmp(row.category, category) == 0) AddSuiteFeature(out, row, openedAlone, installed);
 }
 
@@ -171,7 +188,7 @@ void AddSuiteFeature(std::vector<SuiteTile>& tiles, const SuiteFeatureRow& row, 
 void SuitePaneFeatures(const char* category, std::vector<const SuiteFeatureRow*>& out) {
     out.clear();
     std::vector<const SuiteFeatureRow*> rows;
-    for (const SuiteFeatureRow& row : Loaded().features)
+    for (const SuiteFeatureRow& row : Features())
         if (strcasecmp(row.category, category) == 0 && strcasecmp(row.programKey, kSuiteOwnProgramKey) != 0 &&
             FindSuiteProgram(row.programKey))
             rows.push_back(&row);

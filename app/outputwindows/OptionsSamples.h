@@ -19,8 +19,8 @@ bool ShowSamplePaymentReceipt(LProfile* business, LWindow* owner);
 // The placeholder customer's statement.
 bool ShowSampleStatement(LProfile* business, LWindow* owner);
 
-// The previews a sample opens; tests record them instead. Each gets the sample's
-// reference while the document exists.
+// The previews a sample opens. Each gets the sample's reference while the document
+// exists.
 struct OptionsSampleOpeners {
     bool (*invoice)(LWindow* parent, const DocumentRef* reference) = nullptr;
     bool (*packingSlip)(LWindow* parent, const DocumentRef* reference) = nullptr;
@@ -30,6 +30,8 @@ struct OptionsSampleOpeners {
     bool (*receipt)(LWindow* parent, const DocumentRef* payment) = nullptr;
     bool (*statement)(LWindow* parent, const StatementRef* statement) = nullptr;
 };
+// Test seam: the tests record the previews a sample opens instead of opening them, and
+// put the program's own back.
 OptionsSampleOpeners& GetOptionsSampleOpeners();
 void ResetOptionsSampleOpeners();
 

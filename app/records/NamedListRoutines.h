@@ -1,8 +1,6 @@
 #pragma once
 // The set, update and sort operations of the name-keyed lists under the names the tax
 // computation and the item lists use. One thread at a time per list.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +11,6 @@
 using LNamedAmountList = LNamedValueList<int64_t>;
 
 inline void NamedAmountListSet(LNamedAmountList& list, const char* name, int64_t value) { list.Set(name, value); }
-inline void NamedIntListSet(LNamedAmountList& list, const char* name, int value) { list.Set(name, int64_t(value)); }
-// Sets the value of the name (a new name at the head); returns it.
-inline double NamedDoubleListUpdate(LNamedDoubleList& list, const char* name, double value) {
-    return list.Set(name, value);
-}
 
 // Relinks the list in the order less gives its nodes; nodes that compare equal keep
 // their order. False for fewer than two nodes, or when no memory could be had (the list
@@ -38,14 +31,6 @@ bool NamedListSortWith(LNamedValueList<V>& list, Less less) {
     }
     delete[] nodes;
     return true;
-}
-
-// Relinks the list in order of name, case-blind over at most 260 bytes.
-template <typename V>
-bool NamedListSortByName(LNamedValueList<V>& list) {
-    return NamedListSortWith(list, [](const LNamedValueNode<V>* a, const LNamedValueNode<V>* b) {
-        return strncasecmp(a->name.GetText(), b->name.GetText(), 260) < 0;
-    });
 }
 
 // Relinks the list in ascending byte order of name ("B" before "a"). A comparison that

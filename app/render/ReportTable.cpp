@@ -150,12 +150,6 @@ void ReportFreeRows(ReportTable& table) {
     table.lastAdded = nullptr;
 }
 
-int ReportRowCount(const ReportTable& table) {
-    int n = 0;
-    for (const ReportRow* row = table.rows; row; row = row->next) n++;
-    return n;
-}
-
 int ReportCellCount(const ReportRow* row) {
     int n = 0;
     for (const ReportCell* cell = row ? row->cells : nullptr; cell; cell = cell->next) n++;
@@ -171,12 +165,6 @@ const ReportCell* ReportRowCell(const ReportRow* row, int index) {
 const char* ReportCellText(const ReportRow* row, int index) {
     const ReportCell* cell = ReportRowCell(row, index);
     return cell ? cell->text.GetText() : "";
-}
-
-const ReportRow* ReportTableRow(const ReportTable& table, int index) {
-    const ReportRow* row = table.rows;
-    for (; row && index > 0; index--) row = row->next;
-    return index == 0 ? row : nullptr;
 }
 
 int ReportColumnCount(const ReportColumn* columns) {

@@ -106,13 +106,10 @@ void ReportFreeRows(ReportTable& table);
 // has fewer cells.
 void ReportRowSetCellStyle(ReportRow* row, int index, int style);
 
-int ReportRowCount(const ReportTable& table);
 int ReportCellCount(const ReportRow* row);
 // The cell at index, null past the last.
 const ReportCell* ReportRowCell(const ReportRow* row, int index);
 // The text of the cell at index, "" past the last.
 const char* ReportCellText(const ReportRow* row, int index);
-// The row at index, null past the last.
-const ReportRow* ReportTableRow(const ReportTable& table, int index);
 // Columns before the terminating entry.
 int ReportColumnCount(const ReportColumn* columns);

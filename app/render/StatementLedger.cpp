@@ -509,7 +509,6 @@ StatementLedgerIndex::~StatementLedgerIndex() = default;
 
 void StatementLedgerIndex::Build(LProfile& business) {
     m_map = std::make_unique<Map>();
-    m_count = 0;
     Map& map = *m_map;
     char spare[kShortTextSize], folded[kShortTextSize];
     WalkDocuments(business, [&](Table table, LRecord& record) {
@@ -526,7 +525,6 @@ void StatementLedgerIndex::Build(LProfile& business) {
         entry.next = slot;
         map.chains[slot].count++;
     });
-    m_count = map.entries.Size();
     map.GroupByCustomer();
     // A statement reads its customer's address, terms and opening balance: one walk of
     // the customers here saves opening a file for each statement. A record the walk

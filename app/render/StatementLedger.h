@@ -101,12 +101,10 @@ public:
     // Reads the record of that name in Customers as it was when the index was built;
     // false when the index does not hold it.
     bool ReadCustomer(const char* customer, LRecord& out) const;
-    size_t DocumentCount() const { return m_count; }
 
 private:
     struct Map;
     std::unique_ptr<Map> m_map;
-    size_t m_count = 0;
 };
 
 // One printed row of a statement: its document's texts as the index holds them.

@@ -65,12 +65,6 @@ const ReportKind* ReportKindOfCommand(int command) {
     return nullptr;
 }
 
-int ReportSortChoiceCount(const ReportKind& kind) {
-    int n = 0;
-    while (kind.sortChoices && kind.sortChoices[n]) n++;
-    return n;
-}
-
 std::unique_ptr<LReportGenerator> MakeReport(LProfile* b, int command, const ReportChoices& c, LReportClock clock) {
     std::unique_ptr<LReportGenerator> report;
     const ReportPeriod* period = &c.period;

@@ -38,8 +38,6 @@ extern const int kReportMenuCommands[kReportMenuCount];
 
 // The kind of a report command; null for any other number.
 const ReportKind* ReportKindOfCommand(int command);
-// The number of sort choices of a kind (0 when it is not sorted).
-int ReportSortChoiceCount(const ReportKind& kind);
 
 // The tax report basis: 0 accrual, 1 cash.
 constexpr int kTaxBasisCash = 1;

@@ -18,7 +18,8 @@ class LStringListTemplate;
 
 // The moment the dialogs take as "now" (null: the system clock); tests fix it.
 void ReportDialogsSetClock(time_t (*clock)());
-// Forgets every remembered choice, as a fresh start of the program does.
+// Test seam: forgets every remembered choice, as a fresh start of the program does, so
+// that each test starts from the dialogs' defaults (they remember in memory only).
 void ReportDialogsForget();
 
 // Where a dialog's controls are; 0: the dialog has no such control.

@@ -160,12 +160,6 @@ const LKeyToCommandMap* MainShortcutTable() { return kShortcutsMainWindow.entrie
 
 size_t MainShortcutCount() { return kShortcutsMainWindow.count; }
 
-int MainShortcutCommand(uint32_t key) {
-    for (size_t i = 0; i < kShortcutsMainWindow.count; i++)
-        if (kShortcutsMainWindow.entries[i].key.code == key) return kShortcutsMainWindow.entries[i].command;
-    return 0;
-}
-
 const char* MainSiblingProgramKey(int command) {
     switch (command) {
         case 1101: return kCorbelleProgramName;

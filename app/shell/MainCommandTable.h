@@ -26,8 +26,6 @@ extern const MainHelpLink kMainHelpLinks[1];
 // framework's kShortcutsMainWindow (15 entries).
 const LKeyToCommandMap* MainShortcutTable();
 size_t MainShortcutCount();
-// The command of a key of the main window, 0 when the table has none.
-int MainShortcutCommand(uint32_t key);
 
 enum class MainAction {
     None,

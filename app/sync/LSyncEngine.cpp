@@ -381,24 +381,3 @@ void SyncEngineRequestFullSync(bool uploadLocalBase) {
     engine.uploadLocalBase = uploadLocalBase;
 }
 
-void SyncAddChangeEntry(LCloudFileEntry** list, const char* path) {
-    const char* slash = strrchr(path, '/');
-    const char* name = slash ? slash + 1 : path;
-    if (!name[0]) return;
-    LCloudFileEntry* entry = new LCloudFileEntry(name, path, false, 0, "");
-    entry->next = *list;
-    *list = entry;
-}
-
-bool SyncSortChanges(LCloudFileEntry** list) {
-    std::vector<LCloudFileEntry*> entries;
-    for (LCloudFileEntry* e = *list; e; e = e->next) entries.push_back(e);
-    if (entries.size() < 2) return false;
-    std::stable_sort(entries.begin(), entries.end(), [](const LCloudFileEntry* a, const LCloudFileEntry* b) {
-        if (a->isFolder != b->isFolder) return a->isFolder;
-        return strcmp(a->path, b->path) < 0;
-    });
-    for (size_t i = 0; i < entries.size(); i++) entries[i]->next = i + 1 < entries.size() ? entries[i + 1] : nullptr;
-    *list = entries[0];
-    return true;
-}

@@ -128,10 +128,5 @@ const LSyncEngineTimes& SyncEngineGetTimes();
 using LSyncNoticeHook = void (*)(int id, void* context);
 void SyncEngineSetNoticeHook(LSyncNoticeHook hook, void* context);
 
-// Change lists of cloud entries.
-void SyncAddChangeEntry(LCloudFileEntry** list, const char* path);
-// Folders first, then by path (byte order); equal keys keep their list order.
-bool SyncSortChanges(LCloudFileEntry** list);
-
 // The data root's folder of conflict copies; never synced, never read as records.
 constexpr char kSyncConflictsFolder[] = "Conflicts";

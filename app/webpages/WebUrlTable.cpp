@@ -290,10 +290,4 @@ void WebRegisterUrlTable() {
         LWebRegisterHandler(entry.path, entry.handler, true, kWebAccessBusinessRequest);
 }
 
-int WebUrlTableCount() { return int(sizeof kUrlTable / sizeof kUrlTable[0]); }
-
-const char* WebUrlTableName(int index) {
-    return index >= 0 && index < WebUrlTableCount() ? kUrlTable[index].path : nullptr;
-}
-
 bool WebInstallPageAssets(const char* folder) { return LWebInstallAssetTable(folder, kWebPagesAssets); }

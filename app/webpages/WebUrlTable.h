@@ -21,8 +21,5 @@ void WebHandleChooseProfile(LWebRequest& request);
 // Registers the table (the server's registerUrlTable hook); the application's "logon"
 // and "logoff" take the place of the framework's.
 void WebRegisterUrlTable();
-// The table's length and its paths in registration order (null past the end).
-int WebUrlTableCount();
-const char* WebUrlTableName(int index);
 // Writes the pictures and scripts of these pages into the web folder.
 bool WebInstallPageAssets(const char* folder);

@@ -610,7 +610,9 @@ int Dump(const char* path) {
     ReportChoices& choices = Choices();
     for (int command : kReportMenuCommands) {
         const ReportKind* kind = ReportKindOfCommand(command);
-        int columns = std::max(1, ReportSortChoiceCount(*kind));
+        int sortChoices = 0;
+        while (kind->sortChoices && kind->sortChoices[sortChoices]) sortChoices++;
+        int columns = std::max(1, sortChoices);
         int bases = command == 1214 ? 2 : 1;
         int taxKinds = command == 1214 ? 4 : 1;
         for (int column = 0; column < columns; column++)

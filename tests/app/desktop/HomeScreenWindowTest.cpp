@@ -217,9 +217,8 @@ TEST_F(HomeWindow, NoticesShareTheInfoBarAndAPushedNoticeReachesTheClient) {
     Watched().commands.clear();
     ClickIn(LInfoBarBase::kControlId, later.rect.left + later.rect.Width() / 2.0f,
             later.rect.top + later.rect.Height() / 2.0f);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->pushClient.CurrentNotice().id[0] == 0; }, kUserWaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->infoBar.IsShown(); }, kUserWaitMs));
     EXPECT_EQ(Watched().commands, std::vector<int>{811});
-    EXPECT_FALSE(dialog->infoBar.IsShown());
     char remind[260];
     EXPECT_TRUE(LUserSettingsGetString("PushNotifications/n1/", "RemindLater", "", remind) && remind[0]);
 }

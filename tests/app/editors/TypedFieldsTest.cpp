@@ -50,8 +50,32 @@ TEST(TypedFields, EveryFieldOfTheEditorsReadsTheSlipsOfAUserByItsRule) {
         {"opening balance", "RRRRAAAAARRAA"},
     };
     const double values[kTypedCount] = {0, 0, 1.5, 0, 123, 0, 9999999999999.0, -5, 0, 0, 0, 1500, 1500};
-    int count = 0;
-    const LEditorNumberField* fields = EditorNumberFields(count);
+    // Every rule the editors' numeric fields are read by (TypedFields.h).
+    const struct {
+        const char* name;
+        const LTypedRule* rule;
+    } fields[] = {
+        {"line quantity", &kLineQuantityRule},
+        {"line unit price", &kLinePriceRule},
+        {"line discount", &kLineDiscountRule},
+        {"grid quantity", &kGridQuantityRule},
+        {"grid unit price", &kGridPriceRule},
+        {"grid discount", &kGridDiscountRule},
+        {"item price", &kItemPriceRule},
+        {"item stock", &kItemQuantityRule},
+        {"discount amount", &kDiscountAmountRule},
+        {"discount rate", &kDiscountPercentRule},
+        {"payment amount", &kPaymentAmountRule},
+        {"refund amount", &kRefundAmountRule},
+        {"pay-now amount", &kPayNowAmountRule},
+        {"cash handed over", &kCashAmountRule},
+        {"credit to apply", &kCreditAmountRule},
+        {"shipping", &kShippingRule},
+        {"invoice days of credit", &kInvoiceTermsDaysRule},
+        {"customer days of credit", &kCustomerTermsDaysRule},
+        {"opening balance", &kOpeningBalanceRule},
+    };
+    const int count = int(sizeof fields / sizeof fields[0]);
     ASSERT_EQ(size_t(count), expected.size()) << "every field has its row";
     for (int f = 0; f < count; f++) {
         auto row = expected.find(fields[f].name);

@@ -142,7 +142,12 @@ TEST_F(PushClient, ButtonsWriteAndRemoveTheNoticeState) {
         std::string remind = Setting("PushNotifications/n/", "RemindLater");
         EXPECT_EQ(viewed == "<none>" ? "<none>" : "set", std::string(c.viewed));
         EXPECT_EQ(remind == "<none>" ? "<none>" : "set", std::string(c.remind));
-        EXPECT_EQ(withHost.CurrentNotice().id[0], 0);
+        // The notice was let go: the same press again finds none and writes nothing.
+        LSettingsDelete(kSettingsCurrentUser, "PushNotifications/n/", "Viewed");
+        LSettingsDelete(kSettingsCurrentUser, "PushNotifications/n/", "RemindLater");
+        EXPECT_TRUE(withHost.OnCommand(c.command));
+        EXPECT_EQ(Setting("PushNotifications/n/", "Viewed"), "<none>");
+        EXPECT_EQ(Setting("PushNotifications/n/", "RemindLater"), "<none>");
     }
     EXPECT_EQ(g_opened, std::vector<std::string>{"https://example.com/x"});
     EXPECT_EQ(host.programs, (std::vector<std::string>{"Helper|Helperを実行します", "Helper|Helperを実行します"}));
@@ -161,7 +166,9 @@ TEST_F(PushClient, SecondButtonAloneShowsNoButtonsAndIsIgnored) {
     EXPECT_TRUE(client.OnCommand(kPushNoticeButton1));
     EXPECT_TRUE(client.OnCommand(kPushNoticeButton2));
     EXPECT_EQ(Setting("PushNotifications/q/", "RemindLater"), "<none>");
-    EXPECT_STREQ(client.CurrentNotice().id, "q");
+    // Still held: closing it marks it viewed.
+    EXPECT_TRUE(client.OnCommand(kPushNoticeClose));
+    EXPECT_NE(Setting("PushNotifications/q/", "Viewed"), "<none>");
 }
 
 TEST_F(PushClient, FetchesOnlyFromTheSecondRunAndOnceAWeek) {

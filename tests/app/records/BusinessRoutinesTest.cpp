@@ -471,20 +471,15 @@ TEST_F(BusinessRoutines, LineItemAccessorsOfEveryKind) {
     }
 }
 
-TEST(NamedLists, SortByNameIgnoresCase) {
+TEST(NamedLists, ANameSetAgainKeepsItsNodeAndTakesTheNewValue) {
     LNamedAmountList list;
-    EXPECT_FALSE(NamedListSortByName(list));
     NamedAmountListSet(list, "b", 2);
-    NamedIntListSet(list, "C", 3);
     NamedAmountListSet(list, "a", 1);
     NamedAmountListSet(list, "b", 20);
-    ASSERT_TRUE(NamedListSortByName(list));
     std::string order;
     for (auto* node = list.GetHead(); node; node = node->next) order += node->name.GetText();
-    EXPECT_EQ("abC", order);
+    EXPECT_EQ("ab", order) << "a new name at the head";
     EXPECT_EQ(20, list.Get("b", 0));
-    LNamedDoubleList rates;
-    EXPECT_DOUBLE_EQ(8.5, NamedDoubleListUpdate(rates, "x", 8.5));
 }
 
 }  // namespace

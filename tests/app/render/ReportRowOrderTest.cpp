@@ -11,6 +11,7 @@
 #include "app/render/ReportTable.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
+#include "support/ReportRows.h"
 
 namespace {
 
@@ -57,20 +58,28 @@ TEST_F(ReportRowOrderTest, KeysCompareAsMoneyNumbersOrTextIgnoringCase) {
         {"取引先0001a", "取引先0001B", -1}, {"item10", "ITEM1", 1}, {"a_", "AZ", -1},
     };
     for (const Case& c : cases) {
-        ReportFreeRows(table);
-        AddKeys({c.a, c.b});
-        const ReportRow* a = table.rows;
-        const ReportRow* b = a->next;
-        EXPECT_EQ(ListRowLess(a, b), c.order < 0) << c.a << " / " << c.b;
-        EXPECT_EQ(ListRowEqual(a, b), c.order == 0) << c.a << " / " << c.b;
-        EXPECT_EQ(ListRowGreater(a, b), c.order > 0) << c.a << " / " << c.b;
+        // Sorted both ways: equal rows keep their order each time, others swap between
+        // the two.
+        std::vector<std::string> sorted[2];
+        for (bool ascending : {true, false}) {
+            ReportFreeRows(table);
+            AddKeys({c.a, c.b});
+            ReportSortRows(table, ascending);
+            sorted[ascending ? 0 : 1] = Order();
+        }
+        const std::vector<std::string> kept = {std::string(c.a) + "#0", std::string(c.b) + "#1"};
+        const std::vector<std::string> swapped = {kept[1], kept[0]};
+        EXPECT_EQ(sorted[0], c.order > 0 ? swapped : kept) << c.a << " / " << c.b;
+        EXPECT_EQ(sorted[1], c.order < 0 ? swapped : kept) << c.a << " / " << c.b;
     }
     // Kinds decide first: a data row comes before a total row whatever their texts say.
     ReportFreeRows(table);
     ReportAddRow(table, 1, kRowTotal, 0, 0, false, "a");
     ReportAddRow(table, 1, kRowNormal, 0, 0, false, "z");
-    EXPECT_TRUE(ListRowLess(table.rows->next, table.rows));
-    EXPECT_TRUE(ListRowGreater(table.rows, table.rows->next));
+    ReportSortRows(table, true);
+    EXPECT_EQ(table.rows->style, kRowNormal);
+    ReportSortRows(table, false);
+    EXPECT_EQ(table.rows->style, kRowTotal);
 }
 
 // Letters and kanji make a text a name, unless the business writes its money with
@@ -116,7 +125,7 @@ TEST_F(ReportRowOrderTest, BothDirectionsKeepEqualKeysInTheirOrder) {
     // the end.
     ReportAddRow(table, 2, kRowTotal, 0, 0, false, "total", "5");
     EXPECT_EQ(Order().back(), "total#5");
-    EXPECT_EQ(ReportRowCount(table), 6);
+    EXPECT_EQ(testsupport::RowCount(table), 6);
 }
 
 // Names that all begin alike (a business's customers) order past that beginning, case

@@ -17,6 +17,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
+#include "support/ReportRows.h"
 
 namespace {
 
@@ -51,12 +52,12 @@ TEST(ReportTable, RowsCellsAndSortText) {
     ReportRowAddCell(b, "third");
     EXPECT_STREQ(b->sortText, "");
     EXPECT_EQ(Cells(b), (std::vector<std::string>{"first", "", "third"}));
-    EXPECT_EQ(ReportTableRow(table, 1), b);
+    EXPECT_EQ(testsupport::RowAt(table, 1), b);
     EXPECT_EQ(b->indentBefore, 1);
     EXPECT_EQ(b->padAfter, 2);
     EXPECT_TRUE(b->underlineLastColumn);
     EXPECT_STREQ(ReportCellText(a, 5), "");
-    EXPECT_EQ(ReportRowCount(table), 2);
+    EXPECT_EQ(testsupport::RowCount(table), 2);
     ReportFreeRows(table);
     EXPECT_EQ(table.rows, nullptr);
     // Without a sort column every row keeps an empty sort text.
@@ -81,7 +82,7 @@ TEST(ReportTable, WideRowsAndCellsAppendedLater) {
     ReportRow* wide = ReportAddRowTexts(table, 20, kRowNormal, 0, 0, false, list.data());
     EXPECT_EQ(Cells(wide), texts);
     EXPECT_STREQ(wide->sortText, "cell18");
-    EXPECT_EQ(ReportTableRow(table, 1), wide);
+    EXPECT_EQ(testsupport::RowAt(table, 1), wide);
 }
 
 // Rows, cells and texts share the table's storage: many rows spill over several blocks,
@@ -104,7 +105,7 @@ TEST(ReportTable, StorageHoldsEveryTextAcrossBlocksAndRefills) {
         }
         EXPECT_EQ(i, 20000);
         ReportFreeRows(table);
-        EXPECT_EQ(ReportRowCount(table), 0);
+        EXPECT_EQ(testsupport::RowCount(table), 0);
     }
 }
 
@@ -242,7 +243,7 @@ TEST_F(Rows, LineTotalsWithDiscountsAndDigits) {
     ReportTable a, b;
     BuildItemRows(a, invoice, withDiscount, &profile, false);
     BuildItemRows(b, invoice, withoutDiscount, &profile, false);
-    ASSERT_EQ(ReportRowCount(a), 6);
+    ASSERT_EQ(testsupport::RowCount(a), 6);
     std::vector<std::string> first = Cells(a.rows);
     ASSERT_EQ(first.size(), 5u);
     EXPECT_EQ(first[0], "2");
@@ -250,8 +251,8 @@ TEST_F(Rows, LineTotalsWithDiscountsAndDigits) {
     EXPECT_EQ(first[3], "10%");
     EXPECT_EQ(first[4], Money(1890, " "));
     EXPECT_EQ(Cells(b.rows)[3], Money(2100, " "));
-    EXPECT_EQ(Cells(ReportTableRow(a, 1))[4], Money(-500, " "));
-    EXPECT_EQ(Cells(ReportTableRow(a, 2))[2], "$1.2345 ");
+    EXPECT_EQ(Cells(testsupport::RowAt(a, 1))[4], Money(-500, " "));
+    EXPECT_EQ(Cells(testsupport::RowAt(a, 2))[2], "$1.2345 ");
     EXPECT_EQ(a.rows->style, kRowNormal);
 }
 
@@ -269,21 +270,21 @@ TEST_F(Rows, TextLinesAndTaxCells) {
     const int kinds[] = {0, 1, 2, 3, 5, 7, 6, 8, 9};
     ReportTable table;
     BuildItemRows(table, invoice, kinds, &profile, false);
-    ASSERT_EQ(ReportRowCount(table), 3);
+    ASSERT_EQ(testsupport::RowCount(table), 3);
     EXPECT_EQ(Cells(table.rows),
               (std::vector<std::string>{"", "", "送料について\n別途ご相談", "", "", "", "", ""}));
-    std::vector<std::string> taxed = Cells(ReportTableRow(table, 1));
+    std::vector<std::string> taxed = Cells(testsupport::RowAt(table, 1));
     EXPECT_EQ(taxed[4], "消費税");  // the default tax name stands for "デフォルト"
     EXPECT_EQ(taxed[5], Money(100));
     EXPECT_EQ(taxed[6], "10%");
-    std::vector<std::string> two = Cells(ReportTableRow(table, 2));
+    std::vector<std::string> two = Cells(testsupport::RowAt(table, 2));
     EXPECT_EQ(two[4], "州税");
     EXPECT_EQ(two[6], "5%, 2.5%");
 
     Setting("Invoice", "DisplayCombinedTaxSeparately", "0");
     ReportTable combined;
     BuildItemRows(combined, invoice, kinds, &profile, false);
-    EXPECT_EQ(Cells(ReportTableRow(combined, 2))[6], "7.5%");
+    EXPECT_EQ(Cells(testsupport::RowAt(combined, 2))[6], "7.5%");
 }
 
 // A returned line's tax is stored negative ("-100"): it prints negative, so the tax
@@ -303,9 +304,9 @@ TEST_F(Rows, LineTaxesKeepTheirSign) {
     const int kinds[] = {kColumnQuantity, kColumnDescription, kColumnTaxAmount, kColumnEnd};
     ReportTable table;
     BuildItemRows(table, invoice, kinds, &profile, false);
-    ASSERT_EQ(ReportRowCount(table), int(std::size(cases)));
+    ASSERT_EQ(testsupport::RowCount(table), int(std::size(cases)));
     EXPECT_EQ(Cells(table.rows)[2], Money(-100));
-    EXPECT_EQ(Cells(ReportTableRow(table, 1))[2], Money(100));
+    EXPECT_EQ(Cells(testsupport::RowAt(table, 1))[2], Money(100));
 }
 
 TEST_F(Rows, SmallReceiptSubRows) {
@@ -365,8 +366,8 @@ TEST_F(Rows, SummaryPaidInFullAndUnpaid) {
     std::vector<std::vector<std::string>> rows;
     for (const ReportRow* row = unpaid.rows; row; row = row->next) rows.push_back(Cells(row));
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(ReportTableRow(unpaid, 4)->style, kRowTotal);
-    EXPECT_EQ(ReportTableRow(unpaid, 1)->style, kRowNormal);
+    EXPECT_EQ(testsupport::RowAt(unpaid, 4)->style, kRowTotal);
+    EXPECT_EQ(testsupport::RowAt(unpaid, 1)->style, kRowNormal);
 
     r.SetInt64("AmountPaid", 10300);
     ASSERT_TRUE(invoices.WriteRecord(r));
@@ -384,7 +385,7 @@ TEST_F(Rows, SummaryPaidInFullAndUnpaid) {
     plain.record.SetInt64("Total", 700);
     ReportTable small;
     BuildInvoiceSummaryRows(small, plain, &profile, false);
-    ASSERT_EQ(ReportRowCount(small), 1);
+    ASSERT_EQ(testsupport::RowCount(small), 1);
     EXPECT_EQ(Cells(small.rows), (std::vector<std::string>{"合計", Money(700)}));
 
     // A zero-rated tax row of its own name is listed at 0 and brings the subtotal.
@@ -417,13 +418,13 @@ TEST_F(Rows, RemittanceSlip) {
     ReportTable slip;
     BuildRemittanceSlipRows(slip, invoice, settings, options, &profile);
     EXPECT_EQ(slip.columns, kRemittanceSlipColumns);
-    ASSERT_EQ(ReportRowCount(slip), 4);
+    ASSERT_EQ(testsupport::RowCount(slip), 4);
     EXPECT_EQ(Cells(slip.rows), (std::vector<std::string>{"請求書番号：", "1042"}));
-    EXPECT_EQ(Cells(ReportTableRow(slip, 1)), (std::vector<std::string>{"お客様名：", "山田商店"}));
-    std::vector<std::string> date = Cells(ReportTableRow(slip, 2));
+    EXPECT_EQ(Cells(testsupport::RowAt(slip, 1)), (std::vector<std::string>{"お客様名：", "山田商店"}));
+    std::vector<std::string> date = Cells(testsupport::RowAt(slip, 2));
     EXPECT_EQ(date[0], "発行日：");
     EXPECT_NE(date[1].find("2024"), std::string::npos);
-    EXPECT_EQ(Cells(ReportTableRow(slip, 3)), (std::vector<std::string>{"同封金額：", Money(3500)}));
+    EXPECT_EQ(Cells(testsupport::RowAt(slip, 3)), (std::vector<std::string>{"同封金額：", Money(3500)}));
     for (const ReportRow* row = slip.rows; row; row = row->next) EXPECT_EQ(row->style, kRowLarger);
 
     LInvoiceRecord draft;
@@ -431,7 +432,7 @@ TEST_F(Rows, RemittanceSlip) {
     ReportTable empty;
     BuildRemittanceSlipRows(empty, draft, settings, options, &profile);
     EXPECT_EQ(Cells(empty.rows)[1], "[下書き]");
-    EXPECT_EQ(Cells(ReportTableRow(empty, 2))[1], "");
+    EXPECT_EQ(Cells(testsupport::RowAt(empty, 2))[1], "");
 }
 
 TEST_F(Rows, CompanyBlock) {

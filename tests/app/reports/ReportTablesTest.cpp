@@ -26,6 +26,7 @@
 #include "app/reports/LTaxCashReport.h"
 #include "app/reports/LUnpaidReceivablesReport.h"
 #include "tests/app/reports/ReportFixture.h"
+#include "support/ReportRows.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(ReportTablesTest, InvoicesListThePeriodsEndsAndOnlyTheSelectedSpelling) {
     EXPECT_EQ(report.GetCount(), 5);
     EXPECT_EQ(Summary(report), (Table{"請求書数：5", "合計：$1,980.00", ""}));
     // Every money column adds up under its rule, 送料 too.
-    const ReportRow* total = ReportTableRow(report.table, 5);
+    const ReportRow* total = testsupport::RowAt(report.table, 5);
     EXPECT_EQ(ReportRowCell(total, 4)->flags, 0);
     EXPECT_EQ(ReportRowCell(total, 5)->flags, kCellLineAbove);
     EXPECT_EQ(ReportRowCell(total, 6)->flags, kCellLineAbove);

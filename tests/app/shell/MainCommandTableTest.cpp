@@ -16,6 +16,13 @@
 
 namespace {
 
+// The command the main window's shortcut table gives the key, 0 for none.
+int ShortcutCommand(uint32_t key) {
+    for (size_t i = 0; i < MainShortcutCount(); i++)
+        if (MainShortcutTable()[i].key.code == key) return MainShortcutTable()[i].command;
+    return 0;
+}
+
 // The main window as a list of what it was asked to do.
 class FakeTarget : public MainCommandTarget {
 public:
@@ -111,7 +118,7 @@ TEST(MainCommands, HelpLinksWakeUpAndHide) {
     EXPECT_EQ(std::vector<std::string>{"wake"}, stopped.log);
 
     FakeTarget hidden;
-    DispatchMainCommand(hidden, MainShortcutCommand(kKeyCommand | 'W'), 0);
+    DispatchMainCommand(hidden, ShortcutCommand(kKeyCommand | 'W'), 0);
     EXPECT_EQ(std::vector<std::string>{"hide"}, hidden.log);
 }
 
@@ -128,7 +135,7 @@ TEST(MainCommands, ShortcutsOfTheMainWindow) {
         {kKeyF7, 1011},            {kKeyShift | kKeyF7, 1306}, {kKeyShift | kKeyF8, 1304},
         {kKeyF8, 0},               {'I', 0},                   {kKeyCommand | 'Q', 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.command, MainShortcutCommand(c.key)) << std::hex << c.key;
+    for (const auto& c : cases) EXPECT_EQ(c.command, ShortcutCommand(c.key)) << std::hex << c.key;
 }
 
 TEST(MainCommands, MenuAndToolbarTables) {

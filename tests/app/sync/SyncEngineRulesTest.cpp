@@ -327,24 +327,6 @@ TEST_F(SyncRules, AStopEndsTheFullPassWhichTheNextStartRunsAgain) {
 
 TEST_F(SyncRules, StopWithoutStartReturnsAtOnce) { EXPECT_EQ(SyncEngineStop(), 0); }
 
-TEST_F(SyncRules, SortingPutsFoldersFirstThenPathsInByteOrder) {
-    LCloudFileEntry* list = nullptr;
-    SyncAddChangeEntry(&list, "Invoices/9.dat");
-    SyncAddChangeEntry(&list, "Invoices/10.dat");
-    SyncAddChangeEntry(&list, "Invoices/");
-    list->next->next = nullptr;
-    LCloudFileEntry* folder = new LCloudFileEntry("Invoices", "Invoices", true, 0, "");
-    folder->next = nullptr;
-    LCloudFileEntry* tail = list;
-    while (tail->next) tail = tail->next;
-    tail->next = folder;
-    ASSERT_TRUE(SyncSortChanges(&list));
-    std::vector<std::string> order;
-    for (LCloudFileEntry* e = list; e; e = e->next) order.push_back(e->path);
-    EXPECT_EQ(order, (std::vector<std::string>{"Invoices", "Invoices/10.dat", "Invoices/9.dat"}));
-    LCloudFileEntryListFree(&list);
-}
-
 // Each notice with whether the saved file had reached the cloud when it was posted.
 struct PollWatch {
     testfakes::FakeCloudServer* server;
