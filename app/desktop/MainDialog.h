@@ -50,6 +50,7 @@ struct MainDialogSeams {
     bool (*accountingSiblingInstalled)();
 };
 MainDialogSeams& MainDialogSeamsCurrent();
+// Test seam: the tests put the main window's defaults back.
 void MainDialogSeamsReset();
 
 // A preference flag: set when present, not empty and not "0".

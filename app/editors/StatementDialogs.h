@@ -12,6 +12,7 @@ class LProfile;
 template <typename C>
 class LStringListTemplate;
 
+// Test seam: the tests fix the day the default period is taken from.
 // The clock the dialogs' default period is taken from (null: the system's).
 using LStatementClock = time_t (*)();
 void StatementDialogsSetClock(LStatementClock clock);
@@ -76,6 +77,7 @@ private:
 
 struct StatementRef;
 
+// Test seam: the tests answer the save panel.
 // The save panel the statement's PDF goes through; tests answer it. Returns true with
 // the chosen path in fileName and its folder in folder (260 bytes each).
 using LStatementSavePanel = bool (*)(LViewHandle owner, char* fileName, char* folder);

@@ -12,6 +12,7 @@ bool IsHelperAgentRunning();
 // True when the agent ran.
 bool WebServerDisableIfAgentRunning();
 
+// Test seam: the tests list a made-up agent process.
 // The process list the check walks (tests inject one; null restores LProcessForEach).
 using AgentProcessLister = void (*)(LProcessVisitor visit, void* context);
 void AgentChecksSetProcessLister(AgentProcessLister lister);

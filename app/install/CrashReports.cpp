@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -27,7 +26,6 @@
 #include "framework/core/LSystem.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/core/LTextEscape.h"
-#include "framework/core/LThreadNames.h"
 #include "framework/net/LHttpDownload.h"
 
 namespace {
@@ -362,10 +360,3 @@ int SendCrashReport(LTaskMonitor& monitor, const CrashReportPlan& plan) {
 
 void CrashReportSetUploadUrl(const char* url) { g_uploadUrl = url ? url : ""; }
 
-void SetCurrentThreadTag(const char* prefix) {
-    LThreadNameEntry* entry = LThreadFindNameEntry();
-    if (!entry) return;
-    long id = syscall(SYS_gettid);
-    char digits[4] = {char('0' + id % 10), char('0' + id / 10 % 10), char('0' + id / 100 % 10), 0};
-    snprintf(entry->tag, sizeof entry->tag, "%s%s", prefix ? prefix : "", digits);
-}

@@ -4,8 +4,7 @@
 // report folder here); the next start, or the crash's own handler, offers to open the
 // maker's bug-report page with the installation's identifier and the machine's memory,
 // processor and displays, and to upload the newest report. Neither the report nor the
-// page's query carries the environment, record data or anything secret. Main thread,
-// except SetCurrentThreadTag (any thread, for itself).
+// page's query carries the environment, record data or anything secret. Main thread.
 #include <cstdint>
 #include <ctime>
 
@@ -28,6 +27,7 @@ constexpr int kCrashUploadPort = 120;
 
 // The folder of the reports (made 0700 when create); false when it cannot be named.
 bool CrashReportsFolderPath(char* out260, bool create);
+// Test seam: the tests read their own report folder and program path.
 // Tests read another folder and judge reports against another program path (null:
 // the caches folder, and this process's executable).
 void CrashReportsSetPlace(const char* folder, const char* programPath);
@@ -59,8 +59,6 @@ void PrepareCrashReport(CrashReportPlan& plan, bool withDump);
 // Uploads the report as the form field "file" and deletes it once the server took it.
 // 0 sent, 1 stopped, 2 failed (the report is kept for the next time).
 int SendCrashReport(LTaskMonitor& monitor, const CrashReportPlan& plan);
+// Test seam: the tests upload to their own server.
 // Tests send the upload elsewhere (null: the crash-report server on its port).
 void CrashReportSetUploadUrl(const char* url);
-
-// Names the calling thread's entry prefix + its id's last three digits, last first.
-void SetCurrentThreadTag(const char* prefix);

@@ -15,6 +15,7 @@ struct InstallStepsHooks {
     const char* downloadsFolder = nullptr;
     time_t (*now)() = nullptr;
 };
+// Test seam: the tests replace the installation's folders, downloads and clock.
 void InstallStepsSetHooks(const InstallStepsHooks& hooks);
 
 constexpr unsigned kReferralTimeoutMs = 20000;

@@ -24,6 +24,7 @@ constexpr int64_t kPushNoticePollSeconds = 604800;
 constexpr unsigned kPushNoticeFirstDelayMs = 300000;
 constexpr unsigned kPushNoticeRetryDelayMs = 60000;
 
+// Test seam: the tests serve the notices themselves.
 // The notice host (scheme and host, no path). Any thread; null or "" restores the default.
 void LPushNotificationSetBaseUrl(const char* baseUrl);
 

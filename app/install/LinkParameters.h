@@ -33,6 +33,7 @@ const char* IpPrivateClassText(bool found, uint8_t firstByte);
 
 // Whole days (rounded) since Settings/InstallDateFirst; false (days 0) when unset.
 bool GetDaysSinceFirstInstall(uint32_t& days);
+// Test seam: the tests fix the day the install age is counted to.
 // The clock of the day count (tests pin it; null restores time()).
 void LinkParametersSetClock(time_t (*now)());
 

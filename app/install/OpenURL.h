@@ -13,5 +13,6 @@ using LOpenUrlHandler = bool (*)(const char* url);
 bool OpenURLMakeUrl(const char* text, LStringLongTemplate<char>& out);
 // False when no URL could be made or the opener did not start.
 bool OpenURL(const char* text);
+// Test seam: the tests record the addresses opened.
 // Replaces the opener (tests record instead of starting a program); null restores it.
 void OpenURLSetHandler(LOpenUrlHandler handler);

@@ -16,6 +16,7 @@ struct ProgramDownloadHooks {
     // Connecting and the TLS handshake, per address; 0 is the download's own minute.
     unsigned connectTimeoutMs = 0;
 };
+// Test seam: the tests download from their own server.
 void ProgramDownloadsSetHooks(const ProgramDownloadHooks& hooks);
 
 // "$XDG_DATA_HOME/Solquen/Applications" (not created).

@@ -17,6 +17,7 @@ bool SwitchVariableDraw(const char* name, LStringLongTemplate<char>& text);
 // A fresh value 0..2^31-1 for the bit pool.
 int32_t SwitchVariableRandom();
 
+// Test seam: the tests script the pool's draws.
 // Tests script the pool's refills (null restores SwitchVariableRandom) and empty it.
 using SwitchVariableRandomSource = int32_t (*)();
 void SwitchVariableSetRandomSource(SwitchVariableRandomSource source);

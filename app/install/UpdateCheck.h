@@ -55,5 +55,6 @@ struct UpdateCheckHooks {
 };
 void UpdateCheckSetHooks(const UpdateCheckHooks& hooks);
 const UpdateCheckHooks& UpdateCheckGetHooks();
+// Test seam: the tests ask their own update server.
 // The update host ("host" or "host:port"); null restores the maker's.
 void UpdateCheckSetHost(const char* host);

@@ -16,6 +16,7 @@ constexpr uint32_t kUsageCountFileMax = 256;
 
 // The process's table (64 zero entries until loaded).
 LVector<UsageCountEntry>& UsageCountTable();
+// Test seam: the tests start from an empty table.
 // n zero entries (the start table by default).
 void UsageCountTableReset(size_t n = kUsageCountTableStart);
 void UsageCountFilePath(char* out260);

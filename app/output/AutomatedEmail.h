@@ -15,6 +15,7 @@ class LProfile;
 class LRecord;
 class LTaskMonitor;
 
+// Test seam: the tests fix the day the automation runs on.
 // The automation's clock; tests set their own (null restores time()).
 using LAutomationClock = time_t (*)();
 void AutomationSetClock(LAutomationClock clock);

@@ -25,6 +25,7 @@ void PrintPageSetupForPaper(int paperSize, LPageSetup* setup);
 // False when nothing was printed.
 bool PrintDocumentSource(LProfile* business, LWindow* parent, LPageSource* source, int paperSize);
 
+// Test seam: the tests print to their own queue.
 // The printer of the print actions; null: the process's default (LPrintBackendGetDefault).
 void DocumentOutputSetPrintBackend(LPrintBackend* backend);
 

@@ -43,6 +43,7 @@ private:
     uint64_t m_skipInode = 0;
 };
 
+// Test seam: the tests make one file's copy fail.
 // Tests only: replaces the copy of one regular file (null restores LFileCopyAt).
 using LBackupFileCopier = bool (*)(int sourceFolder, const char* name, int destinationFolder);
 void BackupCopySetFileCopier(LBackupFileCopier copier);
@@ -51,6 +52,7 @@ void BackupCopySetFileCopier(LBackupFileCopier copier);
 // "Orvanta-バックアップ-YYYY-MM-DD" (local date of now) inside target.
 void BackupFolderPath(const char* target, time_t now, LStringShortTemplate<char>& out);
 
+// Test seam: the tests make the disk look full.
 // Tests only: the free bytes of a folder's file system (null restores statvfs).
 using LBackupFreeSpaceProbe = uint64_t (*)(const char* folder);
 void BackupSetFreeSpaceProbe(LBackupFreeSpaceProbe probe);

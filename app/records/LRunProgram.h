@@ -7,6 +7,7 @@ class LTaskMonitor;
 // Writes the path of the named program into out (260 bytes); false when there is none.
 using LProgramLookup = bool (*)(char* out, const char* name, void* context);
 
+// Test seam: the tests point the program names at their own helpers.
 // Replaces the lookup (null restores the default: the program's name on PATH).
 void RunProgramSetLookup(LProgramLookup lookup, void* context);
 // The path of the named program through the current lookup.

@@ -154,6 +154,7 @@ bool RecordingIntentsLeft(const char* dataFolder);
 // The same for every business of the installation (engine and desktop start).
 int RecordingIntentsRecoverAll(unsigned waitMs = 10000);
 
+// Test seam: the tests stop a recording between its steps.
 // Tests only: called with a step's name after each step of a recording (null: none).
 using LRecordingStepHook = void (*)(const char* step);
 void RecordingIntentSetStepHook(LRecordingStepHook hook);

@@ -9,6 +9,7 @@ using LRecordsSettingReader = bool (*)(const char* section, const char* key, con
                                        char* out260);
 using LRecordsSettingWriter = bool (*)(const char* section, const char* key, const char* text);
 
+// Test seam: the tests keep the preferences in memory.
 // Null restores the user's preference store.
 void RecordsSetUserSettingsAccess(LRecordsSettingReader reader, LRecordsSettingWriter writer);
 

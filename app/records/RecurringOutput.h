@@ -45,6 +45,7 @@ public:
     virtual void ShowMessage(const char* title, const char* text, const char* button, bool critical);
 };
 
+// Test seam: the tests record what the runs print and mail.
 // Null restores the default output.
 void RecurringSetOutput(LRecurringOutput* output);
 LRecurringOutput& RecurringGetOutput();

@@ -38,6 +38,7 @@ time_t OrderGetNextRecurrence(LDocumentRecord& profile);
 inline constexpr int kRecurAskAboveRuns = 12;
 int RecurringDueRuns(const LRecord& profile, time_t dueBy, int limit);
 
+// Test seam: the tests fix the day the recurring runs take as today.
 // The clock of the recurring runs; tests set their own (null restores time()).
 using LRecurringClock = time_t (*)();
 void RecurringSetClock(LRecurringClock clock);

@@ -11,6 +11,7 @@ class LWindow;
 // mainWindow as its command.
 void ShowReportMenu(LWindow* mainWindow);
 
+// Test seam: the tests fix the moment the reports take as now.
 // The moment the reports and their dialogs take as "now" (null: the system clock).
 void ReportCommandsSetClock(LReportClock clock);
 

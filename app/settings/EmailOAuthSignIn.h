@@ -14,6 +14,7 @@ int GoogleOAuthLogin(LWindow* parent, const char* title, const char* section, co
 // The second provider: its three cached values are deleted first, whatever follows.
 int MicrosoftOAuthLogin(LWindow* parent, const char* scopes);
 
+// Test seam: the tests sign in through their own browser and wait less.
 // How the provider's page is opened (null: the desktop's browser), and how long the
 // receiver waits for the redirect (0: ten minutes). For tests.
 using LEmailBrowserOpener = bool (*)(const char* address);

@@ -13,14 +13,17 @@ class LTaskMonitor;
 void EngineProgressSetOwner(LViewHandle owner);
 LViewHandle EngineProgressGetOwner();
 
+// Test seam: the tests record the failures shown.
 // How failures reach the user; tests record them. Null restores the message box (or
 // the log without an owner).
 using EngineFailureShower = void (*)(const char* heading, const char* detail);
 void EngineProgressSetFailureShower(EngineFailureShower shower);
 
+// Test seam: the tests shorten the wait for the web server.
 // The wait for the engine's web server to say it listens (after the engine answers).
 void EngineProgressSetListenTimeout(int ms);
 
+// Test seam: the tests run the work without a window.
 // Tests: the monitor the work runs on in place of any window; null restores.
 void EngineProgressSetMonitor(LTaskMonitor* monitor);
 

@@ -57,12 +57,14 @@ void BackupTargetFolder(char* out260);
 // A message box whose first button cancels; true when the user chose second.
 bool AskTwoChoice(LViewHandle ownerView, const char* text, const char* heading, const char* second, const char* first);
 
+// Test seam: the tests answer the folder panel.
 // The choose-folder panel (the windowed program installs the GTK one; tests their own).
 using LBackupFolderChooser = bool (*)(LViewHandle owner, const char* title, const char* start, char* out260);
 void BackupSetFolderChooser(LBackupFolderChooser chooser);
 // The same unless one is set (a test's stays).
 void BackupSetFolderChooserIfNone(LBackupFolderChooser chooser);
 bool BackupChooseFolder(LViewHandle owner, const char* title, const char* start, char* out260);
+// Test seam: the tests fix the date the backup folder is named by.
 // The clock that dates the backup folder (null restores time()).
 void BackupSetClock(time_t (*now)());
 

@@ -30,6 +30,7 @@ enum : int {
 
 void LayoutInvoiceContentPage(LWindow* window, int x, int y, int withButtons);
 
+// Test seam: the tests answer the stamp's open panel.
 // The stamp browse buttons' open panel (path260 gets the file); tests answer it.
 using StampFileChooser = bool (*)(LWindow* page, char* path260);
 void InvoiceContentSetStampChooser(StampFileChooser chooser);

@@ -17,6 +17,7 @@ enum : int {
 
 void LayoutLogoPage(LWindow* window, int x, int y, int withButtons);
 
+// Test seam: the tests answer the logo's open panel.
 // The open panel the browse button runs; tests answer it here (null: the real panel).
 using LogoFileChooser = bool (*)(LWindow* page, char* path260);
 void LogoPageSetFileChooser(LogoFileChooser chooser);

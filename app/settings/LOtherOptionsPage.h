@@ -15,6 +15,7 @@ enum : int {
 
 void LayoutOtherPage(LWindow* window, int x, int y, int withButtons);
 
+// Test seam: the tests decide whether the user administers the machine.
 // Whether the user running the program administers the machine; tests replace it.
 using OtherPageAdminCheck = bool (*)();
 void OtherPageSetAdminCheck(OtherPageAdminCheck check);  // null: LUserIsAdmin

@@ -16,6 +16,7 @@ enum : int {
 
 void LayoutTemplateChoicePage(LWindow* window, int x, int y, int withButtons);
 
+// Test seam: the tests shorten the wait and draw the pictures themselves.
 // How long filling the page waits for the thumbnails (6000 ms; tests shorten it), and
 // what draws them (null: the template preview thread over the business).
 void TemplateChoiceSetWaitMs(int ms);

@@ -17,6 +17,7 @@ struct WebRoutingSeam {
     int (*detectPublicAddress)(LTaskMonitor& monitor, char* out260);
     int (*testPort)(LTaskMonitor& monitor, int port);
 };
+// Test seam: the tests answer the router and the port check.
 // Null members keep the failing defaults.
 void WebRoutingSetSeam(const WebRoutingSeam& seam);
 const WebRoutingSeam& WebRoutingCurrent();

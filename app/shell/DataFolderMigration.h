@@ -12,6 +12,7 @@ void MigrateAllDataFoldersIn(const char* sharedFolder);
 // One data folder: "Misc" is made (owner only) and every top-level "*.dat" moves into it.
 void MigrateDataFolderLayout(const char* folder);
 
+// Test seam: the tests force the move across file systems.
 // Moves from to to without replacing an existing to: 0 when moved, else the errno
 // (EEXIST for a taken name, EXDEV across file systems). Tests replace it to force the
 // cross-device path; null restores the system's own.

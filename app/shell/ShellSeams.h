@@ -24,5 +24,6 @@ struct ShellSeams {
 };
 
 ShellSeams& ShellSeamsCurrent();
+// Test seam: the tests put the shell's defaults back.
 // Puts every default back.
 void ShellSeamsReset();

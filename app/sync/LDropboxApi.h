@@ -47,6 +47,7 @@ bool DropboxParseUtcStamp(const char* text, time_t* out);
 // requests of this size, the last one carrying the rest.
 constexpr uint64_t kDropboxChunkSize = 157286400;
 uint64_t DropboxChunkSize();
+// Test seam: the tests move small files through upload sessions.
 // Tests move smaller files through sessions; 0 restores kDropboxChunkSize.
 void DropboxSetChunkSize(uint64_t bytes);
 

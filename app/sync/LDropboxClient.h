@@ -22,9 +22,10 @@ constexpr unsigned kDropboxRequestTimeoutMs = 1200000;
 
 // Opens the authorization address in the user's browser; true when it started.
 using LDropboxBrowserOpener = bool (*)(const char* url);
-// Null restores the desktop's opener. Tests set a fake browser.
+// Test seam: the tests sign in through a fake browser. Null restores the desktop's.
 void LDropboxSetBrowserOpener(LDropboxBrowserOpener opener);
-// Null (0) restores kDropboxLoginTimeoutMs.
+// Test seam: the tests wait less for the sign-in. Null (0) restores
+// kDropboxLoginTimeoutMs.
 void LDropboxSetLoginTimeoutMs(unsigned timeoutMs);
 
 class LDropboxClient : public LCloudStorageClient {

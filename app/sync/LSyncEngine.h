@@ -122,8 +122,10 @@ void SyncEngineRequestFullSync(bool uploadLocalBase);
 void SyncGetSharedFolder(char out[260]);
 LSyncEngine& SyncEngineGet();
 
+// Test seam: the tests shorten the engine's waits and lock ages.
 void SyncEngineSetTimes(const LSyncEngineTimes& times);
 const LSyncEngineTimes& SyncEngineGetTimes();
+// Test seam: the tests and their helper programs watch every notice.
 // Called with every notice on the engine thread besides the handler (tests, helpers).
 using LSyncNoticeHook = void (*)(int id, void* context);
 void SyncEngineSetNoticeHook(LSyncNoticeHook hook, void* context);

@@ -48,6 +48,7 @@ void WebSendReceiptPdf(LWebRequest& request, const DocumentRef& ref, const char*
 // The text as "<name>.log", byte for byte.
 void WebSendLogDownload(LWebRequest& request, const char* text, const char* name);
 
+// Test seam: the tests watch the temporary file while it exists.
 // Tests watch the temporary file while it exists (null: nobody watches).
 using LWebTempFileObserver = void (*)(const char* path);
 void WebSetTempFileObserver(LWebTempFileObserver observer);

@@ -21,6 +21,7 @@ bool WebHandlerMayChange(LWebRequest& request);
 // A text/plain reply of the page scripts: body as it stands.
 void WebSendAjaxReply(LWebRequest& request, const LStringLongTemplate<char>& body);
 
+// Test seam: the tests fix the day the lists and pages date things by.
 // The clock of the list filters and the pages that date things (a test sets its own;
 // null restores the system's).
 void WebPagesSetClock(time_t (*now)());

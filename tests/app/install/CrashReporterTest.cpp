@@ -3,7 +3,6 @@
 // programs' reports and ".ips" names; the bug-report page's query and the upload.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,12 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "app/install/CrashReports.h"
 #include "app/install/OpenURL.h"
 #include "framework/core/LSettings.h"
-#include "framework/core/LThreadNames.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TestMonitor.h"
 #include "support/TempDir.h"
@@ -256,20 +253,4 @@ TEST_F(CrashReporter, AReportTheServerRefusesIsKept) {
     testfakes::TestMonitor monitor;
     EXPECT_EQ(SendCrashReport(monitor, plan), 2);
     EXPECT_EQ(access(report.c_str(), F_OK), 0);
-}
-
-TEST(CrashThreadTag, TheTagEndsWithTheThreadsLastThreeDigitsLastFirst) {
-    std::thread worker([] {
-        // A thread without an entry is left alone.
-        SetCurrentThreadTag("WD");
-        LThreadRegisterName("work");
-        SetCurrentThreadTag("WD");
-        LThreadNameEntry* entry = LThreadFindNameEntry();
-        ASSERT_NE(entry, nullptr);
-        long id = syscall(SYS_gettid);
-        std::string expected = "WD" + std::to_string(id % 10) + std::to_string(id / 10 % 10) +
-                               std::to_string(id / 100 % 10);
-        EXPECT_EQ(std::string(entry->tag), expected);
-    });
-    worker.join();
 }
