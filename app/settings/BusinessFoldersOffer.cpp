@@ -15,11 +15,23 @@ namespace {
 // Said at start when the business cannot be opened: the program ends.
 constexpr const char* kEndsAtStart = "\n\n会社のデータを開けないため、Orvantaを終了します。";
 
+// The question (agree: true), or with agree null a word with OK. At start the box stands
+// alone, before any window: its title says what asks.
+bool Show(uint64_t ownerView, const char* text, const char* agree) {
+    LMessageBox box(ownerView, text, kBusinessFoldersOfferHeading);
+    if (!ownerView) LMessageBox::SetText(box.title, kBusinessFoldersOfferHeading);
+    if (agree) {
+        LMessageBox::SetText(box.button1, agree);
+        LMessageBox::SetText(box.button2, "今はしない");
+    }
+    return box.Run() == 1 && agree;
+}
+
 void Tell(uint64_t ownerView, const char* text, const char* more) {
     LStringLongTemplate<char> told;
     told.Format("%s%s", text, more);
     LLogProgram().WriteLine(told.GetText(), kLogWarning);
-    LMessageBoxOK(ownerView, told.GetText(), kBusinessFoldersOfferHeading);
+    Show(ownerView, told.GetText(), nullptr);
 }
 
 }  // namespace
@@ -44,8 +56,7 @@ LBusinessFoldersAnswer BusinessFoldersOfferPrivate(uint64_t ownerView, bool atSt
                 "移します（削除はしません）。名前を変えられた自分のフォルダは、元の名前に戻します。",
                 described.GetText());
     LLogProgram().WriteLine(text.GetText(), kLogWarning);
-    if (!LMessageBoxYesNo(ownerView, text.GetText(), kBusinessFoldersOfferHeading, kBusinessFoldersMakePrivate,
-                          "今はしない")) {
+    if (!Show(ownerView, text.GetText(), kBusinessFoldersMakePrivate)) {
         if (!business) return LBusinessFoldersAnswer::Declined;
         if (atStart) Tell(ownerView, described.GetText(), kEndsAtStart);
         return LBusinessFoldersAnswer::BusinessNotFound;
