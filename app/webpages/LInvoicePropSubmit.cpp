@@ -249,6 +249,7 @@ bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char
 
 // Paid amounts stay with the recorded invoice: a draft or a schedule starts unpaid.
 const LDocumentRecordingKind kInvoiceRecording = {
-    &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, false,
+    &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, InvoiceRestoreStock,
+    false,
     kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
     "invoiceprintview", "invoiceschedulesave", "recurring", 1, "ICreateWeb"};
