@@ -6,6 +6,14 @@
 # Usage: tools/uncalled.py [TREE]   (the git checkout to read; this one by default)
 # Prints one line per name, "name<TAB>header:line", nothing when every name is used.
 #
+# With --tests-only it lists instead the names that only tests/, bench/ or tools/
+# take: a name counts as the product's when it stands in app/ or framework/ outside
+# its declarations and definitions. A header declaration whose comment block
+# directly above (or above the run of declarations it stands in, with no blank
+# line between) holds a line starting "// Test seam:" is a hook the tests are
+# meant to reach: it prints as "seam<TAB>name<TAB>header:line"; any other such
+# name prints as "unmarked<TAB>name<TAB>header:line" and the exit status is 1.
+#
 # It works on names, not on overload resolution: a name counts as used when any
 # occurrence of it is not a declaration or definition, so an overload of a called
 # name, an override called through its base, a function taken by address (a
@@ -50,8 +58,7 @@ def declarations(root, files):
 
 def uses_by_line(root, files, wanted):
     """Occurrences of the wanted names, outside comments and strings: the count
-    over the tree and the count on each (file, line)."""
-    total = Counter()
+    on each (file, line)."""
     at = Counter()
     for path in files:
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
@@ -59,30 +66,101 @@ def uses_by_line(root, files, wanted):
         for m in TOKEN.finditer(text):
             name = m.group(2)
             if name in wanted:
-                total[name] += 1
                 at[(name, path, text.count("\n", 0, m.start()) + 1)] += 1
-    return total, at
+    return at
+
+
+PRODUCT = ("app/", "framework/")
+TESTING = ("tests/", "bench/", "tools/")
+SEAM_MARK = "// Test seam:"
+
+
+def header_candidates(tags):
+    """Header declarations of app/ and framework/ by name, constructors,
+    destructors and operators left out."""
+    candidates = defaultdict(list)
+    for name, path, line, scope in tags:
+        if (path.startswith(PRODUCT) and path.endswith(".h")
+                and not name.startswith(("operator", "~", "__anon"))
+                and name != scope.rsplit("::", 1)[-1]):
+            candidates[name].append((path, line))
+    return candidates
+
+
+def uses_outside_declarations(tags, candidates, at):
+    """Per name, how often it stands on each (file, line) beyond the
+    declarations and definitions there: each accounts for one occurrence."""
+    declared = Counter((name, path, line) for name, path, line, _ in tags if name in candidates)
+    uses = Counter(at)
+    for key, n in declared.items():
+        uses[key] -= min(n, at[key])
+    return uses
+
+
+def marked_as_seam(root, path, line):
+    """Whether the comment block directly above the declaration on `line`, or
+    above the run of declarations it stands in (no blank line, no brace between),
+    holds a line starting with the seam mark."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    i = line - 2
+    while i >= 0 and not lines[i].strip().startswith(("//", "/*", "*")):
+        text = lines[i].strip()
+        if not text or "{" in text or "}" in text:
+            return False
+        i -= 1
+    while i >= 0 and lines[i].strip().startswith(("//", "/*", "*")):
+        if lines[i].strip().startswith(SEAM_MARK):
+            return True
+        i -= 1
+    return False
+
+
+def list_uncalled(root, files, tags):
+    candidates = header_candidates(tags)
+    at = uses_by_line(root, files, set(candidates))
+    total = Counter()
+    for (name, _, _), n in uses_outside_declarations(tags, candidates, at).items():
+        total[name] += n
+    for name in sorted(candidates):
+        if total[name] <= 0:
+            print(f"{name}\t{min(f'{p}:{l}' for p, l in candidates[name])}")
+
+
+def list_tests_only(root, files, tags):
+    candidates = header_candidates(tags)
+    at = uses_by_line(root, files, set(candidates))
+    uses = uses_outside_declarations(tags, candidates, at)
+    in_product = Counter()
+    in_testing = Counter()
+    for (name, path, _), n in uses.items():
+        if n > 0 and path.startswith(PRODUCT):
+            in_product[name] += n
+        elif n > 0 and path.startswith(TESTING):
+            in_testing[name] += n
+    unmarked = 0
+    for name in sorted(candidates):
+        if in_product[name] or not in_testing[name]:
+            continue
+        where = min(candidates[name])
+        seam = any(marked_as_seam(root, p, l) for p, l in candidates[name])
+        unmarked += not seam
+        print(f"{'seam' if seam else 'unmarked'}\t{name}\t{where[0]}:{where[1]}")
+    return 1 if unmarked else 0
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    args = sys.argv[1:]
+    tests_only = "--tests-only" in args
+    args = [a for a in args if a != "--tests-only"]
+    root = args[0] if args else os.path.join(os.path.dirname(__file__), "..")
     files = tree_files(root)
     tags = list(declarations(root, files))
-    candidates = defaultdict(list)
-    for name, path, line, scope in tags:
-        if (path.startswith(("app/", "framework/")) and path.endswith(".h")
-                and not name.startswith(("operator", "~", "__anon"))
-                and name != scope.rsplit("::", 1)[-1]):
-            candidates[name].append(f"{path}:{line}")
-    total, at = uses_by_line(root, files, set(candidates))
-    # Each declaration or definition accounts for one occurrence on its line.
-    declared = Counter((name, path, line) for name, path, line, _ in tags if name in candidates)
-    for key, n in declared.items():
-        total[key[0]] -= min(n, at[key])
-    for name in sorted(candidates):
-        if total[name] <= 0:
-            print(f"{name}\t{min(candidates[name])}")
+    if tests_only:
+        return list_tests_only(root, files, tags)
+    list_uncalled(root, files, tags)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

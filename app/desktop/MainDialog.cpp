@@ -39,7 +39,6 @@
 #include "framework/platform/LLaunchAgent.h"
 #include "framework/platform/LRectangle.h"
 #include "framework/web/LApiCommandLine.h"
-#include "framework/web/LWebServerControl.h"
 
 namespace {
 
@@ -291,8 +290,7 @@ void MainDialog::BeforeTeardown() {
     // The agent serves the web pages once the window has gone.
     // The engine's stop progress shows over this window while it still stands.
     if (m_links) EngineProgressSetOwner(GetViewHandle());
-    m_agentRanAtClose = IsHelperAgentRunning();
-    if (m_agentRanAtClose) WebServerDisableIfEnabled();
+    m_agentRanAtClose = WebServerDisableIfAgentRunning();
 }
 
 void MainDialog::AfterTeardown() {

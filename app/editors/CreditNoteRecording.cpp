@@ -69,13 +69,8 @@ void DateText(int64_t seconds, char (&out)[32]) {
 std::string CrLfText(int id, const LWindow& window) {
     LStringLongTemplate<char> text;
     window.GetControlTextLong(id, text);
-    std::string lines;
-    const char* t = text.GetText() ? text.GetText() : "";
-    for (const char* c = t; *c; c++) {
-        if (*c == '\n' && (c == t || c[-1] != '\r')) lines += '\r';
-        lines += *c;
-    }
-    return lines;
+    text.ToCrLf();
+    return text.GetText();
 }
 
 }  // namespace

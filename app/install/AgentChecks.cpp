@@ -44,6 +44,7 @@ bool DisableWebServer() {
 }  // namespace
 
 bool WebServerDisableIfAgentRunning() {
-    if (IsHelperAgentRunning()) DisableWebServer();
+    if (!IsHelperAgentRunning()) return false;
+    DisableWebServer();
     return true;
 }

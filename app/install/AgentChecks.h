@@ -7,7 +7,9 @@ constexpr const char* kHelperAgentProcessName = "OrvantaAgent";
 
 // Only this user's agent counts: another user's agent serves that user's data.
 bool IsHelperAgentRunning();
-// When the agent runs, switches the web server off (WebServerDisableIfEnabled). True.
+// The window's tear-down: when the agent runs, the web server setting is switched off
+// (WebServerDisableIfEnabled), the agent serving the pages once the window has gone.
+// True when the agent ran.
 bool WebServerDisableIfAgentRunning();
 
 // The process list the check walks (tests inject one; null restores LProcessForEach).

@@ -17,6 +17,7 @@
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/net/LHttpDownload.h"
 
 namespace {
@@ -61,11 +62,7 @@ bool ReadValue(const char*& cursor, const char* key, char* out260) {
     if (!found) return false;
     cursor = found + strlen(key);
     if (!*cursor) return false;
-    size_t n = strcspn(cursor, "&");
-    size_t kept = n < 259 ? n : 259;
-    memcpy(out260, cursor, kept);
-    out260[kept] = 0;
-    cursor += n;
+    cursor += LTextCopyUntilAny(cursor, "&", out260);
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "app/render/ReportRef.h"
 #include "app/render/ReportTable.h"
 #include "app/render/StatementRef.h"
+#include "app/settings/LEmailSettingsPage.h"
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
@@ -285,8 +286,10 @@ void LCustomerListWindow::StatementCommand(int id) {
         request.fileName = fileName;
         request.document = &ref;
         request.paperSize = paperSize;
-        if (RunDocumentSendTask<LEmailStatementsTask>(this, "送信中", &request) != 0)
-            OfferSendSettings(this, &profile, false);
+        // The customer list offers the e-mail page alone, not the whole Options dialog.
+        if (RunDocumentSendTask<LEmailStatementsTask>(this, "送信中", &request) != 0 &&
+            AskOpenSendSettings(this, false))
+            ShowEmailSettingsDialog(this);
         return;
     }
     case kCommandFaxStatement: {

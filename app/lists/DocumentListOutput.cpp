@@ -66,21 +66,30 @@ bool PreviewShippingLabelOf(LWindow& w, const DocumentRef& d) {
     return ShowShippingLabelPreview(d.business, d.id, d.templateName, &w, false);
 }
 
-template <bool (*Save)(LWindow*, const DocumentRef*, const char*, char*)>
-bool SaveThroughPanel(LWindow& w, const DocumentRef& d, const char* stem, char* folder260) {
-    return Save(&w, &d, stem, folder260);
+template <bool (*Save)(LProfile*, const char*, LWindow*, char*)>
+bool SaveNamed(LWindow& w, const DocumentRef& d, char* folder260) {
+    return Save(d.business, d.id, &w, folder260);
 }
-bool SaveCreditNoteThroughPanel(LWindow& w, const DocumentRef& d, const char*, char* folder260) {
+bool SaveShippingLabelNamed(LWindow& w, const DocumentRef& d, char* folder260) {
+    return SaveShippingLabelPdfNamedForCompany(d.business, d.id, d.templateName, &w, folder260);
+}
+bool SaveCreditNoteThroughPanel(LWindow& w, const DocumentRef& d, char* folder260) {
     auto save = CreditNoteWindowSeams().savePdf;
     return save && save(w, *d.business, d.id, folder260);
 }
 
-template <DocumentPdfRenderer (*Renderer)()>
-bool WriteToFolder(const DocumentRef& d, const char* stem, const char* folder) {
-    return DocumentWritePdfFile(&d, Renderer(), stem, folder, nullptr);
+template <bool (*Save)(LProfile*, const char*, LWindow*, const char*)>
+bool ToFolder(LWindow& w, const DocumentRef& d, const char* folder) {
+    return Save(d.business, d.id, &w, folder);
 }
-bool WriteCreditNoteToFolder(const DocumentRef& d, const char* stem, const char* folder) {
+bool ShippingLabelToFolder(LWindow& w, const DocumentRef& d, const char* folder) {
+    return SaveShippingLabelToFolder(d.business, d.id, d.templateName, &w, folder);
+}
+bool WriteCreditNoteToFolder(LWindow&, const DocumentRef& d, const char* folder) {
     auto write = CreditNoteWindowSeams().savePdfToFolder;
+    char company[260], stem[600];
+    CompanyNameOf(d.business, company);
+    snprintf(stem, sizeof stem, "%s貸方票", company);
     return write && write(*d.business, d.id, stem, folder);
 }
 bool ChooseCreditNoteFolder(LWindow& w, const char* title, char* folder260) {
@@ -107,29 +116,28 @@ bool ChooseFolder(LWindow& window, const LListOutputKind& kind, char* folder260)
 const LListOutputKind kInvoiceListOutput{
     "Invoice", "請求書",
     "選択した請求書のうち1通がフォルダ内に既に存在します。既存のファイルを上書きしますか？", "請求書を上書きする",
-    PrintInvoiceOf, PreviewInvoiceOf, SaveThroughPanel<SaveInvoiceAsPdf>, WriteToFolder<InvoicePdfRenderer>, nullptr,
-    false, ProfileFindInvoice};
+    PrintInvoiceOf, PreviewInvoiceOf, SaveNamed<SaveInvoicePdfNamedForCompany>, ToFolder<SaveInvoiceToFolder>,
+    nullptr, false, ProfileFindInvoice};
 const LListOutputKind kOrderListOutput{
     "Order", "注文書",
     "選択した注文書のうち1通がフォルダ内に既に存在します。既存の注文書を上書きしますか？", "注文書を上書きする",
-    PrintOrderOf, PreviewOrderOf, SaveThroughPanel<SaveOrderAsPdf>, WriteToFolder<OrderPdfRenderer>, nullptr, false,
-    ProfileFindOrder};
+    PrintOrderOf, PreviewOrderOf, SaveNamed<SaveOrderPdfNamedForCompany>, ToFolder<SaveOrderToFolder>, nullptr,
+    false, ProfileFindOrder};
 const LListOutputKind kQuoteListOutput{
     "Quote", "見積書",
     "選択した見積書のうち1通がフォルダ内に既に存在します。既存の見積書を上書きしますか？", "見積書を上書きする",
-    PrintQuoteOf, PreviewQuoteOf, SaveThroughPanel<SaveQuoteAsPdf>, WriteToFolder<QuotePdfRenderer>, nullptr, false,
-    ProfileFindQuote};
+    PrintQuoteOf, PreviewQuoteOf, SaveNamed<SaveQuotePdfNamedForCompany>, ToFolder<SaveQuoteToFolder>, nullptr,
+    false, ProfileFindQuote};
 const LListOutputKind kPaymentListOutput{
     "Payment", "領収書",
     "選択した入金のうち1つがフォルダ内に既に存在します。既存の入金を上書きしますか？", "入金を上書きする",
-    PrintReceiptOf, PreviewReceiptOf, SaveThroughPanel<SaveReceiptAsPdf>, WriteToFolder<ReceiptPdfRenderer>, nullptr,
-    false};
-// The packing slips' question follows the invoices' wording.
+    PrintReceiptOf, PreviewReceiptOf, SaveNamed<SaveReceiptPdfNamedForCompany>, ToFolder<SaveReceiptToFolder>,
+    nullptr, false};
+// The packing slip's writer asks about each file already there itself.
 const LListOutputKind kPackingSlipListOutput{
-    "PackingSlip", "梱包明細書",
-    "選択した請求書のうち1通の梱包明細書が既にフォルダに存在します。既存の梱包明細書を上書きしますか？",
-    "梱包明細書を上書きする", PrintPackingSlipOf, PreviewPackingSlipOf, SaveThroughPanel<SavePackingSlipAsPdf>,
-    WriteToFolder<PackingSlipPdfRenderer>, nullptr, false, ProfileFindInvoice};
+    "PackingSlip", "梱包明細書", nullptr, nullptr, PrintPackingSlipOf, PreviewPackingSlipOf,
+    SaveNamed<SavePackingSlipPdfNamedForCompany>, ToFolder<SavePackingSlipToFolder>, nullptr, false,
+    ProfileFindInvoice};
 const LListOutputKind kCreditNoteListOutput{
     "CreditNote", "貸方票",
     "選択した請求書のうち1通の貸方票が既にフォルダに存在します。既存の貸方票を上書きしますか？", "貸方票を上書きする",
@@ -138,8 +146,7 @@ const LListOutputKind kCreditNoteListOutput{
 const LListOutputKind kShippingLabelListOutput{
     "ShipLabel", "出荷ラベル",
     "選択した請求書のうち1通の出荷ラベルが既にフォルダに存在します。既存のラベルを上書きしますか？", "出荷ラベルを上書き",
-    PrintShippingLabelOf, PreviewShippingLabelOf, SaveThroughPanel<SaveShippingLabelAsPdf>,
-    WriteToFolder<ShippingLabelPdfRenderer>, nullptr, true};
+    PrintShippingLabelOf, PreviewShippingLabelOf, SaveShippingLabelNamed, ShippingLabelToFolder, nullptr, true};
 
 bool ListAskShippingInstructions(LWindow& window, char* instructions260) {
     instructions260[0] = 0;
@@ -188,13 +195,10 @@ void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector
         LFileGetDocumentsFolder(documents);
         LTextCopyUtf8(folder, documents.GetText() ? documents.GetText() : "", sizeof folder);
     }
-    char company[260], stem[600];
-    CompanyNameOf(&business, company);
-    snprintf(stem, sizeof stem, "%s%s", company, kind.word);
     if (readable.size() == 1) {
         DocumentRef ref = Ref(business, readable[0].c_str());
         ref.templateName = instructions;
-        if (!readable[0].empty() && kind.saveOne(window, ref, stem, folder))
+        if (!readable[0].empty() && kind.saveOne(window, ref, folder))
             LSettingsSetUserString(kind.section, "SaveFolder", folder);
         return;
     }
@@ -203,7 +207,7 @@ void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector
     bool asked = false, overwriteAll = false;
     for (const std::string& id : readable) {
         if (id.empty()) continue;
-        if (!overwriteAll && MakeDocumentPdfPath(business, id.c_str(), folder, kind.word)) {
+        if (kind.question && !overwriteAll && MakeDocumentPdfPath(business, id.c_str(), folder, kind.word)) {
             if (asked) continue;
             asked = true;
             if (!LMessageBoxYesNo(window.GetViewHandle(), kind.question, kind.heading, "上書きする", "キャンセル"))
@@ -212,7 +216,7 @@ void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector
         }
         DocumentRef ref = Ref(business, id.c_str());
         ref.templateName = instructions;
-        kind.saveToFolder(ref, stem, folder);
+        kind.saveToFolder(window, ref, folder);
     }
     LSettingsSetUserString(kind.section, "SaveFolder", folder);
 }

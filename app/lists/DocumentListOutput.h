@@ -3,8 +3,9 @@
 // one table row a document kind. Printing stops at the first row without a number;
 // saving skips it. One row is saved through the save panel; several go into a folder
 // chosen once, with one question for the files already there (its answer holds for
-// every existing file of the command; new files are always written). The folder of a
-// save that was not cancelled is kept per kind. Main thread.
+// every existing file of the command; new files are always written; the packing slip's
+// writer asks for each file itself). Files are named by the company (SaveAsPdf.h). The
+// folder of a save that was not cancelled is kept per kind. Main thread.
 #include <string>
 #include <vector>
 
@@ -17,15 +18,15 @@ struct DocumentRef;
 // ride in its templateName.
 struct LListOutputKind {
     const char* section;  // of the "SaveFolder" preference
-    const char* word;     // "<company><word> <number>.pdf"
-    const char* question;
+    const char* word;     // "<company><word> <number>.pdf", the name the question looks for
+    const char* question;  // null: the kind's writer asks itself
     const char* heading;
     bool (*print)(LWindow& window, const DocumentRef& document);
     bool (*preview)(LWindow& window, const DocumentRef& document);
-    // Through the save panel as "<stem> <id>.pdf"; folder260 in and out.
-    bool (*saveOne)(LWindow& window, const DocumentRef& document, const char* stem, char* folder260);
-    // "<stem> <id>.pdf" in folder, replacing a file of that name.
-    bool (*saveToFolder)(const DocumentRef& document, const char* stem, const char* folder);
+    // Through the save panel under the company's name; folder260 in and out.
+    bool (*saveOne)(LWindow& window, const DocumentRef& document, char* folder260);
+    // Under the same name in folder, replacing a file of that name.
+    bool (*saveToFolder)(LWindow& window, const DocumentRef& document, const char* folder);
     // The folder chooser of several rows; null: the system's.
     bool (*chooseFolder)(LWindow& window, const char* title, char* folder260);
     // Shipping labels: the instructions are asked once before any row is read.

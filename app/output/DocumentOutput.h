@@ -78,12 +78,9 @@ DocumentPdfRenderer StatementPdfRenderer();
 DocumentPdfRenderer CustomerEnvelopePdfRenderer();
 DocumentPdfRenderer ReportPdfRenderer();
 
-// Writes "<stem> <id>.pdf" into folder, replacing a file of that name; false when it
-// could not be written.
-bool InvoiceWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
-bool QuoteWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
 // "<prefix> <number>.pdf" of the credit note in folder, an existing file replaced.
 bool SaveCreditNotePdfToFolder(LProfile* business, const char* number, const char* prefix, const char* folder);
-// The same for any kind's renderer; path4096 (may be null) gets the file's path.
+// "<stem> <id>.pdf" of any kind's renderer into folder, replacing a file of that name;
+// false when it could not be written. path4096 (may be null) gets the file's path.
 bool DocumentWritePdfFile(const DocumentRef* reference, DocumentPdfRenderer render, const char* stem,
                           const char* folder, char* path4096);

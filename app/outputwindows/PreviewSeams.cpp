@@ -80,11 +80,15 @@ PreviewSeams g_seams = MakeSeams();
 
 PreviewSeams& GetPreviewSeams() { return g_seams; }
 
-void OfferSendSettings(LWindow* parent, LProfile* business, bool fax) {
+bool AskOpenSendSettings(LWindow* parent, bool fax) {
     LViewHandle view = parent ? parent->GetViewHandle() : 0;
-    bool open = fax ? LMessageBoxYesNo(view, "Faxの設定ダイアログを開きますか？", "Faxの送信に失敗しました。", "開く",
-                                       "キャンセル")
-                    : LMessageBoxYesNo(view, "メール設定ダイアログを開きますか？", "電子メールの送信に失敗しました",
-                                       "開く", "キャンセル");
-    if (open && g_seams.openOptionsPage) g_seams.openOptionsPage(parent, business, fax ? 22 : 21);
+    return fax ? LMessageBoxYesNo(view, "Faxの設定ダイアログを開きますか？", "Faxの送信に失敗しました。", "開く",
+                                  "キャンセル")
+               : LMessageBoxYesNo(view, "メール設定ダイアログを開きますか？", "電子メールの送信に失敗しました", "開く",
+                                  "キャンセル");
+}
+
+void OfferSendSettings(LWindow* parent, LProfile* business, bool fax) {
+    if (AskOpenSendSettings(parent, fax) && g_seams.openOptionsPage)
+        g_seams.openOptionsPage(parent, business, fax ? 22 : 21);
 }

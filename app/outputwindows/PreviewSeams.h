@@ -43,7 +43,9 @@ struct PreviewSeams {
     bool (*chooseLogoFile)(LWindow* parent, char* path260) = nullptr;
 };
 
-// After a failed send: offers the e-mail (or fax) settings and opens them on "開く".
+// After a failed send: asks whether to open the e-mail (or fax) settings; true for "開く".
+bool AskOpenSendSettings(LWindow* parent, bool fax);
+// The same, opening the Options dialog on its e-mail (or fax) page on "開く".
 void OfferSendSettings(LWindow* parent, LProfile* business, bool fax);
 
 // The seams in use; the defaults ask through the framework's own dialogs.

@@ -16,20 +16,27 @@
 
 namespace {
 
-// How a kind's wrappers name its file and draw it.
+using SaveThroughPanelFn = bool (*)(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
+
+// How a kind's wrappers name its file, save it through the panel and draw it.
 struct CompanyNamedKind {
     const char* stemFormat;  // of the company name
+    SaveThroughPanelFn saveAs;
     DocumentPdfRenderer (*renderer)();
     bool receipt;  // the id is a payment's, the receipt's size from its settings
 };
-constexpr CompanyNamedKind kInvoiceNamed{"%s請求書", InvoicePdfRenderer, false};
-constexpr CompanyNamedKind kOrderNamed{"%s注文書", OrderPdfRenderer, false};
-constexpr CompanyNamedKind kQuoteNamed{"%s見積書", QuotePdfRenderer, false};
-constexpr CompanyNamedKind kCreditNoteNamed{"%s貸方票", CreditNotePdfRenderer, false};
-constexpr CompanyNamedKind kPackingSlipNamed{"%s 梱包明細書", PackingSlipPdfRenderer, false};
-constexpr CompanyNamedKind kReceiptNamed{"%s領収書", ReceiptPdfRenderer, true};
-constexpr CompanyNamedKind kShippingLabelNamed{"%s出荷ラベル", ShippingLabelPdfRenderer, false};
-constexpr CompanyNamedKind kCustomerLabelNamed{"%s出荷ラベル", CustomerShippingLabelPdfRenderer, false};
+bool SaveCreditNoteThroughPanel(LWindow* p, const DocumentRef* r, const char* stem, char* folder) {
+    return SaveDocumentAsPdf(p, r, CreditNotePdfRenderer(), stem, folder);
+}
+constexpr CompanyNamedKind kInvoiceNamed{"%s請求書", SaveInvoiceAsPdf, InvoicePdfRenderer, false};
+constexpr CompanyNamedKind kOrderNamed{"%s注文書", SaveOrderAsPdf, OrderPdfRenderer, false};
+constexpr CompanyNamedKind kQuoteNamed{"%s見積書", SaveQuoteAsPdf, QuotePdfRenderer, false};
+constexpr CompanyNamedKind kCreditNoteNamed{"%s貸方票", SaveCreditNoteThroughPanel, CreditNotePdfRenderer, false};
+constexpr CompanyNamedKind kPackingSlipNamed{"%s 梱包明細書", SavePackingSlipAsPdf, PackingSlipPdfRenderer, false};
+constexpr CompanyNamedKind kReceiptNamed{"%s領収書", SaveReceiptAsPdf, ReceiptPdfRenderer, true};
+constexpr CompanyNamedKind kShippingLabelNamed{"%s出荷ラベル", SaveShippingLabelAsPdf, ShippingLabelPdfRenderer, false};
+constexpr CompanyNamedKind kCustomerLabelNamed{"%s出荷ラベル", SaveCustomerShippingLabelAsPdf,
+                                               CustomerShippingLabelPdfRenderer, false};
 
 DocumentRef CompanyNamedRef(LProfile* business, const char* id, const char* instructions, const CompanyNamedKind& kind,
                             char (&stem)[600]) {
@@ -48,7 +55,7 @@ bool NamedForCompany(LProfile* business, const char* id, const char* instruction
                      const CompanyNamedKind& kind) {
     char stem[600];
     DocumentRef ref = CompanyNamedRef(business, id, instructions, kind, stem);
-    return SaveDocumentAsPdf(parent, &ref, kind.renderer(), stem, folder260);
+    return kind.saveAs(parent, &ref, stem, folder260);
 }
 
 bool ToFolder(LProfile* business, const char* id, const char* instructions, const char* folder,
@@ -124,9 +131,25 @@ bool SaveQuotePdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* 
 bool SaveCreditNoteAsPdf(LProfile* b, const char* id, LWindow* p, char* folder) {
     return NamedForCompany(b, id, nullptr, p, folder, kCreditNoteNamed);
 }
+bool SavePackingSlipPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
+    return NamedForCompany(b, id, nullptr, p, folder, kPackingSlipNamed);
+}
+bool SaveReceiptPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
+    return NamedForCompany(b, id, nullptr, p, folder, kReceiptNamed);
+}
+bool SaveShippingLabelPdfNamedForCompany(LProfile* b, const char* id, const char* instructions, LWindow* p,
+                                         char* folder) {
+    return NamedForCompany(b, id, instructions ? instructions : "", p, folder, kShippingLabelNamed);
+}
 
 bool SaveInvoiceToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
     return ToFolder(b, id, nullptr, folder, kInvoiceNamed);
+}
+bool SaveOrderToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
+    return ToFolder(b, id, nullptr, folder, kOrderNamed);
+}
+bool SaveQuoteToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
+    return ToFolder(b, id, nullptr, folder, kQuoteNamed);
 }
 bool SavePackingSlipToFolder(LProfile* b, const char* id, LWindow* p, const char* folder) {
     char stem[600];

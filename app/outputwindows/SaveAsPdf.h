@@ -27,13 +27,20 @@ bool SaveReceiptAsPdf(LWindow* parent, const DocumentRef* reference, const char*
 bool SaveShippingLabelAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
 bool SaveCustomerShippingLabelAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem,
                                     char* folder260);
-// The company-named wrappers: "<company>請求書 <id>.pdf" and the like.
+// The company-named wrappers: "<company>請求書 <id>.pdf" and the like ("<company> 梱包明細書
+// <id>.pdf" for a packing slip); a label's instructions follow its id.
 bool SaveInvoicePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
 bool SaveOrderPdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
 bool SaveQuotePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
+bool SavePackingSlipPdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
+bool SaveReceiptPdfNamedForCompany(LProfile* business, const char* paymentId, LWindow* parent, char* folder260);
+bool SaveShippingLabelPdfNamedForCompany(LProfile* business, const char* id, const char* instructions,
+                                         LWindow* parent, char* folder260);
 // The same names written into folder without asking, an existing file replaced (the
-// packing slip asks first); true when written.
+// packing slip asks first for each); true when written.
 bool SaveInvoiceToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
+bool SaveOrderToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
+bool SaveQuoteToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
 bool SavePackingSlipToFolder(LProfile* business, const char* id, LWindow* parent, const char* folder);
 bool SaveReceiptToFolder(LProfile* business, const char* paymentId, LWindow* parent, const char* folder);
 bool SaveShippingLabelToFolder(LProfile* business, const char* id, const char* instructions, LWindow* parent,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/CustomerBalance.h"
 #include "app/records/Inventory.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
@@ -72,14 +73,11 @@ size_t RecordNewDocuments(LProfile& profile, int kind, LDocumentRecord* const* d
         customers.UpdateRecordsWith(ids.data(), ids.size(), [&](size_t i, LRecord& customer) {
             // A balance move never creates a customer.
             if (!customer.GetValues()) return false;
-            int64_t balance = customer.GetInt64("Balance", 0);
             for (const LDocumentRecord* invoice : *lists[i]) {
                 // A balance that would wrap is left as it is, never turned negative.
-                int64_t moved;
-                if (!__builtin_add_overflow(balance, invoice->record.GetInt64("Total", 0), &moved)) balance = moved;
+                CustomerAddToBalance(customer, invoice->record.GetInt64("Total", 0));
                 InvoiceApplyToCustomer(customer, invoice->record, false);
             }
-            customer.SetInt64("Balance", balance);
             return true;
         });
         RecordingIntentStep("balance");

@@ -7,6 +7,7 @@
 #include "app/records/DocumentLookups.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LTextUtils.h"
 
 namespace {
 
@@ -110,19 +111,10 @@ void BlankOut(char* text, const char* what) {
 }
 
 bool ContainsAnyWordOf(const LWordTest& test, const char* words) {
-    const char* p = words;
     char word[kShortTextSize];
-    while (*p) {
-        while (*p == ' ') p++;
-        size_t length = 0;
-        while (p[length] && p[length] != ' ') length++;
-        if (!length) break;
-        if (length >= sizeof word) length = sizeof word - 1;
-        memcpy(word, p, length);
-        word[length] = 0;
-        if (test.Has(word)) return true;
-        p += length;
-        while (*p && *p != ' ') p++;
+    for (const char* p = words; *p;) {
+        p += LTextCopyWord(p, word);
+        if (word[0] && test.Has(word)) return true;
     }
     return false;
 }
@@ -147,10 +139,10 @@ bool CountryFindByName(const char* text, char* out260) {
         char name[kShortTextSize];
         strncpy(name, table[i].name, sizeof name - 1);
         name[sizeof name - 1] = 0;
+        LTextToLower(name);
         for (const char* filler : kFillers) BlankOut(name, filler);
-        LStringLongTemplate<char> words;
-        NormalizeWords(name, words);
-        if (ContainsAnyWordOf(test, words.GetText())) found = table[i].name;
+        CollapseBlanks(name);
+        if (ContainsAnyWordOf(test, name)) found = table[i].name;
     }
     if (!found) return false;
     strncpy(out260, found, kShortTextSize - 1);

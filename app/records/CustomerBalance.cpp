@@ -132,7 +132,7 @@ bool CustomerAddToBalance(LRecord& customer, int64_t delta) {
     int64_t balance;
     if (__builtin_add_overflow(customer.GetInt64("Balance", 0), delta, &balance)) return false;
     customer.SetInt64("Balance", balance);
-    return customer.Flush();
+    return true;
 }
 
 bool CustomerAddToBalanceById(LProfile& profile, const char* customerId, int64_t delta) {

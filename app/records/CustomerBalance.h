@@ -9,9 +9,13 @@ class LProfile;
 class LRecord;
 class LTaskMonitor;
 
-// Adds delta to the open customer's "Balance" and flushes it; false when not saved.
+// Adds delta to "Balance" (missing counts as 0) of the customer record as its lock holds
+// it (inside LRecordTable::UpdateRecordWith or UpdateRecordsWith, which writes it): a
+// balance is a running sum that two processes may move at once, so it never moves by a
+// read and a later save. False, the balance left as it is, when the sum would wrap.
 bool CustomerAddToBalance(LRecord& customer, int64_t delta);
-// Adds delta to "Balance" when the customer record exists; false otherwise.
+// Adds delta to "Balance" under the record's lock when the customer record exists;
+// false otherwise.
 bool CustomerAddToBalanceById(LProfile& profile, const char* customerId, int64_t delta);
 // The payment's customer moves by -("Amount" x sign).
 void PaymentAdjustCustomerBalance(LProfile& profile, const LRecord& payment, int sign);

@@ -99,7 +99,7 @@ void ProfileDeleteOrder(LProfile& profile, const char* number) {
 
 void OrderUpdateLinkedQuote(LProfile& profile, LDocumentRecord& order, bool returnStock) {
     // An order of status 1 has become an invoice, which carries the stock move now.
-    if (returnStock && order.record.GetInt("Status", 0) != 1) OrderAdjustStock(profile, order, 1);
+    if (returnStock && order.record.GetInt("Status", 0) != 1) OrderRevertFromStock(profile, order);
     // Each quote the order was made from is open again unless another order names it.
     char quotes[kShortTextSize];
     order.record.GetString("QuoteNumber", "", quotes);

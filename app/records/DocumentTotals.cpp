@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/records/BusinessFormat.h"
+#include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTaxes.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -359,11 +360,8 @@ bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, 
         // Removed meanwhile: a balance move never creates a customer.
         if (!customer.GetValues()) return false;
         // A balance that would wrap is left as it is, never turned negative.
-        int64_t balance;
-        if (__builtin_add_overflow(customer.GetInt64("Balance", 0), delta, &balance)) return false;
-        customer.SetInt64("Balance", balance);
-        moved = true;
-        return true;
+        moved = CustomerAddToBalance(customer, delta);
+        return moved;
     });
     return moved;
 }

@@ -37,12 +37,6 @@ void AdjustLines(LProfile& profile, LDocumentRecord& document, int sign) {
     }
 }
 
-void MoveOrderById(LProfile& profile, const char* orderId, int sign) {
-    LOrderRecord order;
-    if (!ProfileFindOrder(profile, order, orderId)) return;
-    OrderAdjustStock(profile, order, sign);
-}
-
 }  // namespace
 
 void InvoiceAdjustStock(LProfile& profile, LDocumentRecord& document, int sign) { AdjustLines(profile, document, sign); }
@@ -52,9 +46,12 @@ void OrderAdjustStock(LProfile& profile, LDocumentRecord& order, int sign) {
     AdjustLines(profile, order, sign);
 }
 
-void OrderApplyToStock(LProfile& profile, const char* orderId) { MoveOrderById(profile, orderId, -1); }
+void OrderApplyToStock(LProfile& profile, const char* orderId) {
+    LOrderRecord order;
+    if (ProfileFindOrder(profile, order, orderId)) OrderAdjustStock(profile, order, -1);
+}
 
-void OrderRevertFromStock(LProfile& profile, const char* orderId) { MoveOrderById(profile, orderId, 1); }
+void OrderRevertFromStock(LProfile& profile, LDocumentRecord& order) { OrderAdjustStock(profile, order, +1); }
 
 bool ItemAdjustQuantity(const LRecordTable& items, const char* code, double delta) {
     if (!code || !code[0]) return false;

@@ -13,9 +13,12 @@ class LDocumentRecord;
 void InvoiceAdjustStock(LProfile& profile, LDocumentRecord& document, int sign);
 // The same, with the sign reversed for an order whose "OrderType" is 1.
 void OrderAdjustStock(LProfile& profile, LDocumentRecord& order, int sign);
-// The order of that id (any order table or the unsaved ones) moved with -1 or +1.
+// The order of that id (any order table or the unsaved ones) moved with -1.
 void OrderApplyToStock(LProfile& profile, const char* orderId);
-void OrderRevertFromStock(LProfile& profile, const char* orderId);
+// Gives the order's goods back (+1), as the caller holds the order: an edit gives back
+// what the order held before, read under its lock as it was replaced (the stored
+// record holds the new lines by then); a deletion what it held when removed.
+void OrderRevertFromStock(LProfile& profile, LDocumentRecord& order);
 // "Quantity" of the item += delta when the item exists and has a quantity; true then.
 bool ItemAdjustQuantity(const LRecordTable& items, const char* code, double delta);
 // Queues the document's quantities per item code for the inventory link as new

@@ -1,5 +1,7 @@
 #include "app/records/InvoiceAmounts.h"
 
+#include "app/records/InvoicePayments.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -20,7 +22,11 @@ int64_t DocumentGetAmountPaid(LProfile& profile, const char* invoiceId) {
 }
 
 int64_t DocumentGetAmountRefunded(LProfile& profile, const char* invoiceId) {
-    return StoredAmount(profile, invoiceId, "AmountRefunded");
+    if (!invoiceId || !invoiceId[0] || !profile.recordedInvoices) return 0;
+    LInvoiceRecord invoice;
+    if (!profile.recordedInvoices->OpenRecord(invoice.record, invoiceId)) return 0;
+    if (invoice.record.HasValue("AmountRefunded")) return invoice.record.GetInt64("AmountRefunded", 0);
+    return InvoiceComputeAmountRefunded(invoice, profile);
 }
 
 bool InvoiceAddToValue(LProfile& profile, const char* invoiceId, const char* valueName, int64_t delta) {

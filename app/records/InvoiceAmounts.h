@@ -10,6 +10,8 @@ class LRecord;
 // The stored amount of a recorded invoice (table "Invoices"); 0 for an empty id, a
 // draft or a missing invoice.
 int64_t DocumentGetAmountPaid(LProfile& profile, const char* invoiceId);
+// The same for refunds; an invoice stored without "AmountRefunded" (by an older
+// program) has it summed from its customer's refunds and stored.
 int64_t DocumentGetAmountRefunded(LProfile& profile, const char* invoiceId);
 // Adds delta to valueName of the recorded invoice under its lock; false when the
 // invoice does not exist.

@@ -124,7 +124,13 @@ int64_t InvoiceComputeAmountPaid(LDocumentRecord& invoice, LProfile& profile) {
 
 int64_t InvoiceComputeAmountRefunded(LDocumentRecord& invoice, LProfile& profile) {
     int64_t sum = SumForCustomer(profile, invoice.record, true);
-    invoice.record.SetInt64("AmountRefunded", sum);
-    invoice.record.Flush();
+    const char* id = invoice.record.GetId();
+    if (id[0] && profile.recordedInvoices)
+        profile.recordedInvoices->UpdateRecordWith(id, [&](LRecord& stored) {
+            // Removed meanwhile: an amount never brings an invoice back.
+            if (!stored.GetValues()) return false;
+            stored.SetInt64("AmountRefunded", sum);
+            return true;
+        });
     return sum;
 }

@@ -12,7 +12,9 @@ class LDocumentRecord;
 // stores "AmountPaid" and saves the invoice, then releases an over-payment; the
 // invoice's "Total" when one was released, else the sum.
 int64_t InvoiceComputeAmountPaid(LDocumentRecord& invoice, LProfile& profile);
-// The same over the customer's refunds into "AmountRefunded", without any release.
+// The same over the customer's refunds into the stored "AmountRefunded", without any
+// release: written under the invoice's lock (a refund moves it meanwhile), the
+// caller's copy left as it is.
 int64_t InvoiceComputeAmountRefunded(LDocumentRecord& invoice, LProfile& profile);
 
 // "AmountPaid" and "AmountRefunded" of the listed invoices and of every recorded invoice

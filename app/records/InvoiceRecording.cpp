@@ -67,7 +67,7 @@ LRecordOutcome InvoiceRecordWorkingDraft(LProfile& profile, char* id260, const c
     steps.takeStock = takeStock;
     steps.markRecorded = true;
     if (!profile.draftInvoices || !profile.draftInvoices->RecordExists(id260 ? id260 : "") ||
-        !InvoiceRecordDraftSteps(profile, id260, false, typed ? typedNumber : nullptr, steps)) {
+        !InvoiceRecordDraft(profile, id260, false, typed ? typedNumber : nullptr, true, steps)) {
         if (typed && profile.recordedInvoices && profile.recordedInvoices->RecordExists(typedNumber))
             return LRecordOutcome::kTaken;
         return LRecordOutcome::kFailed;
@@ -173,7 +173,7 @@ void InvoiceMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent,
     if (moveStock) {
         // The old quantities go back and the new ones out, once the invoice holds them.
         intent.Note(kIntentStockStarted, "1");
-        InvoiceAdjustStock(profile, previous, +1);
+        InvoiceRestoreStock(profile, previous);
         InvoiceAdjustStock(profile, working, -1);
         intent.Note(kIntentStockDone, "1");
         RecordingIntentStep("stock");

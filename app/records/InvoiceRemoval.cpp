@@ -6,6 +6,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/Inventory.h"
+#include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LQVTempRecordStorage.h"
@@ -48,7 +49,7 @@ LRecordTable OpenPayments(LProfile& profile) {
 }  // namespace
 
 void InvoiceUnlinkDocuments(LProfile& profile, LDocumentRecord& invoice, bool withStock) {
-    if (withStock) InvoiceAdjustStock(profile, invoice, 1);
+    if (withStock) InvoiceRestoreStock(profile, invoice);
     LStringLongTemplate<char> orders, quotes;
     invoice.record.GetLongString("OrderNumber", "", orders);
     invoice.record.GetLongString("QuoteNumber", "", quotes);

@@ -128,21 +128,6 @@ void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entr
     DocumentSetDefaultTaxFromIndex(tax, invoice, entry);
 }
 
-bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
-                        bool skipRecurring) {
-    if (!id260 || !id260[0] || !profile.draftInvoices) return false;
-    if (!profile.draftInvoices->RecordExists(id260)) {
-        if (skipRecurring || !profile.recurringInvoices || !profile.recurringInvoices->RecordExists(id260))
-            return false;
-        LInvoiceRecord recurring;
-        if (!profile.recurringInvoices->OpenRecord(recurring.record, id260)) return false;
-        char number[kShortTextSize] = {};
-        if (!CreateInvoiceFromRecurring(profile, recurring, number)) return false;
-        strcpy(id260, number);
-        return true;
-    }
-    return InvoiceRecordDraftSteps(profile, id260, keepDraft, typedNumber, LInvoiceRecordingSteps());
-}
 
 bool InvoiceApplyToCustomer(LRecord& customer, const LRecord& invoice, bool dueDateOnly) {
     if (!customer.GetValues()) return false;
@@ -171,9 +156,19 @@ void InvoiceUpdateCustomerAfterRecording(LProfile& profile, const LRecord& invoi
                                [&](LRecord& customer) { return InvoiceApplyToCustomer(customer, invoice, dueDateOnly); });
 }
 
-bool InvoiceRecordDraftSteps(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
-                             const LInvoiceRecordingSteps& steps) {
+bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
+                        bool skipRecurring, const LInvoiceRecordingSteps& steps) {
     if (!id260 || !id260[0] || !profile.draftInvoices) return false;
+    if (!profile.draftInvoices->RecordExists(id260)) {
+        if (skipRecurring || !profile.recurringInvoices || !profile.recurringInvoices->RecordExists(id260))
+            return false;
+        LInvoiceRecord recurring;
+        if (!profile.recurringInvoices->OpenRecord(recurring.record, id260)) return false;
+        char number[kShortTextSize] = {};
+        if (!CreateInvoiceFromRecurring(profile, recurring, number)) return false;
+        strcpy(id260, number);
+        return true;
+    }
     LInvoiceRecord draft;
     if (!profile.draftInvoices->OpenRecord(draft.record, id260)) return false;
     // The document is created whole with its number: never an empty recorded invoice.
@@ -235,12 +230,7 @@ bool InvoiceApplyStock(LProfile& profile, const char* invoiceId) {
     return true;
 }
 
-bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId) {
-    LInvoiceRecord invoice;
-    if (!ProfileFindInvoice(profile, invoice, invoiceId)) return false;
-    InvoiceAdjustStock(profile, invoice, +1);
-    return true;
-}
+void InvoiceRestoreStock(LProfile& profile, LDocumentRecord& invoice) { InvoiceAdjustStock(profile, invoice, +1); }
 
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status) {
     LQuoteRecord quote;

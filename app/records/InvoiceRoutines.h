@@ -46,13 +46,6 @@ bool InvoiceGetNextDraftNumber(LProfile& profile, LDocumentRecord& invoice,
 // 0 gives "なし" with no rates.
 void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entry);
 
-// Records the draft of id260 under a new invoice number (typedNumber when given; id260
-// receives the number): the customer's balance grows by the total, its "OldestDue",
-// "LastInvoice" and "SalesPerson" follow, and the draft goes unless keepDraft. An id
-// of a recurring profile issues the invoice of its due period unless skipRecurring
-// (the new number goes to id260). False when nothing was recorded.
-bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
-                        bool skipRecurring);
 // What a newly recorded invoice leaves in its customer's record: "OldestDue" when the
 // invoice is due earlier (every way an invoice gets recorded: editors, imports,
 // recurring runs), and unless dueDateOnly (recurring runs) "SalesPerson" and
@@ -61,7 +54,7 @@ void InvoiceUpdateCustomerAfterRecording(LProfile& profile, const LRecord& invoi
 // The same on the customer's record as its lock holds it; true when it changed.
 bool InvoiceApplyToCustomer(LRecord& customer, const LRecord& invoice, bool dueDateOnly);
 
-// What an editor's recording does beyond InvoiceRecordDraft, under the same intent
+// What an editor's recording does beyond recording the draft, under the same intent
 // record (RecordingIntents.h): a typed number moves "Number" to typedValue + 1, stock
 // goes out, and the invoice is stored as recorded ("IsDraft" "0").
 struct LInvoiceRecordingSteps {
@@ -69,14 +62,21 @@ struct LInvoiceRecordingSteps {
     bool takeStock = false;
     bool markRecorded = false;
 };
-// Records a draft of "InvoicesDrafts" (no recurring profile) with those steps.
-bool InvoiceRecordDraftSteps(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
-                             const LInvoiceRecordingSteps& steps);
+// Records the draft of id260 under a new invoice number (typedNumber when given; id260
+// receives the number): the customer's balance grows by the total, its "OldestDue",
+// "LastInvoice" and "SalesPerson" follow, the draft goes unless keepDraft, and the
+// steps follow. An id of a recurring profile issues the invoice of its due period
+// unless skipRecurring (the new number goes to id260). False when nothing was recorded.
+bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
+                        bool skipRecurring, const LInvoiceRecordingSteps& steps = LInvoiceRecordingSteps());
 
 // The invoice of that id (any invoice table or the unsaved ones) takes its quantities
-// out of stock / puts them back; false when there is no such invoice.
+// out of stock; false when there is no such invoice.
 bool InvoiceApplyStock(LProfile& profile, const char* invoiceId);
-bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId);
+// Puts the invoice's quantities back into stock, as the caller holds the invoice: an
+// edit gives back what the invoice held before, read under its lock as it was replaced
+// (the stored record holds the new lines by then); a deletion what it held when removed.
+void InvoiceRestoreStock(LProfile& profile, LDocumentRecord& invoice);
 
 // "Status" = status for every quote / order of the comma list (CSV quoting) that exists.
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status);

@@ -26,10 +26,9 @@ void ItemCleanDescription(const char* typed, LStringLongTemplate<char>& out) {
     const unsigned char* end = begin + strlen(reinterpret_cast<const char*>(begin));
     while (begin < end && *begin <= ' ') begin++;
     while (end > begin && end[-1] <= ' ') end--;
-    for (const unsigned char* c = begin; c < end; c++) {
-        if (*c == '\n' && (c == begin || c[-1] != '\r')) out.AppendChar('\r');
-        out.AppendChar(static_cast<char>(*c));
-    }
+    LStringLongTemplate<char> trimmed;
+    trimmed.Append(reinterpret_cast<const char*>(begin), uint64_t(end - begin));
+    TextToCrLfCopy(trimmed.GetText(), out);
 }
 
 const char* ItemCodeRefusal(const LProfile& business, const char* oldCode, const char* code) {

@@ -66,7 +66,7 @@ void OrderMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, c
     // The old lines' goods come back only now that the new lines are stored; the new
     // ones leave with them.
     intent.Note(kIntentStockStarted, "1");
-    OrderAdjustStock(profile, previous, +1);
+    OrderRevertFromStock(profile, previous);
     OrderApplyToStock(profile, orderId);
     intent.Note(kIntentStockDone, "1");
     RecordingIntentStep("stock");

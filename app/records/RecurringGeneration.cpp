@@ -22,7 +22,6 @@
 #include "app/records/Payments.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LLog.h"
-#include "framework/core/LTemplateReader.h"
 
 namespace {
 constexpr size_t kSubstituteLimit = 16383;

@@ -1,7 +1,6 @@
 #include "app/render/CompanyBlock.h"
 
 #include "app/records/LProfile.h"
-#include "app/render/PicturePaths.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/render/TemplateRecord.h"
@@ -18,5 +17,5 @@ void ReadCompanyBlock(LProfile* business, char* name, char* number, LStringLongT
     company.GetString("Number", "", number);
     company.GetLongString("Address", "", address);
     company.GetLongString("Contact", "", contact);
-    PictureUsablePath(company, "LogoJpeg", logoPath);
+    TemplateFixLogoPath(company, logoPath);
 }

@@ -71,12 +71,10 @@ struct SummaryTaxRows {
 void CollectSummaryTaxRows(LProfile* business, const LRecord& invoiceSettings, const LRecord& document,
                            SummaryTaxRows& out);
 
-// "Total" less "TaxAmount1".."TaxAmount<TaxAmountCount>" (3 when the count is missing),
-// whatever the presentation; shipping is not taken off.
+// The subtotal of an order, a quote or a credit note (one rule for the three): "Total"
+// less "TaxAmount1".."TaxAmount<TaxAmountCount>" (3 when the count is missing), whatever
+// the presentation; shipping is not taken off.
 int64_t DocumentSubtotalBeforeTaxes(const LRecord& document);
-int64_t OrderGetSubtotal(LDocumentRecord& document);
-int64_t QuoteGetSubtotal(LDocumentRecord& document);
-int64_t CreditNoteGetSubtotal(LDocumentRecord& document);
 // Whether the summary of the document shows at least one tax row.
 bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business);
 // Orders, quotes and credit notes: the subtotal and tax rows when some tax row shows,

@@ -6,7 +6,6 @@
 #include "app/render/PageDrawing.h"
 #include "app/render/PaintLayoutCanvas.h"
 #include "app/render/PdfPageFrame.h"
-#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/platform/LDrawTextFormat.h"
 #include "framework/platform/LGuiImage.h"
@@ -58,7 +57,7 @@ void EnvelopeDrawSenderPdf(LayoutCanvas* canvas, LProfile* business) {
         if (misc.OpenRecord(company, "Company")) {
             company.GetString("Name", "", name);
             company.GetLongString("Address", "", address);
-            PictureUsablePath(company, "LogoJpeg", logo);
+            TemplateFixLogoPath(company, logo);
         }
         misc.OpenOrCreateRecord(settings, "Invoice");
         logoHeight = settings.GetDoubleOr("LogoHeight", 0.75);

@@ -6,7 +6,6 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
-#include "app/render/PicturePaths.h"
 #include "framework/store/LRecord.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/TemplateRecord.h"
@@ -254,7 +253,7 @@ int PdfLayoutDrawBillShipHeader(LayoutCanvas* canvas, const char* heading, const
 void PdfLayoutDrawLogo(LayoutCanvas* canvas, LRecord& company, int& x, int& y, int maxWidth, bool centre,
                        double heightInches) {
     char path[kShortTextSize];
-    PictureUsablePath(company, "LogoJpeg", path);
+    TemplateFixLogoPath(company, path);
     int w = -1, h = 0;
     PdfLayoutMeasureLogoImage(canvas, company, maxWidth, w, h, heightInches);
     if (w < 0) return;
@@ -488,7 +487,7 @@ void InvoiceDrawStampsPdf(LayoutCanvas* canvas, LRecord& settings, int x, int& y
     for (int i = 0; i < 3; i++) {
         if (settings.GetInt(kStampFlags[i], 0) == 0) continue;
         char path[kShortTextSize];
-        PictureUsablePath(settings, kStampPaths[i], path);
+        TemplateFixImagePath(settings, kStampPaths[i], path);
         PdfLayoutDrawStampImage(canvas, x + i * box, y, box, path, true, imageHeightInches);
     }
 }

@@ -12,7 +12,6 @@
 #include "app/records/TaxSettings.h"
 #include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentRows.h"
-#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LTextEscape.h"
@@ -290,7 +289,7 @@ void LHtmlCompany::Read(LProfile& profile) {
     company.GetLongString("Number", "", number);
     company.GetLongString("Address", "", address);
     company.GetLongString("Contact", "", contact);
-    PictureUsablePath(company, "LogoJpeg", logo);
+    TemplateFixLogoPath(company, logo);
 }
 
 void LHtmlDocumentTexts::Read(const LRecord& doc) {

@@ -18,7 +18,6 @@
 #include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/HtmlDocumentParts.h"
-#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LPath.h"
@@ -222,7 +221,7 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
                 continue;
             }
             char path[260];
-            PictureUsablePath(settings, kPaths[p], path);
+            TemplateFixImagePath(settings, kPaths[p], path);
             if (*path && FileExists(path))
                 html.AppendFormat("<table bordercolor=\"black\" border=\"1\" cellspacing=\"0\"><td height=\"47\" "
                                   "width=\"47\"><img src=\"invoicestamp?place=%s\" border=\"0\" height=\"43\" "

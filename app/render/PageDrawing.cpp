@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "app/render/PicturePaths.h"
 #include "framework/store/LRecord.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/platform/LDrawTextFormat.h"
@@ -229,7 +228,8 @@ static bool IsRegularFile(const char* path) {
 void PdfLayoutMeasureLogoImage(LayoutCanvas* canvas, LRecord& company, int maxWidth, int& width, int& height,
                                double heightInches) {
     char path[kShortTextSize];
-    if (!PictureUsablePath(company, "LogoJpeg", path)) return;
+    TemplateFixLogoPath(company, path);
+    if (!path[0]) return;
     LGuiImage image;
     int w = 0, h = 0;
     if (!image.LoadOwnFile(path) || !image.GetSize(w, h) || h == 0) return;

@@ -1,5 +1,6 @@
 #include "framework/core/LFileOpen.h"
 #include "app/render/PicturePaths.h"
+#include "app/render/TemplateRecord.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,13 +44,8 @@ bool LiesInImages(const char* path, const char* images) {
 // (a hard link at a picture's name to an account record would serve the record to
 // anyone who may see the picture), in a folder nobody else may write.
 int OpenInImages(const char* images, const char* name) {
-    int folder = open(images, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int folder = LKeptFolderOpen(images);
     if (folder < 0) return -1;
-    struct stat info;
-    if (fstat(folder, &info) != 0 || LKeptFolderFaultOf(info) != LKeptFolderFault::None) {
-        close(folder);
-        return -1;
-    }
     int fd = LFileOpenReadAt(folder, name, kOutsideFileMaxBytes, LFileTrust::Own);
     close(folder);
     if (fd < 0) return -1;
@@ -65,14 +61,6 @@ bool IsPictureInImages(const char* images, const char* name) {
 }
 
 }  // namespace
-
-bool PictureFixStoredPath(LRecord& record, const char* key) {
-    char path[kShortTextSize], usable[kShortTextSize];
-    record.GetString(key, "", path);
-    if (!PictureUsablePath(record, key, usable) || strcmp(path, usable) == 0) return false;
-    record.SetString(key, usable);
-    return true;
-}
 
 bool PictureUsablePath(const LRecord& record, const char* key, char* out260) {
     out260[0] = 0;
@@ -124,7 +112,8 @@ void PictureRestorePaths(const char* dataFolder) {
     for (const LBusinessPictureKey& picture : kBusinessPictureKeys) {
         LRecord record;
         if (!misc.OpenRecord(record, picture.record)) continue;
-        if (PictureFixStoredPath(record, picture.key) && !misc.WriteRecord(record))
+        char usable[kShortTextSize];
+        if (TemplateFixImagePath(record, picture.key, usable, true) && !misc.WriteRecord(record))
             LLogFormatError("Cannot store the picture path %s of %s", picture.key, dataFolder);
     }
 }

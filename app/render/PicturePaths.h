@@ -26,11 +26,6 @@ constexpr size_t kPictureMaxBytes = 16u << 20;
 // reading a picture never writes. out260 holds 260 bytes.
 bool PictureUsablePath(const LRecord& record, const char* key, char* out260);
 
-// On load, where the stored value may be rewritten: a path that is not the usable one
-// becomes it when there is one; otherwise the value stays as stored (and nothing opens
-// it). True when the record changed.
-bool PictureFixStoredPath(LRecord& record, const char* key);
-
 // A descriptor of the picture at path under the rules above, or -1.
 int PictureOpen(const char* path);
 // The picture's bytes (at most kPictureMaxBytes); false, with out empty, when it cannot

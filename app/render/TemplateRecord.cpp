@@ -329,9 +329,18 @@ void TemplateWriteOtherText(TemplateRecord& r, const TemplateTextAttributes& in)
 
 // ---- image paths of the business settings
 
-void TemplateFixImagePath(LRecord& record, const char* key) { PictureFixStoredPath(record, key); }
+bool TemplateFixImagePath(LRecord& record, const char* key, char* out260, bool repair) {
+    if (!PictureUsablePath(record, key, out260) || !repair) return false;
+    char stored[kShortTextSize];
+    record.GetString(key, "", stored);
+    if (strcmp(stored, out260) == 0) return false;
+    record.SetString(key, out260);
+    return true;
+}
 
-void TemplateFixLogoPath(LRecord& company) { TemplateFixImagePath(company, "LogoJpeg"); }
+bool TemplateFixLogoPath(LRecord& company, char* out260, bool repair) {
+    return TemplateFixImagePath(company, "LogoJpeg", out260, repair);
+}
 
 // ---- placeholders
 

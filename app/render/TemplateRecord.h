@@ -87,10 +87,15 @@ void TemplateWriteInvoiceTitleText(TemplateRecord& record, const TemplateTextAtt
 void TemplateWriteHeaderText(TemplateRecord& record, const TemplateTextAttributes& in);
 void TemplateWriteOtherText(TemplateRecord& record, const TemplateTextAttributes& in);
 
-// Picture paths stored outside the shared Images folder are pointed at the picture of
-// the same name there, when there is one (see PicturePaths.h).
-void TemplateFixImagePath(LRecord& record, const char* key);
-void TemplateFixLogoPath(LRecord& company);
+// A picture of the business's settings ("LogoJpeg" of Misc/Company, a stamp path of
+// Misc/Invoice) as every reader draws or serves it: a stored path whose picture is not
+// where it names is repaired to the picture of the same file name in the shared Images
+// folder (PicturePaths.h). out260 receives the path to read, "" when there is no usable
+// picture. The value in record is rewritten only with repair set, where the business's
+// settings are loaded for editing and after a restore (the caller stores it); drawing
+// and serving a picture write nothing. True when the record changed.
+bool TemplateFixImagePath(LRecord& record, const char* key, char* out260, bool repair = false);
+bool TemplateFixLogoPath(LRecord& company, char* out260, bool repair = false);
 
 // "%NUMBER%", "%AMT%" (the amount formatted, one blank after it) and "%CUSTOMER%" of a
 // comment text, in that order, when Misc/Invoice "InvoiceCommentsReplaceText" is 1.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/ImportedNumbers.h"
 #include "app/records/InvoiceRoutines.h"
@@ -490,9 +491,7 @@ void LDocumentImporter::StoreReady() {
         const CustomerMove& move = *customerMoves[i];
         if (!customer.GetValues() && !move.link) return false;
         // A balance that would wrap is left as it is, never turned negative.
-        int64_t balance;
-        if (!__builtin_add_overflow(customer.GetInt64("Balance", 0), move.delta, &balance))
-            customer.SetInt64("Balance", balance);
+        CustomerAddToBalance(customer, move.delta);
         if (move.link) {
             customer.SetString("LastInvoice", move.link->code.c_str());
             customer.SetString("SalesPerson", move.link->salesPerson.c_str());

@@ -32,9 +32,6 @@
 namespace {
 
 constexpr char kUnassigned[] = "クリックして適用";
-constexpr int kPageWidth = 608;
-constexpr int kRow = 21;
-constexpr int kInfoIconResource = 357;
 const LRGBColor kGreen = LRGBColor::FromBytes(0, 0xBE, 0);
 const LRGBColor kBlack = LRGBColor::FromBytes(0, 0, 0);
 LCsvImportWizard* g_current = nullptr;
@@ -48,46 +45,9 @@ bool ChooseWithPanel(LViewHandle owner, char* path260) {
     return ShowFileDialog(owner, path260, "インポートファイルを探す", folder, "CSVファイル\0*.csv\0", nullptr, nullptr);
 }
 
-void LayoutFilePage(LWindow* w, int x, int y, int) {
-    using P = LCsvImportFilePage;
-    LStaticTextStyle style;
-    w->CreateStaticTextAtRect(P::kIntroId, "インポートするデータが含まれたファイルを選択します。", style, x + 12, y + 10,
-                              580, kRow);
-    w->CreateStaticTextAtRect(P::kPathLabelId, "CSVインポートファイル：", style, x + 12, y + 42, 160, kRow);
-    w->CreateTextInputAtRect(P::kPathId, LEditFlags(), x + 176, y + 40, 360);
-    w->CreatePushButton(P::kBrowseId, "...", x + 544, y + 38, 48, 26);
-    w->CreatePushButton(P::kInfoIconId, "", x + 12, y + 80, 24, 21);
-    w->SetButtonIcon(P::kInfoIconId, kInfoIconResource);
-    w->CreateStaticTextAtRect(
-        P::kInfoTextId,
-        "インポートウィザードはCSVファイル内のデータから以下の項目に該当する情報をインポートすることができます。", style,
-        x + 44, y + 80, 548, kRow * 2);
-    w->CreateListViewAtRect(P::kFieldsId, LListFlags(), x + 12, y + 128, 580, 200);
-}
-
-void LayoutMappingPage(LWindow* w, int x, int y, int) {
-    using P = LCsvImportMappingPage;
-    LStaticTextStyle style;
-    w->CreateStaticTextAtRect(
-        P::kIntroId, "ここをクリックしてCSVファイル内の各ヘッダをOrvanta請求書作成ソフトが対応している各項目に割り当てる。",
-        style, x + 12, y + 10, 580, kRow * 2);
-    w->CreateListViewAtRect(P::kListId, LListFlags(), x + 12, y + 56, 580, 200);
-    w->CreatePushButton(P::kClearId, "割り当てたヘッダを全て消去", x + 12, y + 264, 220, 26);
-    w->CreateStaticTextAtRect(P::kFirstLineLabelId, "以下の行からデータ取り込みを開始：", style, x + 12, y + 302, 260,
-                              kRow);
-    w->CreateTextInputAtRect(P::kFirstLineId, LEditFlags(), x + 276, y + 300, 80);
-}
-
-void LayoutResultPage(LWindow* w, int x, int y, int) {
-    using P = LCsvImportResultPage;
-    w->CreateStaticTextAtRect(P::kIntroId, "CSVインポートの作業が以下の通り完了しました：", LStaticTextStyle(), x + 12,
-                              y + 10, 580, kRow);
-    w->CreateListViewAtRect(P::kListId, LListFlags(), x + 12, y + 40, 580, 240);
-}
-
 LDialogGenData Description(const char* title, int height, LDialogLayoutCallback layout) {
     LDialogGenData description;
-    description.Init(title, kPageWidth, height, layout, false);
+    description.Init(title, kCsvImportPageWidth, height, layout, false);
     return description;
 }
 
@@ -366,10 +326,10 @@ void LCsvImportResultPage::UpdateControls() {
 
 LCsvImportWizard::LCsvImportWizard(LRecordImporter& importer, const char* fieldTitle)
     : filePage(importer), mappingPage(importer, fieldTitle), resultPage(importer) {
-    AddPage(&filePage, Description("CSVインポート", 340, LayoutFilePage), "CSVを選択してインポート", "", false);
-    AddPage(&mappingPage, Description("CSVファイルのデータ欄を選択", 340, LayoutMappingPage), "データ領域を合わせる", "",
+    AddPage(&filePage, Description("CSVインポート", 340, CsvImportFilePageLayout), "CSVを選択してインポート", "", false);
+    AddPage(&mappingPage, Description("CSVファイルのデータ欄を選択", 340, CsvImportFieldsPageLayout), "データ領域を合わせる", "",
             false);
-    AddPage(&resultPage, Description("CSVインポートの結果", 340, LayoutResultPage), "CSVインポートの結果", "", false);
+    AddPage(&resultPage, Description("CSVインポートの結果", 340, CsvImportResultPageLayout), "CSVインポートの結果", "", false);
     mappingPage.m_showBack = true;
     resultPage.m_showBack = false;
     resultPage.m_showNext = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/SharedDialogLayouts.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LWizard.h"
 #include "framework/gui/LWizardPage.h"
@@ -32,13 +33,13 @@ struct LCsvPageStretch {
 class LCsvImportFilePage : public LWizardPage {
 public:
     enum : int {
-        kIntroId = 19600,
-        kPathId = 19602,
-        kPathLabelId = 19603,
-        kBrowseId = 19604,
-        kInfoIconId = 19609,
-        kInfoTextId = 19610,
-        kFieldsId = 19612,
+        kIntroId = kCsvFileIntroId,
+        kPathId = kCsvFilePathId,
+        kPathLabelId = kCsvFilePathLabelId,
+        kBrowseId = kCsvFileBrowseId,
+        kInfoIconId = kCsvFileInfoIconId,
+        kInfoTextId = kCsvFileInfoTextId,
+        kFieldsId = kCsvFileFieldsId,
         kCommandInfo = 1001  // the information icon as a link: what a CSV file is
     };
     explicit LCsvImportFilePage(LRecordImporter& importer) : importer(importer) {}
@@ -54,7 +55,13 @@ public:
 
 class LCsvImportMappingPage : public LWizardPage, public LListViewExtColumnHandler {
 public:
-    enum : int { kIntroId = 20602, kListId = 20605, kClearId = 20607, kFirstLineId = 20611, kFirstLineLabelId = 20612 };
+    enum : int {
+        kIntroId = kCsvFieldsIntroId,
+        kListId = kCsvFieldsListId,
+        kClearId = kCsvFieldsClearId,
+        kFirstLineId = kCsvFieldsFirstLineId,
+        kFirstLineLabelId = kCsvFieldsFirstLineLabelId
+    };
     LCsvImportMappingPage(LRecordImporter& importer, const char* fieldTitle) : importer(importer), fieldTitle(fieldTitle) {}
     void OnInit() override;
     // Every showing: the header row read again, the saved assignment applied to it.
@@ -85,7 +92,7 @@ private:
 
 class LCsvImportResultPage : public LWizardPage {
 public:
-    enum : int { kIntroId = 21600, kListId = 21602 };
+    enum : int { kIntroId = kCsvResultIntroId, kListId = kCsvResultListId };
     explicit LCsvImportResultPage(LRecordImporter& importer) : importer(importer) {}
     void OnInit() override;
     void UpdateControls() override;

@@ -82,8 +82,6 @@ bool LEdiDetailsDialog::Run(LViewHandle ownerView) {
     return ok;
 }
 
-void LEdiDetailsDialog::OnInit() {}
-
 bool LEdiDetailsDialog::OnOK() {
     EdiInvoiceExport& r = *m_record;
     struct {

@@ -26,7 +26,8 @@ public:
     // the six identifiers).
     bool Run(LViewHandle ownerView);
 
-    void OnInit() override;
+    // The six inputs start empty on every run (the window's own OnInit): nothing is
+    // remembered between exports.
     bool OnOK() override;
     void OnHelp() override;
 

@@ -224,24 +224,6 @@ bool LCustomerImportFromBusinessDialog::OnOK() {
 
 // --- address book
 
-namespace {
-void LayoutAddressBookDialog(LWindow* window, int x, int y, int withButtons) {
-    LListFlags flags;
-    window->CreateListViewAtRect(kAddressBookListId, flags, x + 18, y + 14, 924, 260);
-    window->InitListViewColumns(kAddressBookListId, kAddressBookColumns);
-    window->SetListViewCheckboxes(kAddressBookListId);
-    window->CreatePushButton(kAddressBookAllId, "全て選択する", x + 18, y + 284, 200, 21);
-    window->CreatePushButton(kAddressBookNoneId, "何も選択しない", x + 224, y + 284, 200, 21);
-    window->CreateSeparator(9501, x + 18, y + 315, 924);
-    if (!withButtons) return;
-    window->CreateHelpButton(x + 18, y + 331);
-    window->CreatePushButton(kCommandCancel, "キャンセル", x + 728, y + 331, 100, 21);
-    window->SetCancelButton(kCommandCancel);
-    window->CreatePushButton(kCommandOK, "OK", x + 842, y + 331, 100, 21);
-    window->SetDefaultButton(kCommandOK);
-}
-}  // namespace
-
 LAddressBookImportDialog::~LAddressBookImportDialog() {
     if (g_addressBook == this) g_addressBook = nullptr;
 }
@@ -250,7 +232,7 @@ LAddressBookImportDialog* LAddressBookImportDialog::Current() { return g_address
 
 bool LAddressBookImportDialog::Run(LViewHandle ownerView) {
     LDialogGenData desc;
-    desc.Init("アカウントを選択する", 960, 364, LayoutAddressBookDialog, false);
+    desc.Init("アカウントを選択する", 960, 364, AddressBookImportDialogLayout, false);
     LAddressBookImportDialog* previous = g_addressBook;
     g_addressBook = this;
     bool ok = DoModal(ownerView, desc);
@@ -259,6 +241,8 @@ bool LAddressBookImportDialog::Run(LViewHandle ownerView) {
 }
 
 void LAddressBookImportDialog::OnInit() {
+    InitListViewColumns(kAddressBookListId, kAddressBookColumns);
+    SetListViewCheckboxes(kAddressBookListId);
     SetListViewCheckCommand(kAddressBookListId, 1002);
     m_rows = AddressBookReadRows(m_source.c_str());
     for (size_t i = 0; i < m_rows.size(); i++) {

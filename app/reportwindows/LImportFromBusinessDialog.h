@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/SharedDialogLayouts.h"
 #include "app/records/BusinessList.h"
 #include "app/reports/BusinessImports.h"
 #include "framework/gui/LDialog.h"
@@ -18,9 +19,6 @@ enum : int {
     kImportBusinessListId = 104,
     kImportRecordListId = 107,
     kImportBusinessChanged = 1001,
-    kAddressBookListId = 101,
-    kAddressBookAllId = 103,
-    kAddressBookNoneId = 104,
 };
 
 void LayoutImportFromBusinessDialog(LWindow* window, int x, int y, int withButtons);

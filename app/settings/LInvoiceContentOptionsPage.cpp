@@ -13,7 +13,6 @@
 #include "app/records/LProfile.h"
 #include "app/render/BusinessPictures.h"
 #include "app/render/CustomTemplate.h"
-#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "app/settings/DocumentOptionsPage.h"
 #include "app/settings/OptionsTabStrip.h"
@@ -88,9 +87,8 @@ void StoredStamp(LProfile* business, int slot, char (&out)[4096]) {
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord settings;
     if (!misc.OpenRecord(settings, "Invoice")) return;
-    if (PictureFixStoredPath(settings, kStamps[slot].pathKey)) misc.WriteRecord(settings);
     char path[kShortTextSize];
-    PictureUsablePath(settings, kStamps[slot].pathKey, path);
+    if (TemplateFixImagePath(settings, kStamps[slot].pathKey, path, true)) misc.WriteRecord(settings);
     snprintf(out, sizeof out, "%s", path);
 }
 

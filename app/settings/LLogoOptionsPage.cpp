@@ -8,7 +8,6 @@
 
 #include "app/records/LProfile.h"
 #include "app/render/BusinessPictures.h"
-#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -75,7 +74,7 @@ void LLogoOptionsPage::StoredLogo(char* out4096) const {
     LRecord company;
     if (!misc.OpenRecord(company, "Company")) return;
     char path[kShortTextSize];
-    PictureUsablePath(company, "LogoJpeg", path);
+    TemplateFixLogoPath(company, path);
     snprintf(out4096, 4096, "%s", path);
 }
 
@@ -88,9 +87,8 @@ void LLogoOptionsPage::OnInit() {
     misc.OpenOrCreateRecord(company, "Company");
     // A logo moved with the data folder is found again in Images; one stored outside
     // it is neither shown nor opened.
-    if (PictureFixStoredPath(company, "LogoJpeg")) misc.WriteRecord(company);
     char usable[kShortTextSize];
-    PictureUsablePath(company, "LogoJpeg", usable);
+    if (TemplateFixLogoPath(company, usable, true)) misc.WriteRecord(company);
     SetControlText(kLogoFileId, FileNameOf(usable));
     LRecord settings;
     m_logoHeight = misc.OpenRecord(settings, "Invoice") ? settings.GetDoubleOr("LogoHeight", 0.75) : 0.75;

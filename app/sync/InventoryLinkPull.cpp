@@ -37,9 +37,9 @@ struct ItemLine {
     int count = 0;
 };
 
-void SplitLine(const char* line, ItemLine& out) {
+void SplitLine(const LBufferedFileReader& reader, ItemLine& out) {
     LCommaTokenizer tokens;
-    tokens.Begin(line);
+    reader.BeginFields(tokens);
     for (out.count = 0; !tokens.IsEnd() && out.count < 8; out.count++) tokens.SwapField(out.fields[out.count]);
 }
 
@@ -93,8 +93,7 @@ void InventoryLinkApplyItemFile(LTaskMonitor* monitor, InventoryLinkState* state
     LStringIntList received;
     ItemLine fields;
     for (reader.Open(path, kFileLockMs); reader.HasLine(); reader.NextNonEmptyLine()) {
-        const char* line = reader.GetLine();
-        SplitLine(line, fields);
+        SplitLine(reader, fields);
         for (int i = fields.count; i < 8; i++) fields.fields[i].Empty();
         const char* code = fields.fields[0].GetText();
         char id[260];

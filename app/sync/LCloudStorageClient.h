@@ -30,15 +30,7 @@ struct LCloudFileEntry {
     char sharedFolderId[260] = {};
 };
 
-// One member of a shared folder; access 0 owner or other, 1 editor, 2 viewer.
-struct LCloudMember {
-    LCloudMember* next = nullptr;
-    char email[260] = {};
-    int access = 0;
-};
-
 void LCloudFileEntryListFree(LCloudFileEntry** head);
-void LCloudMemberListFree(LCloudMember** head);
 
 class LCloudStorageClient {
 public:
@@ -58,26 +50,8 @@ public:
     virtual int DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
                                      const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr);
     virtual int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) = 0;
-    // 0 present, 2 deleted, absent or failed, 1 stopped.
-    virtual int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) = 0;
-    // The default clears url.
-    virtual int CreateSharedLink(LTaskMonitor& monitor, const char* cloudPath, char url[260]);
-    // Lists replace what the caller's list held.
-    virtual int ListFolder(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) = 0;
-    virtual int ListSharedFolders(LTaskMonitor& monitor, LCloudFileEntry** list);
-    virtual int ListSharedFoldersForward(LTaskMonitor& monitor, LCloudFileEntry** list);
-    virtual int CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
-    virtual int MoveFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
-    virtual int MoveFileForward(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
-    virtual int CreateFolder(LTaskMonitor& monitor, const char* folderPath);
-    virtual int ShareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email,
-                                const char* customMessage, bool viewOnly);
-    virtual int UnshareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email);
-    virtual int MountSharedFolder(LTaskMonitor& monitor, const LCloudFileEntry& folder, const char* destinationPath);
-    // Adds to the caller's list without clearing it.
-    virtual int ListFolderMembers(LTaskMonitor& monitor, const char* folderPath, LCloudMember** list);
     virtual int GetServerModified(LTaskMonitor& monitor, time_t* out, const char* cloudPath);
-    virtual int GetRevision(LTaskMonitor& monitor, const char* cloudPath, char revision[260]);
+    // The list replaces what the caller's list held.
     virtual int ListChanges(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list);
     // One page of changes; with cursorOut the stored cursor is left for the caller to
     // save once the page is applied. The default lists with ListChanges (no more pages,

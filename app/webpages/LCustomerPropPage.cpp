@@ -21,6 +21,7 @@
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringListTemplate.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -77,11 +78,7 @@ void StoreTrimmed(LWebDialog& page, LRecord& record, const char* name, int id) {
 // A lone line feed becomes CR LF, as the windows keep addresses.
 void StoreLines(LWebDialog& page, LRecord& record, const char* name, int id) {
     LStringLongTemplate<char> text;
-    const char* posted = page.GetValue(id);
-    for (const char* c = posted; *c; c++) {
-        if (*c == '\n' && (c == posted || c[-1] != '\r')) text.AppendChar('\r');
-        text.AppendChar(*c);
-    }
+    TextToCrLfCopy(page.GetValue(id), text);
     record.SetString(name, text.GetText());
 }
 

@@ -23,6 +23,7 @@
 #include "app/webpages/WebEditorScripts.h"
 #include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -66,13 +67,6 @@ void WebTodayDateText(char* out32) {
     struct tm local {};
     localtime_r(&now, &local);
     snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-void WebCrLfLines(const char* text, LStringLongTemplate<char>& out) {
-    for (const char* c = text; *c; c++) {
-        if (*c == '\n' && (c == text || c[-1] != '\r')) out.AppendChar('\r');
-        out.AppendChar(*c);
-    }
 }
 
 LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumentEditorKind& editorKind)
@@ -350,8 +344,8 @@ void LDocumentEditorPage::SaveFormCustomer(LProfile& business, LDocumentCustomer
     GetValueTrimmed(kInvoiceCustomerId, name);
     GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
     LStringLongTemplate<char> address, shipTo;
-    WebCrLfLines(GetValue(kInvoiceAddressId), address);
-    if (shipAddress) WebCrLfLines(GetValue(kInvoiceShipAddressId), shipTo);
+    TextToCrLfCopy(GetValue(kInvoiceAddressId), address);
+    if (shipAddress) TextToCrLfCopy(GetValue(kInvoiceShipAddressId), shipTo);
     values.name = name;
     values.salesPerson = salesPerson;
     values.address = address.GetText();
@@ -531,7 +525,7 @@ void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKin
 
 void LDocumentEditorPage::StoreLines(LRecord& record, const char* key, int control) {
     LStringLongTemplate<char> lines;
-    WebCrLfLines(GetValue(control), lines);
+    TextToCrLfCopy(GetValue(control), lines);
     record.SetString(key, lines.GetText());
 }
 

@@ -89,9 +89,10 @@ struct LDocumentRecordingKind {
     // Records the working draft id260 (moveStock: its goods leave stock); false when it
     // was not recorded.
     bool (*recordDraft)(LProfile& profile, char* id260, bool moveStock);
-    // Puts a document's goods back into stock (+1) or takes them out (-1); null for a
-    // kind that moves no stock.
+    // Takes a document's goods out of stock (-1); null for a kind that moves no stock.
     void (*adjustStock)(LProfile& profile, LDocumentRecord& document, int sign);
+    // Gives an edited document's goods back as it stood before the edit; null likewise.
+    void (*restoreStock)(LProfile& profile, LDocumentRecord& before);
     bool markRecorded;           // the recorded document's "IsDraft" is then set to "0"
     const char* const* keep;     // values an edited stored document keeps as stored, null-ended
     const char* zeroedWhenKept;  // set to 0 when the form is kept as a draft or scheduled
@@ -340,9 +341,6 @@ protected:
 
 // Today's local date as "YYYY-MM-DD".
 void WebTodayDateText(char* out32);
-
-// Lone line feeds become CR LF, as the customer windows keep addresses.
-void WebCrLfLines(const char* text, LStringLongTemplate<char>& out);
 
 // The editor of one document class: the base's Load and Submit made for it.
 template <class Document>

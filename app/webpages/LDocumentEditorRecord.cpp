@@ -161,7 +161,7 @@ bool LDocumentEditorPage::ReplaceWithForm(LProfile& business, const char* work, 
 
 void LDocumentEditorPage::Replaced(LProfile& business, const LRecord& working, LDocumentRecord& before,
                                    bool moveStock) {
-    if (moveStock && steps->adjustStock) steps->adjustStock(business, before, +1);
+    if (moveStock && steps->restoreStock) steps->restoreStock(business, before);
 }
 
 bool LDocumentEditorPage::FollowUp(LProfile& business, const char* work, const char* id, bool newItems) {

@@ -248,6 +248,6 @@ bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char
 
 // Paid amounts stay with the recorded invoice: a draft or a schedule starts unpaid.
 const LDocumentRecordingKind kInvoiceRecording = {
-    &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, false,
-    kInvoiceRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
+    &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, InvoiceRestoreStock,
+    false, kInvoiceRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
     "invoiceprintview", "invoiceschedulesave", "recurring", 1, "ICreateWeb"};

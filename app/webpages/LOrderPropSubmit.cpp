@@ -153,7 +153,7 @@ void LOrderPropPage::Replaced(LProfile& business, const LRecord& working, LDocum
     working.GetString("QuoteNumber", "", workQuote);
     before.record.GetString("QuoteNumber", "", oldQuote);
     if (*oldQuote && strcmp(oldQuote, workQuote) != 0) QuoteListSetStatus(business, oldQuote, 0);
-    if (moveStock && !before.IsDraft()) OrderAdjustStock(business, before, +1);
+    if (moveStock && !before.IsDraft()) OrderRevertFromStock(business, before);
 }
 
 void LOrderPropPage::MarkSources(LProfile& business) {
@@ -190,6 +190,7 @@ bool LOrderPropPage::SendAfterRecord(LProfile& business, const char* work, const
 }
 
 const LDocumentRecordingKind kOrderRecording = {
-    &LProfile::recordedOrders, &LProfile::recurringOrders, RecordOrder, OrderAdjustStock, true, kRunningValues,
+    &LProfile::recordedOrders, &LProfile::recurringOrders, RecordOrder, OrderAdjustStock, OrderRevertFromStock, true,
+    kRunningValues,
     nullptr, true, true, "注文書を記録できませんでした。", "orderitemssave", "orderprintview",
     "orderschedulesave", nullptr, 2};

@@ -41,5 +41,5 @@ void LQuotePropPage::StoreForm(LDocumentRecord& quote, LProfile& business, bool 
 }
 
 const LDocumentRecordingKind kQuoteRecording = {
-    &LProfile::recordedQuotes, nullptr, RecordQuote, nullptr, true, nullptr, nullptr, true, false,
+    &LProfile::recordedQuotes, nullptr, RecordQuote, nullptr, nullptr, true, nullptr, nullptr, true, false,
     "見積書を記録できませんでした。", "quoteitemssave", "quoteprintview", nullptr, nullptr, 3};

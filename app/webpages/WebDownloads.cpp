@@ -403,7 +403,7 @@ void WebHandleInvoiceLogo(LWebRequest& request) {
     LRecord company;
     misc.OpenRecord(company, "Company");
     char path[kShortTextSize];
-    PictureUsablePath(company, "LogoJpeg", path);
+    TemplateFixLogoPath(company, path);
     SendPicture(request, path);
 }
 
@@ -421,7 +421,7 @@ void WebHandleInvoiceStamp(LWebRequest& request) {
     else if (strcmp(place, "middle") == 0) key = "MiddleStampPath";
     else if (strcmp(place, "right") == 0) key = "RightStampPath";
     char path[kShortTextSize] = "";
-    if (key) PictureUsablePath(settings, key, path);
+    if (key) TemplateFixImagePath(settings, key, path);
     SendPicture(request, path);
 }
 

@@ -1,7 +1,5 @@
 #include "framework/core/LBase64.h"
 
-#include <cstring>
-
 #include "framework/core/LBoundedTextBuffer.h"
 #include "framework/core/LByteBuffer.h"
 
@@ -9,44 +7,6 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr uint64_t kGroupsPerLine = 19;
-
-// Writes while there is room below the limit; the rest is dropped byte by byte.
-struct Sink {
-    char* data;
-    uint64_t& length;
-    uint64_t limit;
-    void Put(char c) {
-        if (length < limit) data[length++] = c;
-    }
-};
-
-void Encode(const void* bytes, uint64_t n, Sink sink, int flags) {
-    const uint8_t* in = static_cast<const uint8_t*>(bytes);
-    uint64_t groups = 0;
-    for (; n >= 3; n -= 3, in += 3) {
-        uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-        sink.Put(kAlphabet[v >> 18]);
-        sink.Put(kAlphabet[(v >> 12) & 63]);
-        sink.Put(kAlphabet[(v >> 6) & 63]);
-        sink.Put(kAlphabet[v & 63]);
-        if (++groups == kGroupsPerLine) {
-            groups = 0;
-            if (!(flags & kBase64NoLineBreaks)) {
-                sink.Put('\r');
-                sink.Put('\n');
-            }
-        }
-    }
-    if (n == 0) return;
-    uint32_t v = uint32_t(in[0]) << 16 | (n == 2 ? uint32_t(in[1]) << 8 : 0);
-    sink.Put(kAlphabet[v >> 18]);
-    sink.Put(kAlphabet[(v >> 12) & 63]);
-    if (n == 2) sink.Put(kAlphabet[(v >> 6) & 63]);
-    if (!(flags & kBase64NoPadding)) {
-        sink.Put('=');
-        if (n == 1) sink.Put('=');
-    }
-}
 
 int DecodeValue(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -69,24 +29,46 @@ uint64_t LBase64EncodedLength(uint64_t n, int flags) {
 
 void LBase64Encode(const void* data, uint64_t n, LBoundedTextBuffer& buffer, int flags) {
     if (!data) return;
-    Encode(data, n, Sink{buffer.data, buffer.length, buffer.limit}, flags);
+    const uint8_t* in = static_cast<const uint8_t*>(data);
+    uint64_t groups = 0;
+    for (; n >= 3; n -= 3, in += 3) {
+        uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+        buffer.Put(kAlphabet[v >> 18]);
+        buffer.Put(kAlphabet[(v >> 12) & 63]);
+        buffer.Put(kAlphabet[(v >> 6) & 63]);
+        buffer.Put(kAlphabet[v & 63]);
+        if (++groups == kGroupsPerLine) {
+            groups = 0;
+            if (!(flags & kBase64NoLineBreaks)) buffer.Put("\r\n");
+        }
+    }
+    if (n == 0) return;
+    uint32_t v = uint32_t(in[0]) << 16 | (n == 2 ? uint32_t(in[1]) << 8 : 0);
+    buffer.Put(kAlphabet[v >> 18]);
+    buffer.Put(kAlphabet[(v >> 12) & 63]);
+    if (n == 2) buffer.Put(kAlphabet[(v >> 6) & 63]);
+    if (!(flags & kBase64NoPadding)) buffer.Put(n == 1 ? "==" : "=");
+}
+
+void Base64EncodeLines(const void* data, uint64_t n, LStringLongTemplate<char>& out, int flags) {
+    if (!data) return;
+    uint64_t room = LBase64EncodedLength(n, flags);
+    out.Reserve(out.length + room + 1);
+    LBoundedTextBuffer buffer(out.data, out.length, out.length + room);
+    LBase64Encode(data, n, buffer, flags);
+    out.length = buffer.length;
+    out.Terminate();
 }
 
 void Base64EncodeToString(const void* data, uint64_t n, LStringLongTemplate<char>& out, int flags) {
     out.Empty();
-    if (!data) return;
-    uint64_t size = LBase64EncodedLength(n, flags) + 1;
-    out.Reserve(size);
-    uint64_t length = 0;
-    Encode(data, n, Sink{out.data, length, size - 1}, flags);
-    out.length = length;
-    out.Terminate();
+    Base64EncodeLines(data, n, out, flags);
 }
 
 void LBase64EncodeToBuffer(const void* data, uint64_t n, char buffer[260], int flags) {
-    uint64_t length = 0;
-    if (data && n) Encode(data, n, Sink{buffer, length, 259}, flags);
-    buffer[length] = 0;
+    LBoundedTextBuffer bounded(buffer, 260);
+    if (n) LBase64Encode(data, n, bounded, flags);
+    bounded.Terminate();
 }
 
 uint64_t LBase64Decode(const char* text, uint64_t length, LByteBuffer& buffer) {
@@ -117,10 +99,4 @@ uint64_t LBase64Decode(const char* text, uint64_t length, LByteBuffer& buffer) {
     }
     buffer.size = produced;
     return produced;
-}
-
-void Base64EncodeLines(const void* data, uint64_t n, LStringLongTemplate<char>& out, int flags) {
-    LStringLongTemplate<char> encoded;
-    Base64EncodeToString(data, n, encoded, flags);
-    out.AppendString(encoded);
 }

@@ -24,11 +24,3 @@ bool LCommandLineTokenizer::Next() {
     }
     return !token.IsEmpty();
 }
-
-int LCommandLineCountArguments(const char* text) {
-    LCommandLineTokenizer tokenizer(text);
-    tokenizer.Next();
-    int count = 0;
-    while (tokenizer.Next()) count++;
-    return count;
-}

@@ -15,6 +15,3 @@ public:
     const char* cursor;
     LLongString token;
 };
-
-// Number of arguments after the first (the program).
-int LCommandLineCountArguments(const char* text);

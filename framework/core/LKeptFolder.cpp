@@ -1,6 +1,7 @@
 #include "framework/core/LKeptFolder.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -58,6 +59,37 @@ LKeptFolderFault LKeptFolderCheck(const char* path, struct stat* info) {
     if (!path || !*path) return LKeptFolderFault::Missing;
     if (lstat(path, info) != 0) return errno == ENOENT ? LKeptFolderFault::Missing : LKeptFolderFault::Unreadable;
     return LKeptFolderFaultOf(*info);
+}
+
+int LKeptFolderOpen(const char* path, LKeptFolderFault* fault, struct stat* info) {
+    return LKeptFolderOpenAt(AT_FDCWD, path, fault, info);
+}
+
+int LKeptFolderOpenAt(int folderFd, const char* name, LKeptFolderFault* fault, struct stat* info) {
+    struct stat st;
+    if (!info) info = &st;
+    LKeptFolderFault found = LKeptFolderFault::Missing;
+    int fd = -1;
+    if (name && *name) {
+        do fd = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            // Judged as opened: a folder put at the name after a look would not be.
+            found = fstat(fd, info) == 0 ? LKeptFolderFaultOf(*info) : LKeptFolderFault::Unreadable;
+        } else if (fstatat(folderFd, name, info, AT_SYMLINK_NOFOLLOW) == 0) {
+            // Not opened (a link, a file, a folder this user may not enter): what it is says why.
+            found = LKeptFolderFaultOf(*info);
+            if (found == LKeptFolderFault::None) found = LKeptFolderFault::Unreadable;
+        } else if (errno != ENOENT) {
+            found = LKeptFolderFault::Unreadable;
+        }
+    }
+    if (found != LKeptFolderFault::None && fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+    if (fault) *fault = found;
+    return fd;
 }
 
 void LKeptFolderFaultText(LKeptFolderFault fault, const struct stat& info, LStringLongTemplate<char>& out) {

@@ -23,6 +23,14 @@ enum class LKeptFolderFault {
 LKeptFolderFault LKeptFolderFaultOf(const struct stat& info);
 // lstat of path, then the fault; info receives the lstat when given.
 LKeptFolderFault LKeptFolderCheck(const char* path, struct stat* info = nullptr);
+// The folder opened (O_DIRECTORY, never through a link at its name) when it passes the
+// check as opened, so what is read relative to it lies in the folder that was checked
+// even if the name is taken over meanwhile; -1 otherwise, with fault (and info, the
+// folder's lstat or fstat) saying why. A file a caller opens there with openat and
+// O_NOFOLLOW is one of that folder's entries. The At form opens name inside the folder
+// open at folderFd (AT_FDCWD for a path).
+int LKeptFolderOpen(const char* path, LKeptFolderFault* fault = nullptr, struct stat* info = nullptr);
+int LKeptFolderOpenAt(int folderFd, const char* name, LKeptFolderFault* fault = nullptr, struct stat* info = nullptr);
 // Why the folder fails, as the part of a sentence that follows its name for the user
 // and the log: "はシンボリックリンクです", "は他のユーザー（uid 4242）の所有です",
 // "は他のユーザーも書き込めます（0777）" ... Empty for None.

@@ -3,6 +3,7 @@
 
 #include "framework/core/LBoundedTextBuffer.h"
 #include "framework/core/LMiniJson.h"
+#include "framework/core/LTextUtils.h"
 
 namespace {
 
@@ -10,11 +11,7 @@ constexpr uint64_t kLargestGrowableValue = 536870912;
 
 // Copies text up to one of the stop bytes, cut to 259 bytes; returns where it stopped.
 const char* TakeName(const char* path, const char* stops, char (&name)[kShortTextSize]) {
-    size_t n = strcspn(path, stops);
-    size_t kept = n < kShortTextSize - 1 ? n : kShortTextSize - 1;
-    memcpy(name, path, kept);
-    name[kept] = 0;
-    return path + n;
+    return path + LTextCopyUntilAny(path, stops, name);
 }
 
 const LMiniJsonPair* FindWith(const LMiniJsonObject* object, const char* name, bool wantObject, bool wantArray) {

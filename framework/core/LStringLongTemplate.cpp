@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/core/LFormat.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 
 namespace {
@@ -179,12 +180,7 @@ void LStringLongTemplate<char>::ReplaceAll(const char* pattern, const char* repl
 void LStringLongTemplate<char>::ToCrLf() {
     if (!data || !memchr(data, '\n', length)) return;
     LStringLongTemplate rebuilt;
-    rebuilt.Reserve(kMinimumCapacity);
-    for (uint64_t i = 0; i < length; i++) {
-        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) rebuilt.PutByte('\r');
-        rebuilt.PutByte(data[i]);
-    }
-    rebuilt.Terminate();
+    TextToCrLfCopy(data, rebuilt);
     *this = std::move(rebuilt);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/core/LBase64.h"
+#include "framework/core/LBoundedTextBuffer.h"
 #include "framework/core/LMiniJson.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LRandom.h"
@@ -68,18 +69,21 @@ int GoogleOAuthExchangeCode(LTaskMonitor& monitor, const char* code, const char*
     const char* cursor = reply.GetText();
     LMiniJsonObject object;
     LMiniJsonParseObject(context, cursor, object);
-    const LMiniJsonPair* token = object.Find("access_token");
-    const LMiniJsonPair* expiresIn = object.Find("expires_in");
-    const LMiniJsonPair* refresh = object.Find("refresh_token");
-    if (!token || token->value.IsEmpty() || !expiresIn || expiresIn->value.IsEmpty() || !refresh ||
-        refresh->value.IsEmpty()) {
+    LLongString token, refresh;
+    char expiresIn[kShortTextSize];
+    LBoundedTextBuffer expires(expiresIn, sizeof expiresIn);
+    LMiniJsonAppendValue(&object, &object, "access_token", &token);
+    LMiniJsonCopyValue(&object, &object, "expires_in", &expires);
+    expires.Terminate();
+    LMiniJsonAppendValue(&object, &object, "refresh_token", &refresh);
+    if (token.IsEmpty() || !expiresIn[0] || refresh.IsEmpty()) {
         monitor.ShowMessage("トークンが無効です");
         return kWaitTimeout;
     }
     if (monitor.IsStopRequested()) return kWaitStopped;
-    LSettingsSetSecretLong(section, "AccessToken", token->value.GetText());
-    OAuthStoreExpiry(section, OAuthNow() + LTextToInt64(expiresIn->value.GetText()));
-    LSettingsSetSecretLong(section, "RefreshToken", refresh->value.GetText());
+    LSettingsSetSecretLong(section, "AccessToken", token.GetText());
+    OAuthStoreExpiry(section, OAuthNow() + LTextToInt64(expiresIn));
+    LSettingsSetSecretLong(section, "RefreshToken", refresh.GetText());
     return kWaitReady;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "framework/core/LBoundedTextBuffer.h"
 #include "framework/core/LJson.h"
 #include "framework/core/LMiniJson.h"
 #include "framework/core/LSettings.h"
@@ -226,20 +227,25 @@ int GoogleOAuthRefresh(LTaskMonitor& monitor, const char* section, const char* s
     const char* cursor = reply.GetText();
     LMiniJsonObject object;
     LMiniJsonParseObject(context, cursor, object);
-    const LMiniJsonPair* token = object.Find("access_token");
-    if (!token || token->value.IsEmpty()) return kWaitTimeout;
-    const LMiniJsonPair* expiresIn = object.Find("expires_in");
-    const LMiniJsonPair* granted = object.Find("scope");
-    const char* grantedText = granted ? granted->value.GetText() : "";
+    LLongString token, granted;
+    LMiniJsonAppendValue(&object, &object, "access_token", &token);
+    if (token.IsEmpty()) return kWaitTimeout;
+    char expiresIn[kShortTextSize];
+    LBoundedTextBuffer expires(expiresIn, sizeof expiresIn);
+    LMiniJsonCopyValue(&object, &object, "expires_in", &expires);
+    expires.Terminate();
+    // The granted scopes are read whole: one cut short could no longer match a wanted one.
+    LMiniJsonAppendValue(&object, &object, "scope", &granted);
+    const char* grantedText = granted.GetText();
     bool allGranted = ForEachScope(scopes, '+', [&](const char* wanted) {
         return !ForEachScope(grantedText, ' ', [&](const char* scope) {
             return strncmp(wanted, scope, strlen(scope)) != 0;  // false (stop) on a match
         });
     });
     if (!allGranted) return kWaitTimeout;
-    int64_t lifetime = expiresIn ? LTextToInt64(expiresIn->value.GetText()) : 0;
+    int64_t lifetime = LTextToInt64(expiresIn);
     if (lifetime <= 0) lifetime = kOAuthDefaultLifetimeSeconds;
-    LSettingsSetSecretLong(section, kAccessToken, token->value.GetText());
+    LSettingsSetSecretLong(section, kAccessToken, token.GetText());
     OAuthStoreExpiry(section, OAuthNow() + lifetime);
     return kWaitReady;
 }

@@ -95,12 +95,7 @@ void HelloCommand(LLongString& out, bool extended) {
 }
 
 // The host part of "host[:port]", for a made-up sender address.
-void HostWithoutPort(const char* hostSpec, char out[260]) {
-    size_t n = strcspn(hostSpec, ":");
-    if (n > 259) n = 259;
-    memcpy(out, hostSpec, n);
-    out[n] = 0;
-}
+void HostWithoutPort(const char* hostSpec, char out[260]) { LTextCopyUntilAny(hostSpec, ":", out); }
 
 // Connects to the configured host: its port (submission by default), then the relay
 // port when a submission attempt failed. implicitTls tells whether TLS comes first.

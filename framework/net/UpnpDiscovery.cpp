@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "framework/core/LTaskMonitor.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/net/LHttpDownload.h"
 #include "framework/net/LHttpUrl.h"
 #include "framework/net/LNetAddress.h"
@@ -114,10 +115,7 @@ bool UpnpLocationValue(const char* reply, char* location260) {
     location260[0] = 0;
     size_t at = TextIndexAfterNoCase(reply, "LOCATION:");
     if (!reply[at]) return false;
-    size_t n = strcspn(reply + at, "\r\n");
-    if (n > 259) n = 259;
-    memcpy(location260, reply + at, n);
-    location260[n] = 0;
+    LTextCopyUntilAny(reply + at, "\r\n", location260);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "framework/core/LTextUtils.h"
 #include "framework/net/LHttpUrl.h"
 #include "framework/net/LNetHostAddresses.h"
 #include "framework/net/LSocketFd.h"
@@ -17,15 +18,7 @@ constexpr size_t kReplySize = 8192;
 
 // The text after marker up to the next '<' (at most 259 bytes); false when absent.
 bool ReplyField(const char* reply, const char* marker, char* field260) {
-    field260[0] = 0;
-    const char* at = strstr(reply, marker);
-    if (!at) return false;
-    at += strlen(marker);
-    size_t n = strcspn(at, "<");
-    if (n > 259) n = 259;
-    memcpy(field260, at, n);
-    field260[n] = 0;
-    return true;
+    return LTextExtractBetween(reply, marker, "<", field260, 260);
 }
 
 // Where a complete reply ends by its Content-Length, or 0 while that is not known.

@@ -314,28 +314,32 @@ int LWebConnection::ReadHeaders(LWebRequest& request, uint64_t deadlineMs) {
 }
 
 void LWebConnection::LoadSession(LWebRequest& request) {
+    // Only a cookie is an attempt: pages loaded before logging on are not.
     const char* cookie = request.cookies.Get(kWebSessionCookieName, nullptr);
-    LWebRateTable& sessions = LWebSessionTable();
-    if (LWebSessionAttemptLimit(sessions, peerAddress, kWebSessionShortLimit, kWebSessionLongLimit)) {
-        // Only a cookie is an attempt: pages loaded before logging on are not.
-        if (!cookie) return;
-        LWebRateCountAttempt(sessions, peerAddress);
-        LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: session",
-                           "IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック %s", peerText);
-        Sleep(timeouts.refusedSessionPauseMs);
-        return;
-    }
     if (!cookie) return;
     bool unknown = false;
+    // A session that loads is served whatever was guessed from its address: every local
+    // user shares 127.0.0.1, and no guess names an id of 24 random letters, so refusing
+    // real sessions there would lock out their owners and protect nothing.
     if (request.session.Load(cookie, &unknown)) {
         LWebMarkTrusted(LWebConnectionTable(), peerAddress);
-        LWebMarkTrusted(sessions, peerAddress);
+        LWebMarkTrusted(LWebSessionTable(), peerAddress);
         return;
     }
     // A session that exists but stayed locked past the wait is busy, not guessed: the
     // browser keeps its cookie and nothing is counted.
     if (!unknown) return;
     request.sessionCookieRefused = true;
+    LWebRateTable& sessions = LWebSessionTable();
+    if (LWebSessionAttemptLimit(sessions, peerAddress, kWebSessionShortLimit, kWebSessionLongLimit)) {
+        // The block is on the guesses: each one still counts and costs its connection a
+        // pause, so guessing stays slow for as long as it goes on.
+        LWebRateCountAttempt(sessions, peerAddress);
+        LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: session",
+                           "IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック %s", peerText);
+        Sleep(timeouts.refusedSessionPauseMs);
+        return;
+    }
     // Guessing presents new ids; one browser's stale cookie counts once, however often it
     // comes back before the browser drops it.
     if (LWebRefusedSessionIsNew(peerAddress, cookie)) LWebRateCountAttempt(sessions, peerAddress);
@@ -492,14 +496,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
         return false;
     }
     if (contentLength > 0) request.keepAlive = false;
-    LStringShortTemplate<char> file;
-    if (LWebResolveUnderRoot(webRoot, request.path, file)) {
-        LWebSendStaticFile(*this, &socket, file.GetText(), request.GetHeader("If-None-Match"),
-                           request.GetHeader("If-Modified-Since"), &request);
-    } else {
-        char shown[kShortTextSize];
-        LFormatToChars(shown, sizeof shown, "%s/%s", webRoot, request.path);
-        LWebSendFileNotFound(*this, &socket, shown, &request);
-    }
+    LWebSendStaticFile(*this, &socket, webRoot, request.path, request.GetHeader("If-None-Match"),
+                       request.GetHeader("If-Modified-Since"), &request);
     return request.keepAlive;
 }

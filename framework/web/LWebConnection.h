@@ -182,6 +182,9 @@ private:
     bool EnterPhase(int from, int to);
     // 0 read, 1 no request (time-out, close), 2 malformed framing (400 sent).
     int ReadHeaders(LWebRequest& request, uint64_t deadlineMs);
+    // The session the cookie names. An id that names none counts as a guess against the
+    // address; while the address is over its limit a guess is also paused. A session that
+    // loads is never refused for what others at its address sent.
     void LoadSession(LWebRequest& request);
     bool SendFixed(const char* reply);
     // The Host check of a request that reaches a handler; false when 421 was sent.

@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "framework/core/LFileLock.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/net/LSocket.h"
@@ -38,6 +37,7 @@ const LWebMimeType kMimeRows[] = {
 };
 const char* const kMimeExtensions[] = {"html", "css", "jpg", "png", "jpeg", "gif", "webp", "ico", "js", "pdf"};
 const LWebMimeType kOctetStream = {"application/octet-stream", 0, false};
+const char kNotFoundReply[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 
 const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -66,15 +66,117 @@ void AppendDisposition(LStringLongTemplate<char>& out, const char* path, const L
     out.AppendFormat("\"; filename*=UTF-8''%U\r\n", name.GetText());
 }
 
-int OpenLocked(const char* path, struct stat* info) {
-    int fd = LFileOpenRead(path, kStreamedFileMaxBytes, LFileTrust::Outside, info);
-    if (fd < 0) return -1;
-    if (LFileLockWithRetry(fd, LOCK_SH, kWebStaticLockTimeoutMs) != 0 || fstat(fd, info) != 0 ||
-        !S_ISREG(info->st_mode)) {
-        close(fd);
-        return -1;
+// Each refusal is logged once per engine run: a page loads the same script on every
+// view, and one line per request would bury the log. Remembered by a hash of what the
+// line says, in a ring (an old refusal may be told again once many others came after).
+constexpr size_t kRefusalsRemembered = 256;
+std::mutex g_refusalLock;  // guards g_refusals, g_refusalNext
+uint64_t g_refusals[kRefusalsRemembered];
+size_t g_refusalNext;
+
+bool RefusalIsNew(const char* key) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char* p = key; *p; p++) hash = (hash ^ (unsigned char)*p) * 1099511628211ull;
+    std::lock_guard<std::mutex> guard(g_refusalLock);
+    for (uint64_t seen : g_refusals)
+        if (seen == hash) return false;
+    g_refusals[g_refusalNext] = hash;
+    g_refusalNext = (g_refusalNext + 1) % kRefusalsRemembered;
+    return true;
+}
+
+// Why a file of the folder is not the program's own, as what follows its name.
+void FileRefusalText(int error, const struct stat& info, LStringLongTemplate<char>& out) {
+    switch (error) {
+    case ELOOP: out.SetText("はシンボリックリンクです"); break;
+    case EPERM: out.Format("は他のユーザー（uid %u）の所有です", unsigned(info.st_uid)); break;
+    case EMLINK: out.Format("には別の名前もあります（名前 %u 個）", unsigned(info.st_nlink)); break;
+    default: out.SetText("は通常のファイルではありません"); break;
     }
-    return fd;
+}
+
+enum class Opened { Yes, Missing, Refused };
+
+// A file the server reads: its folder (for the compressed copy beside it) and the file,
+// share-locked. Closed with the object.
+struct ServedFile {
+    ~ServedFile() {
+        if (fd >= 0) close(fd);
+        if (folder >= 0) close(folder);
+    }
+    int folder = -1;
+    int fd = -1;
+    struct stat info {};
+};
+
+// The folder of relativePath under root: root and every folder on the way pass the
+// kept-folder check as they are opened, each opened inside the one before and never
+// through a link, so nothing another user could change or redirect is read. name
+// receives the file's own name (a part of relativePath); why, the reason of a refusal.
+Opened OpenFolderOf(const char* root, const char* relativePath, int* folderFd, const char** name,
+                    LStringLongTemplate<char>& why) {
+    *name = nullptr;
+    if (!root || !*root || !relativePath || relativePath[0] == '/' || strstr(relativePath, "..")) return Opened::Missing;
+    LStringLongTemplate<char> shown(root);
+    struct stat info;
+    LKeptFolderFault fault;
+    int folder = LKeptFolderOpen(root, &fault, &info);
+    const char* rest = relativePath;
+    for (;;) {
+        if (folder < 0) {
+            if (fault == LKeptFolderFault::Missing) return Opened::Missing;
+            // One line for the folder, whichever of its files was asked for.
+            LKeptFolderSentence(shown.GetText(), fault, info, why);
+            return Opened::Refused;
+        }
+        const char* slash = strchr(rest, '/');
+        if (!slash) break;
+        LStringLongTemplate<char> component;
+        component.Append(rest, uint64_t(slash - rest));
+        shown.AppendFormat("/%s", component.GetText());
+        int inner = LKeptFolderOpenAt(folder, component.GetText(), &fault, &info);
+        close(folder);
+        folder = inner;
+        rest = slash + 1;
+    }
+    *folderFd = folder;
+    *name = rest;
+    return Opened::Yes;
+}
+
+// name in the folder open at folder, as one of the program's own files (this user's,
+// its only name, a regular file, no link), share-locked. A file that cannot be had for
+// a reason of its own (gone, a folder, locked past the wait) is missing. why receives
+// the reason of a refusal.
+Opened OpenOwnFile(int folder, const char* name, const char* shownPath, int* fd, struct stat* info,
+                   LStringLongTemplate<char>& why) {
+    *fd = LFileOpenReadAt(folder, name, kStreamedFileMaxBytes, LFileTrust::Own, info);
+    if (*fd < 0) {
+        int error = errno;
+        if (error != ELOOP && error != EPERM && error != EMLINK && error != EINVAL) return Opened::Missing;
+        LStringLongTemplate<char> what;
+        FileRefusalText(error, *info, what);
+        why.Format("ファイル %s %s", shownPath, what.GetText());
+        return Opened::Refused;
+    }
+    if (LFileLockWithRetry(*fd, LOCK_SH, kWebStaticLockTimeoutMs) != 0 || fstat(*fd, info) != 0) {
+        close(*fd);
+        *fd = -1;
+        return Opened::Missing;
+    }
+    return Opened::Yes;
+}
+
+// The 404 of a file that is there but not served, its reason logged once: the same words
+// are the same refusal.
+void SendRefused(LTaskMonitor& monitor, LSocket* socket, const char* path, const LStringLongTemplate<char>& why,
+                 LWebRequest* request) {
+    if (RefusalIsNew(why.GetText())) {
+        char peer[16] = "unknown";
+        if (request) LWebFormatAddress(request->peerAddress, peer);
+        LWebLogFormat(kWebLogError, "Weblet: File refused: %s for connection %s: %s", path, peer, why.GetText());
+    }
+    LSocketSendAll(monitor, socket, kNotFoundReply, sizeof kNotFoundReply - 1, kWebHeaderSendTimeoutMs);
 }
 
 bool SendText(LTaskMonitor& monitor, LSocket* socket, const LStringLongTemplate<char>& text) {
@@ -196,21 +298,6 @@ int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* 
     return kWebRangeOk;
 }
 
-bool LWebResolveUnderRoot(const char* root, const char* relativePath, LStringShortTemplate<char>& out) {
-    out.Set("");
-    if (!root || !*root || !relativePath || relativePath[0] == '/' || strstr(relativePath, "..")) return false;
-    char joined[PATH_MAX];
-    if ((size_t)snprintf(joined, sizeof joined, "%s/%s", root, relativePath) >= sizeof joined) return false;
-    char realRoot[PATH_MAX], realFile[PATH_MAX];
-    if (!realpath(root, realRoot) || !realpath(joined, realFile)) return false;
-    size_t rootLength = strlen(realRoot);
-    // Symbolic links are followed by realpath: what they lead to must still lie inside.
-    if (strncmp(realFile, realRoot, rootLength) != 0 || realFile[rootLength] != '/') return false;
-    if (strlen(realFile) >= kShortTextSize) return false;
-    out.Set(realFile);
-    return true;
-}
-
 void LWebSendFileNotFound(LTaskMonitor& monitor, LSocket* socket, const char* path, LWebRequest* request) {
     char peer[16] = "unknown";
     if (request) LWebFormatAddress(request->peerAddress, peer);
@@ -222,46 +309,62 @@ void LWebSendFileNotFound(LTaskMonitor& monitor, LSocket* socket, const char* pa
     char stamp[32];
     snprintf(stamp, sizeof stamp, "%lld", (long long)now);
     LWebSettingsSetText("Settings", "LastWebletErrorFileNotFound", stamp);
-    static const char kReply[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-    LSocketSendAll(monitor, socket, kReply, sizeof kReply - 1, kWebHeaderSendTimeoutMs);
+    LSocketSendAll(monitor, socket, kNotFoundReply, sizeof kNotFoundReply - 1, kWebHeaderSendTimeoutMs);
 }
 
-bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* path, const char* ifNoneMatch,
-                        const char* ifModifiedSince, LWebRequest* request) {
-    struct stat info;
-    int fd = OpenLocked(path, &info);
-    if (fd < 0) {
-        LWebSendFileNotFound(monitor, socket, path, request);
+bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* root, const char* relativePath,
+                        const char* ifNoneMatch, const char* ifModifiedSince, LWebRequest* request) {
+    LStringLongTemplate<char> path;
+    path.Format("%s/%s", root ? root : "", relativePath ? relativePath : "");
+    ServedFile file;
+    const char* name = nullptr;
+    LStringLongTemplate<char> why;
+    Opened opened = OpenFolderOf(root, relativePath, &file.folder, &name, why);
+    if (opened == Opened::Yes) opened = OpenOwnFile(file.folder, name, path.GetText(), &file.fd, &file.info, why);
+    if (opened != Opened::Yes) {
+        if (opened == Opened::Refused)
+            SendRefused(monitor, socket, path.GetText(), why, request);
+        else
+            LWebSendFileNotFound(monitor, socket, path.GetText(), request);
         return false;
     }
-    LWebMimeType mime = LWebMimeTypeOf(path);
-    uint64_t size = (uint64_t)info.st_size;
+    LWebMimeType mime = LWebMimeTypeOf(name);
+    uint64_t size = (uint64_t)file.info.st_size;
     LWebValidators validators;
-    LWebHttpDate(info.st_mtime, size, ifNoneMatch, ifModifiedSince, &validators);
+    LWebHttpDate(file.info.st_mtime, size, ifNoneMatch, ifModifiedSince, &validators);
     LStringLongTemplate<char> header;
     if (!validators.modified) {
-        close(fd);
         header.AppendFormat("HTTP/1.1 304 Not Modified\r\nCache-Control: max-age=%d\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
                             mime.cacheSeconds, validators.lastModified, validators.etag);
         return SendText(monitor, socket, header);
     }
     const char* range = request ? request->GetHeader("Range") : "";
     const char* encodings = request ? request->GetHeader("Accept-Encoding") : "";
-    bool sent;
-    int gzip = kWebGzipMissing;
-    if (!*range && strstr(encodings, "gzip")) gzip = LWebSendGzipFile(monitor, socket, path, mime, validators);
-    if (gzip != kWebGzipMissing) {
-        sent = gzip == kWebGzipSent;
-    } else {
-        uint64_t first = 0, last = 0;
-        sent = LWebSendFileRange(monitor, socket, fd, path, size, mime, validators, range);
-        // A refused range is an answer, not a cut-short body.
-        if (!sent && *range && LWebParseRange(range, size, &first, &last) == kWebRangeUnsatisfiable) {
-            close(fd);
+    bool sent = false, compressed = false;
+    if (!*range && strstr(encodings, "gzip")) {
+        // The copy is held to the same rules as the file it stands for.
+        LStringLongTemplate<char> gzName(name), gzPath(path.GetText());
+        gzName.Append(".gz");
+        gzPath.Append(".gz");
+        struct stat gzInfo;
+        int gzipFd = -1;
+        Opened copy = OpenOwnFile(file.folder, gzName.GetText(), gzPath.GetText(), &gzipFd, &gzInfo, why);
+        if (copy == Opened::Refused) {
+            SendRefused(monitor, socket, gzPath.GetText(), why, request);
             return false;
         }
+        if (copy == Opened::Yes) {
+            compressed = true;
+            sent = LWebSendGzipFile(monitor, socket, gzipFd, (uint64_t)gzInfo.st_size, name, mime, validators);
+            close(gzipFd);
+        }
     }
-    close(fd);
+    if (!compressed) {
+        uint64_t first = 0, last = 0;
+        sent = LWebSendFileRange(monitor, socket, file.fd, name, size, mime, validators, range);
+        // A refused range is an answer, not a cut-short body.
+        if (!sent && *range && LWebParseRange(range, size, &first, &last) == kWebRangeUnsatisfiable) return false;
+    }
     // A body cut short leaves the client counting bytes that never come.
     if (!sent && request) request->keepAlive = false;
     return sent;
@@ -293,21 +396,13 @@ bool LWebSendFileRange(LTaskMonitor& monitor, LSocket* socket, int fd, const cha
     return SendHeadAndBody(monitor, socket, header, fd, offset, length);
 }
 
-int LWebSendGzipFile(LTaskMonitor& monitor, LSocket* socket, const char* path, const LWebMimeType& mime,
-                     const LWebValidators& validators) {
-    LStringLongTemplate<char> gzPath(path);
-    gzPath.Append(".gz");
-    struct stat info;
-    int fd = OpenLocked(gzPath.GetText(), &info);
-    if (fd < 0) return kWebGzipMissing;
-    uint64_t length = (uint64_t)info.st_size;
+bool LWebSendGzipFile(LTaskMonitor& monitor, LSocket* socket, int fd, uint64_t length, const char* path,
+                      const LWebMimeType& mime, const LWebValidators& validators) {
     LStringLongTemplate<char> header;
     header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %llu\r\nContent-Type: %s\r\n",
                         (unsigned long long)length, mime.type);
     AppendCacheLines(header, path, mime, validators);
-    bool sent = SendHeadAndBody(monitor, socket, header, fd, 0, length);
-    close(fd);
-    return sent ? kWebGzipSent : kWebGzipFailed;
+    return SendHeadAndBody(monitor, socket, header, fd, 0, length);
 }
 
 void LWebSetLangFolderOverride(const char* folder) {
@@ -329,14 +424,6 @@ void LWebSendLangFile(LWebRequest& request) {
         folder.Set(g_langOverride.GetText());
     }
     if (folder.IsEmpty()) LSharedSubfolderPath("Lang", folder);
-    LStringShortTemplate<char> resolved;
     if (!request.monitor || !request.socket) return;
-    if (!component.IsEmpty() && LWebResolveUnderRoot(folder.GetText(), component.GetText(), resolved)) {
-        LWebSendStaticFile(*request.monitor, request.socket, resolved.GetText(), "", "", nullptr);
-        return;
-    }
-    LStringLongTemplate<char> shown(folder.GetText());
-    shown.Append("/");
-    shown.Append(component.GetText());
-    LWebSendFileNotFound(*request.monitor, request.socket, shown.GetText(), nullptr);
+    LWebSendStaticFile(*request.monitor, request.socket, folder.GetText(), component.GetText(), "", "", nullptr);
 }

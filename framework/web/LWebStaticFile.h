@@ -1,16 +1,18 @@
 #pragma once
 // Files of the web folder (scripts, styles, pictures) and of the shared "Lang" folder,
 // with the validators browsers cache by (ETag, Last-Modified, 304), byte ranges and
-// pre-compressed ".gz" copies. Only files inside the served folder are ever opened:
-// ".." components, absolute paths and symbolic links that lead out are refused.
-// Connection thread only.
+// pre-compressed ".gz" copies. The served folder is one the program keeps: it, and each
+// folder on the way to a file, must pass the kept-folder check at the moment of the
+// request, and is opened without following a link, each inside the one before; a file
+// is served only as the program's own (this user's, its only name, a regular file).
+// Whoever could write the folder, or put a second name of a record in it, would
+// otherwise serve their script to the logon page, or the record to anyone. ".."
+// components and absolute paths are refused. Connection thread only.
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-
-#include "framework/core/LStringShortTemplate.h"
 
 class LTaskMonitor;
 struct LSocket;
@@ -44,29 +46,27 @@ enum LWebRangeResult : int { kWebRangeNone = 0, kWebRangeOk = 1, kWebRangeUnsati
 // end or anything unreadable is none (the whole file).
 int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* last);
 
-// Joins root and a relative request path into out when the path stays inside root:
-// no ".." component, not absolute, and no symbolic link on the way that leads out.
-// False otherwise (also for a missing file).
-bool LWebResolveUnderRoot(const char* root, const char* relativePath, LStringShortTemplate<char>& out);
-
 // The reply of a plain file opened as fd (size bytes): 206 with the first range of the
 // "Range" value (rangeValue, "" for none), else 200 with the whole file, each followed by
 // the bytes; or the 416 reply when the range lies outside. True when a 200 or 206 went
 // out whole.
 bool LWebSendFileRange(LTaskMonitor& monitor, LSocket* socket, int fd, const char* path, uint64_t size,
                        const LWebMimeType& mime, const LWebValidators& validators, const char* rangeValue);
-enum LWebGzipResult : int { kWebGzipFailed = 0, kWebGzipSent = 1, kWebGzipMissing = 2 };
-// The 200 reply of the pre-compressed copy path + ".gz" with the plain file's type,
-// disposition and validators. Missing (nothing sent) when the copy cannot be opened and
-// share-locked, so the caller serves the plain file.
-int LWebSendGzipFile(LTaskMonitor& monitor, LSocket* socket, const char* path, const LWebMimeType& mime,
-                     const LWebValidators& validators);
+// The 200 reply of a pre-compressed copy opened as fd (length bytes), with the type,
+// disposition (named after path, the plain file) and validators of the plain file. True
+// when it went out whole.
+bool LWebSendGzipFile(LTaskMonitor& monitor, LSocket* socket, int fd, uint64_t length, const char* path,
+                      const LWebMimeType& mime, const LWebValidators& validators);
 
-// Serves the file at path (already resolved under its root); request (null allowed)
-// gives the peer for the log line, "Range" and "Accept-Encoding". True when a reply
-// other than 404 or 416 went out. keepAlive is cleared when the reply failed midway.
-bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* path, const char* ifNoneMatch,
-                        const char* ifModifiedSince, LWebRequest* request);
+// Serves relativePath of the kept folder root (the web folder, the Lang folder);
+// request (null allowed) gives the peer for the log line, "Range" and
+// "Accept-Encoding". A missing file gets LWebSendFileNotFound; one that is there but
+// refused (a folder on the way or the file, or its ".gz" copy when that would be sent,
+// fails the checks above) gets the same 404, and its reason is logged once per engine
+// run, not at every request for it. True when a reply other than 404 or 416 went out.
+// keepAlive is cleared when the reply failed midway.
+bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* root, const char* relativePath,
+                        const char* ifNoneMatch, const char* ifModifiedSince, LWebRequest* request);
 // The 404 of a missing file, with its throttled log line.
 void LWebSendFileNotFound(LTaskMonitor& monitor, LSocket* socket, const char* path, LWebRequest* request);
 // The handler "_webscriptlxamapdownload": the parameter "file" (its last component)

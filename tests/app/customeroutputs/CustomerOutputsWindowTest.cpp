@@ -18,6 +18,7 @@
 #include "app/editors/LEmailMultiDialog.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/StatementDialogs.h"
+#include "framework/gui/LPreferencesDialog.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -234,12 +235,23 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
             << boxes.All();
         EXPECT_EQ(CustomerValue("山田商店", "Fax"), "06-1234-5678");
 
-        // A server that refuses: the e-mail settings are offered.
+        // A server that refuses: the e-mail settings are offered, and "開く" shows the
+        // e-mail page alone, not the whole Options dialog.
         LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", "127.0.0.1:1");
+        boxes.response = 1;
+        std::string settingsPages;
+        AnswerWhenShown([] { return Shown("電子メール"); }, [&](GtkWindow* shown) {
+            auto* host = static_cast<LPreferencesDialog*>(ModalTitled("電子メール"));
+            settingsPages = std::to_string(host->GetPageCount());
+            ClickControl(host, kCommandCancel);
+        });
         AnswerPeriod(w);
         SendKey(w, GDK_KEY_s, GDK_CONTROL_MASK);
         EXPECT_TRUE(PumpUntil([&] { return Has(boxes.All(), "メール設定ダイアログを開きますか？"); }, kWaitMs))
             << boxes.All();
+        EXPECT_TRUE(PumpUntil([&] { return !settingsPages.empty(); }, kWaitMs));
+        EXPECT_EQ(settingsPages, "1");
+        boxes.response = 2;
     });
     for (const char* title : {"明細書", "封筒印刷", "出荷ラベル"})
         EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;

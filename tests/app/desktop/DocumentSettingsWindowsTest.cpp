@@ -69,7 +69,7 @@ bool RecordQuote(LWindow*, const DocumentRef* ref) {
     if (misc.OpenRecord(settings, "Quote")) settings.GetString("Title", "", title);
     g_seen.storedTitle = title;
     // The sample as the quote's PDF prints it.
-    if (!g_pdfFolder.empty() && QuoteWritePdfFile(nullptr, ref, "sample", g_pdfFolder.c_str()))
+    if (!g_pdfFolder.empty() && DocumentWritePdfFile(ref, QuotePdfRenderer(), "sample", g_pdfFolder.c_str(), nullptr))
         g_seen.pdfText = PdfText(g_pdfFolder + "/sample " + ref->id + ".pdf");
     return false;
 }

@@ -1,6 +1,6 @@
-// The import wizard's pages and the address-book import dialog: each layout makes its
-// controls at their rectangles (scale 1), and the dialog without the buttons flag makes
-// no help, OK or Cancel.
+// The layouts the import wizard's pages and the address-book import dialog run: each
+// makes its controls at their rectangles (scale 1), and the dialog without the buttons
+// flag makes no help, OK or Cancel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,6 @@ namespace {
 
 struct Rect {
     int id, x, y, w, h;  // h -1: the control's own height
-    bool button = false;  // a push button's frame holds its bezel: 2 points at each side, 4 below
 };
 
 // Runs layout in a window of its own and checks each rectangle (points, scale 1).
@@ -29,11 +28,6 @@ void Check(void (*layout)(LWindow*, int, int, int), int withButtons, const std::
             ASSERT_TRUE(d->HasControl(r.id)) << r.id;
             int x = 0, y = 0, w = 0, h = 0;
             d->GetControlRect(r.id, &x, &y, &w, &h);
-            if (r.button) {
-                x += int(2 * s);
-                w -= int(4 * s);
-                h -= int(4 * s);
-            }
             EXPECT_EQ(x, int(r.x * s)) << r.id;
             EXPECT_EQ(y, int(r.y * s)) << r.id;
             if (r.w >= 0) EXPECT_EQ(w, int(r.w * s)) << r.id;
@@ -48,26 +42,29 @@ void Check(void (*layout)(LWindow*, int, int, int), int withButtons, const std::
 
 TEST(SharedDialogLayouts, TheImportWizardPages) {
     Check(CsvImportFilePageLayout, 0,
-          {{19600, 18, 14, 924, 21},
-           {19603, 18, 58, 454, 21},
-           {19602, 480, 56, 360, -1},
-           {19604, 848, 56, 48, 21, true},
-           {19610, 48, 120, 894, 21},
-           {19612, 18, 160, 880, 221}});
+          {{kCsvFileIntroId, 12, 10, 580, 21},
+           {kCsvFilePathLabelId, 12, 42, 160, 21},
+           {kCsvFilePathId, 176, 40, 360, -1},
+           {kCsvFileBrowseId, 544, 38, 48, 26},
+           {kCsvFileInfoIconId, 12, 80, 24, 21},
+           {kCsvFileInfoTextId, 44, 80, 548, 42},
+           {kCsvFileFieldsId, 12, 128, 580, 200}});
     Check(CsvImportFieldsPageLayout, 0,
-          {{20602, 18, 14, 1040, 21},
-           {20605, 18, 56, 880, 272},
-           {20607, 18, 338, 320, 21, true},
-           {20612, 18, 372, 312, 21},
-           {20611, 338, 370, 80, -1}});
-    Check(CsvImportResultPageLayout, 0, {{21600, 18, 14, 924, 21}, {21602, 18, 56, 924, 340}});
+          {{kCsvFieldsIntroId, 12, 10, 580, 42},
+           {kCsvFieldsListId, 12, 56, 580, 200},
+           {kCsvFieldsClearId, 12, 264, 220, 26},
+           {kCsvFieldsFirstLineLabelId, 12, 302, 260, 21},
+           {kCsvFieldsFirstLineId, 276, 300, 80, -1}});
+    Check(CsvImportResultPageLayout, 0, {{kCsvResultIntroId, 12, 10, 580, 21}, {kCsvResultListId, 12, 40, 580, 240}});
 }
 
 TEST(SharedDialogLayouts, TheAddressBookDialogWithAndWithoutButtons) {
-    std::vector<Rect> common = {{101, 18, 14, 924, 255}, {103, 18, 279, 160, 21, true}, {104, 184, 279, 160, 21, true}};
+    std::vector<Rect> common = {{kAddressBookListId, 18, 14, 924, 260},
+                                {kAddressBookAllId, 18, 284, 200, 21},
+                                {kAddressBookNoneId, 224, 284, 200, 21}};
     Check(AddressBookImportDialogLayout, 0, common, {kCommandOK, kCommandCancel, kCommandHelp});
     std::vector<Rect> withButtons = common;
-    withButtons.push_back({kCommandOK, 842, 327, 100, -1});
-    withButtons.push_back({kCommandCancel, 728, 327, 100, -1});
+    withButtons.push_back({kCommandOK, 842, 331, 100, -1});
+    withButtons.push_back({kCommandCancel, 728, 331, 100, -1});
     Check(AddressBookImportDialogLayout, 1, withButtons);
 }

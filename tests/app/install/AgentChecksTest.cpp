@@ -64,11 +64,11 @@ TEST_F(AgentChecks, OnlyThisUsersAgentSwitchesTheWebServerOff) {
     AgentChecksSetProcessLister(ListOneAgent);
     g_listedUid = getuid() + 1;
     EXPECT_FALSE(IsHelperAgentRunning());
-    EXPECT_TRUE(WebServerDisableIfAgentRunning());
+    EXPECT_FALSE(WebServerDisableIfAgentRunning());
     EXPECT_EQ(g_disables, 0);
 
     AgentChecksSetProcessLister(ListNothing);
-    EXPECT_TRUE(WebServerDisableIfAgentRunning());
+    EXPECT_FALSE(WebServerDisableIfAgentRunning());
     EXPECT_EQ(g_disables, 0);
     char enabled[260];
     LSettingsGetString(kSettingsCurrentUser, "WebServer", "Enabled", "", enabled);

@@ -198,6 +198,41 @@ TEST_F(ListOutput, TwoExistingPdfsAskOnceAndTheAnswerHoldsForBothWhileANewFileIs
     }
 }
 
+// Packing slips are named "<company> 梱包明細書 <number>.pdf" and their writer asks about
+// each file already there by itself: no question for the whole command.
+TEST_F(ListOutput, SeveralPackingSlipsAskForEachFileAlreadyThere) {
+    auto slip = [&](const char* id) { return out.Path() + "/ACME 梱包明細書 " + id + ".pdf"; };
+    for (const char* id : {"1", "2"}) std::ofstream(slip(id)) << "old";
+    std::vector<std::string> questions;
+    Run({"1", "2", "3"}, [&](Probe* w) {
+        AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
+            // "上書きする" for the first file, "キャンセル" for the second.
+            AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* first) {
+                questions.push_back(StringProperty(first, "secondary-text"));
+                AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* second) {
+                    questions.push_back(StringProperty(second, "secondary-text"));
+                    AnswerBox(second, 2);
+                });
+                AnswerBox(first, 1);
+            });
+            EXPECT_TRUE(SaveInChooserAs(chooser, out.Path()));
+        });
+        w->OnCommand(kListCommandSavePackingSlips, 0);
+    });
+    // The rows go in the list's order: the file asked about first is replaced, the
+    // second kept.
+    auto question = [&](const char* id) { return "「" + slip(id) + "」ファイルは既に存在しています。上書きしますか？"; };
+    ASSERT_EQ(questions.size(), 2u);
+    const char* first = questions[0] == question("1") ? "1" : "2";
+    const char* second = first[0] == '1' ? "2" : "1";
+    EXPECT_EQ(questions[0], question(first));
+    EXPECT_EQ(questions[1], question(second));
+    EXPECT_TRUE(ReadAll(slip(first)).rfind("%PDF", 0) == 0);
+    EXPECT_TRUE(ReadAll(slip(second)) == "old");
+    EXPECT_TRUE(ReadAll(slip("3")).rfind("%PDF", 0) == 0) << "a new file is written unasked";
+    EXPECT_EQ(SavedFolder("PackingSlip"), out.Path());
+}
+
 TEST_F(ListOutput, PrintingTheSelectedInvoicesReachesTheQueueAndTheirLogs) {
     testfakes::CupsTestServer cups;
     std::string error, printed;

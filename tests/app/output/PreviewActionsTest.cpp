@@ -115,7 +115,7 @@ TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
     ASSERT_TRUE(DocumentWritePdfFile(&ref, InvoicePdfRenderer(), "ACME請求書", out.Path().c_str(), path));
     EXPECT_EQ(std::string(path), out.Sub("ACME請求書 10001.pdf"));
     EXPECT_TRUE(Has(PdfText(path), "10001"));
-    EXPECT_TRUE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", out.Path().c_str()));
+    EXPECT_TRUE(DocumentWritePdfFile(&ref, InvoicePdfRenderer(), "ACME請求書", out.Path().c_str(), nullptr));
 
     DocumentRef odd = Ref("a/b:c");
     ASSERT_TRUE(DocumentWritePdfFile(&odd, InvoicePdfRenderer(), ".AC/ME請求書", out.Path().c_str(), path));
@@ -125,16 +125,16 @@ TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
     std::string locked = out.Sub("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
     if (geteuid() != 0) {
-        EXPECT_FALSE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", locked.c_str()));
+        EXPECT_FALSE(DocumentWritePdfFile(&ref, InvoicePdfRenderer(), "ACME請求書", locked.c_str(), nullptr));
         EXPECT_TRUE(FolderNames(locked).empty());
     }
-    EXPECT_FALSE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", out.Sub("missing").c_str()));
+    EXPECT_FALSE(DocumentWritePdfFile(&ref, InvoicePdfRenderer(), "ACME請求書", out.Sub("missing").c_str(), nullptr));
 
     // Replacing a file goes through a rename: the old one is whole until the new one is.
     std::string target = out.Sub("ACME請求書 10001.pdf");
     struct stat before, after;
     ASSERT_EQ(stat(target.c_str(), &before), 0);
-    ASSERT_TRUE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", out.Path().c_str()));
+    ASSERT_TRUE(DocumentWritePdfFile(&ref, InvoicePdfRenderer(), "ACME請求書", out.Path().c_str(), nullptr));
     ASSERT_EQ(stat(target.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
     chmod(locked.c_str(), 0700);

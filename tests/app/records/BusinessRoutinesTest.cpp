@@ -423,7 +423,12 @@ TEST_F(BusinessRoutines, InvoiceStockOutAndBack) {
     EXPECT_DOUBLE_EQ(7, item.GetDouble("Quantity"));
     ASSERT_TRUE(items.OpenRecord(item, "B"));
     EXPECT_DOUBLE_EQ(10, item.GetDouble("Quantity"));
-    ASSERT_TRUE(InvoiceRestoreStock(profile, "300"));
+    // An edit gives back what the invoice held as it was replaced, though the stored
+    // invoice holds its new lines by then.
+    LInvoiceRecord before;
+    ASSERT_TRUE(profile.recordedInvoices->OpenRecord(before.record, "300"));
+    Put(*profile.recordedInvoices, "300", "Item1Qty", "8");
+    InvoiceRestoreStock(profile, before);
     ASSERT_TRUE(items.OpenRecord(item, "A"));
     EXPECT_DOUBLE_EQ(10, item.GetDouble("Quantity"));
     EXPECT_FALSE(InvoiceApplyStock(profile, "404"));

@@ -83,7 +83,11 @@ TEST_F(InventoryTest, OrdersMoveByTheirTypeAndRemovalGivesStockBackUnlessInvoice
         }
         OrderApplyToStock(profile, "O1");
         EXPECT_EQ(c.applied, Quantity("A")) << c.orderType;
-        OrderRevertFromStock(profile, "O1");
+        {
+            LOrderRecord order;
+            profile.recordedOrders->OpenRecord(order.record, "O1");
+            OrderRevertFromStock(profile, order);
+        }
         EXPECT_EQ(10, Quantity("A")) << c.orderType;
     }
     OrderApplyToStock(profile, "Nowhere");  // nothing to find, nothing moves

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/records/InvoiceAmounts.h"
 #include "app/records/InvoicePayNow.h"
 #include "app/records/InvoicePayments.h"
 #include "app/records/LDocumentRecord.h"
@@ -51,6 +52,29 @@ TEST_F(AmountPaid, SumsTheCustomersPaymentsAndReleasesAnOverpayment) {
     LRecord stored;
     ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, "10000"));
     EXPECT_EQ(stored.GetInt64("AmountPaid", -1), 10000);
+}
+
+// An invoice stored without its refunded amount (an older program's) has it summed from
+// the customer's refunds when asked, and stored; a stored amount is taken as it is.
+TEST_F(AmountPaid, AMissingRefundedAmountIsSummedAndStoredWhenAsked) {
+    LProfile profile;
+    Payment(profile, "R1", "C1", "\"300\"", true);
+    Payment(profile, "R2", "C2", "\"999\"", true);  // another customer's
+    Payment(profile, "P1", "C1", "\"6000\"");        // no refund
+    {
+        LInvoiceRecord invoice;
+        profile.recordedInvoices->OpenOrCreateRecord(invoice.record, "10000");
+        invoice.record.SetString("Customer", "C1");
+        invoice.record.SetInt64("Total", 10000);
+    }
+    EXPECT_EQ(300, DocumentGetAmountRefunded(profile, "10000"));
+    LRecord stored;
+    ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, "10000"));
+    EXPECT_EQ(300, stored.GetInt64("AmountRefunded", -1));
+    stored.SetInt64("AmountRefunded", 120);
+    stored.Close();
+    EXPECT_EQ(120, DocumentGetAmountRefunded(profile, "10000"));
+    EXPECT_EQ(0, DocumentGetAmountRefunded(profile, "404"));
 }
 
 // The mend after a recording stopped part way: every amount summed again from what the

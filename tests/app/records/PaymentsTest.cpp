@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
@@ -779,12 +780,19 @@ TEST_F(CreditAllocationTest, AvailableCreditAndUnappliedPaymentsOfACustomer) {
     CustomerSumUnappliedPaymentsById(profile, "Nobody", none);
     EXPECT_EQ(0, none);
 
-    LRecord customer;
-    customers.OpenRecord(customer, "C1");
-    EXPECT_TRUE(CustomerAddToBalance(customer, 250));
-    EXPECT_TRUE(CustomerAddToBalance(customer, -100));
-    customer.Reset();
+}
+
+// Every balance move of the recordings goes through the customer's lock: moves add up,
+// one that would wrap leaves the balance as it was, and a missing customer is never
+// made by a move.
+TEST_F(PaymentsTest, BalanceMovesAddUnderTheLockAndNeverWrapOrCreate) {
+    EXPECT_TRUE(CustomerAddToBalanceById(profile, "C1", 250));
+    EXPECT_TRUE(CustomerAddToBalanceById(profile, "C1", -100));
     EXPECT_EQ(150, Value(customers, "C1", "Balance"));
+    EXPECT_FALSE(CustomerAddToBalanceById(profile, "C1", INT64_MAX));
+    EXPECT_EQ(150, Value(customers, "C1", "Balance"));
+    EXPECT_FALSE(CustomerAddToBalanceById(profile, "Nobody", 10));
+    EXPECT_FALSE(customers.RecordExists("Nobody"));
 }
 
 TEST_F(PaymentsTest, ADiscountOnAnyPaidInvoiceShowsOnTheReceipt) {

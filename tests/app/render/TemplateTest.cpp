@@ -239,19 +239,26 @@ TEST_F(TemplateStore, LogoPathRepair) {
     ASSERT_TRUE(testsupport::WriteFile(images + "/logo.png", "picture"));
     LRecord company;
     company.SetString("LogoJpeg", "/gone/folder/logo.png");
-    TemplateFixLogoPath(company);
-    char path[260];
+    // A reader draws the picture of that name in Images and leaves the record alone.
+    char usable[260], path[260];
+    EXPECT_FALSE(TemplateFixLogoPath(company, usable));
+    EXPECT_EQ(std::string(usable), images + "/logo.png");
+    company.GetString("LogoJpeg", "", path);
+    EXPECT_STREQ(path, "/gone/folder/logo.png");
+    // Loaded for editing, the record is repaired; once repaired nothing changes.
+    EXPECT_TRUE(TemplateFixLogoPath(company, usable, true));
     company.GetString("LogoJpeg", "", path);
     EXPECT_EQ(std::string(path), images + "/logo.png");
-    // Without a picture of that name in Images the stored path stays (and is not used).
+    EXPECT_FALSE(TemplateFixLogoPath(company, usable, true));
+    // Without a picture of that name in Images the stored path stays and is not used.
     company.SetString("LogoJpeg", "/gone/folder/other.png");
-    TemplateFixLogoPath(company);
+    EXPECT_FALSE(TemplateFixLogoPath(company, usable, true));
+    EXPECT_STREQ(usable, "");
     company.GetString("LogoJpeg", "", path);
     EXPECT_STREQ(path, "/gone/folder/other.png");
     LRecord empty;
-    TemplateFixLogoPath(empty);
-    empty.GetString("LogoJpeg", "", path);
-    EXPECT_STREQ(path, "");
+    EXPECT_FALSE(TemplateFixLogoPath(empty, usable, true));
+    EXPECT_STREQ(usable, "");
 }
 
 TEST(Placeholders, ReplacedOnlyWhenAsked) {

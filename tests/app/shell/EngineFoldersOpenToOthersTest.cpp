@@ -7,7 +7,6 @@
 // sent as the logo. Tests run as root: another user is told by uid.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,31 +19,10 @@
 namespace {
 
 using namespace servicetest;
-using testsupport::ReadFile;
 
 constexpr uid_t kOtherUser = 4242;
 constexpr const char* kTheirEmail = "them@example.jp";
 constexpr const char* kTheirPassword = "theirs1";
-
-std::string ServiceLog(const std::string& shared) {
-    std::string text;
-    std::string folder = shared + "/" + kSharedLogsFolderName;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.') text += ReadFile(folder + "/" + entry->d_name);
-        closedir(dir);
-    }
-    return text;
-}
-
-std::string LogOn(int port, const char* email, const char* password) {
-    std::string reply = HttpExchange(port,
-                                     HttpRequest("POST", "logon", "",
-                                                 "101=" + Encoded(email) + "&102=" + password + "&submit=" +
-                                                     Encoded("  ログイン  ")),
-                                     0, nullptr, kEngineStuckMs / 1000);
-    return Between(reply, "orvanta_sess=", ';');
-}
 
 // The engine as a test starts it: its manual line read, the port when it serves.
 struct Engine {

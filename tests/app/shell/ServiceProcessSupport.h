@@ -3,6 +3,7 @@
 // display, its output read until a text shows, its end awaited, and plain HTTP/1.1
 // exchanges with its web server over loopback; and the records a business needs for it.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +27,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "support/SourceDir.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -205,6 +207,26 @@ inline bool AddWebAdministrator(const char* email, const char* password) {
     return accounts.WriteRecord(account);
 }
 
+// The session id of a log-on over loopback; "" when it was refused.
+inline std::string LogOn(int port, const char* email, const char* password) {
+    std::string reply = HttpExchange(port, HttpRequest("POST", "logon", "",
+                                                       "101=" + Encoded(email) + "&102=" + password + "&submit=" +
+                                                           Encoded("  ログイン  ")));
+    return Between(reply, "orvanta_sess=", ';');
+}
+
+// What the engine of the Shared folder wrote to its logs so far.
+inline std::string ServiceLog(const std::string& shared) {
+    std::string text;
+    std::string folder = shared + "/" + kSharedLogsFolderName;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') text += testsupport::ReadFile(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    return text;
+}
+
 // The administrator the engine's tests log on as.
 constexpr const char* kTestAdminEmail = "owner@example.jp";
 constexpr const char* kTestAdminPassword = "secret1";
@@ -220,10 +242,7 @@ public:
         std::string seen;
         if (pid <= 0 || !ReadUntil(out, "/logon\n", seen, kEngineStuckMs)) return false;
         port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
-        std::string reply = HttpExchange(port, HttpRequest("POST", "logon", "",
-                                                           "101=" + Encoded(kTestAdminEmail) + "&102=" +
-                                                               kTestAdminPassword + "&submit=" + Encoded("  ログイン  ")));
-        cookie = Between(reply, "orvanta_sess=", ';');
+        cookie = LogOn(port, kTestAdminEmail, kTestAdminPassword);
         return port > 0 && !cookie.empty();
     }
     // The exit status, -1 when it did not end within the bound or ended by a signal. An

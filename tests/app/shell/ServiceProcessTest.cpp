@@ -2,7 +2,6 @@
 // the engine socket, the web server on a loopback port the system picks, and the stop on SIGTERM.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -190,13 +189,7 @@ TEST(ServiceProcess, AnUnreadablePreferencesFileIsSetAsideAndTheLogSaysWhyNoPage
     EXPECT_EQ(WaitExit(pid, kEngineStuckMs), 0);
     close(out);
     close(err);
-    std::string log;
-    std::string logs = shared + "/" + kSharedLogsFolderName;
-    if (DIR* dir = opendir(logs.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.') log += testsupport::ReadFile(logs + "/" + entry->d_name);
-        closedir(dir);
-    }
+    std::string log = ServiceLog(shared);
     EXPECT_NE(log.find("環境設定ファイル " + prefs + " を読み込めないため " + prefs + ".corrupt-"), std::string::npos) << log;
     EXPECT_NE(log.find("Webサーバーは無効に設定されているため、ページを配信しません"), std::string::npos) << log;
 }

@@ -68,7 +68,35 @@ TEST(LKeptFolder, TellsEachFaultByOwnerModeAndKind) {
         LStringLongTemplate<char> why;
         LKeptFolderFaultText(c.fault, st, why);
         EXPECT_STREQ(c.why, why.GetText()) << c.name;
+        // Opened, the folder is judged the same; only a sound one gives a descriptor.
+        LKeptFolderFault opened = LKeptFolderFault::Unreadable;
+        int fd = LKeptFolderOpen(dir.Sub(c.name).c_str(), &opened);
+        EXPECT_EQ(c.fault, opened) << c.name;
+        EXPECT_EQ(c.fault == LKeptFolderFault::None, fd >= 0) << c.name;
+        if (fd >= 0) close(fd);
     }
+}
+
+// Opened relative to a folder already open, the name is looked up there and nowhere
+// else: the folder's own name taken over meanwhile changes nothing.
+TEST(LKeptFolder, OpensAFolderInsideTheFolderItWasHanded) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(0, mkdir(dir.Sub("kept").c_str(), 0700));
+    ASSERT_EQ(0, mkdir(dir.Sub("kept/inner").c_str(), 0700));
+    int kept = LKeptFolderOpen(dir.Sub("kept").c_str());
+    ASSERT_GE(kept, 0);
+    ASSERT_EQ(0, rename(dir.Sub("kept").c_str(), dir.Sub("moved").c_str()));
+    ASSERT_EQ(0, mkdir(dir.Sub("kept").c_str(), 0777));
+    ASSERT_EQ(0, chmod(dir.Sub("kept").c_str(), 0777));
+    ASSERT_EQ(0, symlink(dir.Sub("moved/inner").c_str(), dir.Sub("kept/inner").c_str()));
+    LKeptFolderFault fault = LKeptFolderFault::Unreadable;
+    int inner = LKeptFolderOpenAt(kept, "inner", &fault);
+    EXPECT_EQ(LKeptFolderFault::None, fault);
+    EXPECT_GE(inner, 0);
+    if (inner >= 0) close(inner);
+    EXPECT_EQ(-1, LKeptFolderOpen(dir.Sub("kept/inner").c_str(), &fault));
+    EXPECT_EQ(LKeptFolderFault::Link, fault);
+    close(kept);
 }
 
 // Each fault of a folder of the program's own files, with a file another user planted

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "framework/core/LStringLongTemplate.h"
-#include "framework/core/LTextUtils.h"
 
 TEST(LStringLong, AppendCharGrowthContract) {
     LLongString s;
@@ -33,7 +32,9 @@ TEST(LStringLong, AppendTextGrowthContract) {
 TEST(LStringLong, ByteWiseGrowthContract) {
     LLongString s;
     std::string text(300, 'b');
-    LStringAppendText(s, text.c_str());
+    s.Reserve(260);
+    for (char b : text) s.PutByte(b);
+    s.Terminate();
     // 260 filled to the brim, then four times that.
     EXPECT_EQ(s.capacity, 1040u);
     EXPECT_EQ(s.length, 300u);

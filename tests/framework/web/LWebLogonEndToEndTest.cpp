@@ -121,7 +121,8 @@ TEST_F(LogonEndToEndTest, LogonChangePasswordAndLogoff) {
 // A session file lost under a logged-on browser (a kill, a purge): that browser's next
 // page sends it to the logon page and makes it drop the cookie, and however often a
 // browser sends that one stale cookie, the other browser at the same address stays
-// logged on; guessing, which needs new ids, still blocks the address.
+// logged on; guessing, which needs new ids, blocks the guesses of the address and
+// never the other browser's session.
 TEST_F(LogonEndToEndTest, ALostSessionLogsOutItsBrowserAloneAndItsCookieGoes) {
     uint16_t port = server->Port();
     auto logOn = [&] {
@@ -151,15 +152,17 @@ TEST_F(LogonEndToEndTest, ALostSessionLogsOutItsBrowserAloneAndItsCookieGoes) {
     EXPECT_EQ(other.find("Set-Cookie"), std::string::npos);
     EXPECT_FALSE(log.Contains("IPRateLimit"));
 
-    // New ids each time: the address is blocked, the other browser with it (the address
-    // is trusted by now, so five times 35 new ids).
+    // New ids each time: the address is blocked (it is trusted by now, so five times 35
+    // new ids), for its guesses alone.
     for (int i = 0; i < 1000 && !log.Contains("IPRateLimit"); i++)
         Get(port, "changepassword", "Cookie: orvanta_sess=sguess" + std::to_string(i) + "\r\n");
-    std::string blocked = Get(port, "changepassword", "Cookie: orvanta_sess=" + kept + "\r\n");
-    EXPECT_EQ(blocked.rfind("HTTP/1.1 302 Found", 0), 0u) << blocked.substr(0, 300);
-    // Refused by the block, not unknown: the browser keeps its cookie for later.
-    EXPECT_EQ(blocked.find("Set-Cookie"), std::string::npos);
     EXPECT_TRUE(log.Contains("IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック 127.0.0.1"));
+    std::string guessed = Get(port, "changepassword", "Cookie: orvanta_sess=sguessed\r\n");
+    EXPECT_EQ(guessed.rfind("HTTP/1.1 302 Found", 0), 0u) << guessed.substr(0, 300);
+    EXPECT_NE(guessed.find("Set-Cookie: orvanta_sess=; "), std::string::npos);
+    std::string still = Get(port, "changepassword", "Cookie: orvanta_sess=" + kept + "\r\n");
+    EXPECT_NE(still.find("ログイン alice@example.jp"), std::string::npos) << still.substr(0, 300);
+    EXPECT_EQ(still.find("Set-Cookie"), std::string::npos);
 }
 
 TEST_F(LogonEndToEndTest, AssetsAreServedFromTheWebFolder) {

@@ -398,7 +398,7 @@ TEST_F(WebServerTest, SessionCookieCarriesTheSessionAcrossConnections) {
     EXPECT_NE(refused.find("session=0"), std::string::npos) << refused;
 }
 
-TEST_F(WebServerTest, SessionAttemptsOverTheLimitGoOnWithoutSession) {
+TEST_F(WebServerTest, SessionAttemptsOverTheLimitRefuseGuessesButServeRealSessions) {
     std::string reply = webtest::Exchange(server->Port(), "GET /login?user=u HTTP/1.0\r\n\r\n");
     size_t at = reply.find("orvanta_sess=") + 13;
     std::string id = reply.substr(at, reply.find(';', at) - at);
@@ -414,9 +414,12 @@ TEST_F(WebServerTest, SessionAttemptsOverTheLimitGoOnWithoutSession) {
         webtest::Exchange(server->Port(),
                           "GET / HTTP/1.0\r\nCookie: orvanta_sess=sunknown" + std::to_string(i) + "\r\n\r\n");
     log.Clear();
-    std::string limited = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=" + id + "\r\n\r\n");
-    EXPECT_NE(limited.find("session=0"), std::string::npos) << limited;
+    // Blocked, the address's guesses go on without a session; its real session does not.
+    std::string guessed = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=sunknown99\r\n\r\n");
+    EXPECT_NE(guessed.find("session=0"), std::string::npos) << guessed;
     EXPECT_TRUE(log.Contains("[30] IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック 127.0.0.1"));
+    std::string served = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=" + id + "\r\n\r\n");
+    EXPECT_NE(served.find("user=u;session=1"), std::string::npos) << served;
 }
 
 TEST_F(WebServerTest, RedirectsDownloadsAndLangFiles) {

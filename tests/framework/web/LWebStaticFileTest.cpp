@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "WebTestSupport.h"
 #include "framework/web/LWebRegistry.h"
@@ -155,7 +156,7 @@ TEST_F(StaticFileTest, NothingOutsideTheWebFolder) {
     ASSERT_EQ(symlink((server->Root() + "/inside.txt").c_str(), (server->Root() + "/alias.txt").c_str()), 0);
     const char* refused[] = {
         "/link.txt", "/dir/secret.txt", "/../beside.txt", "/%2e%2e/beside.txt", "/%2E%2E%2Fbeside.txt",
-        "//etc/passwd", "/%2Fetc%2Fpasswd", "/.", "/",
+        "//etc/passwd", "/%2Fetc%2Fpasswd", "/.", "/", "/alias.txt",
     };
     for (const char* path : refused) {
         SCOPED_TRACE(path);
@@ -164,18 +165,49 @@ TEST_F(StaticFileTest, NothingOutsideTheWebFolder) {
         EXPECT_EQ(reply.find("secret"), std::string::npos);
         EXPECT_EQ(reply.find("beside"), std::string::npos);
     }
-    EXPECT_EQ(Body(Get("/alias.txt")), "inside");
+    EXPECT_EQ(Body(Get("/inside.txt")), "inside");
 }
 
-TEST(StaticFileParts, ResolveUnderRoot) {
-    testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.Sub("a.txt"), "a"));
-    LStringShortTemplate<char> out;
-    EXPECT_TRUE(LWebResolveUnderRoot(dir.Path().c_str(), "a.txt", out));
-    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "/a.txt", out));
-    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "x/../a.txt", out));
-    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "", out));
-    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "b.txt", out));
+// A file is read only through folders that pass the kept-folder check as they are
+// opened, each inside the one before: a folder on the way that others may write, or a
+// link standing for one, serves nothing, and each refusal is logged once with why.
+TEST_F(StaticFileTest, EveryFolderOnTheWayIsCheckedAndEachRefusalLoggedOnce) {
+    testsupport::TempDir elsewhere;
+    ASSERT_TRUE(testsupport::WriteFile(elsewhere.Sub("x.js"), "theirs"));
+    const std::string root = server->Root();
+    for (const char* folder : {"/sub", "/open", "/sub/deep"}) ASSERT_EQ(mkdir((root + folder).c_str(), 0700), 0);
+    ASSERT_EQ(chmod((root + "/open").c_str(), 0777), 0);
+    ASSERT_EQ(symlink(elsewhere.Path().c_str(), (root + "/linked").c_str()), 0);
+    for (const char* file : {"/sub/deep/x.js", "/open/x.js"}) ASSERT_TRUE(testsupport::WriteFile(root + file, "mine"));
+    EXPECT_EQ(Body(Get("/sub/deep/x.js")), "mine");
+    const struct {
+        const char* path;
+        std::string why;
+    } refused[] = {
+        {"/open/x.js", "フォルダ " + root + "/open は他のユーザーも書き込めます（0777）"},
+        {"/linked/x.js", "フォルダ " + root + "/linked はシンボリックリンクです"},
+        {"/inside.lnk", "ファイル " + root + "/inside.lnk はシンボリックリンクです"},
+    };
+    ASSERT_EQ(symlink((root + "/style.css").c_str(), (root + "/inside.lnk").c_str()), 0);
+    for (int round = 0; round < 2; round++)
+        for (const auto& c : refused) {
+            std::string reply = Get(c.path);
+            EXPECT_EQ(reply, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n") << c.path;
+        }
+    std::vector<std::string> lines = log.Lines();
+    for (const auto& c : refused) {
+        size_t told = 0;
+        for (const std::string& line : lines)
+            told += line.find("Weblet: File refused: " + root + c.path + " for connection 127.0.0.1: " + c.why) !=
+                    std::string::npos;
+        EXPECT_EQ(told, 1u) << c.why;
+    }
+    // The web folder itself open to others serves nothing, not even the user's own file.
+    ASSERT_EQ(chmod(root.c_str(), 0777), 0);
+    EXPECT_EQ(Get("/style.css").rfind("HTTP/1.1 404", 0), 0u);
+    EXPECT_TRUE(log.Contains("フォルダ " + root + " は他のユーザーも書き込めます（0777）"));
+    ASSERT_EQ(chmod(root.c_str(), 0700), 0);
+    EXPECT_EQ(Body(Get("/style.css")), fifty);
 }
 
 TEST(StaticFileParts, HttpDateAndEtag) {
