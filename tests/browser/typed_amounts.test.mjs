@@ -118,6 +118,8 @@ runBrowserTest(async (kit) => {
     const shownAmount = await page.locator('[id="1002"]').inputValue();
     check(told === null && shownAmount === '¥1,500', `payment "${typed}" shows as ¥1,500 ("${shownAmount}", "${told}")`);
   }
+  // A new payment: choosing the customer fills 金額 with their balance, then typed over.
+  await page.goto(`${kit.base}/paymentprop`);
   await page.selectOption('[id="1005"]', { label: 'A社' });
   await page.waitForFunction(() => document.getElementById('1002').value !== '');
   await typeAndTab(page, 1002, '1,500円');
