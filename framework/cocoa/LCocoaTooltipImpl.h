@@ -1,9 +1,10 @@
 #pragma once
 // A tip panel: a borderless pop-up window that takes no focus and lets clicks through,
 // showing an LCocoaTooltipView next to a control or at a point, placed so that it
-// stays inside its parent window where it fits there, and on the main screen always. It hides after a delay (10 s, replaceable for tests), on
-// any mouse press in the application, when its parent window stops being active or is
-// hidden, and when a modal run or a message box takes the user's input. A hidden tip
+// stays inside its parent window where it fits there, and on the main screen always. It
+// hides after a delay (10 s, replaceable for tests), on any mouse press in the
+// application, when its parent window stops being active or is hidden, and when a
+// modal run or a message box takes the user's input. A hidden tip
 // gives up its X window, so nothing of it can stay on screen whatever the window
 // manager does. Main thread only.
 #include "framework/gui/LTooltipGeometry.h"
