@@ -12,7 +12,7 @@
 #include "app/render/PicturePaths.h"
 #include "app/render/TemplatePreview.h"
 #include "app/settings/LBackupDialog.h"
-#include "app/shell/EngineFolderLock.h"
+#include "app/shell/EnginePause.h"
 #include "app/shell/MainStartup.h"
 #include "app/shell/StartupSteps.h"
 #include "app/sync/ItemSyncThread.h"
@@ -21,13 +21,8 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LMessageBox.h"
-#include "framework/web/LWebServer.h"
-#include "framework/web/LWebServerControl.h"
 
 namespace {
-
-// How long a restore waits for a stopping engine's last write.
-constexpr unsigned kEngineStopWaitMs = 30000;
 
 bool ChooseFolderPanel(LViewHandle owner, const char* title, const char* start, char* out260) {
     return ShowChooseFolderDialog(owner, title, start, out260);
@@ -38,8 +33,8 @@ bool FolderExists(const char* path) {
     return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The restore's questions and progress over the main window. Meanwhile the web server
-// is off and the business's tables are closed, so nothing of this process or the
+// The restore's questions and progress over the main window. Meanwhile the engine is
+// stopped and the business's tables are closed, so nothing of this process or the
 // engine writes into the folder being replaced.
 class MainRestoreHost : public LRestoreHost {
 public:
@@ -58,25 +53,27 @@ public:
         return RunJobUnderProgress(d.GetViewHandle(), title, job) != -1;
     }
     bool StopWriters() override {
-        webServerWasOn = WebServerIsEnabled();
-        if (webServerWasOn) WebServerSetEnabled(false);
+        // The engine goes first: while it serves, the web pages write into the folder.
+        // Its stop is only for the copy's time, never the user's web access switch.
+        if (!engine.Stop(d.GetViewHandle(), EnginePauseWaitMs())) {
+            LStringLongTemplate<char> text;
+            text.Format("Webサーバーを停止できないため、データを復元しませんでした。現在のデータはそのままです。\n\n%s",
+                        engine.Why());
+            LMessageBoxOK(d.GetViewHandle(), text.GetText(), "データの復元に失敗しました");
+            return false;
+        }
         // The engine copies between Shared and the cloud: it must not meet a half-swapped tree.
         syncWasRunning = SyncEnginePause();
         inventoryWasRunning = d.StopInventorySync();
         // The pictures are drawn from the folder's templates through tables of their own.
         d.StopTemplatePreviews();
         if (LProfile* profile = d.GetProfile()) profile->CloseTables();
-        // The engine, told to stop, may be finishing a save: the copy waits until it has
-        // let go of the data folder.
-        LStringShortTemplate<char> root;
-        LDataRootPath(root);
-        return EngineFolderWaitFree(root.GetText(), kEngineStopWaitMs);
+        return true;
     }
     // Sync and the inventory link start again from the tables reopened on the restored
-    // data (RestartAfterRestore), never from what ran before alone.
-    void StartWriters() override {
-        if (webServerWasOn) WebServerSetEnabled(true);
-    }
+    // data (RestartAfterRestore), never from what ran before alone. The engine reads its
+    // tables afresh when it starts.
+    void StartWriters() override { engine.Resume(d.GetViewHandle()); }
     void RestartAfterRestore(MainDialog& dialog, const LProfile& profile) const {
         SyncEngineResume(syncWasRunning && MainDeviceSyncWanted());
         if (inventoryWasRunning && InventoryLinkIsEnabled(profile)) dialog.RestartInventorySync();
@@ -84,7 +81,7 @@ public:
 
 private:
     MainDialog& d;
-    bool webServerWasOn = false;
+    EnginePause engine;
     bool syncWasRunning = false;
     bool inventoryWasRunning = false;
 };

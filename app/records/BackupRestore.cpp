@@ -387,9 +387,14 @@ bool RestoreFromBackup(LRestoreHost& host, const char* shared, const char* start
         if (!host.AskTwoChoice("復元に失敗しました。別のフォルダを指定しますか？", "データ復元エラー", "フォルダを選択", "いいえ"))
             return false;
     }
-    // Nothing is copied while a writer of Shared may still be at work.
+    // Nothing is copied while a writer of Shared may still be at work; the host has said
+    // which one did not stop.
+    if (!host.StopWriters()) {
+        host.StartWriters();
+        return false;
+    }
     uint64_t leftOut = 0;
-    int result = host.StopWriters() ? RestoreSharedFolder(host, folder, shared, &leftOut) : kBackupCopyNotRun;
+    int result = RestoreSharedFolder(host, folder, shared, &leftOut);
     host.StartWriters();
     if (result != kBackupCopyDone) {
         host.ShowMessage("データを復元中にエラーが発生しました。", "データの復元に失敗しました");

@@ -71,11 +71,11 @@ public:
     // Runs the job under a progress window (or the test's monitor); false when it
     // could not be started.
     virtual bool RunJob(const char* title, LTaskMonitorJob& job) = 0;
-    // Everything that writes into Shared (the web server, the sync engine, this
-    // process's open tables) stops before the copy: true once all have stopped, false
-    // when one did not within its time (nothing is restored then). StartWriters runs
-    // either way, after the swap; what depends on the restored data (sync, the inventory
-    // link) is the caller's to start once the tables reopen.
+    // Everything that writes into Shared (the engine, the sync engine, this process's
+    // open tables) stops before the copy: true once all have stopped, false when one did
+    // not within its time (the host has told the user why; nothing is restored then).
+    // StartWriters runs either way, after the swap; what depends on the restored data
+    // (sync, the inventory link) is the caller's to start once the tables reopen.
     virtual bool StopWriters() = 0;
     virtual void StartWriters() = 0;
 

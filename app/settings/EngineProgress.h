@@ -3,6 +3,8 @@
 // over the window that owns them (the web access page while it exists, the main window
 // at its close), or, without one, the same work with nothing shown. A failure is shown
 // in a message box, or logged without a window. Main thread.
+#include <functional>
+
 #include "framework/gui/LWindow.h"
 
 class LTaskMonitor;
@@ -24,7 +26,7 @@ void EngineProgressSetMonitor(LTaskMonitor* monitor);
 
 // Runs the work function under the progress window titled title (or a monitor that
 // keeps the main loop going when there is no owner). Its result: 0, 1 stopped, 2 failed.
-using EngineProgressWork = int (*)(LTaskMonitor& monitor);
+using EngineProgressWork = std::function<int(LTaskMonitor& monitor)>;
 int EngineProgressRun(const char* title, EngineProgressWork work);
 
 // The same over another owner window for this one run.

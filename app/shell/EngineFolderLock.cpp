@@ -1,7 +1,7 @@
 #include "app/shell/EngineFolderLock.h"
 
 #include "framework/core/LFileOpen.h"
-#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LTaskMonitor.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,12 +41,13 @@ void EngineFolderLock::Release() {
     m_fd = -1;
 }
 
-bool EngineFolderWaitFree(const char* folder, unsigned waitMs, unsigned stepMs) {
+int EngineFolderWaitFree(LTaskMonitor& monitor, const char* folder, unsigned waitMs, long* holderPid,
+                         unsigned stepMs) {
     for (unsigned waited = 0;; waited += stepMs) {
         EngineFolderLock probe;
-        long holder = 0;
-        if (probe.Acquire(folder, &holder)) return true;
-        if (waited >= waitMs) return false;
-        LSleepMs(stepMs);
+        *holderPid = 0;
+        if (probe.Acquire(folder, holderPid)) return kEngineFolderFree;
+        if (waited >= waitMs) return kEngineFolderHeld;
+        if (monitor.Sleep(stepMs) || monitor.IsStopRequested()) return kEngineFolderWaitStopped;
     }
 }

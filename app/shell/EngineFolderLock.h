@@ -23,6 +23,15 @@ private:
     int m_fd = -1;
 };
 
-// Waits up to waitMs (in steps of stepMs) until no engine holds folder's lock: an engine
-// told to stop has then finished its last write. True when free.
-bool EngineFolderWaitFree(const char* folder, unsigned waitMs, unsigned stepMs = 50);
+class LTaskMonitor;
+
+// Results of EngineFolderWaitFree.
+enum : int { kEngineFolderFree = 0, kEngineFolderWaitStopped = 1, kEngineFolderHeld = 2 };
+
+// Waits up to waitMs, in the monitor's sleeps of stepMs, until no engine holds folder's
+// lock: an engine told to stop has then finished its last write. The sleeps are the
+// monitor's, so a progress window (and the main loop under it) goes on meanwhile.
+// kEngineFolderHeld when an engine still holds it after waitMs: holderPid is then that
+// engine's process (0 when its file does not say).
+int EngineFolderWaitFree(LTaskMonitor& monitor, const char* folder, unsigned waitMs, long* holderPid,
+                         unsigned stepMs = 50);

@@ -79,6 +79,8 @@ public:
     void SavePlacement(const char* section) override;
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
+    // A list only shows what is stored: the program's quit closes it.
+    bool EndsWithQuit() const override { return true; }
     // Agrees outside select mode; in it, takes the one selected row (TakeSelection) or
     // shows the pick tip at the list and keeps the window open.
     bool OnOK() override;

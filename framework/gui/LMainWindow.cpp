@@ -136,7 +136,9 @@ LWindow* LMainWindow::GetOtherModalWindow() {
 }
 
 bool LMainWindow::RequestQuit() {
-    if (GetOtherModalWindow()) return false;
+    // Close ends the modal windows one by one; only those that lose nothing by it.
+    for (LWindow* modal = GetOtherModalWindow(); modal && modal != this; modal = modal->GetParentWindow())
+        if (!modal->EndsWithQuit()) return false;
     if (!OnCancel()) return false;
     if (IsAlive() && GetWindowManager()->IsMiniaturized()) GetWindowManager()->Deminiaturize();
     Close();

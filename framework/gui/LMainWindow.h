@@ -76,7 +76,8 @@ public:
     // OnInit, stores Settings/FirstRun, attaches the keyboard handler and fits the window
     // to its screen. False when the window could not be made.
     bool CreateMainWindow(int screenWidth, int screenHeight);
-    // The quit request: false while another window is modal or when OnCancel refuses.
+    // The quit request: false while another window that the quit may not end is modal
+    // (LWindow::EndsWithQuit), or when OnCancel refuses.
     virtual bool RequestQuit();
     // The orderly close: stores the toolbar's state, and with a modal window open ends
     // that window first ('not!') and comes back through 'QtNc'.

@@ -59,6 +59,9 @@ public:
     virtual void OnDestroy() {}
     virtual bool OnOK() { return true; }
     virtual bool OnCancel() { return true; }
+    // Whether the program's quit may end this window while it runs modally (it holds
+    // nothing the user could lose, as a list); otherwise the quit waits for it.
+    virtual bool EndsWithQuit() const { return false; }
     virtual void UpdateControls() {}
     virtual void EndDialog(int code);
     virtual void Close() { EndDialog(kCommandCancel); }

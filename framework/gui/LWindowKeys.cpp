@@ -1,11 +1,13 @@
 #include "framework/core/LKey.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LEventView.h"
+#include "framework/gui/LMainMenu.h"
 #include "framework/gui/LToolBar.h"
 #include "framework/gui/LWindowPeer.h"
 
 namespace {
 constexpr uint32_t kKeyHelp = kKeyCommand | kKeyShift | '/';
+constexpr int kCommandQuitKey = LFourCharCode("quit");
 
 int StandardCommand(uint32_t key) {
     switch (key) {
@@ -46,6 +48,14 @@ bool LWindow::HandleStandardMenuCommand(uint32_t key, const LKeyToCommandMap* ta
             if (!FindCommand(kKeyDelete, table, count, &command)) return false;
         }
         if (!command) return false;
+        // The quit is the program's, whichever window has the keys: the window that owns
+        // the menu bar decides, as for its menu item. Posted: the quit may close this
+        // window, whose key press is still being handled.
+        LWindow* application = LMainMenuGetOwner();
+        if (command == kCommandQuitKey && application && application != this) {
+            application->PostCommand(command);
+            return true;
+        }
     }
     SendCommandToSelf(command);
     return true;

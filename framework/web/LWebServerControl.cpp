@@ -174,7 +174,9 @@ void WebServerOnEngineNotify(LEngineProxy* proxy, int code) {
 
 namespace {
 
-// Sees the listening notice on its receive thread: the wait needs no main loop.
+// A link of its own to the engine, for a request whose answer or notice is awaited
+// without the main loop: it sees the listening notice on its receive thread and posts
+// nothing to the main thread.
 class ListeningProbe : public LEngineProxy {
 public:
     ListeningProbe() : LEngineProxy(nullptr) {}
@@ -204,4 +206,13 @@ int EngineWaitListening(LTaskMonitor& monitor, int timeoutMs) {
     }
     probe.Disconnect();
     return result;
+}
+
+bool EngineAskToEnd(int timeoutMs) {
+    ListeningProbe probe;
+    probe.resultTimeoutMs = timeoutMs;
+    if (!probe.Connect()) return false;
+    bool ends = probe.SendRequestWithReply(kEngineCodeStop, nullptr, 0) == 1;
+    probe.Disconnect();
+    return ends;
 }

@@ -49,3 +49,7 @@ void WebServerOnEngineNotify(LEngineProxy* proxy, int code);
 // within timeoutMs (the port is taken, or the engine did not answer).
 class LTaskMonitor;
 int EngineWaitListening(LTaskMonitor& monitor, int timeoutMs);
+// Asks a running engine over a link of its own to end itself (0x100000e), waiting up to
+// timeoutMs for its answer; neither starts nor stops anything else and writes no setting.
+// True when the engine said it ends. Any thread.
+bool EngineAskToEnd(int timeoutMs);

@@ -19,6 +19,7 @@
 #include "app/records/LRunProgram.h"
 #include "app/render/TemplatePreview.h"
 #include "app/settings/LBackupDialog.h"
+#include "app/shell/EngineFolderLock.h"
 #include "app/sync/LDropboxClient.h"
 #include "app/sync/LSyncEngine.h"
 #include "fakes/TestMonitor.h"
@@ -144,6 +145,14 @@ struct BackupRestoreWindows : WiredWindowFixture {
         return text == (shown ? shown : "");
     }
     std::string BackupFolder() const { return drive.Path() + "/Orvanta-バックアップ-2024-04-01"; }
+    // The data as it is now, copied as the backup dialog copies it, into a folder of the drive.
+    std::string BackUpNow() {
+        std::string backup = drive.Sub("backup");
+        testfakes::TestMonitor monitor;
+        LBackupCopyTask task(shared.c_str(), backup.c_str());
+        EXPECT_EQ(task.Run(monitor), kBackupCopyDone);
+        return backup;
+    }
 };
 
 TEST_F(BackupRestoreWindows, BackupToADriveThenRestoreBringsTheDataBack) {
@@ -286,6 +295,33 @@ TEST_F(BackupRestoreWindows, DeclinedRestoreChangesNothingAndTheBusinessStaysOpe
     EXPECT_EQ(Tree(shared), before);
 }
 
+// An engine that holds the data folder and does not let go (one whose pipe no longer
+// answers; here the test's own hold of its lock) is waited for only as long as the
+// setting says: the restore says why and copies nothing. (The built program's test
+// shows the same beside a real engine, web access staying on.)
+TEST_F(BackupRestoreWindows, ARestoreWhileAnEngineKeepsTheFolderSaysWhyAndChangesNothing) {
+    std::string backup = BackUpNow();
+    PutCompany("Name", "変更後の会社");
+    auto before = Tree(shared);
+    LSettingsSetUserString("Service", "EngineStopWaitMs", "300");
+    LStringShortTemplate<char> root;
+    ASSERT_TRUE(LDataRootPath(root));
+    EngineFolderLock engine;
+    long holder = 0;
+    ASSERT_TRUE(engine.Acquire(root.GetText(), &holder));
+
+    g_chosenFolder = backup;
+    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全て失われます。", "バックアップから復元する"},
+                 {"Webサーバーを停止できないため、データを復元しませんでした。現在のデータはそのままです。\n\n"
+                  "Webサーバーのエンジン（プロセス " + std::to_string(getpid()) + "）が1秒以内に終了しませんでした。",
+                  "OK"}});
+    dialog->SendCommandToSelf(1408);
+    EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Tree(shared), before);
+    EXPECT_EQ(CompanyName(), "変更後の会社");
+}
+
 // What the restore's copy saw of the sync engine, written from the copy's thread; the
 // engine's finished cloud polls, counted on its own.
 std::atomic<int> g_filesCopied{0};
@@ -354,10 +390,7 @@ struct BackupRestoreWindowsWithSync : BackupRestoreWindows {
 
 TEST_F(BackupRestoreWindowsWithSync, TheSyncEngineIsStoppedDuringTheCopyAndRunsAgainAfterwards) {
     // A backup of the data with sync switched on, then the records change.
-    std::string backup = drive.Sub("backup");
-    testfakes::TestMonitor monitor;
-    LBackupCopyTask task(shared.c_str(), backup.c_str());
-    ASSERT_EQ(task.Run(monitor), kBackupCopyDone);
+    std::string backup = BackUpNow();
     PutCompany("Name", "変更後の会社");
     BackupCopySetFileCopier(CopyWatchingTheEngine);
 

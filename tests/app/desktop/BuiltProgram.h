@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -164,6 +166,22 @@ inline bool Listens(int port) {
     return ok;
 }
 
+// A loopback port below the ephemeral range, free when chosen.
+inline int FreeLowPort() {
+    for (int attempt = 0; attempt < 200; attempt++) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int port = 20000 + int((unsigned(getpid()) * 7919u + unsigned(attempt) * 104729u) % 12000u);
+        address.sin_port = htons(uint16_t(port));
+        bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        if (free) return port;
+    }
+    return 0;
+}
+
 inline Display* TheDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
 // Asks the X server about windows of another program, which may go at any moment: an
@@ -237,25 +255,28 @@ inline std::vector<Window> MainWindowsOf(pid_t pid) {
     return found;
 }
 
-// The top-level window whose UTF-8 title is title; 0 when none.
-inline Window WindowTitled(const std::string& title) {
+// The window's UTF-8 title; "" for a window without one of its own.
+inline std::string TitleOf(Window window) {
     IgnoreGoneWindows ignore;
     Display* display = TheDisplay();
-    Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    for (Window window : TopLevelWindows()) {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        bool same = false;
-        if (XGetWindowProperty(display, window, nameAtom, 0, 256, False, utf8, &type, &format, &items, &after,
-                               &data) == Success && data) {
-            same = title == std::string(reinterpret_cast<char*>(data), items);
-            XFree(data);
-        }
-        if (same) return window;
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success && data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
     }
+    return title;
+}
+
+// The top-level window whose UTF-8 title is title; 0 when none.
+inline Window WindowTitled(const std::string& title) {
+    for (Window window : TopLevelWindows())
+        if (TitleOf(window) == title) return window;
     return 0;
 }
 
@@ -265,6 +286,29 @@ inline bool IsShownOnScreen(Window window) {
     IgnoreGoneWindows ignore;
     XWindowAttributes attributes;
     return XGetWindowAttributes(TheDisplay(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The program's mapped top-level windows but the one given (a window without a title
+// of its own is titled as the program is) and but its tips and menus.
+inline std::vector<Window> OtherWindowsOf(pid_t pid, Window main) {
+    Display* display = TheDisplay();
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    // A window may go (a tip) between the listing and the questions about it.
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
+    for (unsigned i = 0; i < count; i++) {
+        bool ours = ProcessOf(children[i]) == pid;
+        XWindowAttributes attributes;
+        // Tips and menus are windows of their own too, placed by the program itself.
+        if (ours && children[i] != main && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && !attributes.override_redirect)
+            found.push_back(children[i]);
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    if (children) XFree(children);
+    return found;
 }
 
 // x, y, width, height of the window on the screen.
@@ -307,16 +351,46 @@ inline void TypeControlKey(Window window, KeySym key) {
     PressXKey(key, XK_Control_L);
 }
 
+// The engine the program started as its agent (the process its pid file in the Shared
+// folder names), killed with the test however the test ends.
+struct AgentReaper {
+    std::string pidFile;
+    pid_t Pid() const { return pid_t(atoi(testsupport::ReadFile(pidFile).c_str())); }
+    ~AgentReaper() {
+        pid_t agent = Pid();
+        if (agent > 1) kill(agent, SIGKILL);
+    }
+};
+
 struct DesktopProgram : testing::Test {
     testsupport::TempDir dir;
     Program program{dir.Path()};
     pid_t first = -1;
+    AgentReaper agent{program.home + "/data/Orvanta/Shared/OrvantaAgent.pid"};
 
     void TearDown() override {
         if (first > 0 && WaitForExit(first, 0) == -1) {
             kill(first, SIGKILL);
             WaitForExit(first, kLoadedMs);
         }
+    }
+    // Web access switched on at a free port, as the user left it, with further lines of
+    // preferences; the port (0 when none was free).
+    int SwitchWebAccessOn(const std::string& more = "") {
+        int port = FreeLowPort();
+        std::filesystem::create_directories(program.home + "/config/Orvanta");
+        testsupport::WriteFile(program.home + "/config/Orvanta/com.solquen.orvanta.prefs",
+                               "Settings/FirstRun=1\nWebServer/Enabled=1\nWebServer/Port=" + std::to_string(port) +
+                                   "\n" + more);
+        return port;
+    }
+    // The first instance started with web access on (SwitchWebAccessOn with more), up
+    // once its engine listens; its main window, 0 when either did not come.
+    Window StartWithWebAccess(int* port, const std::string& more = "") {
+        *port = SwitchWebAccessOn(more);
+        if (*port <= 0) return 0;
+        Window window = StartFirst();
+        return window && WaitFor([&] { return Listens(*port); }, kLoadedMs) ? window : 0;
     }
     // The first instance is up once it has handled its own command line.
     Window StartFirst(const std::vector<std::string>& args = {}) {

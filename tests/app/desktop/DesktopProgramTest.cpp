@@ -261,44 +261,10 @@ TEST_F(DesktopProgram, FirstStartIsPrivateAndASignalEndsItAtOnceWithoutALogInSta
     EXPECT_EQ(OpenToOthers(program.home), std::vector<std::string>{});
 }
 
-namespace {
-
-// A loopback port below the ephemeral range, free when chosen.
-int FreeLowPort() {
-    for (int attempt = 0; attempt < 200; attempt++) {
-        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int port = 20000 + int((unsigned(getpid()) * 7919u + unsigned(attempt) * 104729u) % 12000u);
-        address.sin_port = htons(uint16_t(port));
-        bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        close(fd);
-        if (free) return port;
-    }
-    return 0;
-}
-
-}  // namespace
-
 TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuestion) {
-    int port = FreeLowPort();
-    ASSERT_GT(port, 0);
-    std::filesystem::create_directories(program.home + "/config/Orvanta");
-    ASSERT_TRUE(testsupport::WriteFile(program.home + "/config/Orvanta/com.solquen.orvanta.prefs",
-                                       "Settings/FirstRun=1\nWebServer/Enabled=1\nWebServer/Port=" +
-                                           std::to_string(port) + "\n"));
-    std::string pidFile = program.home + "/data/Orvanta/Shared/OrvantaAgent.pid";
-    struct AgentReaper {
-        std::string path;
-        ~AgentReaper() {
-            pid_t agent = pid_t(atoi(testsupport::ReadFile(path).c_str()));
-            if (agent > 1) kill(agent, SIGKILL);
-        }
-    } reaper{pidFile};
-    Window window = StartFirst();
+    int port = 0;
+    Window window = StartWithWebAccess(&port);
     ASSERT_NE(window, 0u) << program.Log();
-    ASSERT_TRUE(WaitFor([&] { return Listens(port); }, kLoadedMs)) << program.Log();
     kill(first, SIGTERM);
     // A user's quit would ask whether to go on in the background; the system's does not.
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
@@ -306,6 +272,39 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
     EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
     // The orderly close ran: the placement is kept.
     EXPECT_NE(program.Preferences().find("MainWindow/Width="), std::string::npos) << program.Preferences();
+}
+
+// Ctrl+Q in the invoice list is the program's quit, as in the main window: with web
+// access on it asks first, and "プログラムを終了" ends the program with the list.
+TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
+    int port = 0;
+    Window window = StartWithWebAccess(&port);
+    ASSERT_NE(window, 0u) << program.Log();
+    FocusWindow(window);
+    PressXKey(XK_f, XK_Alt_L);
+    PressXKey(XK_l);
+    Window list = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<Window> others = OtherWindowsOf(first, window);
+        list = others.size() == 1 ? others[0] : 0;
+        return list != 0;
+    }, kLoadedMs)) << program.Log();
+    TypeControlKey(list, XK_q);
+    // The question, a box without a title of its own: its buttons from the left are
+    // プログラムを終了, キャンセル and the default バックグラウンドで継続.
+    Window question = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        question = 0;
+        for (Window other : OtherWindowsOf(first, window))
+            if (TitleOf(other).empty()) question = other;
+        return question != 0;
+    }, kLoadedMs)) << program.Log();
+    FocusWindow(question);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Return);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
 }
 
 TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPutsItInTheMenuOnce) {
@@ -424,29 +423,6 @@ TEST_F(DesktopProgram, AQuickStartUnderTheCLocaleMakesAYenBusinessThatWritesYear
 }
 
 namespace {
-
-// The program's mapped top-level windows but the one given (a window without a title
-// of its own is titled as the program is) and but its tips and menus.
-std::vector<Window> OtherWindowsOf(pid_t pid, Window main) {
-    Display* display = TheDisplay();
-    std::vector<Window> found;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    // A window may go (a tip) between the listing and the questions about it.
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
-    for (unsigned i = 0; i < count; i++) {
-        bool ours = ProcessOf(children[i]) == pid;
-        XWindowAttributes attributes;
-        // Tips and menus are windows of their own too, placed by the program itself.
-        if (ours && children[i] != main && XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && !attributes.override_redirect)
-            found.push_back(children[i]);
-    }
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    if (children) XFree(children);
-    return found;
-}
 
 // Where the picture at png shows on the window's tool bar (its middle, in screen points):
 // the opaque pixels of the picture as they are drawn. The leftmost place.
@@ -569,8 +545,7 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     EXPECT_EQ(0644u, st.st_mode & 07777);
     EXPECT_EQ(OpenToOthers(program.home + "/data"), std::vector<std::string>{});
     EXPECT_EQ(OpenToOthers(program.home + "/config"), std::vector<std::string>{});
-    // The list closed with its key, as a signal is refused while a window runs over the
-    // main one.
+    // The list closed with its key before the program is ended.
     FocusWindow(list);
     PressXKey(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));

@@ -185,12 +185,14 @@ inline std::string MakeWebBusiness() {
     return shared;
 }
 
-// An enabled web account of the business "既定の会社" with administrator's rights.
-inline bool AddWebAdministrator(const char* email, const char* password) {
+// An enabled web account of the business "既定の会社" with administrator's rights, in
+// the Shared folder given (this process's own when none).
+inline bool AddWebAdministrator(const char* email, const char* password, const char* shared = nullptr) {
     char id[260];
     WebAccountIdOf(email, id);
     LRecordTable accounts;
-    WebAccountsOpenTable(accounts);
+    if (shared) accounts.OpenFolder(shared, kWebAccountsTable);
+    else WebAccountsOpenTable(accounts);
     LRecord account;
     accounts.BindRecord(account, id);
     // The hash names its rounds and the engine checks a log-on with those. The full

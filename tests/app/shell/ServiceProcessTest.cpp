@@ -19,6 +19,7 @@
 
 #include "app/records/RecordingIntents.h"
 #include "app/shell/EngineFolderLock.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -103,10 +104,13 @@ TEST(ServiceProcess, ASecondEngineOnOneDataFolderRefusesAndNamesTheFirst) {
     EXPECT_EQ(kill(first, 0), 0);
     LStringShortTemplate<char> root;
     LDataRootPath(root);
-    EXPECT_FALSE(EngineFolderWaitFree(root.GetText(), 100, 20));
+    LPlainTaskMonitor monitor;
+    long holder = 0;
+    EXPECT_EQ(EngineFolderWaitFree(monitor, root.GetText(), 100, &holder, 20), kEngineFolderHeld);
+    EXPECT_EQ(holder, long(first));
     ASSERT_EQ(kill(first, SIGTERM), 0);
     EXPECT_EQ(WaitExit(first), 0);
-    EXPECT_TRUE(EngineFolderWaitFree(root.GetText(), 0));
+    EXPECT_EQ(EngineFolderWaitFree(monitor, root.GetText(), 0, &holder), kEngineFolderFree);
     close(out);
     close(err);
 

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,41 @@ void PressXKey(unsigned long keysym, unsigned long modifier) {
     FakeKeyStroke(display, unsigned(keysym), shift, false);
     if (modifier) XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
     XSync(display, False);
+}
+
+void TypeXText(const char* utf8) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    // A key once given a character keeps it: changed again, the program might read a
+    // press it has not taken yet by the newer map.
+    static std::map<gunichar, KeyCode> lent;
+    for (const char* p = utf8; *p;) {
+        gunichar character = g_utf8_get_char(p);
+        p = g_utf8_next_char(p);
+        KeySym keysym = gdk_unicode_to_keyval(character);
+        if (!lent.count(character) && XKeysymToKeycode(display, keysym)) {
+            PressXKey(keysym);
+            continue;
+        }
+        if (!lent.count(character)) {
+            // A key code that gives nothing now.
+            int first = 0, last = 0, perCode = 0;
+            XDisplayKeycodes(display, &first, &last);
+            KeySym* map = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode);
+            KeyCode spare = 0;
+            for (int code = last; code >= first && map && !spare; code--) {
+                bool empty = true;
+                for (int i = 0; i < perCode; i++) empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+                if (empty) spare = KeyCode(code);
+            }
+            if (map) XFree(map);
+            if (!spare) return;
+            XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
+            lent[character] = spare;
+        }
+        XTestFakeKeyEvent(display, lent[character], True, CurrentTime);
+        XTestFakeKeyEvent(display, lent[character], False, CurrentTime);
+        XSync(display, False);
+    }
 }
 
 void ClickScreenPoint(int x, int y, unsigned button) {
