@@ -25,6 +25,9 @@ void DidFinishOnIdle(void* data) {
 LAppDelegate::~LAppDelegate() { applicationWillTerminate(); }
 
 bool LAppDelegate::applicationWillFinishLaunching() {
+    // Before any other window (the installation's, the related programs'): the answer
+    // decides whether there is a business to open at all.
+    if (!MainDialogAskAboutFoldersAtStart()) return false;
     if (!MainDialogSeamsCurrent().preStart()) return false;
     pMainDialog = std::make_unique<MainDialog>();
     pMainDialog->SetClosedCallback(OnMainWindowClosed, this);

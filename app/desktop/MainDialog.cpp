@@ -117,6 +117,10 @@ bool MainDialogPreferenceIsSet(const char* section, const char* key) {
     return value[0] && !(value[0] == '0' && value[1] == 0);
 }
 
+bool MainDialogAskAboutFoldersAtStart() {
+    return BusinessFoldersOfferPrivate(0, true) != LBusinessFoldersAnswer::BusinessNotFound;
+}
+
 MainDialogSeams& MainDialogSeamsCurrent() { return g_seams; }
 void MainDialogSeamsReset() { g_seams = kDefaults; }
 
@@ -124,9 +128,6 @@ bool MainDialog::StartUp() {
     // Every window's help button and the Help menu's first item open the help pages.
     LSetOpenHelpTopic(OpenHelp);
     TellPreferencesSetAside();
-    // Before the business is opened: a folder of its records that another user could
-    // change is said, with the offer to make it private.
-    BusinessFoldersOfferPrivate(0);
     // The single-instance hand-over ran before the toolkit started. The operating
     // system needs no version check here: every supported desktop has what the program
     // uses.

@@ -53,6 +53,12 @@ MainDialogSeams& MainDialogSeamsCurrent();
 // Test seam: the tests put the main window's defaults back.
 void MainDialogSeamsReset();
 
+// The first step of a start, before any window: a folder of the businesses' records
+// that another user could change (or moved away) is said, with the offer to make it
+// private. False when the business cannot be opened: the user was told where its
+// records lie, and the program ends.
+bool MainDialogAskAboutFoldersAtStart();
+
 // A preference flag: set when present, not empty and not "0".
 bool MainDialogPreferenceIsSet(const char* section, const char* key);
 

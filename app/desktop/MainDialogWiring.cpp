@@ -82,6 +82,7 @@
 #include "app/reportwindows/StatementCommands.h"
 #include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LEngineProxy.h"
@@ -576,12 +577,15 @@ void MainDialog::OnWindowReady() {
 void MainDialog::CheckFirstReady() {
     if (!m_profile || !m_links) return;
     char name[260] = "";
+    LRecordRefusalScope refusals;
     LRecordTable misc;
     misc.OpenFolder(m_profile->dataFolder, "Misc");
     LRecord company;
     if (misc.OpenRecord(company, "Company")) company.GetString("Name", "", name);
     company.Close();
-    if (!name[0]) RunFirstRunWizard();
+    // A business whose folder another user could change is not read, and its name is
+    // not missing: the quick start would write a new business over the user's records.
+    if (!name[0] && !refusals.Refused()) RunFirstRunWizard();
     else m_links->timers.SetTimer(kTimerToDoStates, 0);
 }
 

@@ -42,8 +42,6 @@
 
 namespace {
 
-// Payments and refunds move these under the invoice's lock while the editor is open.
-const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 constexpr size_t kNotesLimit = 1024;
 
 void ReadMisc(LProfile& business, const char* id, LRecord& out) {
@@ -451,7 +449,7 @@ bool LInvoiceWindow::RecordInvoice() {
         return false;
     }
     LInvoiceRecord previous;
-    if (!WriteDocumentIfUnchanged(*table, invoiceId, working.record, kRunningValues, InvoiceEditorDigest,
+    if (!WriteDocumentIfUnchanged(*table, invoiceId, working.record, kInvoiceRunningValues, InvoiceEditorDigest,
                                   recorded ? "0" : nullptr, previous.record)) {
         intent.Finish();
         return false;

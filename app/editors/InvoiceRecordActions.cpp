@@ -40,8 +40,6 @@
 
 namespace {
 
-const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
-
 // Actions whose output the program has not installed: offered, but disabled.
 bool ActionAvailable(int action) {
     if (action == 2) return EditorPickers().emailInvoice != nullptr;
@@ -152,7 +150,7 @@ bool LInvoiceWindow::StoreFormInCurrentInvoice() {
     if (!StoreFormInInvoice(working, false, choice)) return false;
     working.record.SetString("IsDraft", "1");
     LInvoiceRecord before;
-    return WriteDocumentIfUnchanged(*table, invoiceId, working.record, kRunningValues, InvoiceEditorDigest, "1",
+    return WriteDocumentIfUnchanged(*table, invoiceId, working.record, kInvoiceRunningValues, InvoiceEditorDigest, "1",
                                     before.record);
 }
 
@@ -206,7 +204,7 @@ bool LInvoiceWindow::SaveInvoiceAsRecurring() {
     LInvoiceRecord before;
     bool stored = OpenUnboundCopy(*b.recurringInvoices, invoiceId, working.record) &&
                   StoreFormInInvoice(working, false, choice) &&
-                  WriteDocumentIfUnchanged(*b.recurringInvoices, invoiceId, working.record, kRunningValues,
+                  WriteDocumentIfUnchanged(*b.recurringInvoices, invoiceId, working.record, kInvoiceRunningValues,
                                            InvoiceEditorDigest, nullptr, before.record);
     char date[260];
     working.record.GetString("Date", "", date);

@@ -19,6 +19,7 @@
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -44,7 +45,7 @@ void ShowPrice(LWindow& page, LProfile& business, int64_t value, int digits) {
 void ReportSaveFailure(LWindow& page, LItemSaveResult result) {
     if (result == LItemSaveResult::CodeTaken) page.ShowBubbleTip(kItemCodeId, "同じ品目コードの品目が既に存在します。");
     else if (result == LItemSaveResult::Changed) page.MessageBox(kRecordChangedMessage, "品目");
-    else page.MessageBox("品目を保存できませんでした。もう一度お試しください。", "品目");
+    else page.MessageBox(LRecordNotSavedText("品目を保存できませんでした。").GetText(), "品目");
 }
 
 }  // namespace
@@ -190,6 +191,7 @@ bool LItemPage::OnOK() {
     save.taxRate = IsControlEnabled(kItemTaxId) ? GetPullDownSelection(kItemTaxId) : 0;
     if (save.taxRate < 0) save.taxRate = 0;
     save.loadedDigest = loaded ? loadedDigest : nullptr;
+    LRecordRefusalScope refusals;
     LItemSaveResult result = ItemSave(*business, save);
     if (result != LItemSaveResult::Stored) {
         ReportSaveFailure(*this, result);
@@ -268,6 +270,7 @@ bool LItemInventoryPage::OnOK() {
     save.code = itemCode;
     save.withPrice = false;
     save.stock = &stock;
+    LRecordRefusalScope refusals;
     LItemSaveResult result = ItemSave(*business, save);
     if (result != LItemSaveResult::Stored) {
         ReportSaveFailure(*this, result);

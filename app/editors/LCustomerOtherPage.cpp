@@ -16,6 +16,7 @@
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -198,6 +199,7 @@ bool LCustomerOtherPage::TermsDays(int& days) {
 }
 
 bool LCustomerOtherPage::OnOK() {
+    LRecordRefusalScope refusals;
     LProfile& business = *m_state.business;
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
@@ -234,7 +236,7 @@ bool LCustomerOtherPage::OnOK() {
     EnsureNamedRecord(business.dataFolder, "CustomerGroups", text);
     customer.SetString("Group", text);
     if (!customers.WriteRecord(customer)) {
-        MessageBox("取引先を保存できませんでした。もう一度お試しください。", "取引先");
+        MessageBox(LRecordNotSavedText("取引先を保存できませんでした。").GetText(), "取引先");
         return false;
     }
     return true;

@@ -21,6 +21,7 @@
 #include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -181,6 +182,7 @@ void LCustomerPage::SendEmail() {
 }
 
 bool LCustomerPage::OnOK() {
+    LRecordRefusalScope refusals;
     LProfile& business = *m_state.business;
     char name[260], oldName[260];
     snprintf(oldName, sizeof oldName, "%s", m_state.customerName);
@@ -248,7 +250,7 @@ bool LCustomerPage::OnOK() {
             snprintf(back.newId, sizeof back.newId, "%s", oldName);
             RenameCustomerEverywhere(monitor, back);
         }
-        MessageBox("取引先を保存できませんでした。もう一度お試しください。", "取引先");
+        MessageBox(LRecordNotSavedText("取引先を保存できませんでした。").GetText(), "取引先");
         return false;
     }
     snprintf(m_state.customerName, sizeof m_state.customerName, "%s", name);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lists/ListFillRefusals.h"
 #include "app/records/DamagedListMark.h"
 #include "app/records/DocumentLookups.h"
 #include "app/editors/CustomerSheet.h"
@@ -222,6 +223,7 @@ void LCustomerListWindow::FillList() {
 }
 
 void LCustomerListWindow::FillListSelecting(const char* name) {
+    LListFillRefusals refusals(*this);
     char filter[260];
     GetPullDownText(kGroupFilterId, filter);
     bool allGroups = strcasecmp(filter, kAllGroups) == 0;

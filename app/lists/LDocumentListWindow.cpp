@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/lists/DocumentListHooks.h"
+#include "app/lists/ListFillRefusals.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/FilterPeriods.h"
@@ -284,6 +285,7 @@ void LDocumentListWindow::AddDocumentRow(const char* const* texts, int count, in
 }
 
 void LDocumentListWindow::FillList() {
+    LListFillRefusals refusals(*this);
     int selected = RememberSelectedPosition();
     DeleteAllListViewRows(kind.listId);
     rowCount = 0;

@@ -8,6 +8,7 @@
 
 #include "app/editors/EditorLook.h"
 #include "app/editors/ItemSheet.h"
+#include "app/lists/ListFillRefusals.h"
 #include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/ItemListRows.h"
@@ -138,6 +139,7 @@ void LItemListWindow::FillList() {
 }
 
 void LItemListWindow::FillListSelecting(const char* code) {
+    LListFillRefusals refusals(*this);
     char search[260];
     GetControlTextTrimmed(kSearchId, search);
     DeleteAllListViewRows(kListId);

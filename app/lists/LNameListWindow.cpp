@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/lists/ListFillRefusals.h"
 #include "app/records/LProfile.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LVColDynamicGlobal.h"
@@ -58,6 +59,7 @@ void LNameListWindow::OnCommand(int id, int extraDetail) {
 }
 
 void LNameListWindow::FillListSelecting(const char* name) {
+    LListFillRefusals refusals(*this);
     char remembered[260] = "";
     int row = GetListViewFirstSelectedRow(kListId);
     if (name) snprintf(remembered, sizeof remembered, "%s", name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/editors/RecurringScheduleDialogs.h"
+#include "app/lists/ListFillRefusals.h"
 #include "app/lists/RecurringListHooks.h"
 #include "app/lists/RecurringListRuns.h"
 #include "app/records/BusinessFormat.h"
@@ -229,6 +230,7 @@ void LRecurringListWindow::UpdateControls() {
 }
 
 void LRecurringListWindow::FillList() {
+    LListFillRefusals refusals(*this);
     char number[260] = "";
     int row = GetListViewFirstSelectedRow(kListId);
     if (row >= 0) GetListViewItemText(kListId, row, kColumnNumber, number);

@@ -242,8 +242,6 @@ void OrderListSetStatus(LProfile& profile, const char* ids, int status) {
     ListSetStatus(ids, status, profile, ProfileFindOrder, order);
 }
 
-void InvoiceEditorDigest(const LRecord& invoice, char out[33]) {
-    // Payments and refunds move these under the invoice's lock; they are nobody's edit.
-    static const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
-    LRecordDigest(invoice, kRunningValues, out);
-}
+const char* const kInvoiceRunningValues[] = {"AmountPaid", "AmountRefunded", "InvLog", "InvoiceWasPrinted", nullptr};
+
+void InvoiceEditorDigest(const LRecord& invoice, char out[33]) { LRecordDigest(invoice, kInvoiceRunningValues, out); }

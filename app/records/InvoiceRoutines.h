@@ -82,7 +82,13 @@ void InvoiceRestoreStock(LProfile& profile, LDocumentRecord& invoice);
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status);
 void OrderListSetStatus(LProfile& profile, const char* ids, int status);
 
+// The values of an invoice that no editor edits, null-ended: the amounts that payments
+// and refunds move under its lock ("AmountPaid", "AmountRefunded"), and the log and
+// printed mark that printing and sending add ("InvLog", "InvoiceWasPrinted"), also
+// while an editor has it open or right after an editor recorded it. An editor's write
+// keeps them as stored.
+extern const char* const kInvoiceRunningValues[];
 // The digest an invoice editor keeps of the invoice as it loaded it (D10): every value
-// but the amounts that payments and refunds move meanwhile ("AmountPaid",
-// "AmountRefunded"). The windows and the web editor compare the same digest.
+// but kInvoiceRunningValues. The windows and the web editor compare the same digest, so
+// a print or a send, failed or not, is nobody's change to the invoice.
 void InvoiceEditorDigest(const LRecord& invoice, char out[33]);

@@ -22,6 +22,16 @@ void RemoveFirst(char* text, const char* what) {
     if (at) memmove(at, at + length, strlen(at + length) + 1);
 }
 
+// Removes the first currency mark the format takes (TypedCurrencyMarkAt).
+void RemoveFirstMark(char* text, const LCurrencyFormat& format) {
+    for (char* at = text; *at; at++) {
+        if (size_t length = TypedCurrencyMarkAt(format, at, true)) {
+            memmove(at, at + length, strlen(at + length) + 1);
+            return;
+        }
+    }
+}
+
 void RemoveEvery(char* text, const char* what) {
     size_t length = strlen(what);
     if (!length) return;
@@ -77,12 +87,12 @@ bool IsValidMoneyText(const LCurrencyFormat& format, const char* typed) {
     const char* checked = strchr(text, '-');
     if (!checked) checked = strchr(text, '+');
     if (checked) {
-        // Before the sign only blanks and the currency symbol may stand: "A-1" is no
+        // Before the sign only blanks and the currency mark may stand: "A-1" is no
         // amount, though what follows its sign would read as one.
         LStringLongTemplate<char> before;
         before.Append(text, uint64_t(checked - text));
         if (char* head = before.GetBuffer()) {
-            RemoveFirst(head, format.currencySymbol);
+            RemoveFirstMark(head, format);
             for (const unsigned char* p = reinterpret_cast<const unsigned char*>(head); *p; p++)
                 if (*p >= '!') return false;
         }
@@ -93,7 +103,7 @@ bool IsValidMoneyText(const LCurrencyFormat& format, const char* typed) {
     work.Append(checked);
     char* rest = work.GetBuffer();
     if (!rest) return true;  // nothing after the sign
-    RemoveFirst(rest, format.currencySymbol);
+    RemoveFirstMark(rest, format);
     RemoveFirst(rest, format.decimalSeparator);
     RemoveEvery(rest, format.groupSeparator);
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(rest); *p; p++)

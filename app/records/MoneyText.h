@@ -12,8 +12,9 @@ bool NormalizeNumberText(const LCurrencyFormat& format, char* text260);
 bool NormalizeNumberText(const LProfile& profile, char* text260);
 
 // Whether text is a money amount in the format: not empty; before a first "-" (else a
-// first "+") only blanks and the currency symbol, after it no further sign; without the currency symbol
-// (once), the decimal symbol (once) and every thousands separator only digits and
-// blanks or control characters remain.
+// first "+") only blanks and the currency mark, after it no further sign; without the
+// currency mark (once: the symbol or another the typed amounts take, TypedCurrencyMarkAt),
+// the decimal symbol (once) and every thousands separator only digits and blanks or
+// control characters remain.
 bool IsValidMoneyText(const LCurrencyFormat& format, const char* text);
 bool IsValidMoneyText(const LProfile& profile, const char* text);

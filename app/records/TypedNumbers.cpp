@@ -35,11 +35,35 @@ bool StartsWith(const char* text, const char* prefix) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The yen as Japanese keyboards type it: the yen sign, its full-width form (what the
+// input method gives for the yen key) and the backslash a JIS keyboard's yen key types
+// in half-width mode; each stands where the business's symbol may. "円" follows an amount.
+const char* const kYenSigns[] = {"¥", "￥", "\\"};
+constexpr const char kYenWord[] = "円";
+
+bool IsYenMark(const char* symbol) {
+    if (strcmp(symbol, kYenWord) == 0) return true;
+    for (const char* sign : kYenSigns)
+        if (strcmp(symbol, sign) == 0) return true;
+    return false;
+}
+
+// The length of the currency mark at text: symbol itself, or with a yen symbol any of
+// the yen signs, and after the number "円" too; 0 when none stands there.
+size_t CurrencyMarkAt(const char* symbol, const char* text, bool after) {
+    if (StartsWith(text, symbol)) return strlen(symbol);
+    if (!symbol[0] || !IsYenMark(symbol)) return 0;
+    for (const char* sign : kYenSigns)
+        if (StartsWith(text, sign)) return strlen(sign);
+    return after && StartsWith(text, kYenWord) ? strlen(kYenWord) : 0;
+}
+
 // The sign and digits of a typed number; kNotANumber when anything but blanks around it,
 // one sign in front, the group separator between groups of three whole digits, one
 // decimal mark and (with a symbol) the currency symbol once at either end stands in the
-// text. "1,500" is 1500; "1,5" and "1,50" are slips (or another country's decimal
-// comma), never 15 or 150; the business's own separators decide which is which.
+// text (CurrencyMarkAt). "1,500" is 1500; "1,5" and "1,50" are slips (or another
+// country's decimal comma), never 15 or 150; the business's own separators decide which
+// is which.
 LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* symbol, Parts& parts) {
     char plain[kTextBytes];
     TypedTextToHalfWidth(text, plain);
@@ -51,12 +75,13 @@ LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* sy
 
     bool signSeen = false, symbolSeen = false;
     for (;;) {
+        size_t mark = 0;
         if (!signSeen && (*p == '-' || *p == '+')) {
             parts.negative = *p == '-';
             signSeen = true;
             p++;
-        } else if (!symbolSeen && StartsWith(p, symbol)) {
-            p += strlen(symbol);
+        } else if (!symbolSeen && (mark = CurrencyMarkAt(symbol, p, false)) > 0) {
+            p += mark;
             symbolSeen = true;
             while (p < end && IsBlank(*p)) p++;
         } else {
@@ -96,7 +121,7 @@ LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* sy
     }
     if (grouped && run != 3) return LTypedRead::kNotANumber;
     while (p < end && IsBlank(*p)) p++;
-    if (!symbolSeen && p < end && StartsWith(p, symbol)) p += strlen(symbol);
+    if (!symbolSeen && p < end) p += CurrencyMarkAt(symbol, p, true);
     if (p != end || parts.wholeCount + parts.fractionCount == 0) return LTypedRead::kNotANumber;
     // Leading zeros say nothing and must not count towards the digit bound.
     size_t zeros = 0;
@@ -118,6 +143,10 @@ locale_t CNumericLocale() {
 }
 
 }  // namespace
+
+size_t TypedCurrencyMarkAt(const LCurrencyFormat& format, const char* text, bool after) {
+    return CurrencyMarkAt(format.currencySymbol, text ? text : "", after);
+}
 
 size_t TypedFullWidthForm(const char* text, char& half) { return size_t(LTextHalfWidthForm(text, half)); }
 

@@ -19,6 +19,11 @@ size_t TypedFullWidthForm(const char* text, char& half);
 
 enum class LTypedRead { kOk, kEmpty, kNotANumber, kOutOfRange };
 
+// The length of the currency mark at text, or 0: the format's symbol and, in a business
+// that keeps yen, the yen as Japanese keyboards type it ("¥", "￥" and the
+// backslash of a JIS keyboard's yen key); after an amount (after) "円" too.
+size_t TypedCurrencyMarkAt(const LCurrencyFormat& format, const char* text, bool after);
+
 // Days of credit an invoice or customer may carry: room for any real term, and far
 // from the 32-bit wrap of a day count in seconds.
 constexpr long kPaymentTermsDaysMax = 9999;
@@ -34,7 +39,8 @@ constexpr int64_t kTypedAmountLimit = 10000000000000LL;  // 10^13
 LTypedRead TypedNumberRead(const LCurrencyFormat& format, const char* text, double& value);
 
 // An amount: a plain number that may also carry the currency symbol once, before or
-// after it (the sign may stand before the symbol). value is in units of 10^-digits,
+// after it (the sign may stand before the symbol), a yen business's other marks as
+// TypedCurrencyMarkAt takes them too. value is in units of 10^-digits,
 // digits the larger of the typed decimals (at most 5: a further digit other than a
 // trailing zero is not a number) and the currency's, as records keep unit prices; a
 // currency without decimals takes no fraction (kNotANumber). Beyond kTypedAmountLimit

@@ -1,15 +1,24 @@
 #pragma once
 // The desktop's part when a folder of the businesses' records may be changed by another
-// local user: it says which folder, why and what lies in it, and offers, with one
-// question, to make the folders the user's alone. Main thread.
+// local user, or was moved away from its name by one: it says which folder, why and what
+// lies in it (and where the user's own records lie), and offers, with one question, to
+// make the folders the user's alone. Main thread.
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
 
-// True when every folder is sound, already or once the user agreed and they were made
-// private (a running engine then starts its web server again); false when the user
-// declined, or when a folder could not be made private (which is then said).
-bool BusinessFoldersOfferPrivate(uint64_t ownerView);
+enum class LBusinessFoldersAnswer {
+    Sound,       // every folder is the user's alone, already or now
+    Declined,    // the user chose not to: what fails stays unread
+    NotAllMade,  // some could not be made private (said)
+    // The business's own folder is not where it belongs and was not put back (said,
+    // with where the user's records lie): it cannot be opened, nor made anew.
+    BusinessNotFound,
+};
+
+// The question, and what the user agreed to. A running engine starts its web server
+// again once all is sound. atStart: the program ends after BusinessNotFound, and says so.
+LBusinessFoldersAnswer BusinessFoldersOfferPrivate(uint64_t ownerView, bool atStart = false);
 // The question's heading and the title of the button that agrees.
 extern const char* const kBusinessFoldersOfferHeading;
 extern const char* const kBusinessFoldersMakePrivate;

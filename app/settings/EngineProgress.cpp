@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "app/install/AgentChecks.h"
+#include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/WebAccessOptionsPage.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LProgressTask.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/web/LEngineProxy.h"
 #include "framework/web/LWebServer.h"
@@ -116,7 +118,17 @@ bool EngineStartWithProgress() {
     int result = EngineProgressRun("Webサーバーを開始中。", StartWork);
     // A failed start stays a failure: trying again here would report an engine that
     // never answered, or a server that never listened, as started.
-    if (result == 2) ShowFailure(kStartFailedHeading, g_startFailure[0] ? g_startFailure : AgentLastFailure());
+    if (result == 2) {
+        // An engine does not start over a folder another user could change: it says so
+        // in its log, and the user hears it here, with the folder and the way out.
+        LStringLongTemplate<char> refused, folder;
+        BusinessFoldersWebLines(refused, folder);
+        if (refused.GetLength())
+            refused.AppendFormat("\n%s\n\n%s", folder.GetText(), kRecordRefusedFolderRemedy);
+        ShowFailure(kStartFailedHeading, refused.GetLength() ? refused.GetText()
+                                         : g_startFailure[0]  ? g_startFailure
+                                                              : AgentLastFailure());
+    }
     // The switch says what runs: a web server that could not start is off, in the
     // settings and on the open web access page, so the next start does not try again.
     if (result == 2 && WebServerIsEnabled()) {

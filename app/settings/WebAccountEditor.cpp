@@ -9,6 +9,7 @@
 #include "framework/core/LUtf.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
@@ -47,7 +48,11 @@ bool Fail(int id, const char* text, int* control, const char** message) {
 }  // namespace
 
 const char* WebAccountEditor::NotStoredText(const char* folder, const char* file) {
-    if (!LFolderIsWritable(folder))
+    if (const LRecordRefusalScope* refusals = LRecordRefusalScopeCurrent(); refusals && refusals->Refused()) {
+        LStringLongTemplate<char> why;
+        refusals->Explain(why);
+        snprintf(m_failure, sizeof m_failure, "アカウントを保存できませんでした。\n\n%s", why.GetText());
+    } else if (!LFolderIsWritable(folder))
         snprintf(m_failure, sizeof m_failure, "%s\n次のフォルダに書き込むことができません。書き込みアクセスを確認してください。\n%s",
                  kAccountNotStored, folder);
     else
@@ -92,6 +97,7 @@ bool WebAccountEditor::Store(WebAccountForm& form, int* control, const char** me
     Trim(form.displayName, name);
     if (!name[0]) return Fail(kAccountNameId, kAccountNameMissing, control, message);
 
+    LRecordRefusalScope refusals;
     LRecordTable table;
     WebAccountsOpenTable(table);
     char id[260];
@@ -131,7 +137,8 @@ bool WebAccountEditor::Store(WebAccountForm& form, int* control, const char** me
         table.BindRecord(record, id);
     } else {
         if (!table.RecordExists(id) || !table.OpenRecord(record, id))
-            return Fail(kAccountNameId, kAccountNotStored, control, message);
+            return Fail(kAccountNameId, refusals.Refused() ? NotStoredText("", "") : kAccountNotStored, control,
+                        message);
         char digest[33];
         LRecordDigest(record, kNotEdited, digest);
         if (strcmp(digest, m_digest) != 0) return Fail(kAccountNameId, kAccountChangedMeanwhile, control, message);

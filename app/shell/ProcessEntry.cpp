@@ -11,6 +11,7 @@
 
 #include <glib-unix.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include "app/shell/WindowedApplication.h"
 #include "app/install/MakerLinks.h"
 #include "framework/core/LFrameworkInit.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
@@ -136,10 +138,16 @@ int RunBackgroundService(bool manual, bool anyPort) {
     bool rootSound = LDataRootPath(dataFolder);
     if (!rootSound || !LSharedFolderPath(shared)) {
         // Neither the engine's lock nor its socket is made in a folder another user may
-        // change: a socket there could be theirs, taking the windows' requests.
+        // change: a socket there could be theirs, taking the windows' requests. Which
+        // folder and why go to the log too (its fallback folder when the log's own lies
+        // in the refused one): run as the agent, nobody reads this line.
         BusinessFoldersRefuseWeb();
-        fprintf(stderr, "orvanta: the data folder %s is not this user's alone: the engine does not start\n",
-                rootSound ? shared.GetText() : dataFolder.GetText());
+        const char* failed = rootSound ? shared.GetText() : dataFolder.GetText();
+        struct stat info {};
+        LStringLongTemplate<char> why;
+        LKeptFolderSentence(failed, LKeptFolderCheck(failed, &info), info, why);
+        fprintf(stderr, "orvanta: the data folder %s is not this user's alone (%s): the engine does not start\n", failed,
+                why.GetText());
         return 1;
     }
     EngineFolderLock folderLock;

@@ -24,6 +24,7 @@
 #include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/net/LEmailAddressCursor.h"
 #include "framework/web/LWebEscape.h"
@@ -381,7 +382,7 @@ bool LCustomerPropPage::Submit() {
     // meanwhile is not lost.
     bool updateBalance = existing && CustomerBalanceNeedsUpdate(profile, customer, opening, nullptr);
     if (!customers.WriteRecord(customer)) {
-        ShowErrorScript("取引先を保存できませんでした。もう一度お試しください。");
+        ShowErrorScript(LRecordNotSavedText("取引先を保存できませんでした。").GetText());
         return false;
     }
     if (renamed) {

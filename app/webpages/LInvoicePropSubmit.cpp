@@ -38,7 +38,6 @@
 
 namespace {
 
-const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 // Shipping's own words, as the page's script says them: not those of an item's price.
 constexpr const char* kWebShippingNotAnAmount =
     "正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。";
@@ -250,6 +249,5 @@ bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char
 // Paid amounts stay with the recorded invoice: a draft or a schedule starts unpaid.
 const LDocumentRecordingKind kInvoiceRecording = {
     &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, InvoiceRestoreStock,
-    false,
-    kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
+    false, kInvoiceRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
     "invoiceprintview", "invoiceschedulesave", "recurring", 1, "ICreateWeb"};

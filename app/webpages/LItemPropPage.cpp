@@ -18,6 +18,7 @@
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LStringListTemplate.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebEscape.h"
@@ -257,6 +258,6 @@ bool LItemPropPage::Submit() {
     case LItemSaveResult::Failed:
         break;
     }
-    ShowErrorScript("品目を保存できませんでした。もう一度お試しください。");
+    ShowErrorScript(LRecordNotSavedText("品目を保存できませんでした。").GetText());
     return false;
 }

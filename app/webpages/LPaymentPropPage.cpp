@@ -23,6 +23,7 @@
 #include "app/records/TypedNumbers.h"
 #include "app/webpages/LDocumentEditorPage.h"
 #include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorScripts.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LRandom.h"
@@ -45,10 +46,18 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/paymentmainweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
+// The amount as the server reads it (the money functions and initAJAXRequest are
+// editor.js's, fed the business's format): a text that does not read is told when the
+// user leaves the field and left as typed; one that reads is written as the business
+// writes money.
+constexpr const char* kAmountNotRead = "金額を正しく入力してください。";
+constexpr const char* kAmountSubject = "入金額";
 constexpr const char* kPageScript =
     "function doOnLoad() {var inputs = document.getElementsByTagName('input');for (var i = 0; i < inputs.length; "
     "i++) {if (inputs[i].value == '記録') inputs[i].disabled = nPrivileges == 3;}}\n"
-    "function initAJAXRequest(url) {var r = new XMLHttpRequest();r.open('GET', url, true);return r;}\n"
+    "function doChangeAmount(obj) {var read = LTypedMoneyRead(obj.value);"
+    "if (read.read == 'nan') alert('%J'); else if (read.read == 'range') alert(LMoneyRangeMessage('%J'));"
+    "else if (read.read == 'ok') obj.value = LLocaleFormatCurrencyToText(read.amount, 0);}\n"
     "function paymentAnswer(text) {return decodeURIComponent(text.replace(/^\\s+|\\s+$/g, ''));}\n"
     "function doChangeCustomer(obj) {document.getElementById('1004').value = '';"
     "var text = obj.selectedIndex >= 0 ? obj.options[obj.selectedIndex].text : '';"
@@ -81,8 +90,12 @@ LPaymentPropPage::LPaymentPropPage(LWebRequest& webRequest) : LWebRecordEditorPa
     SetDefaultOkUrl("paymentlist");
     SetDefaultCancelUrl("paymentlist");
     okCaption = "記録";
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
     LStringLongTemplate<char> scripts;
-    scripts.AppendFormat("var nPrivileges = %d;\n%s", WebSessionPrivileges(request), kPageScript);
+    scripts.AppendFormat("var nPrivileges = %d;\n", WebSessionPrivileges(request));
+    WebEditorAppendMoneyFormat(business.currencyFormat, scripts);
+    scripts.AppendFormat(kPageScript, kAmountNotRead, kAmountSubject);
     AppendScriptFormat("%s", scripts.GetText());
     AddTopLinks(kTopLinks);
 }
@@ -137,6 +150,7 @@ void LPaymentPropPage::Load() {
 void LPaymentPropPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
+    IncludeScriptFile("editor.js");
     WebAddBusinessNameField(*this);
     AddHiddenField("id", request.GetParam("id"));
     char formId[kFormIdLetters + 1] = {};
@@ -162,7 +176,7 @@ void LPaymentPropPage::Build() {
     AddTextFieldEx(kPaymentInvoicesId, "請求書：", "onblur=\"doChangeInvoice(this);\"", 24);
     AddLinkNewWindow(kPaymentInvoiceListLinkId, "invoicelist?type=recorded", "請求書一覧の表示はここをクリック。");
     AddSpacer(1);
-    AddTextField(kPaymentAmountId, "金額：", 24);
+    AddTextFieldEx(kPaymentAmountId, "金額：", "onblur=\"doChangeAmount(this);\"", 24);
     AddDropDown(kPaymentMethodId, "入金方法：", methods.data(), true, "");
     AddTextField(kPaymentReferenceId, "参照番号：", 24);
     IncludeScripts();
@@ -240,12 +254,12 @@ bool LPaymentPropPage::Submit() {
     LTypedRead read = TypedMoneyRead(business.currencyFormat, amountText, amount);
     if (read == LTypedRead::kOutOfRange) {
         char message[kShortTextSize];
-        MoneyRangeMessage("入金額", message);
+        MoneyRangeMessage(kAmountSubject, message);
         SetError(kPaymentAmountId, message);
         return false;
     }
     if (read == LTypedRead::kNotANumber) {
-        SetError(kPaymentAmountId, "金額を正しく入力してください。");
+        SetError(kPaymentAmountId, kAmountNotRead);
         return false;
     }
     if (amount == 0) {

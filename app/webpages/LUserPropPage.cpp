@@ -11,6 +11,7 @@
 #include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
@@ -205,7 +206,7 @@ bool LUserPropPage::Submit() {
             AccountProfilesAppend(profiles, businesses.names.Get(k));
     account.SetString("Profiles", profiles.GetText());
     if (!accounts.WriteRecord(account)) {
-        ShowErrorScript("ユーザーを保存できませんでした。もう一度お試しください。");
+        ShowErrorScript(LRecordNotSavedText("ユーザーを保存できませんでした。").GetText());
         return false;
     }
     // Whoever knew the old password is logged off, as when the user changes it; a

@@ -172,12 +172,26 @@ LTooltipShape ShapeOf(const LCocoaTooltipView& view) {
 }
 }  // namespace
 
+bool LCocoaTooltipImpl::GetParentFrame(float mainHeight, LTipRect* frame) const {
+    GdkWindow* window = m_parent ? gtk_widget_get_window(GTK_WIDGET(m_parent)) : nullptr;
+    if (!window) return false;
+    // The frame the window manager draws round it, title bar included.
+    GdkRectangle r;
+    gdk_window_get_frame_extents(window, &r);
+    *frame = {float(r.x), mainHeight - float(r.y + r.height), float(r.width), float(r.height)};
+    return true;
+}
+
 void LCocoaTooltipImpl::MoveToScreenPoint(float x, float y) {
     if (!m_view->HasText()) return;
     m_anchorX = x;
     m_anchorY = y;
     LTipScreen main;
-    if (GetScreens(&main, 1) > 0) m_place = LTooltipChoosePlaceAtPoint(ShapeOf(*m_view), x, y, m_place, main.frame);
+    if (GetScreens(&main, 1) > 0) {
+        LTipRect frame;
+        bool inWindow = GetParentFrame(main.frame.height, &frame);
+        m_place = LTooltipChoosePlaceAtPoint(ShapeOf(*m_view), x, y, m_place, main.frame, inWindow ? &frame : nullptr);
+    }
     UpdateTooltip();
 }
 
@@ -217,7 +231,10 @@ void LCocoaTooltipImpl::MoveToControl(GtkWidget* control) {
     const float mainHeight = screens[0].frame.height;
     const float w = float(gtk_widget_get_allocated_width(control)), h = float(gtk_widget_get_allocated_height(control));
     LTipRect q{float(ox + cx), mainHeight - float(oy + cy) - h, w, h};
-    LTooltipPlacement p = LTooltipChoosePlaceAtControl(ShapeOf(*m_view), q, screens[0].frame);
+    LTipRect frame;
+    bool inWindow = GetParentFrame(mainHeight, &frame);
+    LTooltipPlacement p =
+        LTooltipChoosePlaceAtControl(ShapeOf(*m_view), q, screens[0].frame, inWindow ? &frame : nullptr);
     m_anchorX = p.anchorX;
     m_anchorY = p.anchorY;
     m_place = p.place;

@@ -1,9 +1,10 @@
 #pragma once
 // A tip panel: a borderless pop-up window that takes no focus and lets clicks through,
 // showing an LCocoaTooltipView next to a control or at a point, placed so that it
-// stays on the main screen. It hides after a delay (10 s, replaceable for tests), on
-// any mouse press in the application, when its parent window stops being active or is
-// hidden, and when a modal run or a message box takes the user's input. A hidden tip
+// stays inside its parent window where it fits there, and on the main screen always. It
+// hides after a delay (10 s, replaceable for tests), on any mouse press in the
+// application, when its parent window stops being active or is hidden, and when a
+// modal run or a message box takes the user's input. A hidden tip
 // gives up its X window, so nothing of it can stay on screen whatever the window
 // manager does. Main thread only.
 #include "framework/gui/LTooltipGeometry.h"
@@ -29,6 +30,7 @@ public:
     void Show();
     void Hide();
     bool IsShown() const { return m_isShown; }
+    // Test seam: the place chosen last, for the window tests that check where a tip went.
     int GetPlace() const { return m_place; }
     GtkWindow* GetPanel() const { return m_panel; }
     const LCocoaTooltipView& GetView() const { return *m_view; }
@@ -55,6 +57,9 @@ private:
     static int OnTimer(void* self);
     static void OnControlDestroyed(void* self, void* control);
     void UpdateTooltip();
+    // The parent window's frame in screen points (y up, mainHeight the main screen's
+    // height); false while it has none on screen.
+    bool GetParentFrame(float mainHeight, LTipRect* frame) const;
     void ShapeToOutline(int width, int height);
     void StopTimer();
     void ForgetControl();

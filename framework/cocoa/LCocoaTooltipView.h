@@ -19,6 +19,8 @@ public:
     const char* GetText() const { return m_text.GetText(); }
     bool IsBubble() const { return m_bubble; }
     float GetArrowSize() const { return m_arrowSize; }
+    // Test seam: the side the arrow is drawn on, for the window tests that check it
+    // points at its control.
     int GetArrowSide() const { return m_arrowSide; }
     void SetArrowSide(int side) { m_arrowSide = side; }
     // The size the text needs, then with the margins, then with the arrow of side.

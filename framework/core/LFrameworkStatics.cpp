@@ -50,9 +50,10 @@ void Release(LStaticSlot slot) {
 
 // The program log's folder, named only: the log makes it (and checks it) when it opens
 // its first file, after everything built here exists.
-const char* LogsFolder() {
-    static LStringShortTemplate<char> path;
-    LStandardFolderName(LStandardFolder::Logs, path);
+const char* LogsFolder(LStandardFolder which) {
+    static LStringShortTemplate<char> paths[2];
+    LStringShortTemplate<char>& path = paths[which == LStandardFolder::Logs ? 0 : 1];
+    LStandardFolderName(which, path);
     return path.GetText();
 }
 }  // namespace
@@ -68,7 +69,8 @@ LStaticStep::~LStaticStep() {
     if (m_built && m_slot != LStaticSlot::Count) Release(m_slot);
 }
 
-LFrameworkStatics::LFrameworkStatics() : log(LogsFolder()) {
+LFrameworkStatics::LFrameworkStatics() : log(LogsFolder(LStandardFolder::Logs)) {
+    log.SetFallbackFolder(LogsFolder(LStandardFolder::FallbackLogs));
     // The paper-size table is constant data: it only has to be there.
     (void)LPaperSizeGet(kPaperSizeA4);
     usageCounters.SetCount(kUsageCounterCount);

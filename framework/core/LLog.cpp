@@ -27,6 +27,19 @@
 
 namespace {
 std::atomic<bool> g_isService{false};
+
+// The missing folders above a log's folder are made only below one that is the user's
+// alone: never inside another user's folder, one others may write, or where a link leads.
+void MakeParentsInOwnFolder(const char* parent) {
+    if (!parent || !*parent || access(parent, F_OK) == 0) return;
+    LStringShortTemplate<char> existing(parent), up;
+    do {
+        LPathGetFolder(up, existing.GetText());
+        if (up.IsEmpty() || strcmp(up.GetText(), existing.GetText()) == 0) return;
+        existing = up;
+    } while (access(existing.GetText(), F_OK) != 0);
+    if (LKeptFolderCheck(existing.GetText()) == LKeptFolderFault::None) LDirCreateWithParents(parent);
+}
 std::atomic<LLogBroadcaster> g_broadcaster{nullptr};
 
 void FormatAndWrite(int level, bool throttled, int windowSeconds, const char* format, va_list args) {
@@ -85,6 +98,32 @@ void LLog::SetFolder(const char* newFolder) {
     memcpy(folder, copy.GetText(), kShortTextSize);
 }
 
+void LLog::SetFallbackFolder(const char* newFolder) {
+    LLockGuard guard(lock);
+    LStringShortTemplate<char> copy(newFolder ? newFolder : "");
+    memcpy(fallbackFolder, copy.GetText(), kShortTextSize);
+}
+
+int LLog::OpenDayFile(const char* logFolder, const char* name, LStringLongTemplate<char>& note) {
+    LStringShortTemplate<char> path;
+    LPathJoin(path, logFolder, name, "");
+    LStringShortTemplate<char> parent;
+    LPathGetFolder(parent, logFolder);
+    MakeParentsInOwnFolder(parent.GetText());
+    // The log names customers and amounts: it is written only into a folder nobody
+    // else may change, and a folder found open is set aside and made anew.
+    LStringLongTemplate<char> made;
+    bool sound = LOwnFolderEnsureNoting(logFolder, LOwnFolderParent::Kept, LOwnFolderSetAside::Keep, made);
+    if (made.GetLength()) note.AppendFormat("%s%s", note.GetLength() ? "\n" : "", made.GetText());
+    int opened = sound ? LFileOpenOwn(path, kStreamedFileMaxBytes) : -1;
+    if (opened >= 0 && LFileLockWithRetry(opened, LOCK_EX | LOCK_NB, kFileLockLogTimeoutMs) != 0) {
+        close(opened);
+        opened = -1;
+    }
+    if (opened >= 0) lseek(opened, 0, SEEK_END);
+    return opened;
+}
+
 void LLog::WriteLine(const char* text, int level) {
     if (!enabled || !text || !*text) return;
     struct timeval now;
@@ -114,22 +153,13 @@ void LLog::WriteLine(const char* text, int level) {
     if (fd < 0) {
         char name[kShortTextSize];
         LLogFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, name);
-        LStringShortTemplate<char> path;
-        LPathJoin(path, folder, name, "");
-        // The log names customers and amounts: it is written only into a folder nobody
-        // else may change, and a folder found open is set aside and made anew.
-        LStringShortTemplate<char> parent;
-        LPathGetFolder(parent, folder);
-        if (!parent.IsEmpty() && access(parent.GetText(), F_OK) != 0) LDirCreateWithParents(parent.GetText());
-        bool sound = LOwnFolderEnsureNoting(folder, LOwnFolderParent::Kept, LOwnFolderSetAside::Keep, folderNote);
-        int opened = sound ? LFileOpenOwn(path, kStreamedFileMaxBytes) : -1;
-        if (opened >= 0) {
-            if (LFileLockWithRetry(opened, LOCK_EX | LOCK_NB, kFileLockLogTimeoutMs) == 0) {
-                lseek(opened, 0, SEEK_END);
-                fd = opened;
-            } else {
-                close(opened);
-            }
+        fd = OpenDayFile(folder, name, folderNote);
+        // A log folder that cannot be had (the data folder is another user's or a link)
+        // does not swallow the line that says so: it goes to the fallback folder.
+        if (fd < 0 && fallbackFolder[0]) {
+            LStringLongTemplate<char> fallbackNote;
+            fd = OpenDayFile(fallbackFolder, name, fallbackNote);
+            if (fallbackNote.GetLength()) folderNote.AppendFormat("%s%s", folderNote.GetLength() ? "\n" : "", fallbackNote.GetText());
         }
     }
     if (fd >= 0) LWriteAll(fd, line.GetText(), line.length);

@@ -39,9 +39,12 @@ public:
     void CloseFile();
     // Moves the log to another folder (the next line opens its file there).
     void SetFolder(const char* newFolder);
+    // Where lines go while the folder cannot be had as the user's alone ("" none).
+    void SetFallbackFolder(const char* newFolder);
 
     bool enabled = true;
     char folder[kShortTextSize];
+    char fallbackFolder[kShortTextSize] = "";
     int fd = -1;
     LLogView* view = nullptr;
     LLockObject lock;  // guards fd, day, view and folderNote
@@ -49,6 +52,11 @@ public:
     LStringLongTemplate<char> folderNote;
     // The day of the open file (year * 1000 + day of the year), 0 before the first line.
     int day = 0;
+
+private:
+    // The day's file name in logFolder (made and checked first), open and locked at its
+    // end; -1 when it cannot be had. What was made anew and why goes to note.
+    int OpenDayFile(const char* logFolder, const char* name, LStringLongTemplate<char>& note);
 };
 
 // " Service" in the background service's file name; set once at start-up.

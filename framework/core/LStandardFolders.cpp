@@ -103,6 +103,10 @@ void LStandardFolderName(LStandardFolder which, LStringShortTemplate<char>& out)
         XdgBase("XDG_CACHE_HOME", ".cache", base);
         LPathJoin(out, base.GetText(), kProductFolderName, nullptr);
         break;
+    case LStandardFolder::FallbackLogs:
+        LStandardFolderName(LStandardFolder::Caches, base);
+        LPathJoin(out, base.GetText(), kSharedLogsFolderName, nullptr);
+        break;
     case LStandardFolder::Config:
         XdgBase("XDG_CONFIG_HOME", ".config", base);
         LPathJoin(out, base.GetText(), kProductFolderName, nullptr);
@@ -126,6 +130,11 @@ bool LStandardFolderPath(LStandardFolder which, LStringShortTemplate<char>& out)
     }
     case LStandardFolder::Caches:
         return EnsureOwnHomeFolder(out.GetText(), LOwnFolderSetAside::Remove);
+    case LStandardFolder::FallbackLogs: {
+        LStringShortTemplate<char> caches;
+        return LStandardFolderPath(LStandardFolder::Caches, caches) &&
+               LOwnFolderEnsure(out.GetText(), LOwnFolderParent::Kept, LOwnFolderSetAside::Keep);
+    }
     case LStandardFolder::Config:
         return EnsureOwnHomeFolder(out.GetText(), LOwnFolderSetAside::Keep);
     }

@@ -9,6 +9,9 @@ enum class LStandardFolder {
     Shared,    // the data root's "Shared" folder
     Logs,      // the Shared folder's "Logs" folder
     Caches,    // $XDG_CACHE_HOME/Orvanta (~/.cache/Orvanta)
+    // The caches folder's "Logs": the log's lines while the Shared folder's "Logs"
+    // cannot be had as the user's alone (the data root another user's, or a link).
+    FallbackLogs,
     Config,    // $XDG_CONFIG_HOME/Orvanta (~/.config/Orvanta)
 };
 

@@ -74,16 +74,43 @@ bool LTooltipFits(const LTooltipShape& shape, float anchorX, float anchorY, int 
     return Contains(mainScreen, LTooltipFrameAt(shape, anchorX, anchorY, place));
 }
 
-int LTooltipChoosePlaceAtPoint(const LTooltipShape& shape, float anchorX, float anchorY, int currentPlace,
-                               const LTipRect& mainScreen) {
-    if (LTooltipFits(shape, anchorX, anchorY, currentPlace, mainScreen)) return currentPlace;
+namespace {
+// The first of places (current first, when it is one) that fits in bounds at the anchor,
+// or -1.
+int FirstPlaceFitting(const LTooltipShape& shape, float anchorX, float anchorY, int currentPlace,
+                      const LTipRect& bounds) {
+    if (currentPlace >= 0 && currentPlace <= 7 && LTooltipFits(shape, anchorX, anchorY, currentPlace, bounds))
+        return currentPlace;
     for (int place = 0; place <= 5; ++place)
-        if (place != currentPlace && LTooltipFits(shape, anchorX, anchorY, place, mainScreen)) return place;
-    return 0;
+        if (LTooltipFits(shape, anchorX, anchorY, place, bounds)) return place;
+    return -1;
+}
+
+// The part of the window on the main screen; false when none of it is.
+bool WindowOnScreen(const LTipRect* window, const LTipRect& mainScreen, LTipRect* out) {
+    if (!window) return false;
+    float left = std::max(window->x, mainScreen.x), bottom = std::max(window->y, mainScreen.y);
+    float right = std::min(window->x + window->width, mainScreen.x + mainScreen.width);
+    float top = std::min(window->y + window->height, mainScreen.y + mainScreen.height);
+    if (right <= left || top <= bottom) return false;
+    *out = {left, bottom, right - left, top - bottom};
+    return true;
+}
+}  // namespace
+
+int LTooltipChoosePlaceAtPoint(const LTooltipShape& shape, float anchorX, float anchorY, int currentPlace,
+                               const LTipRect& mainScreen, const LTipRect* window) {
+    LTipRect inside;
+    if (WindowOnScreen(window, mainScreen, &inside)) {
+        int place = FirstPlaceFitting(shape, anchorX, anchorY, currentPlace, inside);
+        if (place >= 0) return place;
+    }
+    int place = FirstPlaceFitting(shape, anchorX, anchorY, currentPlace, mainScreen);
+    return place >= 0 ? place : 0;
 }
 
 LTooltipPlacement LTooltipChoosePlaceAtControl(const LTooltipShape& shape, const LTipRect& q,
-                                               const LTipRect& mainScreen) {
+                                               const LTipRect& mainScreen, const LTipRect* window) {
     const float midX = q.x + q.width * 0.5f, midY = q.y + q.height * 0.5f;
     const LTooltipPlacement candidates[] = {
         {midX, q.y, 1},              // under the control (y up: its bottom edge is q.y)
@@ -91,6 +118,17 @@ LTooltipPlacement LTooltipChoosePlaceAtControl(const LTooltipShape& shape, const
         {q.x, midY, 7},              // to its left
         {q.x + q.width, midY, 6},    // to its right
     };
+    // In its window a tip that the centred places would push past the window's side
+    // still stands under or over the control, leaning away from that side.
+    const LTooltipPlacement leaning[] = {
+        {midX, q.y, 1}, {midX, q.y, 0}, {midX, q.y, 2},
+        {midX, q.y + q.height, 4}, {midX, q.y + q.height, 3}, {midX, q.y + q.height, 5},
+        {q.x, midY, 7}, {q.x + q.width, midY, 6},
+    };
+    LTipRect inside;
+    if (WindowOnScreen(window, mainScreen, &inside))
+        for (const LTooltipPlacement& c : leaning)
+            if (LTooltipFits(shape, c.anchorX, c.anchorY, c.place, inside)) return c;
     for (const LTooltipPlacement& c : candidates)
         if (LTooltipFits(shape, c.anchorX, c.anchorY, c.place, mainScreen)) return c;
     // The centre: the previous place (6 after the last try) is kept when it fits there.

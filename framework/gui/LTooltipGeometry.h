@@ -37,13 +37,17 @@ struct LTooltipPlacement {
     int place = 0;
 };
 
+// A tip belongs to a window (its frame in screen points, y up; null for none): it stands
+// inside the part of the window on the main screen wherever one of its places fits
+// there, and only otherwise (a tip larger than the window) anywhere on the main screen.
 // At a point: the current place when it fits, else the first of 0..5 that fits, else 0.
 int LTooltipChoosePlaceAtPoint(const LTooltipShape& shape, float anchorX, float anchorY, int currentPlace,
-                               const LTipRect& mainScreen);
+                               const LTipRect& mainScreen, const LTipRect* window = nullptr);
 // At a control whose rectangle is q (screen points, y up): under it, over it, to its
-// left, to its right, else at its centre as at a point.
+// left, to its right, else at its centre as at a point. Within the window, under or over
+// it may lean to either side of the control's middle before the tip goes beside it.
 LTooltipPlacement LTooltipChoosePlaceAtControl(const LTooltipShape& shape, const LTipRect& q,
-                                               const LTipRect& mainScreen);
+                                               const LTipRect& mainScreen, const LTipRect* window = nullptr);
 
 // Global pixels to screen points (y up). The first screen is the main one. Sets
 // *screenIndex to the screen the result lies on (-1 without screens).

@@ -17,6 +17,7 @@
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordNumberText.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordSaveSteps.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTableLink.h"
@@ -66,6 +67,7 @@ bool TableFolderUsable(const char* path) {
     LStringLongTemplate<char> sentence;
     LKeptFolderSentence(failed, fault, st, sentence);
     LLogFormatThrottled(kRefusedFolderLogSeconds, "%s。この表は読み書きしません", sentence.GetText());
+    LRecordRefusalNote(sentence.GetText());
     return false;
 }
 

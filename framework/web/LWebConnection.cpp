@@ -18,6 +18,7 @@
 #include "framework/net/LSocketFd.h"
 #include "framework/net/LSocketReadLine.h"
 #include "framework/net/LWebParseQueryString.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebBodyBudget.h"
 #include "framework/web/LWebConnectionCaps.h"
@@ -484,6 +485,8 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
         }
         // A body the handler does not read would be taken for the next request.
         if (!readBody && contentLength > 0) request.keepAlive = false;
+        // A page that lists or saves records says which folder was refused meanwhile.
+        LRecordRefusalScope refusals;
         if (WebPassAccessGate(request, entry->access)) entry->handler(request);
         LThreadSetName("WEBC");
         return request.keepAlive;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/core/LTextUtils.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebRequest.h"
@@ -338,10 +339,19 @@ void LWebDialog::SetErrorText(const char* controlIdText, const char* message) {
 }
 
 void LWebDialog::ShowErrorScript(const char* message) {
-    errorText.SetText(message);
+    // An error while a table's folder was refused in this request says which folder and
+    // why: "changed by another user" or "try again" would send the user the wrong way.
+    LStringLongTemplate<char> shown(message ? message : "");
+    const LRecordRefusalScope* refusals = LRecordRefusalScopeCurrent();
+    if (refusals && refusals->Refused() && !strstr(shown.GetText(), refusals->FirstRefused())) {
+        LStringLongTemplate<char> why;
+        refusals->Explain(why);
+        shown.AppendFormat("\n\n%s", why.GetText());
+    }
+    errorText.SetText(shown.GetText());
     if (!inSubmit) return;
     LStringLongTemplate<char> text;
-    LWebScriptEscape(text, message);
+    LWebScriptEscape(text, shown.GetText());
     Write(kGeneralErrorScriptHead);
     Printf(kAppendLinesScript, text.GetText());
     Write(kGeneralErrorScriptTail);

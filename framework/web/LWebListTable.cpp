@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "framework/store/LRecordRefusals.h"
 #include "framework/web/LWebListTableText.h"
 #include "framework/web/LWebParams.h"
 #include "framework/web/LWebRequest.h"
@@ -15,6 +16,22 @@
 namespace {
 
 constexpr const char* kEmptyTableText = "まだ何も入力されていません";
+
+// The row below a table's rows: why records are left out when a table's folder was
+// refused during the request (an empty list would say nothing is entered), else, for a
+// table without rows, that nothing is entered yet.
+void WriteClosingRow(LWebResponse& page, int columns, bool anyRow) {
+    const LRecordRefusalScope* refusals = LRecordRefusalScopeCurrent();
+    if (refusals && refusals->Refused()) {
+        LStringLongTemplate<char> why;
+        refusals->Explain(why);
+        page.Printf("<tr><td colspan=%d class=hltd style='color:#a00000'>%H</td></tr>", columns, why.GetText());
+    } else if (!anyRow) {
+        page.Printf("<tr style='height:20px'><td colspan=%d style='text-align:center' class=hltd>%s</td></tr>", columns,
+                    kEmptyTableText);
+    }
+}
+
 // Rows written while sending go out in parts of this size.
 constexpr uint64_t kSendPart = 128 * 1024;
 // Bytes a cell's tag adds to its HTML, about, for reserving the page.
@@ -290,9 +307,7 @@ void LWebListTable::SortRows() {
 }
 
 void LWebListTable::WriteEmptyRow(LWebResponse& page) {
-    if (rowsWritten == 0)
-        page.Printf("<tr style='height:20px'><td colspan=%d style='text-align:center' class=hltd>%s</td></tr>",
-                    ColumnCount(), kEmptyTableText);
+    WriteClosingRow(page, ColumnCount(), rowsWritten != 0);
     page.Write("</tbody></table>");
 }
 
@@ -365,8 +380,6 @@ void WebWriteScrollTable(LWebListTable& table, LWebResponse& page, int widthPerc
         table.WriteCells(page, *row);
         page.Write("</tr>");
     }
-    if (written == 0)
-        page.Printf("<tr style='height:20px'><td colspan=%d style='text-align:center' class=hltd>%s</td></tr>",
-                    headerCells, kEmptyTableText);
+    WriteClosingRow(page, headerCells, written != 0);
     page.Write("</tbody></table></div>");
 }

@@ -4,13 +4,15 @@
 // its field, a valid one delivers the PDF to a local SMTP sink (aiosmtpd) and logs the
 // invoice, the unticked box leaves the customer alone, the return address follows the
 // list, a view-only account (offered no OK) or a customer named as a path changes nothing. The
-// order editor's "記録してFax送信" records the order and faxes it through the gateway.
+// order editor's "記録してFax送信" records the order and faxes it through the gateway. The
+// invoice editor's "記録してメール送信" while the mail server is down records the invoice
+// once; the form's OK, pressed again once the server is back, sends the recorded invoice.
 import path from 'node:path';
 import fs from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { runBrowserTest, standardHome, check, freePort, kUser, kViewer } from './kit.mjs';
 import { startSink, sinkSettings } from './mailsink.mjs';
-import { press } from './editorkit.mjs';
+import { chooseCustomer, press } from './editorkit.mjs';
 
 const smtpPort = await freePort();
 const mailCheck = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fakes', 'mail_check.py');
@@ -49,7 +51,7 @@ function attachments(kit, message) {
 }
 
 runBrowserTest(async (kit) => {
-  const sink = await startSink(kit.home, smtpPort);
+  let sink = await startSink(kit.home, smtpPort);
   try {
     const { page } = await kit.logOn(kUser);
 
@@ -114,6 +116,35 @@ runBrowserTest(async (kit) => {
     const faxes = (await sink.received(faxedBefore + 1)).slice(faxedBefore);
     check(faxes.length === 1 && faxes[0].includes('03-1234-5678@fax.test'), 'the fax reaches the gateway');
     check(attachments(kit, faxes[0]).includes('.pdf'), 'with the order as its PDF');
+
+    // A new invoice recorded and mailed while the mail server is down.
+    await sink.stop();
+    const sentBefore = sink.messages().length;
+    const invoicesBefore = Object.keys(kit.snapshot()).filter((f) => f.startsWith('Invoices/')).length;
+    await page.goto(`${kit.base}/invoiceprop`);
+    await chooseCustomer(page, 'A社');
+    await page.locator('button', { hasText: '品目を追加' }).click();
+    await page.locator('[id="401"]').fill('PEN');
+    await page.locator('[id="401"]').press('Tab');
+    await page.waitForFunction(() => document.getElementById('403').value !== '');
+    await press(page, '記録してメール送信');
+    await page.locator('input[name="101"]').waitFor({ timeout: 60000 });
+    await submit(page);
+    await page.locator('#errorTag, #invalidTag').first().waitFor({ timeout: 60000 });
+    check((await page.locator('body').innerText()).includes('電子メールの送信中にエラーが発生しました。'),
+          'the failed send is told above the form');
+    const recordedNow = () => Object.keys(kit.snapshot()).filter((f) => f.startsWith('Invoices/'));
+    check(recordedNow().length === invoicesBefore + 1, 'the invoice is recorded');
+    sink = await startSink(kit.home, smtpPort);
+    await Promise.all([page.waitForURL(/\/invoicelist/, { timeout: 60000 }), submit(page)]);
+    const number = recordedNow().map((f) => f.slice('Invoices/'.length, -'.dat'.length))
+      .find((id) => kit.record('', 'Invoices', id).Customer === 'A社' && id !== '1001');
+    // The sink started again numbers its deliveries afresh: the new one is found by its PDF.
+    const resent = (await sink.received(sentBefore + 1))
+      .filter((m) => attachments(kit, m).includes(`既定の会社-請求書-${number}.pdf`));
+    check(sink.messages().length === sentBefore + 1 && resent.length === 1,
+          `OK again sends the recorded invoice ${number}, once`);
+    check(recordedNow().length === invoicesBefore + 1, 'and records nothing more');
     await page.close();
 
     // A view-only account sends nothing.

@@ -3,7 +3,9 @@
 // document cannot be recorded with it, and the server refuses it on its own when the
 // same text is posted without the page's script. A text that reads is written as the
 // business writes it and stored as typed. A thousands separator stands only between
-// groups of three digits: "1,5" and "1,50" are slips, "1,500" and "１，５００" are 1500.
+// groups of three digits: "1,5" and "1,50" are slips, "1,500" and "１，５００" are 1500;
+// the yen as a Japanese keyboard types it ("￥１，５００", "1,500円") is 1500 in every money
+// field. The payment's 金額 is checked on leaving it as the editors' fields are.
 import { runBrowserTest, standardHome, check, Kit, kUser, saveAndReadRefusal } from './kit.mjs';
 import { newInvoiceOfOneItem, press } from './editorkit.mjs';
 
@@ -21,6 +23,9 @@ const kSlips = ['12a0', '1e3', '1.5', 'abc', '-', '1,5', '1,50'];
 const kPriceMessage = '正しい単価を入力してください。';
 const kShippingMessage = '正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。';
 const kItemPriceMessage = '金額を正しく入力してください。無料の商品の場合は0を入力します。';
+const kAmountMessage = '金額を正しく入力してください。';
+// What an input method gives for 1500 yen, and what the business writes.
+const kYenTexts = ['１，５００', '￥１，５００', '1,500円'];
 
 // Types text into the field, presses Tab as a user does; the alert the page raised
 // (accepted), or null.
@@ -90,6 +95,42 @@ runBrowserTest(async (kit) => {
   check(stored && stored.Item1UnitValue === '1200' && stored.ShippingCosts === '300' && stored.Total === '1620',
         `recorded with 1200, shipping 300 and total 1620 (${JSON.stringify(stored)})`);
 
+  // The yen as typed on a Japanese keyboard: 単価 and 送料 read it as 1500 on leaving.
+  for (const typed of kYenTexts) {
+    await newInvoice(kit, page);
+    check(await typeAndTab(page, 403, typed) === null && await typeAndTab(page, 138, typed) === null,
+          `"${typed}" reads as a price and as shipping`);
+    const yen = await page.evaluate(() => ['403', '406', '138'].map((id) => document.getElementById(id).value));
+    check(yen.join() === '¥1,500,¥1,500,¥1,500', `"${typed}" shows as ¥1,500 (${yen})`);
+  }
+
+  // The payment's 金額: a slip is told on leaving the field and left as typed; the yen
+  // as typed reads 1500 and is written as the business writes it.
+  for (const slip of [...kSlips, '￥1,5', '1,50円']) {
+    await page.goto(`${kit.base}/paymentprop`);
+    const told = await typeAndTab(page, 1002, slip);
+    const kept = await page.locator('[id="1002"]').inputValue();
+    check(told === kAmountMessage && kept === slip, `payment "${slip}": told "${told}", left as typed ("${kept}")`);
+  }
+  for (const typed of kYenTexts) {
+    await page.goto(`${kit.base}/paymentprop`);
+    const told = await typeAndTab(page, 1002, typed);
+    const shownAmount = await page.locator('[id="1002"]').inputValue();
+    check(told === null && shownAmount === '¥1,500', `payment "${typed}" shows as ¥1,500 ("${shownAmount}", "${told}")`);
+  }
+  // A new payment: choosing the customer fills 金額 with their balance, then typed over.
+  await page.goto(`${kit.base}/paymentprop`);
+  await page.selectOption('[id="1005"]', { label: 'A社' });
+  await page.waitForFunction(() => document.getElementById('1002').value !== '');
+  await typeAndTab(page, 1002, '1,500円');
+  const beforePayment = kit.snapshot();
+  await Promise.all([page.waitForURL(/\/(paymentlist|applypayment)/),
+                     page.locator('input[value="記録"]').first().click()]);
+  const paymentFile = Kit.changes(beforePayment, kit.snapshot()).find((name) => name.startsWith('Payments/'));
+  const paid = paymentFile && kit.record('', 'Payments', paymentFile.slice('Payments/'.length, -'.dat'.length));
+  check(paid && paid.Amount === '1500' && paid.Customer === 'A社',
+        `a payment typed as 1,500円 is stored as 1500 (${JSON.stringify(paid)})`);
+
   // A row that does not read shows no totals, and they come back once it reads.
   await newInvoice(kit, page);
   await page.waitForFunction(() => document.getElementById('textt').innerText.trim() === '合計：¥550');
@@ -154,6 +195,13 @@ runBrowserTest(async (kit) => {
   }
   for (const slip of ['12a0', '1e3', 'abc', '1,5', '1,50'])
     add('invoiceprop', form, { 400: slip }, '「品目数量」は数字でなければなりません');
+  // A yen mark makes no slip an amount.
+  for (const slip of ['￥1,5', '1,50円', '12a0円'])
+    add('paymentprop', payment, { 1002: slip }, kAmount);
+  add('invoiceprop', form, { 403: '￥1,5' }, '「品目単価」は数字でなければなりません');
+  add('invoiceprop', form, { 138: '1,50円' }, kShippingMessage);
+  // A quantity is no amount of yen.
+  add('invoiceprop', form, { 400: '1,500円' }, '「品目数量」は数字でなければなりません');
   for (const editor of ['quoteprop', 'orderprop', 'creditnoteprop']) {
     add(editor, form, { 403: '12a0' }, '「品目単価」は数字でなければなりません');
     add(editor, form, { 400: '1e3' }, '「品目数量」は数字でなければなりません');
@@ -190,19 +238,21 @@ runBrowserTest(async (kit) => {
   // and quantity field posted stores 1500.
   const reads = [
     { path: 'invoiceprop', base: form, id: 400, table: 'Invoices', key: 'Item1Qty', stored: '1500.000000' },
-    { path: 'invoiceprop', base: form, id: 403, table: 'Invoices', key: 'Item1UnitValue', stored: '1500' },
-    { path: 'invoiceprop', base: form, id: 138, table: 'Invoices', key: 'ShippingCosts', stored: '1500' },
-    { path: 'orderprop', base: form, id: 403, table: 'Orders', key: 'Item1UnitValue', stored: '1500' },
+    { path: 'invoiceprop', base: form, id: 403, table: 'Invoices', key: 'Item1UnitValue', stored: '1500', money: true },
+    { path: 'invoiceprop', base: form, id: 138, table: 'Invoices', key: 'ShippingCosts', stored: '1500', money: true },
+    { path: 'orderprop', base: form, id: 403, table: 'Orders', key: 'Item1UnitValue', stored: '1500', money: true },
     { path: 'itemprop', base: item, id: 103, query: 'id=NOTE', table: 'Items', record: 'NOTE', key: 'Value',
-      stored: '1500' },
+      stored: '1500', money: true },
     { path: 'itemprop', base: item, id: 302, query: 'id=NOTE', table: 'Items', record: 'NOTE', key: 'Quantity',
       stored: '1500.000000' },
-    { path: 'paymentprop', base: payment, id: 1002, table: 'Payments', key: 'Amount', stored: '1500' },
+    { path: 'paymentprop', base: payment, id: 1002, table: 'Payments', key: 'Amount', stored: '1500', money: true },
     { path: 'customerprop', base: customer, id: 5001, query: 'id=A社', table: 'Customers', record: 'A社',
-      key: 'OpeningBalance', stored: '1500' },
+      key: 'OpeningBalance', stored: '1500', money: true },
   ];
-  for (const typed of ['1,500', '１，５００']) {
-    for (const { path, base, id, query, table, record: known, key, stored } of reads) {
+  for (const typed of ['1,500', ...kYenTexts]) {
+    const yen = /[￥円]/.test(typed);
+    for (const { path, base, id, query, table, record: known, key, stored, money } of reads) {
+      if (yen && !money) continue;
       const { changed } = await postRaw(path, query, { ...base, [id]: typed });
       // A new document's number from the file it was written to.
       const file = changed.find((name) => name.startsWith(`${table}/`));

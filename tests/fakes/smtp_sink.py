@@ -3,7 +3,9 @@
 # a free loopback port, requires STARTTLS with the given leaf certificate and AUTH
 # LOGIN/PLAIN after it, and stores each message as <n>.eml in the given folder with
 # its envelope in <n>.env. A recipient whose address or domain starts with "refused"
-# gets a 550, so tests can see a send fail. With --relay it is a relay that takes mail
+# gets a 550, so tests can see a send fail; with --refuse-data-while FILE every message is
+# answered 500 after its data while FILE exists (a server that refuses, then is mended).
+# With --relay it is a relay that takes mail
 # from anyone on the loopback: STARTTLS offered but not required, and no login at all.
 # Prints the port once ready; stops when stdin closes.
 import argparse
@@ -17,8 +19,9 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
 class Store:
-    def __init__(self, folder):
+    def __init__(self, folder, refuse_while=None):
         self.folder = folder
+        self.refuse_while = refuse_while
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -29,6 +32,8 @@ class Store:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.refuse_while and os.path.exists(self.refuse_while):
+            return "500 message refused"
         self.count += 1
         base = os.path.join(self.folder, str(self.count))
         with open(base + ".eml", "wb") as f:
@@ -46,6 +51,7 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     parser.add_argument("--relay", action="store_true")
+    parser.add_argument("--refuse-data-while")
     args = parser.parse_args()
 
     def authenticate(server, session, envelope, mechanism, auth_data):
@@ -60,10 +66,10 @@ def main():
     port = probe.getsockname()[1]
     probe.close()
     if args.relay:
-        controller = Controller(Store(args.dir), hostname="127.0.0.1", port=port, tls_context=context,
+        controller = Controller(Store(args.dir, args.refuse_data_while), hostname="127.0.0.1", port=port, tls_context=context,
                                 require_starttls=False, auth_required=False)
     else:
-        controller = Controller(Store(args.dir), hostname="127.0.0.1", port=port, tls_context=context,
+        controller = Controller(Store(args.dir, args.refuse_data_while), hostname="127.0.0.1", port=port, tls_context=context,
                                 require_starttls=True, authenticator=authenticate, auth_required=True,
                                 auth_require_tls=True)
     controller.start()

@@ -153,6 +153,21 @@ var kTypedWholeDigitsMax = 16;
 
 function LTypedIsBlank(c) { return c == ' ' || c == '\t'; }
 
+// The yen as Japanese keyboards type it: the yen sign, its full-width form (the input
+// method's yen key) and the backslash of a JIS keyboard's yen key, where the business's
+// symbol may stand; "円" after an amount. Only in a business that keeps yen.
+var kYenSigns = ['\u00A5', '\uFFE5', '\\'];
+var kYenWord = '\u5186';
+
+// The length of the currency mark at s[at] (the server's TypedCurrencyMarkAt), or 0.
+function LTypedCurrencyMarkAt(s, at, symbol, after) {
+  var starts = function(mark) { return mark.length > 0 && s.substr(at, mark.length) == mark; };
+  if (starts(symbol)) return symbol.length;
+  if (kYenSigns.indexOf(symbol) < 0 && symbol != kYenWord) return 0;
+  for (var i = 0; i < kYenSigns.length; i++) if (starts(kYenSigns[i])) return kYenSigns[i].length;
+  return after && starts(kYenWord) ? kYenWord.length : 0;
+}
+
 // The sign, whole digits and fraction digits of a typed number (symbol: the currency
 // symbol an amount may carry, '' for a plain number).
 function LTypedSplit(text, symbol) {
@@ -165,13 +180,13 @@ function LTypedSplit(text, symbol) {
   symbol = String(symbol);
   var signSeen = false, symbolSeen = false;
   for (;;) {
-    var c = s.charAt(p);
+    var c = s.charAt(p), mark = 0;
     if (!signSeen && (c == '-' || c == '+')) {
       parts.negative = c == '-';
       signSeen = true;
       p++;
-    } else if (!symbolSeen && starts(p, symbol)) {
-      p += symbol.length;
+    } else if (!symbolSeen && (mark = LTypedCurrencyMarkAt(s, p, symbol, false)) > 0) {
+      p += mark;
       symbolSeen = true;
       while (p < end && LTypedIsBlank(s.charAt(p))) p++;
     } else {
@@ -205,7 +220,7 @@ function LTypedSplit(text, symbol) {
   }
   if (grouped && run != 3) { parts.read = 'nan'; return parts; }
   while (p < end && LTypedIsBlank(s.charAt(p))) p++;
-  if (!symbolSeen && p < end && starts(p, symbol)) p += symbol.length;
+  if (!symbolSeen && p < end) p += LTypedCurrencyMarkAt(s, p, symbol, true);
   if (p != end || parts.whole.length + parts.fraction.length == 0) { parts.read = 'nan'; return parts; }
   parts.whole = parts.whole.replace(/^0+(?=\d)/, '');
   if (parts.whole.length > kTypedWholeDigitsMax) parts.read = 'range';
@@ -578,7 +593,12 @@ function doDeleteRowWith(control, question) {
 
 // --- Exchanges --------------------------------------------------------------------
 
-function initAJAXRequest() { return new XMLHttpRequest(); }
+// The request object of every page's exchanges; opened for a GET of url when one is given.
+function initAJAXRequest(url) {
+  var request = new XMLHttpRequest();
+  if (url) request.open('GET', url, true);
+  return request;
+}
 
 function getURLParam(name) {
   var query = window.location.search.substring(1).split('&');

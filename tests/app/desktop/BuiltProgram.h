@@ -53,6 +53,10 @@ struct Program {
     std::string opener;  // a folder with a recording xdg-open; "" for none
     std::string executable = testsupport::BuiltPath("orvanta");
     std::string dataDirs;  // XDG_DATA_DIRS when not empty
+    // The maker's programs the installation offers are there (their desktop entries):
+    // a start that runs the installation steps shows no offer in front of the main
+    // window. False leaves them out, so the offer is due.
+    bool relatedProgramsInstalled = true;
 
     std::vector<std::string> Environment() const {
         std::vector<std::string> env;
@@ -84,13 +88,12 @@ struct Program {
         return env;
     }
     pid_t Start(const std::vector<std::string>& args) const {
-        // The maker's programs the installation offers are there already, so a start that
-        // runs the installation steps shows no offer in front of the main window.
         std::string entries = home + "/data/applications";
         std::filesystem::create_directories(entries);
         for (const std::string& folder : {home + "/data", entries})
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         for (const char* name : {"corbelle", "pellvane", "payfield", "labelry"}) {
+            if (!relatedProgramsInstalled) break;
             std::string entry = entries + "/" + name + ".desktop";
             if (std::filesystem::exists(entry)) continue;
             testsupport::WriteFile(entry, std::string("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=true\n");
@@ -109,13 +112,16 @@ struct Program {
         if (posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
         return pid;
     }
+    // The program's log: the data folder's, and before it the caches folder's, where the
+    // lines go while the data folder's log folder cannot be had as the user's alone.
     std::string Log() const {
-        std::string folder = home + "/data/Orvanta/Shared/Logs";
         std::string text;
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(dir))
-                if (entry->d_name[0] != '.') text += testsupport::ReadFile(folder + "/" + entry->d_name);
-            closedir(dir);
+        for (std::string folder : {home + "/cache/Orvanta/Logs", home + "/data/Orvanta/Shared/Logs"}) {
+            if (DIR* dir = opendir(folder.c_str())) {
+                while (dirent* entry = readdir(dir))
+                    if (entry->d_name[0] != '.') text += testsupport::ReadFile(folder + "/" + entry->d_name);
+                closedir(dir);
+            }
         }
         return text;
     }

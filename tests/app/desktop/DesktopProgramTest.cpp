@@ -33,12 +33,22 @@
 #include "support/SourceDir.h"
 #include "support/window/OtherProgramInput.h"
 #include "support/window/WindowTestSupport.h"
+#include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "tests/app/records/BusinessShows.h"
 
 #include "tests/app/desktop/BuiltProgram.h"
 
 using namespace builtprogram;
+
+namespace {
+
+// The name of the business whose data folder is folder.
+std::string CompanyName(const std::string& folder) {
+    return testsupport::GetValue(folder.c_str(), "Misc", "Company", "Name");
+}
+
+}  // namespace
 
 TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
     // The business the status bar names.
@@ -370,14 +380,7 @@ TEST_F(DesktopProgram, AQuickStartUnderTheCLocaleMakesAYenBusinessThatWritesYear
                         kLoadedMs))
         << program.Log();
     std::string shared = program.home + "/data/Orvanta/Shared";
-    auto named = [&] {
-        LRecordTable misc;
-        misc.OpenFolder(shared.c_str(), "Misc");
-        LRecord company;
-        char name[260] = "";
-        if (misc.OpenRecord(company, "Company")) company.GetString("Name", "", name);
-        return std::string(name);
-    };
+    auto named = [&] { return CompanyName(shared); };
     // The wizard's button at its lower right: 次に進む, and 完了 on the last page.
     auto next = [&](Window shown) {
         std::vector<int> g = Geometry(shown);
@@ -549,4 +552,93 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
+}
+
+// The data root open to everyone: another user renamed the user's Shared folder to
+// "Shared.mine" and put a Shared of their own at its name. At the first start, with the
+// maker's programs to offer, the question about the folders is the first window; it
+// names their folder and the user's renamed one, and a click agrees: theirs is set
+// aside, the user's put back, and the business opens with its records (no quick start),
+// nothing deleted. The next start asks nothing.
+TEST_F(DesktopProgram, AtStartABusinessFolderPutInPlaceOfTheUsersIsAskedAboutFirstAndTheUsersPutBack) {
+    program.relatedProgramsInstalled = false;
+    const std::string root = program.home + "/data/Orvanta", shared = root + "/Shared", mine = root + "/Shared.mine";
+    for (auto [folder, name] : {std::pair{mine, "テスト商事"}, {shared, "他人の会社"}}) {
+        LDirCreateWithParents(folder.c_str());
+        chmod(folder.c_str(), 0700);
+        testsupport::PutValue(folder.c_str(), "Misc", "Company", "Name", name);
+        testsupport::PutValue(folder.c_str(), "Invoices", "1001", "Total", "5000");
+    }
+    LDirCreateWithParents((program.home + "/config/Orvanta").c_str());
+    std::string prefs = program.home + "/config/Orvanta/com.solquen.orvanta.prefs";
+    ASSERT_TRUE(testsupport::WriteFile(prefs, "Software/RefData=test\n"));
+    chmod(prefs.c_str(), 0600);
+    ASSERT_EQ(0, std::system(("chown -R 4242 '" + shared + "'").c_str()));
+    ASSERT_EQ(0, chmod(root.c_str(), 0777));
+
+    const std::string heading = "データのフォルダが保護されていません";
+    first = program.Start({});
+    ASSERT_GT(first, 0);
+    Window box = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowTitled(heading)) != 0 && IsShownOnScreen(box); }, kLoadedMs))
+        << program.Log();
+    EXPECT_EQ(OtherWindowsOf(first, box).size(), 0u) << "a window came before the question";
+    // The box says what the log keeps of it.
+    std::string asked = program.Log();
+    EXPECT_NE(asked.find("フォルダ " + shared + " は他のユーザー（uid 4242）の所有です"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("自分の記録があるフォルダ：" + mine), std::string::npos) << asked;
+    // A click at (right, bottom) from the window's lower right, again while the window
+    // stands: one given before its button could take it goes nowhere.
+    auto clickUntilGone = [](const std::string& title, int right, int bottom) {
+        for (int attempt = 0; attempt < 10; attempt++) {
+            Window shown = WindowTitled(title);
+            if (!shown || !IsShownOnScreen(shown)) return true;
+            std::vector<int> g = Geometry(shown);
+            ClickAt(shown, g[2] - right, g[3] - bottom);
+            if (WaitFor([&] { Window w = WindowTitled(title); return !w || !IsShownOnScreen(w); }, 5000)) return true;
+        }
+        return false;
+    };
+    // "自分だけが使えるようにする", the box's rightmost button.
+    ASSERT_TRUE(clickUntilGone(heading, 40, 28));
+
+    // Then the installation's offer of the maker's programs, which the user passes by
+    // with "全てスキップ", left of the wizard's last button.
+    const std::string installer = "インストール中： Orvanta v 12.17";
+    ASSERT_TRUE(WaitFor([&] { Window w = WindowTitled(installer); return w && IsShownOnScreen(w); }, kLoadedMs))
+        << program.Log();
+    ASSERT_TRUE(clickUntilGone(installer, 275, 23));
+    std::vector<Window> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = MainWindowsOf(first)).size() == 1 && IsShownOnScreen(windows[0]); },
+                        kLoadedMs))
+        << program.Log();
+    // A command line handed over after the window stands is handled after its first
+    // look at the business: a quick start would be showing by then.
+    pid_t second = program.Start({"handed"});
+    EXPECT_EQ(WaitForExit(second, kLoadedMs), 0);
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find("\"handed\"") != std::string::npos; }, kLoadedMs));
+    EXPECT_EQ(WindowTitled("Orvantaウィザード"), 0u) << "the quick start opened over the business";
+    // The business's name in the status bar, and its invoice list offered as it has one.
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(windows[0], "MainWindowBusinessPutBack")); },
+                        kLoadedMs));
+
+    // The user's business back at its name; theirs beside it, as it was.
+    EXPECT_EQ(CompanyName(shared), "テスト商事");
+    EXPECT_EQ(testsupport::ReadFile(shared + "/Invoices/1001.dat"), "Total=5000");
+    EXPECT_FALSE(std::filesystem::exists(mine));
+    std::string theirs;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        if (entry.path().filename().string().rfind("Shared.untrusted-", 0) == 0) theirs = entry.path().string();
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_EQ(testsupport::ReadFile(theirs + "/Misc/Company.dat").find("Name="), 0u);
+    ASSERT_EQ(0, std::system(("chown -R " + std::to_string(geteuid()) + " '" + theirs + "'").c_str()));
+    EXPECT_EQ(CompanyName(theirs), "他人の会社");
+
+    TypeControlKey(windows[0], XK_q);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+    // Nothing is left to ask about.
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    EXPECT_EQ(WindowTitled(heading), 0u);
 }

@@ -102,7 +102,7 @@ struct MainWindowFixture : testing::Test {
         closed = false;
         dialog = makeDialog ? makeDialog() : std::make_unique<MainDialog>();
         dialog->SetClosedCallback([](void* self) { *static_cast<bool*>(self) = true; }, &closed);
-        if (!dialog->StartUp() || !dialog->CreateAndShow()) return false;
+        if (!MainDialogAskAboutFoldersAtStart() || !dialog->StartUp() || !dialog->CreateAndShow()) return false;
         dialog->Show(true);
         PumpUntilIdle();
         return true;

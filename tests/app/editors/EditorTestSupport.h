@@ -182,6 +182,16 @@ inline void EnterCode(LDocumentEditorWindow* e, const char* code) {
     ASSERT_TRUE(PumpUntil([&] { return Cell(e->grid, e->grid.GetItemCount() - 1, kGridCode) == code; }, kUserWaitMs));
 }
 
+// A new document of editor e begun as a user begins it: the customer typed into the
+// customer box and one line of code entered through the quick code field.
+inline void BeginWithCustomerAndCode(LDocumentEditorWindow* e, const char* customer, const char* code) {
+    windowtest::PumpUntilIdle();
+    e->HideToolTip();
+    e->SetComboText(kEditorCustomerBoxId, customer);
+    EnterCode(e, code);
+    e->grid.ShowControl(kGridQuickCodeId, false);
+}
+
 inline LItemEntryDialog* CurrentEntryDialog() { return LItemEntryDialog::Current(); }
 inline GtkWindow* LItemEntryDialogWindow() {
     LItemEntryDialog* d = LItemEntryDialog::Current();

@@ -1,4 +1,5 @@
-// Amounts typed into the invoice editor's grid with real keys.
+// Amounts typed into the invoice editor's grid with real keys (and an input method's
+// full-width characters).
 #include <gtest/gtest.h>
 
 #include "InvoiceTestSupport.h"
@@ -36,6 +37,10 @@ TEST(GridTyping, TypedAmountsAreRefusedUnlessTheyRead) {
             {kGridUnitPrice, "abc", kNotAPrice, "1000", "¥1,000 "},
             {kGridUnitPrice, "12a0", kNotAPrice, "1000", "¥1,000 "},
             {kGridUnitPrice, "1.5", kNotAPrice, "1000", "¥1,000 "},  // yen has no decimals
+            // The yen as a Japanese keyboard types it: read, with no word of another currency.
+            {kGridUnitPrice, "￥１，５００", nullptr, "¥1,500 ", "¥1,500 "},
+            {kGridUnitPrice, "1,500円", nullptr, "¥1,500 ", "¥1,500 "},
+            {kGridUnitPrice, "1,50円", kNotAPrice, "¥1,500 ", "¥1,500 "},
             {kGridUnitPrice, "999999999999", nullptr, "¥999,999,999,999 ", "¥999,999,999,999 "},
             {kGridQuantity, "999999999999", range, "¥999,999,999,999 ", "¥999,999,999,999 "},
             {kGridQuantity, "11", range, "¥999,999,999,999 ", "¥999,999,999,999 "},  // just beyond 10^13

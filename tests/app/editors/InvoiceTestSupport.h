@@ -5,6 +5,7 @@
 
 #include "EditorTestSupport.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "support/window/UserInputMore.h"
 
 namespace editortest {
 
@@ -60,7 +61,8 @@ void CellPoint(Editor* e, int row, int column, int* cx, int* cy) {
 }
 
 // A click on the line's total selects it, a click on the cell then opens its editor;
-// the letters are typed and Return ends the edit.
+// the letters are typed (real keys, and what no key gives committed as an input method
+// commits it) and Return ends the edit.
 template <class Editor>
 bool TypeIntoCellByKeys(Editor* e, int row, int column, const char* letters) {
     LItemGrid& grid = e->grid;
@@ -70,8 +72,7 @@ bool TypeIntoCellByKeys(Editor* e, int row, int column, const char* letters) {
     windowtest::SendKey(e, GDK_KEY_Shift_L);  // the window has the keyboard
     if (!windowtest::ClickAt(e, tx, ty, 1) || !windowtest::ClickAt(e, cx, cy, 1)) return false;
     if (!windowtest::PumpUntil([&] { return CellEditor(grid) != nullptr; }, kCellWaitMs)) return false;
-    for (const char* p = letters; *p; p++)
-        windowtest::SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
+    if (!windowtest::TypeTextWithInputMethod(windowtest::GtkWindowOf(e), letters)) return false;
     windowtest::SendKey(e, GDK_KEY_Return);
     return windowtest::PumpUntil([&] { return CellEditor(grid) == nullptr; }, kCellWaitMs);
 }

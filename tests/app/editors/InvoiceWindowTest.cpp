@@ -221,7 +221,11 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
                      // A thousands separator only between groups of three.
                      {"1,5", "正しい送料を入力してください。", "1,5"},
                      {"1,50", "正しい送料を入力してください。", "1,50"},
+                     {"1,50円", "正しい送料を入力してください。", "1,50円"},
                      {"１，５００", nullptr, "¥1,500", "合計： ¥2,600"},
+                     // The yen as a Japanese keyboard types it.
+                     {"￥１，５００", nullptr, "¥1,500", "合計： ¥2,600"},
+                     {"1,500円", nullptr, "¥1,500", "合計： ¥2,600"},
                      {"500", nullptr, "¥500", "合計： ¥1,600"},
                      {"５００", nullptr, "¥500", "合計： ¥1,600"}};  // full-width, as an input method gives it
         for (const Case& c : cases) {

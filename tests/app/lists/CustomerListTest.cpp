@@ -1,7 +1,8 @@
 // The customer list on a business of its own: the group filter and dormant customers,
 // a group chosen in a cell, deleting with an owing customer in the middle, balances
-// recalculated for the selection only, Command+Q making a quote, select mode, and an
-// edit through the customer sheet that renames the customer everywhere.
+// recalculated for the selection only, Command+Q making a quote, select mode, an edit
+// through the customer sheet that renames the customer everywhere, and a folder opened
+// to others named above the list it empties.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -269,4 +270,33 @@ TEST_F(CustomerListWindow, EditingFromTheListRenamesTheCustomerEverywhere) {
     EXPECT_EQ(Get("Invoices", "1", "Customer"), "青木商事");
     EXPECT_EQ(Get("Payments", "1", "Customer"), "青木商事");
     EXPECT_EQ(Get("Customers", "青木", "Phone"), "<missing>");
+}
+
+// The customers' folder opened to everyone while the list stands: the next fill lists
+// nobody and the info bar says which folder, why and that making it private brings them
+// back; once the folder is the user's alone again a fill lists them and the bar goes.
+TEST_F(CustomerListWindow, AFolderOpenedToOthersIsNamedAboveTheEmptyList) {
+    Probe window(profile, false);
+    const std::string folder = std::string(profile.dataFolder) + "/Customers";
+    std::vector<std::string> refused, back;
+    std::string said;
+    bool barAfter = true;
+    window.ready = [&](Probe* w) {
+        ASSERT_EQ(0, chmod(folder.c_str(), 0777));
+        ClickControl(w, W::kShowDormantId);
+        PumpUntil([&] { return w->infoBar.IsShown(); }, kWaitMs);
+        refused = Names(w);
+        said = w->infoBar.GetMessage();
+        ASSERT_EQ(0, chmod(folder.c_str(), 0700));
+        ClickControl(w, W::kShowDormantId);
+        PumpUntil([&] { return !w->infoBar.IsShown(); }, kWaitMs);
+        back = Names(w);
+        barAfter = w->infoBar.IsShown();
+    };
+    Run(window);
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(said.rfind("記録を表示しません：フォルダ " + folder + " は他のユーザーも書き込めます（0777）", 0), 0u) << said;
+    EXPECT_NE(said.find("自分だけが使えるようにすると表示します"), std::string::npos) << said;
+    EXPECT_EQ(back, (std::vector<std::string>{"井上", "青木"}));
+    EXPECT_FALSE(barAfter);
 }

@@ -78,8 +78,9 @@ protected:
         MailTest::TearDown();
     }
 
-    void StartSink() {
-        sink = std::make_unique<AioSmtpd>(*s_pki);
+    // refuseWhile: a file in whose presence the sink refuses every message (AioSmtpd).
+    void StartSink(const std::string& refuseWhile = "") {
+        sink = std::make_unique<AioSmtpd>(*s_pki, false, refuseWhile);
         ASSERT_GT(sink->port, 0);
         auto set = [](const char* key, const char* value) {
             LSettingsSetString(kSettingsCurrentUser, "Email", key, value);

@@ -343,7 +343,10 @@ TEST_F(BusinessRoutines, ValidMoneyTexts) {
     // A multi-byte symbol is removed whole.
     strcpy(format.currencySymbol, "¥");
     for (const Case& c : {Case{"¥1,234", true}, Case{"1,2,3,4", true}, Case{"12a", false}, Case{"--5", false},
-                          Case{"abc-500", false}, Case{"¥-500", true}, Case{"¥¥5", false}})
+                          Case{"abc-500", false}, Case{"¥-500", true}, Case{"¥¥5", false},
+                          // The yen as Japanese keyboards type it reads as the symbol, once.
+                          Case{"￥１，５００", true}, Case{"1,500円", true}, Case{"\\1500", true},
+                          Case{"￥1500円", false}})
         EXPECT_EQ(c.valid, IsValidMoneyText(format, c.text)) << c.text;
 }
 

@@ -1,4 +1,5 @@
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 #include "AgentHome.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/WebAccessShell.h"
+#include "framework/core/LStandardFolders.h"
 #include "fakes/TestMonitor.h"
 #include "framework/web/LEngineProxy.h"
 #include "support/SourceDir.h"
@@ -190,6 +192,25 @@ TEST_F(ControlTest, TakenPortIsShownAsAFailure) {
                                  "は他のプログラムが使っている可能性があります。");
     // The web server that could not start is switched off: the next start leaves it.
     EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
+}
+
+// The Shared folder open to everyone: the engine refuses to start over it, and the
+// failure the user sees names the folder, why and the way out, not the engine's end.
+TEST_F(ControlTest, AFolderOpenToOthersIsShownAsWhyTheStartFailed) {
+    Set("WebServer", "Enabled", "1");
+    LStringShortTemplate<char> shared;
+    ASSERT_TRUE(LSharedFolderPath(shared));
+    ASSERT_EQ(0, chmod(shared.GetText(), 0777));
+    ASSERT_TRUE(AgentInstall());
+    EXPECT_FALSE(EngineStartWithProgress());
+    ASSERT_EQ(g_failures.size(), 1u);
+    const std::string& said = g_failures[0];
+    EXPECT_EQ(said.rfind("Webサーバーを開始できませんでした|", 0), 0u) << said;
+    EXPECT_NE(said.find(std::string("フォルダ ") + shared.GetText() + " は他のユーザーも書き込めます（0777）"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("「自分だけが使えるようにする」"), std::string::npos) << said;
+    ASSERT_EQ(0, chmod(shared.GetText(), 0700));
 }
 
 TEST_F(ControlTest, CancelDuringTheWaitShowsNothing) {

@@ -4,7 +4,9 @@
 // everyone keeps it from serving pages; once the folders are the user's again that
 // account still logs nobody on. A session renamed in a session folder open to everyone
 // serves nobody; a second name of the owner's account record at the logo's name is never
-// sent as the logo. Tests run as root: another user is told by uid.
+// sent as the logo. A data root of another user is refused with the folder and why, in
+// the log too; a table opened to everyone while the engine runs is named by its list
+// and by a save it refuses. Tests run as root: another user is told by uid.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,6 +25,20 @@ using namespace servicetest;
 constexpr uid_t kOtherUser = 4242;
 constexpr const char* kTheirEmail = "them@example.jp";
 constexpr const char* kTheirPassword = "theirs1";
+
+// An engine started over folders it refuses: it ends at once (status 1); what it said on
+// its error output.
+std::string RefusedStart() {
+    int out = -1, err = -1;
+    pid_t pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+    EXPECT_GT(pid, 0);
+    EXPECT_EQ(1, WaitExit(pid, kEngineStuckMs));
+    std::string said;
+    ReadUntil(err, "the engine does not start", said, kEngineStuckMs);
+    close(out);
+    close(err);
+    return said;
+}
 
 // The engine as a test starts it: its manual line read, the port when it serves.
 struct Engine {
@@ -68,15 +84,8 @@ TEST(EngineFoldersOpenToOthers, SharedOpenToEveryoneServesNoPageAndAnotherUsersA
     ASSERT_EQ(0, chmod(shared.c_str(), 0777));
     {
         // Its socket would lie in the folder: the engine does not start at all.
-        int out = -1, err = -1;
-        pid_t pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
-        ASSERT_GT(pid, 0);
-        EXPECT_EQ(1, WaitExit(pid, kEngineStuckMs));
-        std::string said;
-        ReadUntil(err, "the engine does not start", said, kEngineStuckMs);
+        std::string said = RefusedStart();
         EXPECT_NE(std::string::npos, said.find(shared + " is not this user's alone")) << said;
-        close(out);
-        close(err);
         struct stat socket;
         EXPECT_NE(0, lstat((shared + "/.spipe.orvantad").c_str(), &socket));
     }
@@ -173,6 +182,63 @@ TEST(EngineFoldersOpenToOthers, ASecondNameOfARecordAtTheLogosNameIsNeverSent) {
     EXPECT_EQ(0u, engine.Send("GET", "invoicelogo").rfind("HTTP/1.1 404", 0));
     ASSERT_EQ(0, chmod(images.c_str(), 0700));
     EXPECT_EQ(0u, engine.Send("GET", "invoicelogo").rfind("HTTP/1.1 200", 0));
+    EXPECT_EQ(0, engine.Stop());
+}
+
+// The data root another user's, with everything in it: the engine does not start, and
+// says which folder and why on its error output and in its log, which goes to the
+// caches folder's log as the data folder's log folder lies in the refused one. Nothing
+// is made in the other user's folders.
+TEST(EngineFoldersOpenToOthers, ADataRootOfAnotherUserIsRefusedWithTheFolderAndWhyInTheLog) {
+    testsupport::ScopedUserHome home;
+    std::string shared = MakeWebBusiness();
+    LStringShortTemplate<char> root, caches;
+    LStandardFolderName(LStandardFolder::DataRoot, root);
+    LStandardFolderName(LStandardFolder::Caches, caches);
+    std::string theirs = "chown -R " + std::to_string(kOtherUser) + " '" + root.GetText() + "'";
+    ASSERT_EQ(0, system(theirs.c_str()));
+    std::string said = RefusedStart();
+    const std::string why = std::string("フォルダ ") + root.GetText() + " は他のユーザー（uid 4242）の所有です";
+    EXPECT_NE(std::string::npos, said.find(why)) << said;
+    // The caches folder's "Logs".
+    std::string log = ServiceLog(caches.GetText());
+    EXPECT_NE(std::string::npos, log.find("Webサーバーを開始しません")) << log;
+    EXPECT_NE(std::string::npos, log.find(why)) << log;
+    EXPECT_NE(0, access((shared + "/" + kSharedLogsFolderName).c_str(), F_OK)) << "a folder was made in theirs";
+    std::string back = "chown -R " + std::to_string(geteuid()) + " '" + root.GetText() + "'";
+    ASSERT_EQ(0, system(back.c_str()));
+}
+
+// A table opened to everyone while the engine runs: its list page says which folder and
+// why in place of an empty list, and a save into it names the folder and that making it
+// private is the way, never "try again".
+TEST(EngineFoldersOpenToOthers, ATableOpenedToEveryoneMidRunIsNamedByItsListAndARefusedSave) {
+    testsupport::ScopedUserHome home;
+    std::string shared = MakeWebBusiness();
+    ASSERT_TRUE(AddWebAdministrator(kTestAdminEmail, kTestAdminPassword));
+    ASSERT_TRUE(PutRecord(shared, "Customers", "A社", {{"Phone", "1"}}));
+    LoggedOnEngine engine;
+    ASSERT_TRUE(engine.Start());
+    ASSERT_NE(std::string::npos, engine.Send("GET", "customerlist").find("A社"));
+    const std::string customers = shared + "/Customers";
+    ASSERT_EQ(0, chmod(customers.c_str(), 0777));
+    const std::string why = "フォルダ " + customers + " は他のユーザーも書き込めます（0777）";
+
+    std::string list = engine.Send("GET", "customerlist");
+    EXPECT_EQ(0u, list.rfind("HTTP/1.1 200", 0)) << list.substr(0, 200);
+    EXPECT_NE(std::string::npos, list.find(why)) << list;
+    EXPECT_NE(std::string::npos, list.find("自分だけが使えるようにする")) << list;
+    EXPECT_EQ(std::string::npos, list.find("A社"));
+
+    std::string form = engine.Send("GET", "customerprop?onok=customerlist");
+    std::string token = Between(form, "csrftoken = '", '\'');
+    ASSERT_FALSE(token.empty()) << form.substr(0, 400);
+    std::string saved = engine.Send("POST", "customerprop?onok=customerlist",
+                                    "2001=" + Encoded("B社") + "&submit=" + Encoded("変更を保存") + "&csrftoken=" + token);
+    EXPECT_NE(std::string::npos, saved.find("取引先を保存できませんでした。")) << saved;
+    EXPECT_NE(std::string::npos, saved.find(why)) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("もう一度お試しください")) << saved;
+    EXPECT_NE(0, access((customers + "/B%E7%A4%BE.dat").c_str(), F_OK));
     EXPECT_EQ(0, engine.Stop());
 }
 

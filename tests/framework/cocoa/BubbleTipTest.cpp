@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -171,6 +172,57 @@ TEST(BubbleTip, ShowsItsTextAtTheControlAndHidesOnClickFocusLossAndTimeOut) {
         EXPECT_FALSE(d->IsBubbleTipShown());
     };
     RunReadyDialog(dialog, 300, 160);
+    EXPECT_TRUE(inspected);
+}
+
+// The tip's panel as X shows it lies within the window's frame.
+bool TipInsideItsWindow(LWindow* window, std::string* where) {
+    GdkWindow* panel = gtk_widget_get_window(GTK_WIDGET(TipOf(window)->GetPanel()));
+    GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(window)));
+    if (!panel || !top) return false;
+    GdkRectangle tip, frame;
+    gdk_window_get_frame_extents(panel, &tip);
+    gdk_window_get_frame_extents(top, &frame);
+    *where = "tip " + std::to_string(tip.x) + "," + std::to_string(tip.y) + " " + std::to_string(tip.width) + "x" +
+             std::to_string(tip.height) + " in window " + std::to_string(frame.x) + "," + std::to_string(frame.y) +
+             " " + std::to_string(frame.width) + "x" + std::to_string(frame.height);
+    return tip.x >= frame.x && tip.y >= frame.y && tip.x + tip.width <= frame.x + frame.width &&
+           tip.y + tip.height <= frame.y + frame.height;
+}
+
+// A tip at a narrow field by the window's left edge, and one at a point there after a
+// tip whose centred place would stand past that edge (as a grid's cell tips do): both lie
+// inside the window, their arrow still at the field or point.
+TEST(BubbleTip, ATipByTheWindowsLeftEdgeStaysInsideIt) {
+    const char kLong[] = "マイナスの品目数を入力することはできません。";
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateTextInputAtRect(kName, LEditFlags(), 4, 20, 40);
+        d->CreateTextInputAtRect(kOther, LEditFlags(), 150, 60, 200);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        WaitUntilManaged(GtkWindowOf(d));
+        std::string where;
+        SendFocusChange(GtkWindowOf(d), true);
+        d->ShowBubbleTip(kName, kLong);
+        ASSERT_TRUE(d->IsBubbleTipShown());
+        EXPECT_TRUE(PumpUntil([&] { return TipInsideItsWindow(d, &where); }, kWaitMs)) << where;
+        // Under the field, leaning right: its arrow at the top left, by the field.
+        EXPECT_EQ(TipOf(d)->GetPlace(), 0);
+        EXPECT_EQ(TipOf(d)->GetView().GetArrowSide(), 3);
+
+        // A centred tip first, then one at a point 10 pixels from the left edge.
+        d->ShowBubbleTip(kOther, kMessage);
+        ASSERT_EQ(TipOf(d)->GetPlace(), 1);
+        int x, y;
+        d->GetWindowPosPixels(&x, &y);
+        d->ShowOwnBubbleTip(kLong, x + 10, y + d->GetTitleBarHeight() + 60);
+        ASSERT_TRUE(d->IsBubbleTipShown());
+        EXPECT_TRUE(PumpUntil([&] { return TipInsideItsWindow(d, &where); }, kWaitMs)) << where;
+    };
+    RunReadyDialog(dialog, 400, 160);
     EXPECT_TRUE(inspected);
 }
 

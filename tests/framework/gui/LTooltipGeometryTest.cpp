@@ -66,6 +66,45 @@ TEST(TooltipGeometry, APointTipKeepsAFittingPlaceElseTriesTheFirstSix) {
     EXPECT_EQ(LTooltipChoosePlaceAtPoint(kBubble, 1440, 450, 7, kMain), 7);
 }
 
+bool Inside(const LTipRect& outer, const LTipRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+TEST(TooltipGeometry, ATipStaysInsideItsWindowWhereItFits) {
+    // A window of 400 x 300 points at (100, 100) of the main screen (y up).
+    const LTipRect window{100, 100, 400, 300};
+    struct Case { const char* what; LTipRect control; int place; };
+    const Case controls[] = {
+        {"the middle of the window", {250, 250, 100, 20}, 1},
+        {"a narrow field at its left edge", {105, 250, 30, 20}, 0},
+        {"a narrow field at its right edge", {465, 250, 30, 20}, 2},
+        {"a field at its left edge and bottom", {105, 105, 30, 20}, 3},
+    };
+    for (const Case& c : controls) {
+        LTooltipPlacement p = LTooltipChoosePlaceAtControl(kBubble, c.control, kMain, &window);
+        EXPECT_EQ(p.place, c.place) << c.what;
+        EXPECT_TRUE(Inside(window, LTooltipFrameAt(kBubble, p.anchorX, p.anchorY, p.place))) << c.what;
+        // Without its window the tip is centred on the control, past the window's side.
+        if (c.place != 1) EXPECT_EQ(LTooltipChoosePlaceAtControl(kBubble, c.control, kMain).place % 3, 1) << c.what;
+    }
+    // A point near the window's left edge: a place kept from an earlier tip that would
+    // stand past the edge gives way to one inside.
+    for (int current : {1, 2, 7}) {
+        int place = LTooltipChoosePlaceAtPoint(kBubble, 150, 250, current, kMain, &window);
+        EXPECT_TRUE(Inside(window, LTooltipFrameAt(kBubble, 150, 250, place))) << current << " gave " << place;
+        EXPECT_EQ(LTooltipChoosePlaceAtPoint(kBubble, 150, 250, current, kMain), current);
+    }
+    // A window smaller than the tip: on the screen, as without it.
+    const LTipRect small{600, 400, 60, 30};
+    EXPECT_EQ(LTooltipChoosePlaceAtControl(kBubble, {610, 410, 20, 10}, kMain, &small).place, 1);
+    EXPECT_EQ(LTooltipChoosePlaceAtPoint(kBubble, 620, 415, 5, kMain, &small), 5);
+    // Only the part of the window on the screen counts.
+    const LTipRect pastTheEdge{-200, 300, 400, 300};
+    LTooltipPlacement p = LTooltipChoosePlaceAtControl(kBubble, {5, 450, 30, 20}, kMain, &pastTheEdge);
+    EXPECT_TRUE(Inside(kMain, LTooltipFrameAt(kBubble, p.anchorX, p.anchorY, p.place)));
+}
+
 TEST(TooltipGeometry, PixelsMapOntoTheScreenThatHoldsThem) {
     // Main screen at scale 2, 2880 pixels wide; a second one to its right at scale 1.
     const LTipScreen screens[] = {{{0, 0, 1440, 900}, 2}, {{1440, 0, 1920, 1080}, 1}};

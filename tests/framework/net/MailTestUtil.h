@@ -98,8 +98,9 @@ inline std::string Join(const std::vector<std::string>& lines) {
 class AioSmtpd {
 public:
     // relay: a server that takes mail without a login (and without TLS); otherwise it
-    // wants STARTTLS and the login mailer / S3cr3t-PW.
-    explicit AioSmtpd(const testfakes::TestPki& pki, bool relay = false) {
+    // wants STARTTLS and the login mailer / S3cr3t-PW. While the file refuseWhile names
+    // exists, every message is answered 500 after its data.
+    explicit AioSmtpd(const testfakes::TestPki& pki, bool relay = false, const std::string& refuseWhile = "") {
         mkdir(Spool().c_str(), 0700);
         std::string script = std::string(testsupport::SourcePath("tests/fakes/smtp_sink.py"));
         std::string cert = pki.CertFile(testfakes::CertKind::Valid), key = pki.KeyFile(testfakes::CertKind::Valid);
@@ -108,6 +109,7 @@ public:
                                          "--key", key.c_str(), "--dir", spool.c_str()};
         if (relay) argv.push_back("--relay");
         else argv.insert(argv.end(), {"--user", "mailer", "--password", "S3cr3t-PW"});
+        if (!refuseWhile.empty()) argv.insert(argv.end(), {"--refuse-data-while", refuseWhile.c_str()});
         argv.push_back(nullptr);
         if (!LShellSpawn(m_pid, m_out, m_in, argv.data())) return;
         char line[32] = {};

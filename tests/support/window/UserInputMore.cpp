@@ -30,6 +30,8 @@ bool TypeTextWithInputMethod(GtkWindow* window, const char* text) {
         }
         GtkWidget* field = gtk_window_get_focus(window);
         if (!field || !GTK_IS_EDITABLE(field)) return false;
+        // A commit replaces the selection, as a key does.
+        gtk_editable_delete_selection(GTK_EDITABLE(field));
         int at = gtk_editable_get_position(GTK_EDITABLE(field));
         gtk_editable_insert_text(GTK_EDITABLE(field), p, int(g_utf8_next_char(p) - p), &at);
         gtk_editable_set_position(GTK_EDITABLE(field), at);

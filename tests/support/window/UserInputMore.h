@@ -33,8 +33,8 @@ bool ChooseInPullDown(LWindow* window, int controlId, const std::string& title);
 
 // Types text into the focused editable of window as a user does: printable ASCII with
 // real keys, and every other character (full-width digits, kana) committed at the cursor
-// as an input method commits it, since no key gives one. False when a key found no
-// keycode or no editable had the focus.
+// over the selection as an input method commits it, since no key gives one. False when a
+// key found no keycode or no editable had the focus.
 bool TypeTextWithInputMethod(GtkWindow* window, const char* text);
 
 // Once a message box shows, its button for response is clicked (through PressResponse);

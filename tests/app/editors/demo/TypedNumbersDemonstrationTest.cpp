@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../EditorTestSupport.h"
+#include "../InvoiceTestSupport.h"
 #include "app/editors/ItemSheet.h"
 #include "app/editors/LCustomerOtherPage.h"
 #include "app/editors/LCustomerPage.h"
@@ -347,11 +348,7 @@ TEST_F(TypedNumbersDemonstration, TheDaysOfCreditAndTheDiscountRateOfANewInvoice
     bool recorded = false;
     AnswerModalOver(dialog.get(), [&](LWindow* window) {
         auto* e = static_cast<LInvoiceWindow*>(window);
-        PumpUntilIdle();
-        e->HideToolTip();
-        e->SetComboText(kInvoiceCustomerId, "山田商店");
-        EnterCode(e, "PEN");
-        e->grid.ShowControl(kGridQuickCodeId, false);
+        BeginWithCustomerAndCode(e, "山田商店", "PEN");
         EXPECT_TRUE(ChoosePullDownItem(e, kInvoiceTermsId, 1)) << "on account: the days count";
 
         // The discount dialog's one rate for the whole invoice.
@@ -388,6 +385,42 @@ TEST_F(TypedNumbersDemonstration, TheDaysOfCreditAndTheDiscountRateOfANewInvoice
     EXPECT_EQ(Get("Invoices", "10000", "PaymentTermsDays"), "123");
     EXPECT_EQ(Get("Invoices", "10000", "Item2Discount"), "10.000000");
     EXPECT_EQ(Get("Invoices", "10000", "Total"), "990") << "1,000 less 10 %, and 10 % tax on the 900";
+}
+
+// The yen as a Japanese keyboard types it ("￥１，５００" from the input method's yen key,
+// "1,500円") in a new invoice's 単価 cell and 送料, each left with Tab (the cell with
+// Return), then 記録: both are stored as 1500.
+TEST_F(TypedNumbersDemonstration, TheYenAsTypedInANewInvoicesPriceAndShipping) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Items", "PEN", "Description", "ボールペン");
+    Put("Items", "PEN", "Value", "1000");
+    Put("Misc", "Invoice", "FirstTimeUse", "0");
+    PinPlainRecordingWithoutPreview();
+    int recorded = 0;
+    for (const char* typed : {"￥１，５００", "1,500円"}) {
+        AnswerModalOver(dialog.get(), [&](LWindow* window) {
+            auto* e = static_cast<LInvoiceWindow*>(window);
+            BeginWithCustomerAndCode(e, "山田商店", "PEN");
+            ASSERT_TRUE(TypeIntoCellByKeys(e, 0, kGridUnitPrice, typed)) << typed;
+            EXPECT_EQ(Cell(e->grid, 0, kGridUnitPrice), "¥1,500 ") << typed;
+            EXPECT_FALSE(e->grid.IsBubbleTipShown()) << typed << ": " << TipText(&e->grid);
+            e->SelectTab(kInvoiceAddressTabsId, 1);
+            PumpUntilIdle();
+            TypeAndLeave(e, kInvoiceShippingId, kInvoiceShippingId, typed);
+            ExpectLeft(e, kInvoiceShippingId, kInvoiceShippingId, typed, "");
+            EXPECT_EQ(Text(e, kInvoiceShippingId), "¥1,500") << typed;
+            e->HideToolTip();
+            ASSERT_TRUE(ClickControl(e, kCommandOK));
+            EXPECT_TRUE(PumpUntil([&] { return Count("Invoices") == recorded + 1; }, kWaitMs)) << typed;
+        });
+        ASSERT_TRUE(ChooseMenuCommand(Bar(), 1001));
+        ASSERT_TRUE(PumpUntil([&] { return Count("Invoices") == recorded + 1 && !LMacWindowManager::CurrentModal(); },
+                              kWaitMs));
+        PumpUntilIdle();
+        const std::string id = std::to_string(10000 + recorded++);
+        EXPECT_EQ(Get("Invoices", id.c_str(), "Item1UnitValue"), "1500") << typed;
+        EXPECT_EQ(Get("Invoices", id.c_str(), "ShippingCosts"), "1500") << typed;
+    }
 }
 
 TEST_F(TypedNumbersDemonstration, TheDaysOfCreditOfANewCustomer) {

@@ -169,6 +169,21 @@ protected:
         EXPECT_TRUE(ran);
     }
     bool Scale2(LWindow* window) const { return window->GetBackingScale() > 1.5f; }
+    // The page's "自分だけが使えるようにする" pressed, and its question agreed to with a
+    // real click; what the question said.
+    std::string MakePrivateFromThePage(WebAccessOptionsPage* page) {
+        std::string detail;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            detail = StringProperty(box, "secondary-text");
+            GtkWidget* agree = FindButtonLabelled(GTK_WIDGET(box), kBusinessFoldersMakePrivate);
+            ASSERT_NE(agree, nullptr);
+            EXPECT_TRUE(PressWidget(agree));
+        });
+        // Where the page scrolls (at twice the scale), the user scrolls to the button.
+        EXPECT_TRUE(ScrollToAndPress(WidgetOf(page, kWebAccessMakePrivateId)));
+        EXPECT_TRUE(PumpUntil([&] { return !detail.empty() && !Shown(page, kWebAccessMakePrivateId); }, kWaitMs));
+        return detail;
+    }
 
     testsupport::ScopedUserHome m_home;
     std::string m_shared;
@@ -228,16 +243,7 @@ TEST_F(WebAccessWindows, AFolderOthersMayChangeIsNamedAndMadePrivateFromThePage)
         EXPECT_GT(ColourOf(page, kWebAccessFolderId).red, 0.7);
         EXPECT_TRUE(Shown(page, kWebAccessMakePrivateId));
         PumpUntilIdle();
-        std::string detail;
-        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
-            detail = StringProperty(box, "secondary-text");
-            GtkWidget* agree = FindButtonLabelled(GTK_WIDGET(box), kBusinessFoldersMakePrivate);
-            ASSERT_NE(agree, nullptr);
-            EXPECT_TRUE(PressWidget(agree));
-        });
-        // Where the page scrolls (at twice the scale), the user scrolls to the button.
-        ASSERT_TRUE(ScrollToAndPress(WidgetOf(page, kWebAccessMakePrivateId)));
-        EXPECT_TRUE(PumpUntil([&] { return !detail.empty() && !Shown(page, kWebAccessMakePrivateId); }, kWaitMs));
+        std::string detail = MakePrivateFromThePage(page);
         EXPECT_NE(detail.find("logon.js（uid 4242 の所有）"), std::string::npos) << detail;
         EXPECT_STREQ(page->CopyControlText(kWebAccessFoldersId, text, sizeof text), "");
         EXPECT_STREQ(page->CopyControlText(kWebAccessFolderId, text, sizeof text), "");
@@ -247,6 +253,38 @@ TEST_F(WebAccessWindows, AFolderOthersMayChangeIsNamedAndMadePrivateFromThePage)
     ASSERT_EQ(0, stat(web.c_str(), &st));
     EXPECT_EQ(0700u, st.st_mode & 07777);
     EXPECT_NE(0, access((web + "/logon.js").c_str(), F_OK)) << "the other user's file lies aside";
+}
+
+// Another user renamed the accounts table in a Shared folder open to everyone
+// ("Accounts.mine") and put a table of theirs at its name. The page's button asks once,
+// naming their table and the user's renamed one; a real click agrees: theirs is set
+// aside, the user's is back at its name, and the user's account logs on again.
+TEST_F(WebAccessWindows, AnAccountsTableRenamedAwayIsPutBackFromThePageAndItsAccountLogsOnAgain) {
+    Set("WebServer", "Enabled", "1");
+    const std::string accounts = m_shared + "/Accounts", mine = accounts + ".mine";
+    LRecordTable table;
+    WebAccountsOpenTable(table);
+    LRecord owner;
+    table.BindRecord(owner, "owner@example.jp");
+    owner.SetString("Enabled", "1");
+    ASSERT_TRUE(WebAccountSetPassword(owner, "secret1"));
+    ASSERT_TRUE(table.WriteRecord(owner));
+    owner.Reset();
+    ASSERT_EQ(kWebLogonRight, WebAccountVerifyLogon("owner@example.jp", "secret1"));
+    ASSERT_EQ(0, rename(accounts.c_str(), mine.c_str()));
+    ASSERT_EQ(0, mkdir(accounts.c_str(), 0700));
+    ASSERT_TRUE(testsupport::WriteFile(accounts + "/them%40example.jp.dat", "Enabled=1"));
+    ASSERT_EQ(0, system(("chown -R 4242 '" + accounts + "'").c_str()));
+    ASSERT_EQ(0, chmod(m_shared.c_str(), 0777));
+    WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+        std::string detail = MakePrivateFromThePage(page);
+        EXPECT_NE(detail.find("フォルダ " + accounts + " は他のユーザー（uid 4242）の所有です"), std::string::npos)
+            << detail;
+        EXPECT_NE(detail.find("自分の記録があるフォルダ：" + mine), std::string::npos) << detail;
+    });
+    EXPECT_EQ(kWebLogonRight, WebAccountVerifyLogon("owner@example.jp", "secret1"));
+    EXPECT_EQ(kWebLogonNoAccount, WebAccountVerifyLogon("them@example.jp", "x"));
+    EXPECT_NE(0, access(mine.c_str(), F_OK));
 }
 
 TEST_F(WebAccessWindows, SwitchesAskBeforeInternetAccessAndTheServerSwitchTakesItAlong) {
