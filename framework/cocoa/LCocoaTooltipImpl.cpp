@@ -62,7 +62,13 @@ LCocoaTooltipImpl::LCocoaTooltipImpl(const char* utf8Text, bool bubble)
     if (rgba) gtk_widget_set_visual(GTK_WIDGET(m_panel), rgba);
     m_shaped = !rgba;
     g_signal_connect(m_panel, "draw", G_CALLBACK(OnDraw), this);
-    g_signal_connect(m_panel, "realize", G_CALLBACK(OnRealize), this);
+    // Clicks and the pointer go through the tip to whatever lies under it. Given to the
+    // toolkit, the input shape holds for every window it makes for the panel; set on the
+    // X window behind its back it did not hold, and a tip shown under the pointer took
+    // the pointer's focus from its own window, which then hid the tip at once.
+    cairo_region_t* none = cairo_region_create();
+    gtk_widget_input_shape_combine_region(GTK_WIDGET(m_panel), none);
+    cairo_region_destroy(none);
     m_view->SetText(utf8Text);
 }
 
@@ -74,13 +80,6 @@ LCocoaTooltipImpl::~LCocoaTooltipImpl() {
     gtk_widget_destroy(GTK_WIDGET(m_panel));
     g_object_unref(m_panel);
     delete m_view;
-}
-
-void LCocoaTooltipImpl::OnRealize(GtkWidget* widget, void*) {
-    // Clicks go through the tip to whatever lies under it.
-    cairo_region_t* none = cairo_region_create();
-    gdk_window_input_shape_combine_region(gtk_widget_get_window(widget), none, 0, 0);
-    cairo_region_destroy(none);
 }
 
 int LCocoaTooltipImpl::OnDraw(GtkWidget* widget, void* cr, void* self) {

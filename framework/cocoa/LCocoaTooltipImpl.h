@@ -50,7 +50,6 @@ public:
 
 private:
     static int OnDraw(GtkWidget*, void* cr, void* self);
-    static void OnRealize(GtkWidget*, void* self);
     static void OnParentActiveChanged(void* object, void*, void* self);
     static void OnParentUnmapped(void*, void* self);
     static int OnParentMoved(void*, void*, void* self);
