@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "FacesSupport.h"
 #include "app/lists/LInvoiceListWindow.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
-#include "app/webpages/WebRecordHandlers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
-#include "framework/web/LWebSubmitGuard.h"
 #include "framework/web/WebPageTestSupport.h"
 #include "support/TempDir.h"
 #include "app/webpages/WebPagesTestAccounts.h"
@@ -50,17 +49,17 @@ struct InvoiceDeleteFaces : testing::Test {
         LProfile profile;
         SelectBusiness(profile, a.Path().c_str());
         LoadRegionalOptions(profile);
-        Put(profile, "Misc", "Company", "Name", "Co");
-        Put(profile, "Misc", "Options", "ClientEnabled", "1");
-        Put(profile, "Customers", "C1", "Name", "C1");
+        FacesPut(profile, "Misc", "Company", "Name", "Co");
+        FacesPut(profile, "Misc", "Options", "ClientEnabled", "1");
+        FacesPut(profile, "Customers", "C1", "Name", "C1");
         // The three recorded invoices less the payment.
-        Put(profile, "Customers", "C1", "Balance", "3500");
+        FacesPut(profile, "Customers", "C1", "Balance", "3500");
         Invoice(profile, "Invoices", "1", "2024-05-01", 1000, 2);
         Invoice(profile, "Invoices", "2", "2024-05-02", 3000, 3);
         Invoice(profile, "Invoices", "3", "2024-05-03", 500, 4);
-        Put(profile, "Invoices", "3", "OrderNumber", "O1");
+        FacesPut(profile, "Invoices", "3", "OrderNumber", "O1");
         Invoice(profile, "Orders", "O1", "2024-04-30", 500, 4);
-        Put(profile, "Orders", "O1", "Status", "1");
+        FacesPut(profile, "Orders", "O1", "Status", "1");
         Invoice(profile, "InvoicesDrafts", "DFT1", "2024-05-04", 700, 5);
         {
             LRecordTable payments;
@@ -77,13 +76,6 @@ struct InvoiceDeleteFaces : testing::Test {
         profile.CloseTables();
         fs::copy(a.Path(), b.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         webpagetest::WriteTestAccount("u@example.jp", "2");
-    }
-    static void Put(LProfile& profile, const char* table, const char* id, const char* name, const char* value) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord r;
-        t.OpenOrCreateRecord(r, id);
-        r.SetString(name, value);
     }
     static void Invoice(LProfile& profile, const char* table, const char* id, const char* date, int64_t total,
                         double qty) {
@@ -102,30 +94,6 @@ struct InvoiceDeleteFaces : testing::Test {
         r.SetInt64("Item1UnitValue", total);
         if (strcmp(table, "InvoicesDrafts") == 0) r.SetBool("IsDraft", true);
     }
-    // The browser's delete, answered "yes" to both questions, as the confirm form posts it.
-    void WebDelete(const char* id, const char* type) {
-        LWebRequest request;
-        request.session.CreateNew(false);
-        request.session.SetValue("user", "u@example.jp");
-        request.session.SetValue("profile", b.Path().c_str());
-        LWebSessionNewToken(request);
-        request.method = kWebMethodPost;
-        webpagetest::Param(request, kWebTokenName, LWebSessionToken(request));
-        webpagetest::Param(request, "id", id);
-        webpagetest::Param(request, "type", type);
-        webpagetest::Param(request, "confirmed", "yes");
-        webpagetest::Param(request, "confirmeddelpaid", "yes");
-        WebHandleInvoiceDelete(request);
-    }
-    static std::string Text(const std::string& folder, const char* table, const char* id, const char* name) {
-        LRecordTable t;
-        t.OpenFolder(folder.c_str(), table);
-        LRecord r;
-        if (!t.OpenRecord(r, id)) return "<missing>";
-        char text[260];
-        r.GetString(name, "", text);
-        return text;
-    }
 };
 
 TEST_F(InvoiceDeleteFaces, WindowAndWebDeletesLeaveIdenticalTables) {
@@ -136,22 +104,22 @@ TEST_F(InvoiceDeleteFaces, WindowAndWebDeletesLeaveIdenticalTables) {
         LInvoiceListWindow window(profile, LDocumentListMode());
         EXPECT_TRUE(window.DeleteInvoiceRecord({"1", "3", "DFT1"}).empty());
     }
-    WebDelete("1", "recorded");
-    WebDelete("3", "recorded");
-    WebDelete("DFT1", "draft");
+    WebDeleteInvoice(b.Path(), "1", "recorded");
+    WebDeleteInvoice(b.Path(), "3", "recorded");
+    WebDeleteInvoice(b.Path(), "DFT1", "draft");
 
     // The fixture did what it is for, on both sides: the payment moved on, the order
     // reopened, one stock record was queued (for the invoice that held its stock).
     for (const std::string& folder : {a.Path(), b.Path()}) {
         SCOPED_TRACE(folder);
         for (auto [table, id] : {std::pair{"Invoices", "1"}, {"Invoices", "3"}, {"InvoicesDrafts", "DFT1"}})
-            EXPECT_EQ(Text(folder, table, id, "Customer"), "<missing>") << id;
-        EXPECT_EQ(Text(folder, "Payments", "P1", "InvoiceNumber"), "2");
-        EXPECT_EQ(Text(folder, "Invoices", "2", "AmountPaid"), "1000");
-        EXPECT_EQ(Text(folder, "Orders", "O1", "Status"), "0");
-        EXPECT_EQ(Text(folder, "Customers", "C1", "Balance"), "2000");
-        EXPECT_EQ(Text(folder, "SyncItems", "1", "Name"), "W-1");
-        EXPECT_EQ(Text(folder, "SyncItems", "2", "Name"), "<missing>");
+            EXPECT_EQ(FacesText(folder, table, id, "Customer"), "<missing>") << id;
+        EXPECT_EQ(FacesText(folder, "Payments", "P1", "InvoiceNumber"), "2");
+        EXPECT_EQ(FacesText(folder, "Invoices", "2", "AmountPaid"), "1000");
+        EXPECT_EQ(FacesText(folder, "Orders", "O1", "Status"), "0");
+        EXPECT_EQ(FacesText(folder, "Customers", "C1", "Balance"), "2000");
+        EXPECT_EQ(FacesText(folder, "SyncItems", "1", "Name"), "W-1");
+        EXPECT_EQ(FacesText(folder, "SyncItems", "2", "Name"), "<missing>");
     }
 
     std::map<std::string, std::string> window = FolderFiles(a.Path()), web = FolderFiles(b.Path());

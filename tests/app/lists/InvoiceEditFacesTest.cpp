@@ -19,7 +19,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "InvoiceEditFacesWeb.h"
+#include "FacesSupport.h"
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -59,17 +59,17 @@ struct InvoiceEditFaces : testing::Test {
         LRecordTable misc;
         misc.OpenFolder(profile.dataFolder, "Misc");
         ASSERT_TRUE(testsupport::WriteBothRates(misc));
-        Put(profile, "Misc", "Company", "Name", "Co");
-        Put(profile, "Misc", "Options", "CurrencyDigits", "0");
-        Put(profile, "Misc", "Options", "CountryCode", "JP");
-        Put(profile, "Misc", "Invoice", "FirstTimeUse", "0");
+        FacesPut(profile, "Misc", "Company", "Name", "Co");
+        FacesPut(profile, "Misc", "Options", "CurrencyDigits", "0");
+        FacesPut(profile, "Misc", "Options", "CountryCode", "JP");
+        FacesPut(profile, "Misc", "Invoice", "FirstTimeUse", "0");
         LoadRegionalOptions(profile);
         for (const char* code : {"PEN", "TEA"}) {
-            Put(profile, "Items", code, "Description", code);
-            Put(profile, "Items", code, "ManageInventory", "1");
-            Put(profile, "Items", code, "Quantity", "20");
+            FacesPut(profile, "Items", code, "Description", code);
+            FacesPut(profile, "Items", code, "ManageInventory", "1");
+            FacesPut(profile, "Items", code, "Quantity", "20");
         }
-        Put(profile, "Customers", kCustomer, "Balance", "0");
+        FacesPut(profile, "Customers", kCustomer, "Balance", "0");
         {
             // Two pens at 10 %, three packs of tea at 8 %, 10 % off, 500 of shipping at 10 %.
             LRecordTable invoices;
@@ -96,27 +96,11 @@ struct InvoiceEditFaces : testing::Test {
         fs::copy(window.Path(), web.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         webpagetest::WriteTestAccount("u@example.jp", "2");
     }
-    static void Put(LProfile& profile, const char* table, const char* id, const char* name, const char* value) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord r;
-        t.OpenOrCreateRecord(r, id);
-        r.SetString(name, value);
-    }
-    static std::string Text(const std::string& folder, const char* table, const char* id, const char* name) {
-        LRecordTable t;
-        t.OpenFolder(folder.c_str(), table);
-        LRecord r;
-        if (!t.OpenRecord(r, id)) return "<missing>";
-        char text[260];
-        r.GetString(name, "", text);
-        return text;
-    }
     static int64_t Int(const std::string& folder, const char* table, const char* id, const char* name) {
-        return std::stoll("0" + Text(folder, table, id, name));
+        return std::stoll("0" + FacesText(folder, table, id, name));
     }
     static double Stock(const std::string& folder, const char* code) {
-        return std::stod(Text(folder, "Items", code, "Quantity"));
+        return std::stod(FacesText(folder, "Items", code, "Quantity"));
     }
 
     // In the windows: five pens typed into the editor's grid and recorded with its button.
@@ -169,13 +153,13 @@ TEST_F(InvoiceEditFaces, AnEditAndADeleteMoveStockAndBalanceAlikeInBothFaces) {
         EXPECT_EQ(Stock(folder, "TEA"), 17);
     }
     for (const char* name : {"Total", "TaxAmount1", "TaxAmount2", "ShippingCosts", "ItemCount"})
-        EXPECT_EQ(Text(window.Path(), "Invoices", "1", name), Text(web.Path(), "Invoices", "1", name)) << name;
+        EXPECT_EQ(FacesText(window.Path(), "Invoices", "1", name), FacesText(web.Path(), "Invoices", "1", name)) << name;
 
     WindowDelete();
-    WebDeleteInvoice(web.Path(), "1");
+    WebDeleteInvoice(web.Path(), "1", "recorded");
     for (const std::string& folder : {window.Path(), web.Path()}) {
         SCOPED_TRACE(folder);
-        EXPECT_EQ(Text(folder, "Invoices", "1", "Total"), "<missing>");
+        EXPECT_EQ(FacesText(folder, "Invoices", "1", "Total"), "<missing>");
         EXPECT_EQ(Int(folder, "Customers", kCustomer, "Balance"), 0);
         EXPECT_EQ(Stock(folder, "PEN"), 20);
         EXPECT_EQ(Stock(folder, "TEA"), 20);

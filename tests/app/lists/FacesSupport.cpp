@@ -1,7 +1,8 @@
-#include "InvoiceEditFacesWeb.h"
+#include "FacesSupport.h"
 
 #include <gtest/gtest.h>
 
+#include "app/records/LProfile.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/WebRecordHandlers.h"
 #include "framework/store/LRecord.h"
@@ -21,16 +22,25 @@ void LogOn(LWebRequest& request, const std::string& folder) {
     LWebSessionNewToken(request);
 }
 
-std::string Quantity(const std::string& folder) {
-    LRecordTable invoices;
-    invoices.OpenFolder(folder.c_str(), "Invoices");
-    LRecord invoice;
-    char text[260] = "";
-    if (invoices.OpenRecord(invoice, "1")) invoice.GetString("Item1Qty", "", text);
-    return text;
+}  // namespace
+
+void FacesPut(LProfile& profile, const char* table, const char* id, const char* name, const char* value) {
+    LRecordTable t;
+    t.OpenFolder(profile.dataFolder, table);
+    LRecord r;
+    t.OpenOrCreateRecord(r, id);
+    r.SetString(name, value);
 }
 
-}  // namespace
+std::string FacesText(const std::string& folder, const char* table, const char* id, const char* name) {
+    LRecordTable t;
+    t.OpenFolder(folder.c_str(), table);
+    LRecord r;
+    if (!t.OpenRecord(r, id)) return "<missing>";
+    char text[260];
+    r.GetString(name, "", text);
+    return text;
+}
 
 void WebEditInvoiceFivePens(const std::string& folder) {
     LWebRequest open;
@@ -74,16 +84,16 @@ void WebEditInvoiceFivePens(const std::string& folder) {
     }
     LInvoicePropPage page(post);
     page.Process();
-    EXPECT_EQ(Quantity(folder).substr(0, 1), "5") << page.output.GetText();
+    EXPECT_EQ(FacesText(folder, "Invoices", "1", "Item1Qty").substr(0, 1), "5") << page.output.GetText();
 }
 
-void WebDeleteInvoice(const std::string& folder, const char* id) {
+void WebDeleteInvoice(const std::string& folder, const char* id, const char* type) {
     LWebRequest request;
     LogOn(request, folder);
     request.method = kWebMethodPost;
     Param(request, kWebTokenName, LWebSessionToken(request));
     Param(request, "id", id);
-    Param(request, "type", "recorded");
+    Param(request, "type", type);
     Param(request, "confirmed", "yes");
     Param(request, "confirmeddelpaid", "yes");
     WebHandleInvoiceDelete(request);
