@@ -357,8 +357,6 @@ int LItemGrid::GetDefaultTaxRate(double& rate, double& secondRate, bool& compoun
 
 void LItemGrid::GetItemVATPercentage(int, char* out260) { out260[0] = 0; }
 
-int64_t LItemGrid::GetItemVATAmount(int) { return 0; }
-
 void LItemGrid::SetFixedPercentageDiscountItem(int line) { fixedPercentageDiscountLine = line; }
 
 int LItemGrid::GetFixedPercentageDiscountItem() { return fixedPercentageDiscountLine; }

@@ -23,7 +23,6 @@ public:
     void SetKeyEquivalent(const char* key);
 
     void SetCommand(LButtonCommand which, int command);
-    bool IsDropDown() const { return m_dropDown; }
     // The arrow part of a drop-down button starts at int(width - 20) points.
     bool IsArrowHit(double x) const;
     // Shows a copy of image, shrunk proportionally when it is larger than the button; an

@@ -118,12 +118,6 @@ double LCocoaInputUpDownImpl::GetValue() const {
     return ReadValue(value) ? value : 0;
 }
 
-void LCocoaInputUpDownImpl::ClearPartialString() {
-    // The field's formatter is a number formatter from creation on.
-    if (LTextFormatter* formatter = textField->GetFormatter())
-        static_cast<LNumberValueFormatter*>(formatter)->ClearPartialString();
-}
-
 void LCocoaInputUpDownImpl::ShowNumber(double value) {
     char text[64];
     LNumberValueFormatter::FormatNumber(value, m_places, m_mark, text);
@@ -139,7 +133,6 @@ void LCocoaInputUpDownImpl::ShowNumber(double value) {
 }
 
 void LCocoaInputUpDownImpl::SetTextFieldValue(double value) {
-    ClearPartialString();
     ShowNumber(value);
     LSendCommandToWindow(GetWindow(), textField->Tag());
     if (pNotify) pNotify->OnValueChanged();
@@ -167,7 +160,6 @@ void LCocoaInputUpDownImpl::StepperAction() {
 }
 
 bool LCocoaInputUpDownImpl::HandleEndEditing() {
-    ClearPartialString();
     double v = 0, minimum = GetMin(), maximum = GetMax();
     bool number = ReadValue(v);
     if (!number || !(minimum <= v && v <= maximum)) {

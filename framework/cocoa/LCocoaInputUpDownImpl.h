@@ -62,7 +62,6 @@ private:
     LCocoaInputUpDownImpl(GtkWidget* container, LWindow* window);
     LWindow* GetWindow() const;
     void ShowNumber(double value);
-    void ClearPartialString();
     static int OnKeyPress(GtkWidget*, void* event, void* self);
     static int OnFocusOut(GtkWidget*, void* event, void* self);
     static void OnTextChanged(GtkWidget*, void* self);

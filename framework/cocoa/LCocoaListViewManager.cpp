@@ -190,61 +190,11 @@ uint64_t LCocoaListViewManager::getItemData(int row, int column) const {
     return item ? item->data : 0;
 }
 
-namespace {
-// The cell begins with the text's characters (case-blind when asked); a shorter cell
-// never matches.
-bool PrefixMatches(const char* cell, const char* text, bool ignoreCase) {
-    if (!cell || !text) return false;
-    glong n = g_utf8_strlen(text, -1);
-    if (g_utf8_strlen(cell, -1) < n) return false;
-    const char* end = g_utf8_offset_to_pointer(cell, n);
-    if (!ignoreCase) return strncmp(cell, text, size_t(end - cell)) == 0 && size_t(end - cell) == strlen(text);
-    gchar* a = g_utf8_casefold(cell, end - cell);
-    gchar* b = g_utf8_casefold(text, -1);
-    bool same = strcmp(a, b) == 0;
-    g_free(a);
-    g_free(b);
-    return same;
-}
-
-bool WholeMatches(const char* cell, const char* text, bool ignoreCase) {
-    if (!cell || !text) return false;
-    if (!ignoreCase) return strcmp(cell, text) == 0;
-    gchar* a = g_utf8_casefold(cell, -1);
-    gchar* b = g_utf8_casefold(text, -1);
-    bool same = strcmp(a, b) == 0;
-    g_free(a);
-    g_free(b);
-    return same;
-}
-}  // namespace
-
 int LCocoaListViewManager::findRowWithText(const char* text, int column, int startRow) const {
     if (startRow < -1 || !text || column < 0 || column >= ColumnCount()) return -1;
     return searchForTreeNode(nullptr, startRow < 0 ? 0 : startRow, [&](const LCocoaTreeNode* n) {
         const char* cell = n->representedObject()->getColumnText(column);
         return cell && strcmp(cell, text) == 0;
-    });
-}
-
-int LCocoaListViewManager::findRowWithTextPartialMatch(const char* text, int column, int startRow,
-                                                       bool ignoreCase) const {
-    if (startRow < 0 || !text || column < 0 || column >= ColumnCount()) return -1;
-    return searchForTreeNode(nullptr, startRow, [&](const LCocoaTreeNode* n) {
-        return PrefixMatches(n->representedObject()->getColumnText(column), text, ignoreCase);
-    });
-}
-
-int LCocoaListViewManager::findRowWithText(const char* text, const int* columns, int startRow, bool partial,
-                                           bool ignoreCase) const {
-    if (startRow < 0 || !text || !columns) return -1;
-    return searchForTreeNode(nullptr, startRow, [&](const LCocoaTreeNode* n) {
-        for (const int* c = columns; *c >= 0; c++) {
-            if (*c >= ColumnCount()) continue;
-            const char* cell = n->representedObject()->getColumnText(*c);
-            if (partial ? PrefixMatches(cell, text, ignoreCase) : WholeMatches(cell, text, ignoreCase)) return true;
-        }
-        return false;
     });
 }
 

@@ -67,13 +67,6 @@ public:
     void setItemData(uint64_t data, int row, int column) override;
     uint64_t getItemData(int row, int column) const override;
     int findRowWithText(const char* text, int column, int startRow) const override;
-    int findRowWithTextPartialMatch(const char* text, int column, int startRow, bool ignoreCase) const override;
-    // columns ends with a negative number.
-    int findRowWithText(const char* text, const int* columns, int startRow, bool partial, bool ignoreCase) const;
-    int findRowWithTextInColumns(const char* text, const int* columns, int startRow, bool partial,
-                                 bool ignoreCase) const override {
-        return findRowWithText(text, columns, startRow, partial, ignoreCase);
-    }
     void deleteRow(int row) override { LCocoaOutlineViewManager::deleteRow(row); }
     void deleteAllRows() override { LCocoaOutlineViewManager::deleteAllRows(); }
     void setHasCheckboxColumn(bool has) override;
@@ -122,12 +115,10 @@ public:
     // --- columns (LCocoaListViewManagerColumns.cpp)
     LListViewSorter* lvSorter() const override { return pSorter; }
     LListViewDragHandler* lvDragHandler() const override { return pDragHandler; }
-    bool isColumnSortAscending(int column) const override;
     void sortRows() override { LCocoaOutlineViewManager::sortRows(); }
     void adjustColumns(const LVColDynamicGlobal* columns) override;
     void saveColumnWidths(const char* section) override;
     void loadColumnWidths(const char* section) override;
-    void resizeColumns(int count, int stretchViewColumn, int minWidthPixels) override;
     void rearrangeColumns(int count, const int* order) override;
     double getColumnWidth(int column) const override;
     void setColumnWidth(double width, int column) override;

@@ -343,13 +343,6 @@ GtkWidget* LCocoaMenuImpl::InsertItemBefore(GtkWidget* menu, int command, int re
     return InsertItemAtIndex(holder, command, index, title);
 }
 
-GtkWidget* LCocoaMenuImpl::InsertItemAfter(GtkWidget* menu, int command, int reference, const char* title) {
-    GtkWidget* holder;
-    int index = 0;
-    if (!Locate(menu, reference, &holder, &index)) return nullptr;
-    return InsertItemAtIndex(holder, command, index + 1, title);
-}
-
 bool LCocoaMenuImpl::RemoveItem(GtkWidget* menu, int command) {
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
@@ -441,18 +434,6 @@ void LCocoaMenuImpl::SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image
     for (GtkWidget* item : items) SetItemImage(item, image);
 }
 
-void LCocoaMenuImpl::SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut) {
-    LMenuAccelerator accel = LMenuAcceleratorForKey(shortcut);
-    uintptr_t packed = accel.keyval ? (uintptr_t(accel.keyval) << 32) | accel.modifiers : 0;
-    std::vector<GtkWidget*> items;
-    FindItems(menu, command, &items);
-    for (GtkWidget* item : items) {
-        ApplyShortcut(item);  // drops the old accelerator first
-        g_object_set_data(G_OBJECT(item), kShortcutKey, reinterpret_cast<gpointer>(packed));
-        ApplyShortcut(item);
-    }
-}
-
 LMenuAccelerator LCocoaMenuImpl::GetItemShortcut(GtkWidget* item) {
     LMenuAccelerator accel;
     if (!item) return accel;
@@ -466,11 +447,6 @@ void LCocoaMenuImpl::EnableItem(GtkWidget* menu, int command, bool enable) {
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
     for (GtkWidget* item : items) gtk_widget_set_sensitive(item, enable);
-}
-
-bool LCocoaMenuImpl::IsItemEnabled(GtkWidget* menu, int command) {
-    GtkWidget* item = FindFirstItem(menu, command);
-    return item && gtk_widget_get_sensitive(item);
 }
 
 void LCocoaMenuImpl::EnableItems(GtkWidget* menu, bool enable) {

@@ -52,8 +52,6 @@ public:
     static GtkWidget* AddItem(GtkWidget* menu, int command, const char* title, const LKey& shortcut);
     static GtkWidget* InsertItemAtIndex(GtkWidget* menu, int command, int index, const char* title);
     static GtkWidget* InsertItemBefore(GtkWidget* menu, int command, int reference, const char* title);
-    // Right after the first item with reference, in whatever menu holds it.
-    static GtkWidget* InsertItemAfter(GtkWidget* menu, int command, int reference, const char* title);
     // Removes every matching item from its menu; false when there was none.
     static bool RemoveItem(GtkWidget* menu, int command);
     // Removes matching direct items and searches the submenus of the others.
@@ -72,12 +70,10 @@ public:
     // Images (a null image clears).
     static void SetItemImage(GtkWidget* item, GdkPixbuf* image);
     static void SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image);
-    static void SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut);
     // The accelerator the item shows and answers to (keyval 0: none).
     static LMenuAccelerator GetItemShortcut(GtkWidget* item);
 
     static void EnableItem(GtkWidget* menu, int command, bool enable);
-    static bool IsItemEnabled(GtkWidget* menu, int command);
     // Direct items only; nothing for a null menu.
     static void EnableItems(GtkWidget* menu, bool enable);
     static void ShowItem(GtkWidget* menu, int command, bool visible);

@@ -31,7 +31,6 @@ public:
     GtkWidget* Label() const { return m_label; }
     const LToolBarItem* Item() const { return m_item; }
     const std::string& Identifier() const { return m_identifier; }
-    bool IsDropDown() const { return m_dropDownKind; }
     bool IsDropDownWhole() const { return m_dropDownWhole; }
 
     void SetEnabled(bool enabled);

@@ -131,7 +131,6 @@ public:
     void SetButtonKeyEquivalent(int id, const char* key) override;
     bool SetButtonHoverBorder(int id, bool hoverOnly) override;
     bool IsButtonHoverBorder(int id) const override;
-    bool IsDropDownButton(int id) const override;
     bool SetButtonCustomDraw(int id, LCoolButtonContainer* painter) override;
     void SetButtonCommand(int id, LButtonCommand which, int command) override;
     void SetControlText(int id, const char* utf8) override;
@@ -148,7 +147,6 @@ public:
     void SelectControlText(int id, int start, int end) override;
     bool GetControlFont(int id, LGuiFont& out) const override;
     void SetControlMaximumTextLength(int id, uint64_t length) override;
-    void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
     bool IsControlTextChanged(int id) const override;
     void SetTrackBarShowToolTip(int id, bool show) override;
     bool GetCommandLinkButtonSize(int id, int* width, int* height) const override;

@@ -34,7 +34,6 @@ public:
     // Diagram units to device pixels.
     float ToPixels(float v) const;
 
-    bool IsCompact() const { return m_compact; }
     LBlockDiagramBlock* GetBlocks() const { return m_compact ? m_compactBlocks : m_blocks; }
     const LGuiFont& GetCaptionFont() const { return m_compact ? m_compactCaptionFont : m_captionFont; }
 

@@ -25,7 +25,6 @@ LChoiceDialog::LChoiceDialog(LViewHandle parentView, const char* caption, const 
 }
 
 int LChoiceDialog::RunWithStoredSize() {
-    if (!allowCancel) showCancel = false;
     chosenCommand = -1;
     m_placed = false;
     const float s = GetBackingScale();
@@ -46,7 +45,6 @@ int SideMargins(float charWidth) { return 2 * Round(2 * charWidth) + 2 * Round(1
 }  // namespace
 
 void LChoiceDialog::OnInit() {
-    if (!allowCancel) showCancel = false;
     const float w = GetCharWidthPx(), s = GetBackingScale();
     SetTitle(caption);
     CreateStaticTextAtRect(kMessageId, message, LStaticTextStyle(), 0, -300, 500, 30);
@@ -138,7 +136,6 @@ bool LChoiceDialog::OnOK() {
 }
 
 bool LChoiceDialog::OnCancel() {
-    if (!allowCancel) return false;
     checkState = GetCheck(kCheckBoxId);
     return true;
 }

@@ -57,10 +57,6 @@ public:
     void OnTextEdited();
     void OnStepperChanged();
 
-protected:
-    // Marks the control as changing its own parts (their commands are not the user's).
-    void SetUpdating(bool updating) { m_updating = updating; }
-
 private:
     // Sets m_updating for its lifetime and restores the previous state.
     class Updating;

@@ -96,9 +96,6 @@ public:
     // order Command, Shift, Option, Control, is reported as a key down or up.
     bool HandleModifiersChanged(uint32_t newModifiers, bool capsLock);
 
-    // The view in which the current drag started, or null.
-    static LEventView* DraggedView();
-
 private:
     bool IsActive() const;
     void DeliverUp(LMouseHandler* handler, const LMouseEvent& event);

@@ -45,7 +45,6 @@ public:
     void Destroy();
 
     void ShowItem(int topic, bool hidden);
-    void ExpandTopic(int topic, bool collapsed);
     void EnableItem(int linkId, bool hidden);
     // Lays the bar out again and sizes its document (deferred while the owner sizes).
     void UpdateSize();
@@ -54,9 +53,7 @@ public:
     bool IsSizePending() const { return m_sizePending; }
 
     bool IsTopicOpen(int topic) const;
-    int GetHotItem() const { return m_hotItem; }
-    int GetPendingWidth() const { return m_pendingWidth; }
-    int GetPendingHeight() const { return m_pendingHeight; }
+    // Test seam: the tests find the controls of a topic and its links' shown state through it.
     const std::vector<Topic>& GetTopics() const { return m_topics; }
 
     void OnInit() override;

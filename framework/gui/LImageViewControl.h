@@ -12,7 +12,6 @@ public:
     // Copies the image (an empty or invalid one empties the view) and redisplays.
     void SetImage(const LPixelImage& image);
     void Redraw();
-    const LPixelImage& GetImage() const { return m_image; }
     void Paint(LPaintContext& context) override;
 
 private:

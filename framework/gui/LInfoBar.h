@@ -86,9 +86,12 @@ public:
     virtual void DoPaint(LPaintContext& context);
 
     const char* GetMessage() const { return m_message; }
+    // Test seam: the painted parts have no widget of their own; the tests click the
+    // buttons and the cross where these say they were painted, and check the layout.
     const LInfoBarButton& GetButton(int index) const { return m_buttons[index]; }
+    // Test seam: where the cross was painted, for the tests' clicks.
     const LInfoBarCloseButton& GetCloseButton() const { return m_close; }
-    // Where the message was last painted.
+    // Test seam: where the message was last painted, for the tests' layout checks.
     const LRectangle& GetMessageRect() const { return m_messageRect; }
     LWindow* GetOwnerWindow() const { return m_owner; }
 

@@ -67,14 +67,8 @@ public:
     // Appends an owned image (the first sets the image size); its position.
     int AddImage(std::unique_ptr<LGuiCocoaImage> image, int width, int height);
     void SetImageSize(int width, int height);
-    // Replaces the images by the program's image resources of the ids (those that load,
-    // in order); clears the selection.
-    void LoadIcons(const int* ids, int count);
     int GetItemCount() const { return m_itemCount; }
-    int GetImageCount() const { return int(m_images.size()); }
     Item* GetItem(int index) const;
-    int GetCellWidth() const { return m_cellWidth; }
-    int GetCellHeight() const { return m_cellHeight; }
     void SetShowGroupHeaders(bool show) { m_showGroupHeaders = show; }
 
     // --- selection
@@ -84,16 +78,15 @@ public:
     bool SetItemSelected(int index, bool toggle, bool value);
     int FindAndSelect(const char* text, bool exact);
     bool IsItemSelected(int index) const;
-    int GetSelectedCount() const;
     int GetSelection() const { return m_anchor; }
     void EnsureVisible(int index);
     void SetSelectionCommand(int command) { m_selectionCommand = command; }
     void SetClickCommand(int command) { m_clickCommand = command; }
-    // The type-ahead prefix is forgotten this long after the last key.
+    // Test seam: the tests shorten the time after which the type-ahead prefix is
+    // forgotten and give their own clock.
     void SetTypeAheadDelayMs(unsigned ms) { m_typeAheadDelayMs = ms; }
+    // Test seam: the tests' clock for the type-ahead delay.
     void SetTypeAheadClock(TypeAheadClock clock);
-    // The prefix typed so far, empty once the delay has passed.
-    const char* GetTypeAhead() const;
 
     // --- geometry
     int HitTest(int x, int y) const;
@@ -102,6 +95,8 @@ public:
     void SetScrollPosition(int y);
     void UpdateScrollRange();
     void UpdateFonts();
+    // Test seam: the tests count the items the last paint drew, to see that a paint
+    // leaves out the rows that do not show.
     int GetPaintedItemCount() const { return m_paintedItems; }
 
     // --- events

@@ -23,7 +23,6 @@ public:
     void AddLinkFirst(const LinkArea& area) { m_links.insert(m_links.begin(), area); }
     // The window that gets the commands (the attached one when not set).
     void SetCommandWindow(LWindow* window) { m_commandWindow = window; }
-    uint32_t GetLinkUnderPointer() const { return m_linkUnderPointer; }
 
     void OnLButtonDown(int x, int y) override;
     void OnMouseMove(int x, int y) override;

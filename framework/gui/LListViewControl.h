@@ -39,7 +39,6 @@ public:
     virtual void setItemData(uint64_t data, int row, int column) = 0;
     virtual uint64_t getItemData(int row, int column) const = 0;
     virtual int findRowWithText(const char* text, int column, int startRow) const = 0;
-    virtual int findRowWithTextPartialMatch(const char* text, int column, int startRow, bool ignoreCase) const = 0;
     virtual void deleteRow(int row) = 0;
     virtual void deleteAllRows() = 0;
 
@@ -91,8 +90,6 @@ public:
     // --- handlers kept by pointer (the window owns them)
     virtual LListViewSorter* lvSorter() const { return nullptr; }
     virtual LListViewDragHandler* lvDragHandler() const { return nullptr; }
-    // The column's remembered direction (ascending until sorted otherwise).
-    virtual bool isColumnSortAscending(int column) const { return true; }
     // Sorts again by the current sort column and direction.
     virtual void sortRows() {}
 
@@ -100,7 +97,6 @@ public:
     virtual void adjustColumns(const LVColDynamicGlobal* columns) {}
     virtual void saveColumnWidths(const char* section) {}
     virtual void loadColumnWidths(const char* section) {}
-    virtual void resizeColumns(int count, int stretchViewColumn, int minWidthPixels) {}
     virtual void rearrangeColumns(int count, const int* order) {}
     virtual double getColumnWidth(int column) const { return 0; }
     virtual void setColumnWidth(double width, int column) {}
@@ -118,11 +114,6 @@ public:
     // A point of the list view (points) in its window's content view (points).
     virtual bool viewToContentPoints(double x, double y, double* cx, double* cy) const { return false; }
     virtual void setImages(const unsigned* ids) {}
-    // columns ends with a negative number.
-    virtual int findRowWithTextInColumns(const char* text, const int* columns, int startRow, bool partial,
-                                         bool ignoreCase) const {
-        return -1;
-    }
 
     // --- cell editors
     virtual void setExtColumnsHandler(LListViewExtColumnHandler* handler) {}

@@ -24,10 +24,6 @@ void LListViewDropDownHandler::Attach(LListViewDropDownHandler* handler, LWindow
     list->setDropDownColumns(columns);
 }
 
-void LListViewDropDownHandler::ClearOpenedList() {
-    if (manager) manager->clearOpenedPullDown();
-}
-
 void LListViewExtColumnHandler::Attach(LListViewExtColumnHandler* handler, LWindow* window, int id,
                                        const LVExtCol* columns) {
     LListViewControl* list = window ? window->GetListView(id) : nullptr;

@@ -37,7 +37,6 @@ public:
     void OnUserSorted(int sortColumn, bool ascending);
     // Becomes the list's sorter (its header sorts from now on) without sorting.
     void Attach(LWindow* window, int listId);
-    void SortByColumn(int sortColumn);
     void SortByColumnAscending(int sortColumn, bool ascending);
     void Resort();
     int GetSortColumn() const;

@@ -20,14 +20,4 @@ LMenuRef LMainMenuGet();
 LWindow* LMainMenuGetOwner();
 
 void LMainMenuEnableItem(int command, bool enable);
-bool LMainMenuIsItemEnabled(int command);
-// commands ends with 0.
-void LMainMenuEnableItems(const unsigned* commands, bool enable);
-// first..last inclusive; nothing when last < first.
-void LMainMenuEnableRange(int first, int last, bool enable);
-// Unchecks first..last inclusive, then checks mark (also outside the range).
-void LMainMenuCheckRadioRange(int first, int last, int mark);
 void LMainMenuSetItemTitle(int command, const char* title);
-// The key of the first table entry for command; nothing when the table has none.
-void LMainMenuSetItemShortcut(int command, const LKeyToCommandMap* table, size_t count);
-bool LMainMenuInsertItemAfter(int command, int reference, const char* title);

@@ -113,7 +113,6 @@ public:
     // --- title and menus
     // "Orvanta", or "Orvanta - <file part>" for a path.
     void UpdateTitle(const char* path);
-    const char* GetTitleText() const { return m_title; }
     // The in-window menu bar with the application menu "Orvanta" first.
     void CreateApplicationMenu();
     // The application object's menus from a template table (each submenu start consumes
@@ -134,7 +133,6 @@ public:
 
     // --- the menu bar's items by command
     void MenuEnableItem(int command, bool enable);
-    bool MenuIsItemEnabled(int command);
     void MenuSetItemTitle(int command, const char* title);
 
     LInfoBar<LMainWindow> infoBar;
@@ -144,8 +142,6 @@ public:
     bool skipUsagePrompts = false;
     // Seconds since 1970 when the window object was made.
     int64_t startTime = 0;
-    // The last key the key monitor saw pressed (only its modifiers once released).
-    uint32_t GetLastKey() const { return m_keyMonitor.lastKey; }
 
 private:
     // Shortcuts typed in a text field reach the window's keyboard handling first.
@@ -153,7 +149,6 @@ private:
         explicit KeyMonitor(LMainWindow* owner) : owner(owner) {}
         bool OnMonitoredKey(const LKey& key, bool down, bool repeat) override;
         LMainWindow* owner;
-        uint32_t lastKey = 0;
     };
     KeyMonitor m_keyMonitor{this};
     LMainWindowNotifier* m_notifier = nullptr;
@@ -161,7 +156,3 @@ private:
     char m_title[300] = "";
     bool m_closing = false;
 };
-
-// Calls visit with every image id of the menus the main window builds itself (the Help
-// menu's web links), so that a check can make sure each picture ships.
-void LMainWindowVisitMenuImages(void (*visit)(int imageId, void* context), void* context);

@@ -59,7 +59,6 @@ public:
     int GetItemCount() const;
     void EnableItem(int command, bool enable);
     void CheckItem(int command, bool check);
-    void SetItemChecked(int command) { CheckItem(command, true); }
     // Shows the menu for owner at (x, y), screen points or points of control viewId's
     // view (0: the content view); returns when it has closed.
     void Popup(LWindow* owner, int viewId, bool screenCoordinates, float x, float y);
@@ -69,8 +68,6 @@ public:
     LMenuRef GetMenu() const { return m_menu; }
     LWindow* GetOwner() const { return m_owner; }
     void SetShortcutTable(const LKeyToCommandMap* keys, size_t count) { m_keys = keys, m_keyCount = count; }
-    // The process-wide depth of nested submenus being built from a table.
-    static int& NestingDepth();
 
     // Set on the toolbar's share menu; not read here.
     bool flag = false;

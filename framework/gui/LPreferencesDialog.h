@@ -35,9 +35,6 @@ public:
     int GetCurrentPage() const { return m_currentPage; }
     LPreferencesPage* GetPage(int index) const;
     int GetPageCount() const { return int(m_pages.size()); }
-    // The narrow arrangement is on.
-    bool IsNarrow() const { return m_narrow; }
-    bool IsPageShown() const { return m_selectedListItem != nullptr; }
 
     void OnInit() override;
     void OnDestroy() override;

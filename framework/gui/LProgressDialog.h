@@ -30,8 +30,6 @@ public:
     // One piece of the work.
     virtual void Step() = 0;
     void OnTimer(int id) override;
-    // Arms the step timer again after ms.
-    void ScheduleStep(unsigned ms) { m_timers.SetTimer(kStepTimer, ms); }
 
     void ShowMessage(const char* text) override;
     // Lines 0, 1 and 2; others are ignored.

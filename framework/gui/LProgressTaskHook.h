@@ -4,4 +4,5 @@
 // racing the window's Cancel against the work. Main thread.
 class LProgressTask;
 
+// Test seam: the tests stop a task at its start through it.
 void LProgressTaskSetStartHook(void (*hook)(LProgressTask& task));

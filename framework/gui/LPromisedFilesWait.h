@@ -23,7 +23,7 @@ struct LPromisedFilesJob {
     void Init(const char* receiving, uint64_t expectedCount, const char* destinationFolder);
 };
 
-// The time between two looks at the folder (1 s; tests make it shorter).
+// Test seam: the time between two looks at the folder (1 s; tests make it shorter).
 void LPromisedFilesSetScanIntervalMs(unsigned ms);
 
 // 0 done (the paths in job.files), 1 stopped: the receiving folder and its files are

@@ -30,6 +30,7 @@ public:
     void FitToPage(LPropertyPage* page);
     // The page shown (null before one is).
     LPropertyPage* GetCurrentPage() const;
+    // Test seam: the tests wait for the page a step shows by its index.
     int GetCurrentIndex() const { return m_current; }
     int GetPageCount() const { return int(m_pages.size()); }
     LPropertyPage* GetPage(int index) const;

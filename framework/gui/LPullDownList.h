@@ -39,9 +39,6 @@ public:
     // Before the entry with index (which then moves up by one); appends when no entry
     // has that index.
     int InsertItem(const char* utf8, int index);
-    void AddItemSeparator();
-    // Right after the entry with index; nothing when there is none.
-    void InsertItemSeparatorAtIndex(int index);
     void DeleteItemAtIndex(int index);
     void DeleteAllItems();
     int GetItemCount() const;
@@ -49,7 +46,6 @@ public:
     std::string GetItemTitleAtIndex(int index) const;
     void SetItemDataAtIndex(int64_t data, int index);
     int64_t GetItemDataAtIndex(int index) const;
-    void SetItemKeyAtIndex(uint32_t key, int index);
     // The first entry with exactly this title; -1 when none.
     int FindItem(const char* utf8) const;
     int FindItemWithData(int64_t data) const;
@@ -59,12 +55,6 @@ public:
     // The first entry with exactly this title, else the entry with index 0.
     void SelectWithTitle(const char* utf8);
     int GetSelectedItem() const;
-    // The selected title shortened to the control's width; "" without a selection.
-    std::string GetSelectedItemTitle() const;
-    // title as shown in a control width points wide: unchanged when it fits into
-    // width - 30 points or that is 0 or less, else cut character by character until
-    // the rest and "..." fit.
-    std::string GetTruncatedItemTitle(const std::string& title, double width) const;
     void UpdateTitle();
     const std::string& GetTitle() const { return m_title; }
 
@@ -86,9 +76,6 @@ protected:
     virtual void TitleChanged() {}
     // Items were added, removed or changed.
     virtual void MenuChanged() {}
-    // Width in points of text in the menu font; the control's width in points.
-    virtual double MeasureMenuText(const std::string& text) const { return double(text.size()) * 7; }
-    virtual double ControlWidth() const { return 0; }
     virtual bool CoversFirstCharacter(const char* family, const char* utf8) const { return true; }
 
 private:

@@ -103,6 +103,7 @@ public:
     void BuildSignature(char (&out)[260]) const;
     const std::vector<const ToolBarItem*>& GetItems() const { return m_itemView; }
     LPopupMenu& GetShareMenu() { return m_shareMenu; }
+    // Test seam: the tests reach the toolkit's toolbar and its item widgets through it.
     LToolBarPeer* GetPeer() const { return m_peer; }
     LWindow* GetWindow() const { return m_window; }
 
@@ -133,7 +134,3 @@ private:
     LToolBarPeer* m_peer = nullptr;
     LPopupMenu m_shareMenu;
 };
-
-// Calls visit with every image id the toolbar adds on its own (help, share, catalogue)
-// and the share menu's, so that a check can make sure each picture ships.
-void LToolBarVisitOwnImages(void (*visit)(int imageId, void* context), void* context);

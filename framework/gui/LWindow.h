@@ -14,7 +14,6 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LButtonOptions.h"
 #include "framework/gui/LControlRequest.h"
-#include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
@@ -127,8 +126,7 @@ public:
     // (windows shown inside another); else what the window manager's frame adds above
     // the client area.
     int GetTitleBarHeight() const;
-    // Commands a text input sends: instead of pasting, when clicked, when focused.
-    void SetPasteCommand(int id, int command);
+    // Commands a text input sends: when clicked, when focused.
     void SetClickCommand(int id, int command);
     void SetFocusCommand(int id, int command);
     // The command sent when editing ends: a text input or a combo box losing the focus
@@ -157,7 +155,6 @@ public:
     void DeleteAllListViewRows(int id);
     void DeleteListViewRow(int id, int row);
     int FindListViewRow(int id, int column, const char* utf8, int startRow) const;
-    int FindListViewRowPartial(int id, int column, const char* utf8, int startRow) const;
     void SetListViewCheckboxes(int id);
     void SetListViewRowChecked(int id, int row, bool checked);
     bool IsListViewRowChecked(int id, int row) const;
@@ -170,7 +167,6 @@ public:
     // column as its extra detail.
     void SetListViewHeaderClickCommand(int id, int command);
     int GetListViewFirstSelectedRow(int id) const;
-    int GetListViewSelectedRow(int id) const { return GetListViewFirstSelectedRow(id); }
     int GetListViewSelectedCount(int id) const;
     bool IsListViewRowSelected(int id, int row) const;
     void ClearListViewSelection(int id);
@@ -185,7 +181,6 @@ public:
     // A row from column texts ended by a null (the first ten at once, the rest one by
     // one); -1 when the first text is null or the list is missing.
     int FillPullDown(int id, const char* first, ...);
-    int ListGetRowCount(int id) const { return GetListViewRowCount(id); }
     // Moves the list (client pixels) and reloads it, the selection kept.
     void MoveListViewKeepSelection(int id, int x, int y, int width, int height);
     // Removes the list's click handler and takes its manager off the view.
@@ -200,7 +195,6 @@ public:
     // and rectangles in pixels, columns data columns unless "view" is said
     bool InitListViewColumnsEx(int id, const LVColDynamicGlobal* columns, const char* section,
                                LListViewExtColumnHandler* handler, const LVExtCol* extColumns);
-    void ResizeListViewColumns(int id, int count, int stretchViewColumn, int minWidthPixels);
     void SetListViewColumnOrder(int id, int count, const int* order);
     void SetListViewCheckboxHeader(int id, const char* utf8);
     int GetListViewColumnWidth(int id, int column) const;
@@ -208,12 +202,8 @@ public:
     void ShowListViewHeader(int id, bool show);
     void SetListViewImages(int id, const unsigned* ids);
     void GetListViewItemTextLong(int id, int row, int column, LStringLongTemplate<char>* out) const;
-    int FindListViewRowInColumns(int id, const int* columns, const char* utf8, int startRow, bool partial) const;
     void ShowListViewCellTip(int id, int row, int viewColumn, const char* utf8);
     void GetListViewCellRect(int id, int row, int viewColumn, LRectangle* out) const;
-    // Column 0's text of the lowest selected row; the buffer is left alone when the
-    // list is missing.
-    void GetListViewSelectedText(int id, char (&buffer)[260]) const;
     // The sorter is detached; the header still sorts, by the texts.
     void RemoveListViewSorter(int id);
     void ListSetBackgroundColor(int id, const LRGBColor& color);
@@ -291,8 +281,6 @@ public:
 
     // --- geometry (pixels)
     float GetBackingScale() const;
-    // The control's width in pixels, its height kept (LWindowToolbar.cpp).
-    void SetControlWidth(int id, int widthPx);
     void CenterOnScreen();
     void CenterOnParent();
     void GetWindowSizePixels(int* width, int* height) const;
@@ -330,13 +318,8 @@ public:
     // --- controls: creation (rectangles in points unless a name says pixels)
     // Controls the layout places are made "unplaced", above the visible area.
     bool CreateButtonUnplaced(int id, const char* utf8Text, const LButtonOptions& options);
-    bool CreateButtonWithOptions(int id, const LButtonOptions& options) { return CreateButtonUnplaced(id, "", options); }
-    bool CreateButtonDefault(int id, const char* utf8Text) { return CreateButtonUnplaced(id, utf8Text, LButtonOptions()); }
     bool CreateButtonEx(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h,
                         bool dropDown);
-    bool CreateButtonPlain(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h) {
-        return CreateButtonEx(id, utf8Text, options, x, y, w, h, false);
-    }
     bool CreatePushButton(int id, const char* utf8Text, int x, int y, int w, int h);
     // A push button at (0, 0), 96 points wide and one button height tall; the layout
     // moves it.
@@ -355,7 +338,6 @@ public:
     bool CreateGroupBoxAtRect(int id, const char* title, int x, int y, int w, int h);
     bool CreateSeparator(int id, int x, int y, int w);
     bool CreateTrackBar(int id);
-    bool CreateTrackBarAtRect(int id, int x, int y, int w, int h, bool vertical);
     bool CreateStaticText(int id, const char* utf8Text);
     bool CreateStaticTextAtRect(int id, const char* utf8Text, const LStaticTextStyle& style, int x, int y, int w,
                                 int h);
@@ -389,12 +371,8 @@ public:
     // At the placeholder rectangle (0, -300, 500, 30) for the layout to place.
     void CreateEditViewDefault(int id, const LEditFlags* flags) { CreateEditView(id, flags, 0, -300, 500, 30); }
     // The text of the edit view or text field with id.
-    void SetEditText(int id, const char* utf8Text) { SetControlText(id, utf8Text); }
     // At most 259 bytes (whole characters) and the NUL; "" for a missing id.
     void GetEditText(int id, char (&text)[260]) const { CopyControlText(id, text, 260); }
-    // Text inputs only (not edit views, not inputs with a number formatter): filter
-    // decides every edit from the whole proposed text.
-    void SetInputFilter(int id, LEditControlFilterFn filter) { SetEditControlFilter(id, filter); }
     // The control with id has the keyboard focus (for an edit view: its caret).
     bool HasFocus(int id) const;
 
@@ -419,18 +397,11 @@ public:
     bool HasControl(int id) const { return GetControlKind(id) != LControlKind::Missing; }
     void SetCheck(int id, int state);
     bool GetCheck(int id) const;
-    // On or mixed (-1).
-    bool GetButtonState(int id) const;
     void SetDefaultButton(int id);
     void SetCancelButton(int id);
     void SetButtonText(int id, const char* utf8Text);
     void SetButtonCaption(int id, const char* utf8Text) { SetButtonText(id, utf8Text); }
     void SetGroupBoxTitle(int id, const char* utf8Title);
-    // The command a click sends instead of the id (the id follows as a second command);
-    // -1 is taken only when a down command exists.
-    void SetButtonCommandUp(int id, int command);
-    // Sent on the press; with one set, the up command goes out on every release.
-    void SetButtonCommandDown(int id, int command);
     // The command of a drop-down button's arrow part (-1: none).
     void SetButtonDropDownCommand(int id, int command);
     void SetTrackBarRange(int id, int minimum, int maximum);
@@ -460,8 +431,6 @@ public:
     void SetTextChangeCommand(int id, int command);
     // Text inputs: the longest text the user may type or paste (0: no limit).
     void SetMaximumTextLength(int id, uint64_t length);
-    // The owner decides every edit of input id; a null filter refuses them all.
-    void SetEditControlFilter(int id, LEditControlFilterFn filter);
     // The text of input id changed (typed or set) since it was made.
     bool IsTextChanged(int id) const;
     void SetUpDownRange(int id, int minimum, int maximum, int step);
@@ -471,11 +440,6 @@ public:
     void SetUpDownDecimalFormat(int id, bool decimal);
     // The value cut to the range.
     int GetUpDownValue(int id) const;
-    // progress 0..100.
-    void SetProgressBarPos(int id, int percent);
-    // An indeterminate bar moves by itself until switched back.
-    void EnableProgressBarIndeterminate(int id, bool indeterminate);
-    bool IsProgressBarIndeterminate(int id) const;
     void ShowControl(int id, bool show);
     void ShowControlRange(int first, int last, bool show);
     // Enabling never overrides a disabled window; disabling always works.
@@ -484,7 +448,6 @@ public:
     bool IsControlShown(int id) const;
     // Return for a push button, the keyboard focus for any other control.
     void SetDefaultControl(int id);
-    bool IsViewFocused(int id) const;
     void SetControlFont(int id, const LGuiFont& font);
     void SetControlTextColor(int id, const LRGBColor& color);
     // Static texts: a background in the colour when its opacity is above 0.
@@ -504,8 +467,6 @@ public:
     // Places the status bar (control 800) along the bottom of view's window and takes
     // its height off *height while it is shown.
     static void LayoutStatusBar(LViewHandle view, int* width, int* height);
-    // The button row with one more button or check box at the left of Cancel.
-    void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
 
     // --- tab strips (rectangles in points)
     bool CreateTabViewAtRect(int id, int x, int y, int w, int h);
@@ -539,19 +500,10 @@ public:
     bool CreateItemListControl(int id, int x, int y, int w, int h);
     LItemListControl* ItemListGet(int id) const;
     void ItemListInit(int id);
-    int ItemListAddItemToGroup(int id, const char* caption, int image, void* data, int groupId);
     // The window keeps no image: the list takes it over.
     int ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiCocoaImage> image, void* data, int imageWidth,
                         int imageHeight, int groupId);
-    // Icons of the table's resource ids (a null text ends it); sizes when not 0.
-    struct ItemListIcon {
-        const char* text;
-        int iconId;
-    };
-    void ItemListLoadIcons(int id, const ItemListIcon* table, int iconWidth, int iconHeight);
     void ItemListSelect(int id, int index);
-    void ItemListSelectByText(int id, const char* text);
-    int ItemListGetSelection(int id) const;
     void ItemListGetSelectedText(int id, char (&text)[260]) const;
     void ItemListEnsureVisible(int id, int index);
     // Unbinds and deletes the list.
@@ -625,10 +577,6 @@ public:
     void SetPullDownOpenCommand(int id, int command);
     // The font families, each shown in its own font.
     void FillFontList(int id);
-    // Empties the list, adds the remembered entries and selects the first.
-    void LoadPullDownRecent(int id, const char* section);
-    // Remembers the selected title first in the section's list.
-    void SavePullDownRecent(int id, const char* section);
     // The list's own interface (null when id is no pull-down list).
     LPullDownList* GetPullDownList(int id) const;
 
@@ -638,17 +586,14 @@ public:
     // A text already in the list answers its position; an image index above 0 on a box
     // that is not extended answers -1.
     int AddComboBoxItem(int id, const char* utf8Text, int image, int selectedImage, uint64_t data);
-    int InsertComboBoxItem(int id, int position, const char* utf8Text);
     // The field's text stays.
     void DeleteAllComboBoxItems(int id);
-    void SelectComboBoxItemByText(int id, const char* utf8Text);
     void SetComboBoxFocus(int id);
     // Sent before the list drops down, so the window can fill it.
     void SetComboBoxDropdownCommand(int id, int command);
     // Sent on every change of the text; any control (the text-change slot).
     void SetComboBoxTextChangeCommand(int id, int command);
     int AddComboItem(int id, const char* utf8Text);
-    void AddComboItems(int id, const char* const* texts);
     void SelectComboItem(int id, int index);
     // Item index of the first row with exactly this text; -1 when none.
     int FindComboItem(int id, const char* utf8Text) const;
@@ -665,17 +610,12 @@ public:
     // The selected entry's item index; -1 when none is (typed text matching no entry)
     // or id is no combo box.
     int GetComboSelection(int id) const;
-    // Empties the list, adds the remembered entries and selects the last field text.
-    void LoadComboRecent(int id, const char* section);
-    // Remembers the field's text first in the section's list (and as the field text).
-    void SaveComboRecent(int id, const char* section);
 
     // --- alerts, modal over this window
     // Critical style: title as the heading, text under it, one "OK".
     void MessageBox(const char* text, const char* title);
     // Warning style under the heading "Orvanta".
     void MessageBoxWarning(const char* text);
-    void MessageBoxInfo(const char* text, const char* title);
 
     // --- measuring (pixels, rounded up)
     int MeasureTextWidth(const char* utf8Text) const;
@@ -721,10 +661,6 @@ private:
 
 // Height a visible toolbar takes from the top of the view's window (0 without one).
 int LWindowGetContentTopInset(LViewHandle view);
-class LPaintControl;
-// The control's view's top-left corner in pixels of its top-level window's client
-// area (a visible toolbar's height included); false without a window.
-bool LWindowScrollToChild(const LPaintControl* control, int* x, int* y);
 
 // Opens a help topic for the window of view. Does nothing until the help viewer sets
 // its opener; tests set their own.

@@ -116,7 +116,6 @@ TEST_F(HomeWindow, TheBarAndTheDiagramShowAndFollowTheData) {
     for (int command : {1301, 1003, 1201, 1212, 1302, 1304, 1311, 1309}) EXPECT_TRUE(Greyed(command)) << command;
     // Wide enough for layout one beside the bar.
     Resize(1180, 760);
-    EXPECT_FALSE(dialog->homeDiagram.IsCompact());
     EXPECT_TRUE(MatchesGolden(dialog.get(), "HomeScreen", 24, 0.01));
 
     // Drafts only: the invoice list shows; its block is greyed only while its window is missing.
@@ -130,7 +129,6 @@ TEST_F(HomeWindow, TheBarAndTheDiagramShowAndFollowTheData) {
 
     // A narrow window shows layout two.
     Resize(800, 760);
-    EXPECT_TRUE(dialog->homeDiagram.IsCompact());
     EXPECT_TRUE(MatchesGolden(dialog.get(), "HomeScreenNarrow", 24, 0.01));
 }
 
@@ -138,8 +136,11 @@ TEST_F(HomeWindow, LinksAndBlocksSendTheirCommands) {
     Settle();
     // With the other topics closed the reports are in view; "その他..." shows every
     // report and goes itself.
-    for (int topic = 1; topic < 6; topic++) dialog->explorerBar.ExpandTopic(topic, true);
     Resize(900, 900);
+    for (int topic = 1; topic < 6; topic++) {
+        ASSERT_TRUE(ClickControl(&dialog->explorerBar, dialog->explorerBar.GetTopics()[size_t(topic)].disclosureId));
+        ASSERT_TRUE(PumpUntil([&] { return !dialog->explorerBar.IsTopicOpen(topic); }, kUserWaitMs)) << topic;
+    }
     Watched().commands.clear();
     ASSERT_TRUE(ClickControl(&dialog->explorerBar, 1210));
     ASSERT_TRUE(PumpUntil([&] { return ItemShown(1214); }, kUserWaitMs)) << Watched().commands.size();

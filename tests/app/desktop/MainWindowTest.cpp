@@ -53,7 +53,6 @@ namespace {
 }  // namespace
 
 TEST_F(MainWindowFixture, OpensTitledWithTheApplicationMenuAndTheStatusBar) {
-    EXPECT_STREQ(dialog->GetTitleText(), "Orvanta");
     EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(dialog.get())), "Orvanta");
     ASSERT_NE(Bar(), nullptr);
     std::vector<std::string> menus = MenuTitles(Bar());
@@ -81,7 +80,7 @@ TEST_F(MainWindowFixture, TitleShowsTheFilePartOfAPath) {
     };
     for (const auto& c : cases) {
         dialog->UpdateTitle(c.path);
-        EXPECT_STREQ(dialog->GetTitleText(), c.title) << c.path;
+        EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(dialog.get())), c.title) << c.path;
     }
 }
 
@@ -261,8 +260,6 @@ TEST_F(MainWindowFixture, ShortcutsInATextFieldReachTheWindowFirstPlainKeysTheFi
     EXPECT_TRUE(dialog->IsVisible());
     ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_a, GDK_CONTROL_MASK));
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, kUserWaitMs));
-    // Released, the last key keeps only its modifiers.
-    EXPECT_EQ(dialog->GetLastKey() & ~kKeyCommand, 0u);
 }
 
 TEST_F(MainWindowFixture, FirstRunMarksTheServiceOffAndAQuitBesideTheAgentClearsIt) {
@@ -440,16 +437,16 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     EXPECT_TRUE(dialog->IsItemEnabled(103));  // the reports exist
     EXPECT_TRUE(dialog->IsItemEnabled(1015));
     // The credit note editor exists: a new credit note is on.
-    EXPECT_TRUE(dialog->MenuIsItemEnabled(1006));
+    EXPECT_TRUE(MenuItemEnabled(Bar(), 1006));
     // The counter sale window exists: quick entry is on.
-    EXPECT_TRUE(dialog->MenuIsItemEnabled(1002));
+    EXPECT_TRUE(MenuItemEnabled(Bar(), 1002));
     // The payment dialog exists: a new payment is on.
     EXPECT_TRUE(dialog->IsItemEnabled(1003));
-    EXPECT_TRUE(dialog->MenuIsItemEnabled(1003));
+    EXPECT_TRUE(MenuItemEnabled(Bar(), 1003));
     // The invoice editor exists: its command is on.
     EXPECT_TRUE(dialog->IsItemEnabled(1001));
-    EXPECT_TRUE(dialog->MenuIsItemEnabled(1001));
-    EXPECT_TRUE(dialog->MenuIsItemEnabled(1413));
+    EXPECT_TRUE(MenuItemEnabled(Bar(), 1001));
+    EXPECT_TRUE(MenuItemEnabled(Bar(), 1413));
     EXPECT_STREQ(dialog->GetPart(0).text, "Orvanta 12.17");
     // The company caption follows the business's records.
     ASSERT_NE(dialog->GetProfile(), nullptr);
@@ -880,7 +877,7 @@ TEST_F(WiredWindowFixture, TheInvoiceListOpensFromTheListsMenu) {
         title = gtk_window_get_title(GtkWindowOf(list)) ?: "";
         PumpUntil([&] { return list->GetListViewRowCount(143) == 3; }, kUserWaitMs);
         all = list->GetListViewRowCount(143);
-        list->SetEditText(120, "山田");
+        list->SetControlText(120, "山田");
         PumpUntil([&] { return list->GetListViewRowCount(143) == 2; }, kUserWaitMs);
         narrowed = list->GetListViewRowCount(143);
         SendKey(list, GDK_KEY_Escape);

@@ -1059,7 +1059,7 @@ TEST_F(TaxPageWindows, TwoTaxesOfOneNameAreRenamedApart) {
             if (page->GetListViewItemData(kTaxListId, row) == 2) second = row;
         ASSERT_GE(second, 0);
         ASSERT_TRUE(ClickListCell(options, page, kTaxListId, second, 0));
-        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewSelectedRow(kTaxListId) == second; }, kWaitMs));
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewFirstSelectedRow(kTaxListId) == second; }, kWaitMs));
         bool refused = false;
         AnswerRateDialog([&](LTaxRateDialog* d) {
             ClickControl(d, kCommandOK);

@@ -88,16 +88,8 @@ TEST(ComboBoxes, RowsAreNeverDoubledAndTheSeparatorCountsOnlyAsAPosition) {
         EXPECT_EQ(d->AddComboItem(kCombo, "枚"), 0);
         EXPECT_EQ(d->GetComboItemCount(kCombo), 1);
 
-        // An insert into a list without a selection selects the row and shows its text.
-        d->AddComboItems(kOther, (const char* const[]){"月", "年", nullptr});
-        EXPECT_EQ(d->InsertComboBoxItem(kOther, 1, "週"), 1);
-        EXPECT_EQ(ComboOf(d, kOther)->GetManager()->GetSelecteditem(), 1);
-        d->GetComboText(kOther, text);
-        EXPECT_STREQ(text, "週");
-        EXPECT_EQ(d->InsertComboBoxItem(kOther, -1, "日"), -1);
-        EXPECT_EQ(d->InsertComboBoxItem(kOther, 0, "年"), 2);
-
         // SetComboText selects the row with the text; the same text again does nothing.
+        for (const char* period : {"月", "週", "年"}) d->AddComboItem(kOther, period);
         d->SetComboSelectionChangeCommand(kOther, kSelection);
         self->commands.clear();
         d->SetComboText(kOther, "月");
@@ -166,7 +158,7 @@ TEST(ComboBoxes, TypingLeavingAndChoosingSendTheirCommands) {
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) {
         d->CreateComboBoxAtRect(kCombo, 10, 10, 200);
-        d->AddComboItems(kCombo, (const char* const[]){"東京", "大阪", nullptr});
+        for (const char* city : {"東京", "大阪"}) d->AddComboItem(kCombo, city);
         d->CreateTextInputAtRect(kInput, LEditFlags(), 10, 60, 200);
         d->SetEndEditCommand(kCombo, kEndEdit);
         d->SetComboSelectionChangeCommand(kCombo, kSelection);
@@ -182,7 +174,7 @@ TEST(ComboBoxes, TypingLeavingAndChoosingSendTheirCommands) {
         // A typed new text joins the list when the field is left.
         d->SetComboBoxFocus(kCombo);
         PumpUntilIdle();
-        EXPECT_TRUE(d->IsViewFocused(kCombo));
+        EXPECT_TRUE(d->HasFocus(kCombo));
         self->commands.clear();
         TypeKeys(d, {GDK_KEY_n, GDK_KEY_a, GDK_KEY_g, GDK_KEY_o});
         d->GetComboText(kCombo, text);

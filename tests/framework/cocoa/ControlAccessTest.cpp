@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/gui/LWindowPeer.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/core/LUtf.h"
@@ -36,7 +37,7 @@ GtkWidget* WidgetOf(LWindow* window, int id) {
 
 void MakeControls(Dialog* d) {
     d->CreateStaticTextAtRect(kStatic, "ラベル", LStaticTextStyle(), 10, 10, 100, 20);
-    d->CreateTrackBarAtRect(kSlider, 10, 40, 24, 100, true);
+    CreateTrackBarAt(d, kSlider, 10, 40, 36, 24);
     d->CreateUpDownInputAtRect(kUpDown, LEditFlags(), 50, 40, 60);
     d->CreateTextInputAtRect(kInput, LEditFlags(), 50, 70, 200);
     d->CreateRadioButton(kRadioA, "A", 10, 150, 60, 20);
@@ -46,7 +47,7 @@ void MakeControls(Dialog* d) {
     d->CreateRadioButton(kRadioD, "D", 230, 160, 60, 20);
     LButtonOptions image;
     image.imageMode = 1;
-    d->CreateButtonWithOptions(kImageButton, image);
+    d->CreateButtonUnplaced(kImageButton, "", image);
     image.textPosition = 2;
     d->CreateButtonUnplaced(kTitledImageButton, "画像", image);
     d->CreateCheckBox(kCheck, "確認", 10, 210, 100, 20);
@@ -80,10 +81,9 @@ TEST(ControlAccess, EachAccessorServesItsKindAndReadsNeutralOtherwise) {
         d->SetControlText(kMissing, "x");
         d->ShowControl(kMissing, false);
 
-        // A vertical slider keeps max + min - pos, so that its top is the minimum.
         d->SetTrackBarRange(kSlider, 0, 100);
         d->SetTrackBarPos(kSlider, 30);
-        EXPECT_EQ(gtk_range_get_value(GTK_RANGE(WidgetOf(d, kSlider))), 70);
+        EXPECT_EQ(gtk_range_get_value(GTK_RANGE(WidgetOf(d, kSlider))), 30);
         EXPECT_EQ(d->GetTrackBarPos(kSlider), 30);
         d->SetTrackBarPos(kStatic, 30);  // not a slider: nothing
         EXPECT_EQ(d->GetTrackBarPos(kStatic), 0);
@@ -161,7 +161,7 @@ TEST(ControlAccess, EachAccessorServesItsKindAndReadsNeutralOtherwise) {
         d->EnableControl(kInput, true);
         EXPECT_TRUE(d->IsControlEnabled(kInput));
 
-        d->SetProgressBarPos(kProgress, 40);
+        d->GetWindowManager()->SetControlValue(kProgress, LControlValue::Value, 0.4);
         EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(WidgetOf(d, kProgress))), 0.4);
     };
     RunDialog(dialog, 400, 300);
@@ -190,7 +190,7 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         d->SetControlText(kInput, "abc");
         d->SetDefaultControl(kInput);
         PumpUntilIdle();
-        EXPECT_TRUE(d->IsViewFocused(kInput));
+        EXPECT_TRUE(d->HasFocus(kInput));
         EXPECT_TRUE(SendKey(d, GDK_KEY_x));
         char text[260] = {};
         PumpUntil([&] {
@@ -228,11 +228,11 @@ void SampleLayout(LWindow* w, int, int, int) {
     w->CreateUpDownInputAtRect(8, LEditFlags(), 310, 76, 70);
     w->SetUpDownRange(8, 1, 99, 1);
     w->SetUpDownValue(8, 2);
-    w->CreateTrackBarAtRect(10, 250, 108, 210, 20, false);
+    CreateTrackBarAt(w, 10, 250, 108, 210, 20);
     w->SetTrackBarRange(10, 0, 100);
     w->SetTrackBarPos(10, 25);
     w->CreateProgressBar(11, 20, 136, 440);
-    w->SetProgressBarPos(11, 40);
+    w->GetWindowManager()->SetControlValue(11, LControlValue::Value, 0.4);
     w->CreateCheckBox(12, "このダイアログを今後も表示する", 20, 160, 300, 20);
     w->CreateSeparator(kControlIdButtonSeparator, 0, 0, 10);
     w->CreateHelpButton(0, 0);

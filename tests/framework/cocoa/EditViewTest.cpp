@@ -144,7 +144,7 @@ TEST(EditView, ASingleLineViewHoldsBelowItsLimitAndSwallowsReturnAndTab) {
         ASSERT_NE(edit, nullptr);
         edit->SetLimitCommand(4444);
         // The program's text is never cut: 32766 units fit, the next typed one is refused.
-        d->SetEditText(kSingle, Repeat("x", 32766).c_str());
+        d->SetControlText(kSingle, Repeat("x", 32766).c_str());
         Focus(d, kSingle);
         CaretAtEnd(edit);
         d->commands.clear();
@@ -152,10 +152,10 @@ TEST(EditView, ASingleLineViewHoldsBelowItsLimitAndSwallowsReturnAndTab) {
         EXPECT_EQ(edit->GetTextLength(), 32766);
         EXPECT_EQ(d->commands, std::vector<int>{4444});
         // A long text from the program is kept whole.
-        d->SetEditText(kSingle, Repeat("z", 40000).c_str());
+        d->SetControlText(kSingle, Repeat("z", 40000).c_str());
         EXPECT_EQ(edit->GetTextLength(), 40000);
 
-        d->SetEditText(kSingle, "a\nb");
+        d->SetControlText(kSingle, "a\nb");
         EXPECT_EQ(TextOf(d, kSingle), "a b");
         Focus(d, kSingle);
         CaretAtEnd(edit);
@@ -190,7 +190,7 @@ TEST(EditView, FiltersTurnWhatIsTypedAndPastedIntoWhatTheViewTakes) {
         // A paste that would reach the limit inserts nothing of itself.
         LCocoaEditViewImpl* plain = EditOf(d, kPlain);
         plain->SetMaximumTextLength(6);
-        d->SetEditText(kPlain, "請求");
+        d->SetControlText(kPlain, "請求");
         Focus(d, kPlain);
         CaretAtEnd(plain);
         Paste(d, kPlain, "書番号所");
@@ -202,7 +202,7 @@ TEST(EditView, FiltersTurnWhatIsTypedAndPastedIntoWhatTheViewTakes) {
 
 TEST(EditView, ADisabledViewRefusesTypingPastingAndClicks) {
     WithViews([](Recorder* d) {
-        d->SetEditText(kPlain, "メモ");
+        d->SetControlText(kPlain, "メモ");
         Focus(d, kInput);
         d->EnableControl(kPlain, false);
         EXPECT_FALSE(d->IsControlEnabled(kPlain));
@@ -224,7 +224,7 @@ TEST(EditView, AFocusedChangeSendsTheIdAndAnUnfocusedProgramTextSendsNothing) {
     WithViews([](Recorder* d) {
         Focus(d, kInput);
         d->commands.clear();
-        d->SetEditText(kPlain, "外から");
+        d->SetControlText(kPlain, "外から");
         EXPECT_TRUE(d->commands.empty());
         EXPECT_FALSE(d->IsTextChanged(kPlain));
 
@@ -242,17 +242,17 @@ TEST(EditView, AFocusedChangeSendsTheIdAndAnUnfocusedProgramTextSendsNothing) {
 TEST(EditView, SelectionRangesLinesAndTheSelectionKeptAcrossFocus) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kMulti);
-        d->SetEditText(kMulti, "");
+        d->SetControlText(kMulti, "");
         EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{0, 0}));
         EXPECT_EQ(edit->GetNumberOfLinesBasedOnLineBreaks(), 0);
         EXPECT_EQ(edit->GetNumberOfLinesWrappedText(), 0);
-        d->SetEditText(kMulti, "hello world");
+        d->SetControlText(kMulti, "hello world");
         edit->SetSelectionRange({5, 0});
         EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{4, 1}));
         edit->SetSelectionRange({0, 0});
         EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{0, 1}));
 
-        d->SetEditText(kMulti, "ab\ncd");
+        d->SetControlText(kMulti, "ab\ncd");
         EXPECT_EQ(edit->GetLineFromCharIndex(1), 0);
         EXPECT_EQ(edit->GetLineFromCharIndex(3), 1);
         EXPECT_EQ(edit->GetLineFromCharIndex(9), 0);
@@ -263,7 +263,7 @@ TEST(EditView, SelectionRangesLinesAndTheSelectionKeptAcrossFocus) {
         EXPECT_EQ(edit->GetNumberOfLinesBasedOnLineBreaks(), 2);
 
         // 3..7 survives losing the focus and a click inside it.
-        d->SetEditText(kMulti, "0123456789");
+        d->SetControlText(kMulti, "0123456789");
         Focus(d, kMulti);
         edit->SetSelectionRange({3, 4});
         Focus(d, kInput);
@@ -288,7 +288,7 @@ TEST(EditView, SelectionRangesLinesAndTheSelectionKeptAcrossFocus) {
 TEST(EditView, ThePromptShowsGreyInAnEmptyViewAndGoesWithTheFirstCharacter) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kPlain);
-        d->SetEditText(kPlain, "");
+        d->SetControlText(kPlain, "");
         int without = GreyPixels(edit);
         d->SetPlaceholderText(kPlain, "メモを入力");
         PumpUntilIdle();
@@ -303,7 +303,7 @@ TEST(EditView, APromptWiderThanAWrappingViewWrapsInsideIt) {
     WithViews([](Recorder* d) {
         // The plain view wraps (it does not scroll sideways) and is two lines high.
         LCocoaEditViewImpl* edit = EditOf(d, kPlain);
-        d->SetEditText(kPlain, "");
+        d->SetControlText(kPlain, "");
         d->SetPlaceholderText(kPlain, "[電話番号]");
         PumpUntilIdle();
         int oneLine = 0;
@@ -317,54 +317,27 @@ TEST(EditView, APromptWiderThanAWrappingViewWrapsInsideIt) {
     });
 }
 
-namespace {
-bool RefuseAll(LWindow*, const char*) { return false; }
-std::string g_lastProposal;
-bool Record(LWindow*, const char* proposed) {
-    g_lastProposal = proposed;
-    return true;
-}
-}  // namespace
-
 TEST(EditView, WindowOperationsReadCutTextsAndTellWhereTheFocusIs) {
     WithViews([](Recorder* d) {
         char text[260];
-        d->SetEditText(kMulti, Repeat("a", 400).c_str());
+        d->SetControlText(kMulti, Repeat("a", 400).c_str());
         d->GetEditText(kMulti, text);
         EXPECT_EQ(strlen(text), 259u);
         // 100 three-byte characters: whole characters only (258 bytes).
-        d->SetEditText(kMulti, Repeat("語", 100).c_str());
+        d->SetControlText(kMulti, Repeat("語", 100).c_str());
         d->GetEditText(kMulti, text);
         EXPECT_EQ(strlen(text), 258u);
         EXPECT_TRUE(g_utf8_validate(text, -1, nullptr));
         strcpy(text, "old");
         d->GetEditText(999, text);
         EXPECT_STREQ(text, "");
-        d->SetEditText(kInput, Repeat("b", 400).c_str());
+        d->SetControlText(kInput, Repeat("b", 400).c_str());
         d->GetEditText(kInput, text);
         EXPECT_EQ(strlen(text), 259u);
-        d->SetEditText(kInput, "");
+        d->SetControlText(kInput, "");
 
-        // No filter on an edit view or over a number formatter.
-        d->SetInputFilter(kMulti, RefuseAll);
-        d->SetInputFilter(kNumber, RefuseAll);
-        d->SetEditText(kMulti, "");
-        Type(d, kMulti, {GDK_KEY_a});
-        EXPECT_EQ(TextOf(d, kMulti), "a");
-        Type(d, kNumber, {GDK_KEY_7});
-        EXPECT_EQ(TextOf(d, kNumber), "7");
-        // A refusing filter blocks typing and pasting; a filter sees the whole text.
-        d->SetInputFilter(kInput, Record);
-        d->SetEditText(kInput, "ab");
         Focus(d, kInput);
-        gtk_editable_set_position(GTK_EDITABLE(LCocoaFindControlView(ContentViewOf(d), kInput)->Widget()), -1);
-        SendKey(d, GDK_KEY_c);
-        EXPECT_EQ(g_lastProposal, "abc");
         EXPECT_TRUE(d->HasFocus(kInput));
-        d->SetInputFilter(kInput, RefuseAll);
-        SendKey(d, GDK_KEY_d);
-        Paste(d, kInput, "pasted");
-        EXPECT_EQ(TextOf(d, kInput), "abc");
 
         Focus(d, kMulti);
         EXPECT_TRUE(d->HasFocus(kMulti));
@@ -380,7 +353,7 @@ TEST(EditView, WindowOperationsReadCutTextsAndTellWhereTheFocusIs) {
 TEST(EditView, RichTextChangesCanBeUndoneAndGoThroughRtfWhole) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kRich);
-        d->SetEditText(kRich, "請求書の合計金額");
+        d->SetControlText(kRich, "請求書の合計金額");
         edit->SetBold(true, {0, 3});
         EXPECT_TRUE(edit->GetBoldForRange({0, 3}));
         EXPECT_FALSE(edit->GetBoldForRange({0, 4}));
@@ -410,7 +383,7 @@ TEST(EditView, RichTextChangesCanBeUndoneAndGoThroughRtfWhole) {
         EXPECT_STREQ(family, "");
 
         // Every attribute through RTF and back.
-        d->SetEditText(kRich, "請求書\n合計 ¥1,000");
+        d->SetControlText(kRich, "請求書\n合計 ¥1,000");
         edit->SetBold(true, {0, 1});
         edit->SetItalic(true, {1, 1});
         edit->SetUnderline(true, {2, 1});
@@ -426,7 +399,7 @@ TEST(EditView, RichTextChangesCanBeUndoneAndGoThroughRtfWhole) {
         LStringLongTemplate<char> rtf;
         edit->GetRTFTextLong(rtf);
         std::string data = rtf.GetText();
-        d->SetEditText(kRich, "別の文");
+        d->SetControlText(kRich, "別の文");
         ASSERT_TRUE(edit->SetRTFText(data.c_str(), data.size()));
         EXPECT_EQ(TextOf(d, kRich), "請求書\n合計 ¥1,000");
         EXPECT_TRUE(edit->GetBoldForRange({0, 1}));
@@ -464,7 +437,7 @@ TEST(EditView, ClicksSendTheirCommandsAndARightClickCommandKeepsTheMenuShut) {
         edit->SetClickCommand(7001);
         edit->SetDoubleClickCommand(7002);
         edit->SetRightClickCommand(7003);
-        d->SetEditText(kPlain, "メモ");
+        d->SetControlText(kPlain, "メモ");
         Focus(d, kInput);
         auto at = [&](int* x, int* y) {
             gtk_widget_translate_coordinates(edit->Widget(), gtk_widget_get_toplevel(edit->Widget()), 100, 10, x, y);

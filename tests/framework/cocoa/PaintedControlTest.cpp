@@ -377,11 +377,8 @@ TEST(PaintedControl, LinkAreasPostClickAndHoverCommandsOnce) {
         links.AddLink({2, 10, 40, 50, 20, 702, 0});
         links.OnMouseMove(20, 15);
         links.OnMouseMove(25, 16);  // still the same link: no second hover
-        EXPECT_EQ(links.GetLinkUnderPointer(), 1u);
         links.OnMouseMove(20, 45);  // a link without hover command
-        EXPECT_EQ(links.GetLinkUnderPointer(), 2u);
         links.OnMouseMove(200, 200);
-        EXPECT_EQ(links.GetLinkUnderPointer(), 0u);
         links.OnLButtonDown(59, 59);
         links.OnLButtonDown(60, 59);  // just outside
         windowtest::PumpUntilIdle();

@@ -123,12 +123,11 @@ TEST(PopupMenus, TablesFillItemsNestSubmenusAndPreferShortcutsOverImages) {
     };
     EXPECT_FALSE(hasImage(five));
     EXPECT_TRUE(hasImage(LCocoaMenuImpl::FindFirstItem(G(outer.GetMenu()), 15)));  // same image, no key
-    EXPECT_EQ(LPopupMenu::NestingDepth(), 0);
 
     // Enabling reaches every item of a command; checking the first.
     outer.EnableItem(12, false);
-    EXPECT_FALSE(LCocoaMenuImpl::IsItemEnabled(inner, 12));
-    outer.SetItemChecked(11);
+    EXPECT_FALSE(MenuItemEnabled(inner, 12));
+    outer.CheckItem(11, true);
     EXPECT_TRUE(LCocoaMenuImpl::IsItemChecked(LCocoaMenuImpl::FindFirstItem(sub, 11)));
     outer.EnableItem(4242, false);  // no item: nothing
     window.Destroy();
@@ -150,7 +149,6 @@ TEST(PopupMenus, MainMenuHelpLookupAndTablesReplaceTopLevelMenusOfTheSameTitle) 
         {-1, "ヘルプ", 0},   {9001, "使い方", 0}, {-1, nullptr, 0},
         {-1, "表示 (&V)", 0}, {1302, "見積書", 0}, {1303, "注文書", 0}, {-1, nullptr, 0},
     };
-    LPopupMenu::NestingDepth() = 0;
     for (int i = 0; i < 10;) i = main.AddSubmenuFromTable(bars, i, 10, nullptr, 0);
     EXPECT_EQ(LCocoaMenuImpl::GetItemCount(bar), 2);
     GtkWidget* view = G(main.FindSubmenu("表示(&V)"));

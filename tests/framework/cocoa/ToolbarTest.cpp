@@ -306,13 +306,6 @@ TEST_F(ToolbarGeometry, ContentStartsUnderTheBandAndDropDownRectanglesArePixels)
     EXPECT_FALSE(window.toolbar.GetDropDownItemRect(4242, rect));
     EXPECT_EQ(rect.right, 0);
 
-    // A control's width is set in pixels, its height kept.
-    int h0 = h;
-    window.SetControlWidth(60, int(150 * s));
-    ASSERT_TRUE(window.GetControlRect(60, &x, &y, &w, &h));
-    EXPECT_EQ(w, int(150 * s));
-    EXPECT_EQ(h, h0);
-
     // Hiding the band gives the content its place back.
     window.toolbar.Show(false);
     PumpUntilIdle();

@@ -214,7 +214,7 @@ TEST(UpDownInputs, AStepperClickMovesTheFocusIntoTheFieldAndSendsTheInputsId) {
         self->commands.clear();
         ASSERT_TRUE(ClickWidget(input->GetStepper()->GetUpButton()));
         PumpUntilIdle();
-        EXPECT_TRUE(d->IsViewFocused(kUpDown + 1));
+        EXPECT_TRUE(d->HasFocus(kUpDown + 1));
         EXPECT_EQ(TextOf(d, kUpDown), "8");
         EXPECT_EQ(self->Count(kUpDown), 1);
         EXPECT_TRUE(d->IsTextChanged(kUpDown + 1));

@@ -100,7 +100,7 @@ TEST(WebView, TheRedirectUnderTheMatchStringIsInterceptedAndEchoedNowhere) {
         LWebView again;
         EXPECT_TRUE(again.Attach(d, 1000));
         EXPECT_EQ(Text(&LWebView::GetInterceptedURL, again), second + "/callback?code=Y&state=T");
-        d->CreateButtonDefault(7, "OK");
+        d->CreateButton(7, "OK");
         LWebView none;
         EXPECT_FALSE(none.Attach(d, 7));
         EXPECT_EQ(Text(&LWebView::GetURL, none), "");

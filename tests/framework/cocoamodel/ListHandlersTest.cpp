@@ -93,7 +93,7 @@ TEST(ListHandlers, TheDefaultSorterIsNaturalAndTurnsOverDescending) {
     EXPECT_EQ(l.Names(), (std::vector<std::string>{"item 10", "Item 9", "a1", "日本"}));
     EXPECT_FALSE(sorter.IsSortAscending());
     // Column -1 is ignored; a sort by the program sends no selection command.
-    sorter.SortByColumn(-1);
+    sorter.SortByColumnAscending(-1, true);
     EXPECT_TRUE(l.commands.empty());
 }
 
@@ -135,7 +135,7 @@ TEST(ListHandlers, PullDownCellsAreRefilledWithTheirTitleSelected) {
     EXPECT_EQ(l.m()->pullDownWillOpen(0, 1), 1);
     EXPECT_EQ(l.m()->openedPullDown().items.size(), 3u);
     EXPECT_EQ(LListViewControl::OpenedCellList(), l.m());
-    handler.ClearOpenedList();
+    l.m()->clearOpenedPullDown();
     EXPECT_TRUE(l.m()->openedPullDown().items.empty());
     l.m()->handlePDLItemSelection(0, 1, 2, "大");
     l.m()->pullDownDidClose();

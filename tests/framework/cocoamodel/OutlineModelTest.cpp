@@ -189,21 +189,9 @@ TEST(OutlineModel, CellTextsAreCutOnACharacterBoundary) {
 TEST(OutlineModel, Searches) {
     List l;
     for (const char* text : {"AB", "ABC", "abc", "ABD"}) l.Add(text);
-    struct Case {
-        const char* text;
-        int start;
-        bool ignoreCase;
-        int row;
-    };
-    for (const Case& c : {Case{"ABC", 0, false, 1}, Case{"ABC", 2, false, -1}, Case{"abc", 0, false, 2},
-                          Case{"abc", 0, true, 1}, Case{"ABC", 2, true, 2}, Case{"ABCD", 0, true, -1},
-                          Case{"ABC", -1, false, -1}})
-        EXPECT_EQ(l.manager()->findRowWithTextPartialMatch(c.text, 0, c.start, c.ignoreCase), c.row) << c.text << c.start;
     EXPECT_EQ(l.manager()->findRowWithText("ABC", 0, -1), 1);
     EXPECT_EQ(l.manager()->findRowWithText("ABC", 0, -2), -1);
     EXPECT_EQ(l.manager()->findRowWithText("AB", 0, 1), -1);
-    const int columns[] = {2, 0, -1};
-    EXPECT_EQ(l.manager()->findRowWithText("abd", columns, 0, false, true), 3);
 }
 
 TEST(OutlineModel, InsertingKeepsTheSelectionOnTheSameRows) {

@@ -299,6 +299,11 @@ bool PressToolbarItem(LWindow* window, const char* label) {
     return button && PressWidget(button);
 }
 
+bool MenuItemEnabled(GtkWidget* menu, int command) {
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(menu, command);
+    return item && gtk_widget_get_sensitive(item);
+}
+
 bool ChooseMenuBarCommand(GtkWidget* bar, int command) {
     GtkWidget* item = bar ? LCocoaMenuImpl::FindFirstItem(bar, command) : nullptr;
     GtkWidget* menu = item ? gtk_widget_get_parent(item) : nullptr;

@@ -18,6 +18,7 @@
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindow.h"
 #include "support/SourceDir.h"
 
@@ -44,6 +45,18 @@ GtkWindow* GtkWindowOf(LWindow* window) {
 LCocoaView* ContentViewOf(LWindow* window) {
     LMacWindowManager* m = ManagerOf(window);
     return m ? m->GetContentView() : nullptr;
+}
+
+bool CreateTrackBarAt(LWindow* window, int id, int xPt, int yPt, int widthPt, int heightPt) {
+    if (!window->CreateTrackBar(id)) return false;
+    const float s = window->GetBackingScale();
+    return window->MoveControl(id, int(xPt * s), int(yPt * s), int(widthPt * s), int(heightPt * s));
+}
+
+void ShowInfo(LWindow* window, const char* text, const char* title) {
+    LMessageBox box(window->GetViewHandle(), text, title);
+    box.style = kMessageBoxInformational;
+    box.Run();
 }
 
 void PumpUntilIdle() {

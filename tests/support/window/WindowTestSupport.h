@@ -21,6 +21,10 @@ namespace windowtest {
 
 GtkWindow* GtkWindowOf(LWindow* window);
 LCocoaView* ContentViewOf(LWindow* window);
+// A slider made as the windows make theirs, then placed at the rectangle in points.
+bool CreateTrackBarAt(LWindow* window, int id, int xPt, int yPt, int widthPt, int heightPt);
+// An information box with title over window, run as the windows run theirs.
+void ShowInfo(LWindow* window, const char* text, const char* title);
 
 // Dispatches until nothing is pending, after a round trip to the X server, so that
 // requests made so far (maps, resizes, synthesised events) have come back.
@@ -97,6 +101,8 @@ bool PressToolbarItem(LWindow* window, const char* label);
 // Opens the menu of a menu bar that holds command with a click on its title, then
 // clicks the command's item.
 bool ChooseMenuBarCommand(GtkWidget* bar, int command);
+// The first item of command in menu (or its submenus) is there and can be chosen.
+bool MenuItemEnabled(GtkWidget* menu, int command);
 // Once a popup menu shows (a toolbar item's drop-down, a context menu), its item with
 // that title (without its "(&S)" key) is clicked; *done tells whether it was. Arm it
 // before the press that opens the menu: the menu tracks in a loop of its own.
