@@ -336,27 +336,11 @@ GtkWidget* LCocoaMenuImpl::InsertItemAtIndex(GtkWidget* menu, int command, int i
     return item;
 }
 
-GtkWidget* LCocoaMenuImpl::InsertItemBefore(GtkWidget* menu, int command, int reference, const char* title) {
-    GtkWidget* holder;
-    int index = 0;
-    if (!Locate(menu, reference, &holder, &index)) return nullptr;
-    return InsertItemAtIndex(holder, command, index, title);
-}
-
 GtkWidget* LCocoaMenuImpl::InsertItemAfter(GtkWidget* menu, int command, int reference, const char* title) {
     GtkWidget* holder;
     int index = 0;
     if (!Locate(menu, reference, &holder, &index)) return nullptr;
     return InsertItemAtIndex(holder, command, index + 1, title);
-}
-
-bool LCocoaMenuImpl::RemoveItem(GtkWidget* menu, int command) {
-    std::vector<GtkWidget*> items;
-    FindItems(menu, command, &items);
-    // FindItems lists a parent before the items of its submenu: going backwards,
-    // no item is destroyed after the holder that took it along.
-    for (size_t i = items.size(); i-- > 0;) gtk_widget_destroy(items[i]);
-    return !items.empty();
 }
 
 void LCocoaMenuImpl::DeleteItem(GtkWidget* menu, int command) {
@@ -372,19 +356,6 @@ void LCocoaMenuImpl::AddSeparator(GtkWidget* menu) {
     GtkWidget* separator = gtk_separator_menu_item_new();
     gtk_widget_show(separator);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
-}
-
-void LCocoaMenuImpl::InsertSeparatorAtIndex(GtkWidget* menu, int index) {
-    if (!menu) return;
-    GtkWidget* separator = gtk_separator_menu_item_new();
-    gtk_widget_show(separator);
-    gtk_menu_shell_insert(GTK_MENU_SHELL(menu), separator, index);
-}
-
-void LCocoaMenuImpl::InsertSeparatorBefore(GtkWidget* menu, int command) {
-    GtkWidget* holder;
-    int index = 0;
-    if (Locate(menu, command, &holder, &index)) InsertSeparatorAtIndex(holder, index);
 }
 
 void LCocoaMenuImpl::SetTitle(GtkWidget* menu, const char* title) {
@@ -453,15 +424,6 @@ void LCocoaMenuImpl::SetItemShortcut(GtkWidget* menu, int command, const LKey& s
     }
 }
 
-LMenuAccelerator LCocoaMenuImpl::GetItemShortcut(GtkWidget* item) {
-    LMenuAccelerator accel;
-    if (!item) return accel;
-    uintptr_t packed = reinterpret_cast<uintptr_t>(g_object_get_data(G_OBJECT(item), kShortcutKey));
-    accel.keyval = unsigned(packed >> 32);
-    accel.modifiers = unsigned(packed & 0xFFFFFFFFu);
-    return accel;
-}
-
 void LCocoaMenuImpl::EnableItem(GtkWidget* menu, int command, bool enable) {
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
@@ -498,20 +460,6 @@ bool LCocoaMenuImpl::IsItemChecked(GtkWidget* item) {
     return item && g_object_get_data(G_OBJECT(item), kCheckedKey) != nullptr;
 }
 
-GtkWidget* LCocoaMenuImpl::GetSubmenuAtIndex(GtkWidget* menu, int index) {
-    std::vector<GtkWidget*> children = Children(menu);
-    if (index < 0 || size_t(index) >= children.size()) return nullptr;
-    return SubmenuOf(children[size_t(index)]);
-}
-
-int LCocoaMenuImpl::GetSubmenuIndex(GtkWidget* menu, int command) {
-    if (command == -1) return -1;
-    std::vector<GtkWidget*> children = Children(menu);
-    for (size_t i = 0; i < children.size(); i++)
-        if (IsItem(children[i]) && GetItemTag(children[i]) == command) return int(i);
-    return -1;
-}
-
 GtkWidget* LCocoaMenuImpl::GetSubmenu(GtkWidget* menu, const char* title) {
     char clean[kMenuTitleSize];
     CleanTitle(clean, title);
@@ -546,7 +494,6 @@ void LCocoaMenuImpl::HandleItemClick(GtkWidget* item) {
 }
 
 void LCocoaMenuImpl::SetCurrentPopupMenuWindow(LWindow* window) { g_popupWindow = window; }
-LWindow* LCocoaMenuImpl::CurrentPopupMenuWindow() { return g_popupWindow; }
 
 GtkAccelGroup* LCocoaMenuImpl::GetAccelGroup(GtkWidget* menu) {
     GtkWidget* root = RootMenu(menu);

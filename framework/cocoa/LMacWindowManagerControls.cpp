@@ -348,11 +348,6 @@ bool LMacWindowManager::SetButtonHoverBorder(int id, bool hoverOnly) {
     return button != nullptr;
 }
 
-bool LMacWindowManager::IsButtonHoverBorder(int id) const {
-    LCocoaButtonImpl* button = AsButton(FindControl(id));
-    return button && button->IsHoverBorder();
-}
-
 bool LMacWindowManager::IsDropDownButton(int id) const {
     LCocoaButtonImpl* button = AsButton(FindControl(id));
     return button && button->IsDropDown();

@@ -325,7 +325,6 @@ public:
     // Controls the layout places are made "unplaced", above the visible area.
     bool CreateButtonUnplaced(int id, const char* utf8Text, const LButtonOptions& options);
     bool CreateButtonWithOptions(int id, const LButtonOptions& options) { return CreateButtonUnplaced(id, "", options); }
-    bool CreateButtonDefault(int id, const char* utf8Text) { return CreateButtonUnplaced(id, utf8Text, LButtonOptions()); }
     bool CreateButtonEx(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h,
                         bool dropDown);
     bool CreateButtonPlain(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h) {

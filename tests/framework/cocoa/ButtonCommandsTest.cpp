@@ -28,6 +28,12 @@ GtkWidget* WidgetOf(LWindow* window, int id) {
     return view ? view->Widget() : nullptr;
 }
 
+// The border shows only under the pointer: the toolkit's "none" relief.
+bool HoverBorder(LWindow* window, int id) {
+    GtkWidget* widget = WidgetOf(window, id);
+    return widget && GTK_IS_BUTTON(widget) && gtk_button_get_relief(GTK_BUTTON(widget)) == GTK_RELIEF_NONE;
+}
+
 TEST(ButtonCommands, PressAndReleaseSendTheUpAndDownCommands) {
     struct Case {
         const char* what;
@@ -141,22 +147,21 @@ TEST(ButtonCommands, TheContainerTunesItsCoolButtonsAndDrawsThoseItTakes) {
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
         auto* self = static_cast<Recorder*>(d);
-        LWindowPeer* peer = d->GetWindowManager();
         {
             Painter container;
             // Without a window nothing happens.
             container.SetHoverBorder(kButton, true);
-            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            EXPECT_FALSE(HoverBorder(d, kButton));
             container.SetWindow(d);
             container.SetHoverBorder(kButton, true);
-            EXPECT_TRUE(peer->IsButtonHoverBorder(kButton));
+            EXPECT_TRUE(HoverBorder(d, kButton));
             container.SetHoverBorder(kButton, false);
-            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            EXPECT_FALSE(HoverBorder(d, kButton));
             // A plain button gets no arrow command.
             container.SetDropDown(kButton, kArrow, true);
-            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            EXPECT_FALSE(HoverBorder(d, kButton));
             container.SetDropDown(kDropDown, kArrow, false);
-            EXPECT_FALSE(peer->IsButtonHoverBorder(kDropDown));
+            EXPECT_FALSE(HoverBorder(d, kDropDown));
             GtkWidget* arrowed = WidgetOf(d, kDropDown);
             int arrowX = gtk_widget_get_allocated_width(arrowed) - 10;
             self->commands.clear();
