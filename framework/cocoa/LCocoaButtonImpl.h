@@ -18,7 +18,6 @@ public:
     static LCocoaButtonImpl* Create(const LControlRequest& request, GtkWidget* radioGroupMember);
     // The label's text widget (for font checks); null for a button without a title.
     GtkWidget* Label() const;
-    LButtonImagePosition ImagePosition() const { return m_imagePosition; }
     // "\r" makes the default button, Escape the cancel button.
     void SetKeyEquivalent(const char* key);
 
@@ -31,7 +30,6 @@ public:
     bool HasImage() const;
     // The border shows only while the pointer is over the button (false: always).
     void SetHoverBorder(bool hoverOnly);
-    bool IsHoverBorder() const;
     // painter draws the button instead of the toolkit (null: the toolkit again); the
     // painter must outlive the button or be taken back first.
     void SetCustomDraw(LCoolButtonContainer* painter);
@@ -62,7 +60,6 @@ private:
     LCoolButtonContainer* m_painter = nullptr;
     unsigned long m_customDrawHandler = 0;
 
-    LButtonImagePosition m_imagePosition = LButtonImagePosition::NoImage;
     int m_state = 0;  // of buttons that do not toggle
     char m_keyEquivalent[2] = {};
 };

@@ -9,7 +9,6 @@
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LCocoaComboBoxManager.h"
-#include "framework/gui/LCocoaComboBoxNumberFormatter.h"
 #include "framework/gui/LSendCommandToWindow.h"
 #include "framework/gui/LWindow.h"
 
@@ -111,11 +110,6 @@ LWindow* LCocoaComboBoxImpl::GetWindow() const {
 void LCocoaComboBoxImpl::SetManager(LCocoaComboBoxManager* manager) {
     m_manager.reset(manager);
     ReloadData();
-}
-
-void LCocoaComboBoxImpl::SetIsNumeric(bool numeric) {
-    m_numeric = numeric;
-    SetFormatter(new LCocoaComboBoxNumberFormatter);
 }
 
 void LCocoaComboBoxImpl::ReloadData() {

@@ -28,8 +28,6 @@ public:
     // Takes ownership.
     void SetManager(LCocoaComboBoxManager* manager);
     LCocoaComboBoxManager* GetManager() const { return m_manager.get(); }
-    // Digits only (LCocoaComboBoxNumberFormatter).
-    void SetIsNumeric(bool numeric);
     GtkWidget* GetEntry() const { return FocusWidget(); }
 
     // LComboBoxView
@@ -59,7 +57,6 @@ private:
     struct _GtkListStore* m_store = nullptr;
     int m_selectedRow = -1;
     bool m_extended = false;
-    bool m_numeric = false;
     bool m_quiet = false;          // the program changes rows, text or selection
     bool m_reloading = false;      // the mirror is being refilled
     bool m_dropdownSent = false;   // the arrow press sent the drop-down command already

@@ -27,7 +27,6 @@ public:
     void SetDropDownCommand(int command) { m_dropDownCommand = command; }
     bool IsSplitTypeArrowClicked() const { return m_arrowClicked; }
     // Shown pressed now.
-    bool IsClicked() const { return m_clicked; }
     // Where the split type's arrow part begins, in points from the left.
     int ArrowPartLeft() const;
     // Called when the button is released inside.

@@ -10,7 +10,6 @@
 #include "framework/cocoa/LCocoaFocusMove.h"
 #include "framework/cocoa/LCocoaStepperImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
-#include "framework/gui/LDecimalInputControlNotify.h"
 #include "framework/gui/LNumberValueFormatter.h"
 #include "framework/gui/LSendCommandToWindow.h"
 #include "framework/gui/LWindow.h"
@@ -135,7 +134,6 @@ void LCocoaInputUpDownImpl::ShowNumber(double value) {
 void LCocoaInputUpDownImpl::SetTextFieldValue(double value) {
     ShowNumber(value);
     LSendCommandToWindow(GetWindow(), textField->Tag());
-    if (pNotify) pNotify->OnValueChanged();
 }
 
 void LCocoaInputUpDownImpl::SetValue(double value) {
@@ -145,7 +143,6 @@ void LCocoaInputUpDownImpl::SetValue(double value) {
 
 void LCocoaInputUpDownImpl::SetStepperValue(double value) {
     stepper->SetDoubleValue(value);
-    if (pNotify) pNotify->OnValueChanged();
 }
 
 void LCocoaInputUpDownImpl::HandleTextFieldChanged() { SetStepperValue(GetValue()); }
@@ -179,7 +176,6 @@ bool LCocoaInputUpDownImpl::HandleEndEditing() {
     // number that the limits or the format changed goes out as a change.
     ShowNumber(c);
     stepper->SetDoubleValue(c);
-    if (pNotify) pNotify->OnValueChanged();
     if (GetValue() != v) {
         int command = textField->GetChangeCommand();
         LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
@@ -194,10 +190,6 @@ int LCocoaInputUpDownImpl::OnKeyPress(GtkWidget* widget, void* event, void* self
     switch (key->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-        if (input->pNotify) {
-            input->pNotify->OnReturnKey();
-            return TRUE;
-        }
         // Return ends the editing as leaving the field does: a number out of the range
         // is refused with the range at once. One that stands goes on to the window, as
         // Return from any one-line field.

@@ -11,7 +11,6 @@
 #include "framework/gui/LUpDownInputView.h"
 
 class LCocoaStepperImpl;
-class LDecimalInputControlNotify;
 class LWindow;
 
 class LCocoaInputUpDownImpl : public LCocoaControlImpl, public LUpDownInputView {
@@ -21,7 +20,6 @@ public:
     static LCocoaInputUpDownImpl* FromView(LCocoaView* view);
 
     LCocoaControlImpl* GetTextField() const { return textField; }
-    LCocoaStepperImpl* GetStepper() const { return stepper; }
     // The view's id; the field gets id + 1.
     void SetID(int id);
     // Fraction digits read and shown (0: whole numbers only).
@@ -49,7 +47,6 @@ public:
     // The field's whole text as a number (full-width digits read); false when it is none.
     bool ReadValue(double& value) const;
     void SetValue(double value) override;
-    void SetNotify(LDecimalInputControlNotify* notify) override { pNotify = notify; }
 
     // What the stepper's click and the end of editing do.
     void StepperAction();
@@ -69,7 +66,6 @@ private:
     LWindow* pWindow;
     LCocoaControlImpl* textField = nullptr;  // owned as a subview
     LCocoaStepperImpl* stepper = nullptr;    // owned as a subview
-    LDecimalInputControlNotify* pNotify = nullptr;
     unsigned m_places = 0;
     char m_mark = 0;  // 0: the locale's
 };

@@ -18,7 +18,6 @@ public:
     void SetClickCommand(int command) { m_clickCommand = command; }
     void SetDoubleClickCommand(int command) { m_doubleClickCommand = command; }
     void SetRightClickCommand(int command) { m_rightClickCommand = command; }
-    bool IsMonitoring() const { return m_gesture != nullptr; }
     void Invalidate();
 
 private:

@@ -12,7 +12,6 @@
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/core/LPreferenceDouble.h"
 #include "framework/core/LUtf.h"
-#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListViewSorter.h"
@@ -57,7 +56,6 @@ LCocoaListViewManager::~LCocoaListViewManager() {
     }
     if (pExtColumnsHandler && pExtColumnsHandler->manager == this) pExtColumnsHandler->manager = nullptr;
     if (pDropDownHandler && pDropDownHandler->manager == this) pDropDownHandler->manager = nullptr;
-    if (pEditHandler && pEditHandler->manager == this) pEditHandler->manager = nullptr;
 }
 
 LCocoaListViewRowModel* LCocoaListViewManager::createRow() const {
@@ -116,23 +114,6 @@ int LCocoaListViewManager::addRow(const char* const* texts, int count, int image
     return int(rowCount()) - 1;
 }
 
-int LCocoaListViewManager::insertRow(const char* text, int index, int image, uint64_t data) {
-    if (index < 0 || uint64_t(index) >= rowCount()) return addRow(&text, 1, image, data);
-    LCocoaTreeNode* node = NewRowNode();
-    auto* row = static_cast<LCocoaListViewRowModel*>(node->representedObject());
-    LCocoaOutlineViewItemModel* item = row->getOrCreateItem(0);
-    item->SetText(text);
-    item->data = data;
-    SetCellImage(row, 0, image);
-    // The selection stays on the same rows, not on the same numbers.
-    std::vector<LCocoaTreeNode*> selected;
-    bool capture = !IsReloadQueued();
-    if (capture) selected = SelectedNodes();
-    InsertNode(node, nullptr, index);
-    queueReloadAndRestoreSelections(capture ? &selected : nullptr);
-    return index;
-}
-
 void LCocoaListViewManager::setItemText(const char* utf8, int row, int column) {
     if (row < 0 || uint64_t(row) >= rowCount() || column < 0 || column >= ColumnCount()) return;
     LCocoaListViewRowModel* model = rowAtIndex(row);
@@ -180,11 +161,6 @@ bool LCocoaListViewManager::getItemLongText(std::string& out, int row, int colum
     return true;
 }
 
-void LCocoaListViewManager::setItemData(uint64_t data, int row, int column) {
-    if (column < 0 || column >= ColumnCount()) return;
-    if (LCocoaListViewRowModel* model = rowAtIndex(row)) model->getOrCreateItem(column)->data = data;
-}
-
 uint64_t LCocoaListViewManager::getItemData(int row, int column) const {
     const LCocoaOutlineViewItemModel* item = CellOf(row, column);
     return item ? item->data : 0;
@@ -223,13 +199,6 @@ bool LCocoaListViewManager::isRowChecked(int row) const {
     return model && model->showCheckBox && model->checkboxState;
 }
 
-void LCocoaListViewManager::showCheck(int row, bool show) {
-    if (LCocoaListViewRowModel* model = rowAtIndex(row)) {
-        model->showCheckBox = show;
-        if (!IsReloadQueued()) outlineView->reloadDataForRow(row, -1);
-    }
-}
-
 void LCocoaListViewManager::SetRowColour(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which,
                                          const LCocoaRowColor& colour) {
     LCocoaListViewRowModel* model = rowAtIndex(row);
@@ -238,17 +207,8 @@ void LCocoaListViewManager::SetRowColour(int row, LCocoaRowColor LCocoaOutlineVi
     if (!IsReloadQueued()) outlineView->reloadDataForRow(row, -1);
 }
 
-bool LCocoaListViewManager::IsRowColourSet(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which) const {
-    LCocoaListViewRowModel* model = rowAtIndex(row);
-    return model && (model->*which).set;
-}
-
 void LCocoaListViewManager::setBackgroundColor(int row, const LRGBColor& color) {
     SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, {true, color});
-}
-
-bool LCocoaListViewManager::isBackgroundColorSet(int row) const {
-    return IsRowColourSet(row, &LCocoaOutlineViewRowModel::backgroundColor);
 }
 
 void LCocoaListViewManager::setTextColor(int row, const LRGBColor& color) {
@@ -256,10 +216,6 @@ void LCocoaListViewManager::setTextColor(int row, const LRGBColor& color) {
 }
 
 void LCocoaListViewManager::resetTextColor(int row) { SetRowColour(row, &LCocoaOutlineViewRowModel::textColor, {}); }
-
-bool LCocoaListViewManager::isTextColorSet(int row) const {
-    return IsRowColourSet(row, &LCocoaOutlineViewRowModel::textColor);
-}
 
 int LCocoaListViewManager::FirstSelectedRow() const { return outlineView->firstSelectedRow(); }
 

@@ -59,12 +59,10 @@ public:
     // --- LListViewControl
     uint64_t rowCount() const override { return LCocoaOutlineViewManager::rowCount(); }
     int addRow(const char* const* texts, int count, int image, uint64_t data) override;
-    int insertRow(const char* text, int index, int image, uint64_t data) override;
     void setItemText(const char* utf8, int row, int column) override;
     char* getItemText(char (&buffer)[260], int row, int column) const override;
     char* getCommittedItemText(char (&buffer)[260], int row, int column) const override;
     bool getItemLongText(std::string& out, int row, int column) const override;
-    void setItemData(uint64_t data, int row, int column) override;
     uint64_t getItemData(int row, int column) const override;
     int findRowWithText(const char* text, int column, int startRow) const override;
     void deleteRow(int row) override { LCocoaOutlineViewManager::deleteRow(row); }
@@ -72,12 +70,9 @@ public:
     void setHasCheckboxColumn(bool has) override;
     void changeCheckState(int row, bool check) override;
     bool isRowChecked(int row) const override;
-    void showCheck(int row, bool show) override;
     void setBackgroundColor(int row, const LRGBColor& color) override;
-    bool isBackgroundColorSet(int row) const override;
     void setTextColor(int row, const LRGBColor& color) override;
     void resetTextColor(int row) override;
-    bool isTextColorSet(int row) const override;
     int FirstSelectedRow() const override;
     int SelectedRowCount() const override;
     bool IsRowSelected(int row) const override;
@@ -147,9 +142,7 @@ public:
     // --- cell editors (LCocoaListViewManagerEditors.cpp)
     // The handler learns the list (and forgets it when the list goes).
     void setExtColumnsHandler(LListViewExtColumnHandler* handler) override;
-    void setEditHandler(LListViewLabelEditHandler* handler) override;
     void editItem(int row, int viewColumn) override;
-    void setColumnEditable(int viewColumn, bool editable) override;
     void setDropDownHandler(LListViewDropDownHandler* handler) override;
     void setExtColumns(const LVExtCol* columns) override;
     void setDropDownColumns(const LVDropDownCol* columns) override;
@@ -209,7 +202,6 @@ private:
     void SetCellImage(LCocoaListViewRowModel* row, int column, int image);
     LCocoaOutlineViewItemModel* CellOf(int row, int column) const;
     void SetRowColour(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which, const LCocoaRowColor& colour);
-    bool IsRowColourSet(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which) const;
 
     LCocoaListViewImpl* m_listView;
     std::vector<LCocoaListColumn> m_viewColumns;
@@ -217,7 +209,6 @@ private:
     LListViewSorter* pSorter = nullptr;
     bool _hasCheckboxColumn = false;
     LListViewDragHandler* pDragHandler = nullptr;
-    LListViewLabelEditHandler* pEditHandler = nullptr;
     LListViewExtColumnHandler* pExtColumnsHandler = nullptr;
     LListViewDropDownHandler* pDropDownHandler = nullptr;
     LCocoaOpenedPullDown _openedPDL;

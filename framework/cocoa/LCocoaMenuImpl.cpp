@@ -336,22 +336,6 @@ GtkWidget* LCocoaMenuImpl::InsertItemAtIndex(GtkWidget* menu, int command, int i
     return item;
 }
 
-GtkWidget* LCocoaMenuImpl::InsertItemBefore(GtkWidget* menu, int command, int reference, const char* title) {
-    GtkWidget* holder;
-    int index = 0;
-    if (!Locate(menu, reference, &holder, &index)) return nullptr;
-    return InsertItemAtIndex(holder, command, index, title);
-}
-
-bool LCocoaMenuImpl::RemoveItem(GtkWidget* menu, int command) {
-    std::vector<GtkWidget*> items;
-    FindItems(menu, command, &items);
-    // FindItems lists a parent before the items of its submenu: going backwards,
-    // no item is destroyed after the holder that took it along.
-    for (size_t i = items.size(); i-- > 0;) gtk_widget_destroy(items[i]);
-    return !items.empty();
-}
-
 void LCocoaMenuImpl::DeleteItem(GtkWidget* menu, int command) {
     for (GtkWidget* child : Children(menu)) {
         if (!IsItem(child)) continue;
@@ -365,19 +349,6 @@ void LCocoaMenuImpl::AddSeparator(GtkWidget* menu) {
     GtkWidget* separator = gtk_separator_menu_item_new();
     gtk_widget_show(separator);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
-}
-
-void LCocoaMenuImpl::InsertSeparatorAtIndex(GtkWidget* menu, int index) {
-    if (!menu) return;
-    GtkWidget* separator = gtk_separator_menu_item_new();
-    gtk_widget_show(separator);
-    gtk_menu_shell_insert(GTK_MENU_SHELL(menu), separator, index);
-}
-
-void LCocoaMenuImpl::InsertSeparatorBefore(GtkWidget* menu, int command) {
-    GtkWidget* holder;
-    int index = 0;
-    if (Locate(menu, command, &holder, &index)) InsertSeparatorAtIndex(holder, index);
 }
 
 void LCocoaMenuImpl::SetTitle(GtkWidget* menu, const char* title) {
@@ -434,15 +405,6 @@ void LCocoaMenuImpl::SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image
     for (GtkWidget* item : items) SetItemImage(item, image);
 }
 
-LMenuAccelerator LCocoaMenuImpl::GetItemShortcut(GtkWidget* item) {
-    LMenuAccelerator accel;
-    if (!item) return accel;
-    uintptr_t packed = reinterpret_cast<uintptr_t>(g_object_get_data(G_OBJECT(item), kShortcutKey));
-    accel.keyval = unsigned(packed >> 32);
-    accel.modifiers = unsigned(packed & 0xFFFFFFFFu);
-    return accel;
-}
-
 void LCocoaMenuImpl::EnableItem(GtkWidget* menu, int command, bool enable) {
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
@@ -472,20 +434,6 @@ void LCocoaMenuImpl::CheckItem(GtkWidget* menu, int command, bool check) {
 
 bool LCocoaMenuImpl::IsItemChecked(GtkWidget* item) {
     return item && g_object_get_data(G_OBJECT(item), kCheckedKey) != nullptr;
-}
-
-GtkWidget* LCocoaMenuImpl::GetSubmenuAtIndex(GtkWidget* menu, int index) {
-    std::vector<GtkWidget*> children = Children(menu);
-    if (index < 0 || size_t(index) >= children.size()) return nullptr;
-    return SubmenuOf(children[size_t(index)]);
-}
-
-int LCocoaMenuImpl::GetSubmenuIndex(GtkWidget* menu, int command) {
-    if (command == -1) return -1;
-    std::vector<GtkWidget*> children = Children(menu);
-    for (size_t i = 0; i < children.size(); i++)
-        if (IsItem(children[i]) && GetItemTag(children[i]) == command) return int(i);
-    return -1;
 }
 
 GtkWidget* LCocoaMenuImpl::GetSubmenu(GtkWidget* menu, const char* title) {
@@ -522,7 +470,6 @@ void LCocoaMenuImpl::HandleItemClick(GtkWidget* item) {
 }
 
 void LCocoaMenuImpl::SetCurrentPopupMenuWindow(LWindow* window) { g_popupWindow = window; }
-LWindow* LCocoaMenuImpl::CurrentPopupMenuWindow() { return g_popupWindow; }
 
 GtkAccelGroup* LCocoaMenuImpl::GetAccelGroup(GtkWidget* menu) {
     GtkWidget* root = RootMenu(menu);

@@ -51,14 +51,9 @@ public:
     static GtkWidget* AddItem(GtkWidget* menu, int command, const char* title);
     static GtkWidget* AddItem(GtkWidget* menu, int command, const char* title, const LKey& shortcut);
     static GtkWidget* InsertItemAtIndex(GtkWidget* menu, int command, int index, const char* title);
-    static GtkWidget* InsertItemBefore(GtkWidget* menu, int command, int reference, const char* title);
-    // Removes every matching item from its menu; false when there was none.
-    static bool RemoveItem(GtkWidget* menu, int command);
     // Removes matching direct items and searches the submenus of the others.
     static void DeleteItem(GtkWidget* menu, int command);
     static void AddSeparator(GtkWidget* menu);
-    static void InsertSeparatorAtIndex(GtkWidget* menu, int index);
-    static void InsertSeparatorBefore(GtkWidget* menu, int command);
 
     static void SetTitle(GtkWidget* menu, const char* title);
     static void GetTitle(GtkWidget* menu, char (&out)[260]);
@@ -70,8 +65,6 @@ public:
     // Images (a null image clears).
     static void SetItemImage(GtkWidget* item, GdkPixbuf* image);
     static void SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image);
-    // The accelerator the item shows and answers to (keyval 0: none).
-    static LMenuAccelerator GetItemShortcut(GtkWidget* item);
 
     static void EnableItem(GtkWidget* menu, int command, bool enable);
     // Direct items only; nothing for a null menu.
@@ -81,9 +74,6 @@ public:
     static void CheckItem(GtkWidget* menu, int command, bool check);
     static bool IsItemChecked(GtkWidget* item);
 
-    static GtkWidget* GetSubmenuAtIndex(GtkWidget* menu, int index);
-    // Index of the direct item with the tag, -1 when none.
-    static int GetSubmenuIndex(GtkWidget* menu, int command);
     static GtkWidget* GetSubmenu(GtkWidget* menu, const char* title);
 
     // What a chosen item does: the popup window (else the menu's owner), when alive,
@@ -93,7 +83,6 @@ public:
 
     // The window a context menu is shown for (null when none).
     static void SetCurrentPopupMenuWindow(LWindow* window);
-    static LWindow* CurrentPopupMenuWindow();
 
     // The accelerator group shortcuts of menu's items live in (made on first use on the
     // menu at the root of menu's tree); a window showing the menu adds it.

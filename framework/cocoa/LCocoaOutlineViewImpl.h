@@ -46,7 +46,7 @@ public:
     void collapseItem(LCocoaTreeNode* node);
     void scrollRowToVisible(int row);
     bool isEnabled() const { return m_enabled; }
-    // How many whole-view reloads ran (a measure of batching).
+    // Test seam: the tests count the whole-view reloads through it (a measure of batching).
     uint64_t ReloadCount() const { return m_reloads; }
 
     LWindow* pWindow = nullptr;

@@ -27,7 +27,6 @@ public:
         const LCocoaOutlineViewItemModel* item = findColumnItem(column);
         return item && item->hasText ? item->text.c_str() : nullptr;
     }
-    bool isExpanded() const { return expanded; }
 
     bool canHaveChildRows = false;
     bool expanded = false;

@@ -31,7 +31,3 @@ private:
     LPaintControl* m_control = nullptr;
     int m_scale = 1;
 };
-
-// The painted control of a paint-control view, or of the document of a scroll view;
-// null for any other view.
-LPaintControl* LPaintControlFromView(LCocoaView* view);

@@ -18,7 +18,6 @@ public:
     // Kept within the range.
     void SetDoubleValue(double value);
     void SetAction(std::function<void()> action) { m_action = std::move(action); }
-    GtkWidget* GetUpButton() const { return m_up; }
     // What a click on an arrow does.
     void Step(bool up);
 

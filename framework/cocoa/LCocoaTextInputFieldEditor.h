@@ -33,6 +33,7 @@ public:
     // The prompt shown in light grey, 7 points from the left and centred, while the
     // input is empty.
     void SetPrompt(const char* utf8);
+    // Test seam: the tests read the prompt a field was given through it.
     const std::string& GetPrompt() const { return m_prompt; }
 
 private:

@@ -43,7 +43,8 @@ public:
     static void HideAllForModalRun();
     // Installs the rule that keeps the toolkit's tool tips off windows that take no input.
     static void Install();
-    // The auto-hide delay in milliseconds for tips shown from now on.
+    // Test seam: the tests shorten the auto-hide delay (milliseconds, for tips shown from
+    // now on) through it.
     static void SetHideDelayMs(int ms);
     // The screens as the placement rules see them (points, y up, main screen first).
     static int GetScreens(LTipScreen* screens, int capacity);

@@ -10,12 +10,9 @@ typedef struct _GtkWindow GtkWindow;
 
 class LColorPanel {
 public:
-    // Each returns true, whether or not the user chose a colour; colour changes only
-    // when a colour was chosen ("選択").
+    // Returns true, whether or not the user chose a colour; colour changes only when a
+    // colour was chosen ("選択"). Without an owner the panel runs on its own.
     static bool ChooseWithDialog(LRGBColor& colour, LWindow* owner);
-    static bool ChooseForWindow(LRGBColor& colour, LWindow* owner);
-    // The view's window is the owner; a view of no window runs the panel on its own.
-    static bool ChooseForView(LRGBColor& colour, LViewHandle view);
     // The run over the window of view (0: none); that window is shown first when it is
     // hidden or inactive.
     static bool RunColorPanel(LViewHandle view, LRGBColor& colour);

@@ -37,5 +37,5 @@ bool ShowChooseFolderDialog(LViewHandle parent, const char* title, const char* s
 bool ShowFileOrFolderDialog(LViewHandle parent, char* path, const char* title, const char* startFolder,
                             const char* filter, const char* folderButton);
 
-// The chooser being run (null when none), for tests that answer it.
+// Test seam: the tests answer the chooser being run (null when none) through it.
 GtkWindow* LCocoaCurrentFileChooser();

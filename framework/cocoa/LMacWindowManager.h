@@ -60,14 +60,12 @@ public:
     void WindowDidExitFullScreen();
     void WindowDidChangeBackingScale(int oldScale, int newScale);
     void ToggleFullScreen();
-    bool IsWindowInFullScreen() const { return m_fullScreen; }
     void UpdateCharacterSize();
     // Windows shown inside this one share its character cell.
     void AddEmbeddedWindow(LWindow* window);
     // Shows bar (a GtkMenuBar) above the client area, whose size stays as it was, and
     // activates the bar's shortcuts in this window; null takes the bar away.
     void SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts);
-    GtkWidget* GetMenuBar() const { return m_menuBar; }
     // The toolbar band between the menu bar and the content view (null removes it); the
     // content view keeps its size (LMacWindowManagerToolbar.cpp).
     void SetToolbar(GtkWidget* toolbar);
@@ -130,7 +128,6 @@ public:
     void SetControlState(int id, int state) override;
     void SetButtonKeyEquivalent(int id, const char* key) override;
     bool SetButtonHoverBorder(int id, bool hoverOnly) override;
-    bool IsButtonHoverBorder(int id) const override;
     bool SetButtonCustomDraw(int id, LCoolButtonContainer* painter) override;
     void SetButtonCommand(int id, LButtonCommand which, int command) override;
     void SetControlText(int id, const char* utf8) override;

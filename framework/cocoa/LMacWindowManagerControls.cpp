@@ -341,11 +341,6 @@ bool LMacWindowManager::SetButtonHoverBorder(int id, bool hoverOnly) {
     return button != nullptr;
 }
 
-bool LMacWindowManager::IsButtonHoverBorder(int id) const {
-    LCocoaButtonImpl* button = AsButton(FindControl(id));
-    return button && button->IsHoverBorder();
-}
-
 bool LMacWindowManager::SetButtonCustomDraw(int id, LCoolButtonContainer* painter) {
     LCocoaButtonImpl* button = AsButton(FindControl(id));
     if (button) button->SetCustomDraw(painter);

@@ -23,8 +23,8 @@ public:
     }
     void MainWindowGone() override;
 
-    // Tests make time-outs short with the scale (ms per second of time-out, 1000 by
-    // default).
+    // Test seam: the tests make time-outs short with the scale (ms per second of
+    // time-out, 1000 by default).
     static void SetMillisecondsPerSecond(unsigned ms);
 
 private:

@@ -12,7 +12,6 @@ class LListViewSorter;
 class LListViewDragHandler;
 class LListViewDropDownHandler;
 class LListViewExtColumnHandler;
-class LListViewLabelEditHandler;
 struct LVColDynamicGlobal;
 struct LVExtCol;
 struct LVDropDownCol;
@@ -26,7 +25,6 @@ public:
     // the image (list position; negative none) on column 0. The view reloads at the end
     // of this turn of the main loop. The new row's number.
     virtual int addRow(const char* const* texts, int count, int image, uint64_t data) = 0;
-    virtual int insertRow(const char* text, int index, int image, uint64_t data) = 0;
     virtual void setItemText(const char* utf8, int row, int column) = 0;
     // At most 259 bytes of whole characters and a NUL; empty when missing.
     virtual char* getItemText(char (&buffer)[260], int row, int column) const = 0;
@@ -36,7 +34,6 @@ public:
     virtual char* getCommittedItemText(char (&buffer)[260], int row, int column) const {
         return getItemText(buffer, row, column);
     }
-    virtual void setItemData(uint64_t data, int row, int column) = 0;
     virtual uint64_t getItemData(int row, int column) const = 0;
     virtual int findRowWithText(const char* text, int column, int startRow) const = 0;
     virtual void deleteRow(int row) = 0;
@@ -45,12 +42,9 @@ public:
     virtual void setHasCheckboxColumn(bool has) = 0;
     virtual void changeCheckState(int row, bool check) = 0;
     virtual bool isRowChecked(int row) const = 0;
-    virtual void showCheck(int row, bool show) = 0;
     virtual void setBackgroundColor(int row, const LRGBColor& color) = 0;
-    virtual bool isBackgroundColorSet(int row) const = 0;
     virtual void setTextColor(int row, const LRGBColor& color) = 0;
     virtual void resetTextColor(int row) = 0;
-    virtual bool isTextColorSet(int row) const = 0;
 
     // --- selection
     virtual int FirstSelectedRow() const = 0;
@@ -117,10 +111,8 @@ public:
 
     // --- cell editors
     virtual void setExtColumnsHandler(LListViewExtColumnHandler* handler) {}
-    virtual void setEditHandler(LListViewLabelEditHandler* handler) {}
     // Starts editing a cell's text (view column) when both are in range.
     virtual void editItem(int row, int viewColumn) {}
-    virtual void setColumnEditable(int viewColumn, bool editable) {}
     virtual void setDropDownHandler(LListViewDropDownHandler* handler) {}
     virtual void setExtColumns(const LVExtCol* columns) {}
     virtual void setDropDownColumns(const LVDropDownCol* columns) {}

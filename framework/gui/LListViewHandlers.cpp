@@ -3,15 +3,10 @@
 
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
-#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LVExtCol.h"
 #include "framework/gui/LWindow.h"
 
 LListViewDropDownHandler::~LListViewDropDownHandler() {
-    if (manager) manager->forgetHandler(this);
-}
-
-LListViewLabelEditHandler::~LListViewLabelEditHandler() {
     if (manager) manager->forgetHandler(this);
 }
 

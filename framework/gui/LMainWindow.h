@@ -52,8 +52,7 @@ public:
     using LWindow::Show;
     using LWindow::IsVisible;
 
-    // Called by the pasteboard watcher and the banners; empty here.
-    virtual void OnPasteboardChanged() {}
+    // Called by the banners; empty here.
     virtual void OnNotificationClicked() {}
     virtual void OnNotificationDismissed() {}
 
@@ -121,6 +120,7 @@ public:
                       size_t shortcutCount);
     // Help-menu items from command 9021 on for every non-empty title.
     void AddHelpLinks(const char* const* titles, int count);
+    // Test seam: the tests reach the main window's menu bar through it.
     LPopupMenu& GetMenuBar() { return m_menuBar; }
     // Shows or hides the toolbar (ToolBarState follows) and retitles command 9500.
     void ToggleToolBar();

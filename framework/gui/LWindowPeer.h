@@ -128,7 +128,6 @@ public:
     // read back; whether the button has an arrow part; a painter that draws the button in
     // place of the toolkit (null: the toolkit again). False where id names no button.
     virtual bool SetButtonHoverBorder(int id, bool hoverOnly) { return false; }
-    virtual bool IsButtonHoverBorder(int id) const { return false; }
     virtual bool SetButtonCustomDraw(int id, LCoolButtonContainer* painter) { return false; }
     // The title of a button or group box, the text of a static text or input.
     virtual void SetControlText(int id, const char* utf8) = 0;

@@ -23,6 +23,7 @@ public:
     // Starts listening; false when no socket could be had.
     bool Open();
     void Close();
+    // Test seam: the tests send their requests to the listening port through it.
     uint16_t Port() const { return m_port; }
     // "http://127.0.0.1:<port>/" (the address to register as the redirect).
     void RedirectUri(char out[64]) const;
@@ -33,7 +34,6 @@ public:
 
     // For callers that serve the listener from their own event loop.
     static constexpr size_t kMaxRequestHead = 16384;
-    int ListenDescriptor() const { return m_listen; }
     // The target of a complete request head ("GET <target> HTTP/1.1..."): 0, or 2 for
     // anything but a GET.
     static int ParseRequestTarget(const char* head, LStringLongTemplate<char>& target);

@@ -58,7 +58,7 @@ TEST_F(MainWindowFixture, OpensTitledWithTheApplicationMenuAndTheStatusBar) {
     std::vector<std::string> menus = MenuTitles(Bar());
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus[0], "Orvanta");
-    EXPECT_EQ(MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0)),
+    EXPECT_EQ(MenuTitles(MenuBarSubmenu(Bar(), 0)),
               (std::vector<std::string>{"Orvanta 情報", "環境設定...", "Orvanta を非表示", "Orvanta を終了"}));
     EXPECT_TRUE(dialog->HasControl(LStatusBar::kControlId));
     // 100 x 40 character cells at first.
@@ -92,13 +92,13 @@ TEST_F(MainWindowFixture, BuiltMenusGetTheWindowAndHelpMenusAndTheCloseItem) {
     dialog->BuildMenuBar(table, int(std::size(table)), nullptr, 0);
     std::vector<std::string> menus = MenuTitles(Bar());
     EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "ファイル", "ウインドウ", "ヘルプ"}));
-    EXPECT_EQ(MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 1)),
+    EXPECT_EQ(MenuTitles(MenuBarSubmenu(Bar(), 1)),
               (std::vector<std::string>{"請求書", "ウインドウを閉じる"}));
-    std::vector<std::string> window = MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 2));
+    std::vector<std::string> window = MenuTitles(MenuBarSubmenu(Bar(), 2));
     EXPECT_EQ(window.front(), "最大化");
     EXPECT_EQ(window.back(), "ツールバー表示");
     // The help menu: the help item, the web pages, then the application's tutorial link.
-    GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 3);
+    GtkWidget* help = MenuBarSubmenu(Bar(), 3);
     std::vector<std::string> helpTitles = MenuTitles(help);
     EXPECT_EQ(helpTitles.front(), "Orvanta 請求書作成ソフト ヘルプ");
     dialog->AddHelpLinks((const char* const[]){"チュートリアル動画"}, 1);
@@ -348,9 +348,9 @@ struct PopupWatch {
 TEST_F(WiredWindowFixture, AltAndTheUnderlinedLetterOpenTheFileMenuApartFromTheApplicationMenu) {
     // "Orvanta" (the application menu) and "ファイル(F)", the F underlined as GTK shows a
     // mnemonic; Alt+F opens the second, whose items show their letters too.
-    GtkWidget* menu = LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 1);
+    GtkWidget* menu = MenuBarSubmenu(Bar(), 1);
     ASSERT_NE(menu, nullptr);
-    EXPECT_NE(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0), menu);
+    EXPECT_NE(MenuBarSubmenu(Bar(), 0), menu);
     ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_f, GDK_MOD1_MASK));
     EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); }, kUserWaitMs)) << "Alt+F opened no menu";
     std::vector<std::string> items = MenuTitles(menu);

@@ -300,13 +300,7 @@ TEST_F(OptionsDialogWindows, CompanyTextsAreCheckedAgainstTheirLimits) {
 
 // The first widget of that type in a control's view: the view itself or inside it.
 GtkWidget* FindWidgetOfType(GtkWidget* widget, GType type) {
-    if (!widget || G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    GtkWidget* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = FindWidgetOfType(GTK_WIDGET(c->data), type);
-    g_list_free(children);
-    return found;
+    return FindDescendant(widget, [type](GtkWidget* w) { return G_TYPE_CHECK_INSTANCE_TYPE(w, type) != 0; });
 }
 
 TEST_F(OptionsDialogWindows, AnEmptyNumberPromptsForTheLocalesRegistration) {

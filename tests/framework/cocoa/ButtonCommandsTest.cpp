@@ -28,6 +28,12 @@ GtkWidget* WidgetOf(LWindow* window, int id) {
     return view ? view->Widget() : nullptr;
 }
 
+// The border shows only under the pointer: the toolkit's "none" relief.
+bool HoverBorder(LWindow* window, int id) {
+    GtkWidget* widget = WidgetOf(window, id);
+    return widget && GTK_IS_BUTTON(widget) && gtk_button_get_relief(GTK_BUTTON(widget)) == GTK_RELIEF_NONE;
+}
+
 TEST(ButtonCommands, AReleaseOnTheEnabledButtonSendsItsId) {
     struct Case {
         const char* what;
@@ -134,17 +140,16 @@ TEST(ButtonCommands, TheContainerTunesItsCoolButtonsAndDrawsThoseItTakes) {
     bool inspected = false;
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
-        LWindowPeer* peer = d->GetWindowManager();
         {
             Painter container;
             // Without a window nothing happens.
             container.SetHoverBorder(kButton, true);
-            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            EXPECT_FALSE(HoverBorder(d, kButton));
             container.SetWindow(d);
             container.SetHoverBorder(kButton, true);
-            EXPECT_TRUE(peer->IsButtonHoverBorder(kButton));
+            EXPECT_TRUE(HoverBorder(d, kButton));
             container.SetHoverBorder(kButton, false);
-            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            EXPECT_FALSE(HoverBorder(d, kButton));
             container.SetCustomDraw(kButton, true);
             GtkWidget* button = WidgetOf(d, kButton);
             gtk_widget_queue_draw(button);

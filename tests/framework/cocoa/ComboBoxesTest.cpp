@@ -218,32 +218,4 @@ TEST(ComboBoxes, TypingLeavingAndChoosingSendTheirCommands) {
     EXPECT_TRUE(inspected);
 }
 
-TEST(ComboBoxes, ANumericBoxRefusesALetterWithTheTipAndTakesDigits) {
-    Recorder dialog;
-    dialog.init = [](ReadyDialog* d) { d->CreateComboBoxAtRect(kCombo, 10, 10, 200); };
-    bool inspected = false;
-    dialog.inspect = [&](ReadyDialog* d) {
-        inspected = true;
-        LCocoaComboBoxImpl* box = ComboOf(d, kCombo);
-        box->SetIsNumeric(true);
-        d->SetComboBoxFocus(kCombo);
-        PumpUntilIdle();
-        TypeKeys(d, {GDK_KEY_1, GDK_KEY_2, GDK_KEY_a});
-        char text[260];
-        d->GetComboText(kCombo, text);
-        EXPECT_STREQ(text, "12");
-        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
-        EXPECT_EQ(d->GetBubbleTipControl(), kCombo);
-        EXPECT_EQ(TipText(d), "ここには数字のみ入力できます。");
-        // Deleting to the empty text and typing digits again are taken.
-        TypeKeys(d, {GDK_KEY_BackSpace, GDK_KEY_BackSpace});
-        d->GetComboText(kCombo, text);
-        EXPECT_STREQ(text, "");
-        TypeKeys(d, {GDK_KEY_3, GDK_KEY_4});
-        d->GetComboText(kCombo, text);
-        EXPECT_STREQ(text, "34");
-    };
-    RunReadyDialog(dialog, 300, 120);
-    EXPECT_TRUE(inspected);
-}
 }  // namespace

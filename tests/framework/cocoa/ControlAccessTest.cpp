@@ -145,10 +145,7 @@ TEST(ControlAccess, EachAccessorServesItsKindAndReadsNeutralOtherwise) {
 
         // An image button without a title shows its image only.
         auto* imageOnly = static_cast<LCocoaButtonImpl*>(LCocoaFindControlView(ContentViewOf(d), kImageButton));
-        EXPECT_EQ(imageOnly->ImagePosition(), LButtonImagePosition::ImageOnly);
         EXPECT_EQ(imageOnly->Label(), nullptr);
-        auto* titled = static_cast<LCocoaButtonImpl*>(LCocoaFindControlView(ContentViewOf(d), kTitledImageButton));
-        EXPECT_EQ(titled->ImagePosition(), LButtonImagePosition::ImageAboveText);
         EXPECT_EQ(d->GetControlKind(kImageButton), LControlKind::CoolButton);
 
         // Showing, hiding and enabling go by id; a range covers every id in it.
@@ -200,7 +197,7 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         // The arrows step the value: the text part sends its id, then the input's.
         auto* input = LCocoaInputUpDownImpl::FromView(LCocoaFindControlView(ContentViewOf(d), kUpDown));
         ASSERT_NE(input, nullptr);
-        EXPECT_TRUE(PressWidget(input->GetStepper()->GetUpButton()));
+        EXPECT_TRUE(PressWidget(UpDownUpArrow(d, kUpDown)));
         EXPECT_TRUE(PumpUntil([&] { return d->GetUpDownValue(kUpDown) == 2; }, kUserWaitMs));
         EXPECT_TRUE(ClickControl(d, kCheck));
         PumpUntil([&] { return d->GetCheck(kCheck); }, kUserWaitMs);

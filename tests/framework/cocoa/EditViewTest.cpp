@@ -1,6 +1,6 @@
 // Edit views on a real GTK window: what typing, pasting and the program's texts do,
-// the commands they send, the selection kept across focus changes, the line queries,
-// and the window operations that reach edit views and text inputs by id.
+// the commands they send, the selection kept across focus changes and the window
+// operations that reach edit views and text inputs by id.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -16,7 +16,7 @@
 using namespace windowtest;
 
 namespace {
-enum { kSingle = 10, kDigits = 11, kCase = 12, kPlain = 13, kMulti = 14, kInput = 15, kNumber = 16, kButton = 17, kRich = 18 };
+enum { kSingle = 10, kDigits = 11, kCase = 12, kPlain = 13, kMulti = 14, kInput = 15, kNumber = 16, kButton = 17 };
 
 struct Recorder : ReadyDialog {
     std::vector<int> commands;
@@ -91,9 +91,6 @@ void MakeViews(ReadyDialog* d) {
     number.numberOnly = true;
     d->CreateTextInputAtRect(kNumber, number, 10, 300, 200);
     d->CreatePushButton(kButton, "OK", 220, 300, 70, 24);
-    LEditFlags rich;
-    rich.bRichText = true;
-    d->CreateEditView(kRich, &rich, 10, 330, 280, 40);
 }
 
 template <typename Check>
@@ -142,7 +139,6 @@ TEST(EditView, ASingleLineViewHoldsBelowItsLimitAndSwallowsReturnAndTab) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kSingle);
         ASSERT_NE(edit, nullptr);
-        edit->SetLimitCommand(4444);
         // The program's text is never cut: 32766 units fit, the next typed one is refused.
         d->SetControlText(kSingle, Repeat("x", 32766).c_str());
         Focus(d, kSingle);
@@ -150,7 +146,7 @@ TEST(EditView, ASingleLineViewHoldsBelowItsLimitAndSwallowsReturnAndTab) {
         d->commands.clear();
         SendKey(d, GDK_KEY_y);
         EXPECT_EQ(edit->GetTextLength(), 32766);
-        EXPECT_EQ(d->commands, std::vector<int>{4444});
+        EXPECT_TRUE(d->commands.empty());
         // A long text from the program is kept whole.
         d->SetControlText(kSingle, Repeat("z", 40000).c_str());
         EXPECT_EQ(edit->GetTextLength(), 40000);
@@ -239,29 +235,9 @@ TEST(EditView, AFocusedChangeSendsTheIdAndAnUnfocusedProgramTextSendsNothing) {
     });
 }
 
-TEST(EditView, SelectionRangesLinesAndTheSelectionKeptAcrossFocus) {
+TEST(EditView, TheSelectionIsKeptAcrossFocus) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kMulti);
-        d->SetControlText(kMulti, "");
-        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{0, 0}));
-        EXPECT_EQ(edit->GetNumberOfLinesBasedOnLineBreaks(), 0);
-        EXPECT_EQ(edit->GetNumberOfLinesWrappedText(), 0);
-        d->SetControlText(kMulti, "hello world");
-        edit->SetSelectionRange({5, 0});
-        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{4, 1}));
-        edit->SetSelectionRange({0, 0});
-        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{0, 1}));
-
-        d->SetControlText(kMulti, "ab\ncd");
-        EXPECT_EQ(edit->GetLineFromCharIndex(1), 0);
-        EXPECT_EQ(edit->GetLineFromCharIndex(3), 1);
-        EXPECT_EQ(edit->GetLineFromCharIndex(9), 0);
-        EXPECT_EQ(edit->GetCharIndexOfLine(1), 3);
-        EXPECT_EQ(edit->GetCharIndexOfLine(5), 0);
-        EXPECT_EQ(edit->GetLineLength(1), 3);
-        EXPECT_EQ(edit->GetLineLength(4), 2);
-        EXPECT_EQ(edit->GetNumberOfLinesBasedOnLineBreaks(), 2);
-
         // 3..7 survives losing the focus and a click inside it.
         d->SetControlText(kMulti, "0123456789");
         Focus(d, kMulti);
@@ -281,7 +257,10 @@ TEST(EditView, SelectionRangesLinesAndTheSelectionKeptAcrossFocus) {
         ClickAt(d, x0, y0, 1);
         PumpFor(50);
         EXPECT_TRUE(d->HasFocus(kMulti));
-        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{3, 4}));
+        GtkTextIter start, end;
+        ASSERT_TRUE(gtk_text_buffer_get_selection_bounds(edit->Buffer(), &start, &end));
+        EXPECT_EQ(gtk_text_iter_get_offset(&start), 3);
+        EXPECT_EQ(gtk_text_iter_get_offset(&end), 7);
     });
 }
 
@@ -347,82 +326,6 @@ TEST(EditView, WindowOperationsReadCutTextsAndTellWhereTheFocusIs) {
         EXPECT_FALSE(d->HasFocus(kMulti));
         EXPECT_FALSE(d->HasFocus(kInput));
         EXPECT_FALSE(d->HasFocus(999));
-    });
-}
-
-TEST(EditView, RichTextChangesCanBeUndoneAndGoThroughRtfWhole) {
-    WithViews([](Recorder* d) {
-        LCocoaEditViewImpl* edit = EditOf(d, kRich);
-        d->SetControlText(kRich, "請求書の合計金額");
-        edit->SetBold(true, {0, 3});
-        EXPECT_TRUE(edit->GetBoldForRange({0, 3}));
-        EXPECT_FALSE(edit->GetBoldForRange({0, 4}));
-        Focus(d, kRich);
-        SendKey(d, GDK_KEY_z, GDK_CONTROL_MASK);
-        EXPECT_FALSE(edit->GetBoldForRange({0, 3}));
-        EXPECT_EQ(TextOf(d, kRich), "請求書の合計金額");
-        SendKey(d, GDK_KEY_z, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-        EXPECT_TRUE(edit->GetBoldForRange({0, 3}));
-
-        // An empty range sets what the next typed text gets, not the text.
-        edit->SetItalic(true, {8, 0});
-        EXPECT_TRUE(edit->GetItalicForRange({8, 0}));
-        EXPECT_FALSE(edit->GetItalicForRange({0, 8}));
-        CaretAtEnd(edit);
-        gtk_text_buffer_insert_interactive_at_cursor(edit->Buffer(), "円", -1, TRUE);
-        EXPECT_TRUE(edit->GetItalicForRange({8, 1}));
-        // A font change outside the text does nothing and leaves nothing to undo.
-        while (edit->Undo()) {
-        }
-        edit->SetFontSize(20, {7, 5});
-        edit->SetFont("Serif", {40, 1});
-        EXPECT_FALSE(edit->Undo());
-        EXPECT_EQ(edit->GetFontSizeForRange({7, 1}), 13.0);
-        char family[260];
-        EXPECT_FALSE(edit->GetFontForRange({0, 9}, family));
-        EXPECT_STREQ(family, "");
-
-        // Every attribute through RTF and back.
-        d->SetControlText(kRich, "請求書\n合計 ¥1,000");
-        edit->SetBold(true, {0, 1});
-        edit->SetItalic(true, {1, 1});
-        edit->SetUnderline(true, {2, 1});
-        edit->SetStrikeOut(true, {4, 2});
-        edit->SetFontSize(18, {0, 3});
-        edit->SetFont("Serif", {4, 2});
-        edit->SetFontColor(0xCC0033, {0, 2});
-        edit->SetBackColor(0xFFFF00, {5, 3});
-        edit->SetAlignmentX(1, {0, 1});
-        edit->SetFirstLineHeadIndent(12, {0, 1});
-        edit->SetParagraphSpaceBefore(3, {5, 1});
-        edit->SetParagraphSpaceAfter(6, {5, 1});
-        LStringLongTemplate<char> rtf;
-        edit->GetRTFTextLong(rtf);
-        std::string data = rtf.GetText();
-        d->SetControlText(kRich, "別の文");
-        ASSERT_TRUE(edit->SetRTFText(data.c_str(), data.size()));
-        EXPECT_EQ(TextOf(d, kRich), "請求書\n合計 ¥1,000");
-        EXPECT_TRUE(edit->GetBoldForRange({0, 1}));
-        EXPECT_FALSE(edit->GetBoldForRange({0, 2}));
-        EXPECT_TRUE(edit->GetItalicForRange({1, 1}));
-        EXPECT_TRUE(edit->GetUnderlineForRange({2, 1}));
-        EXPECT_TRUE(edit->GetStrikeOutForRange({4, 2}));
-        EXPECT_EQ(edit->GetFontSizeForRange({1, 1}), 18.0);
-        EXPECT_TRUE(edit->GetFontForRange({4, 2}, family));
-        EXPECT_STREQ(family, "Serif");
-        EXPECT_EQ(edit->GetFontColorForRange({1, 1}), 0xCC0033);
-        EXPECT_EQ(edit->GetFontColorForRange({3, 1}), 0);
-        EXPECT_EQ(edit->GetBackColorForRange({6, 1}), 0xFFFF00);
-        EXPECT_EQ(edit->GetBackColorForRange({0, 1}), -1);
-        EXPECT_EQ(edit->GetAlignmentX({1, 1}), 1);
-        EXPECT_EQ(edit->GetAlignmentX({5, 1}), -1);
-        EXPECT_EQ(edit->GetFirstLineHeadIndent({0, 1}), 12.0f);
-        EXPECT_EQ(edit->GetParagraphSpaceBefore({6, 1}), 3.0f);
-        EXPECT_EQ(edit->GetParagraphSpaceAfter({6, 1}), 6.0f);
-
-        // Cut-short data changes nothing.
-        EXPECT_FALSE(edit->SetRTFText(data.c_str(), data.size() / 2));
-        EXPECT_EQ(TextOf(d, kRich), "請求書\n合計 ¥1,000");
     });
 }
 

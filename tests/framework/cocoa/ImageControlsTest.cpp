@@ -43,16 +43,9 @@ void ButtonPictureSize(LWindow* window, int id, int& width, int& height) {
 
 // The alpha of a widget's own drawing at a point (points).
 int DrawnAlphaAt(GtkWidget* widget, int x, int y) {
-    int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(widget, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const uint8_t* p = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4;
-    int alpha = p[3];
-    cairo_surface_destroy(surface);
-    return alpha;
+    int stride = 0;
+    std::vector<unsigned char> pixels = DrawnPixels(widget, &stride);
+    return pixels[size_t(y) * size_t(stride) + size_t(x) * 4 + 3];
 }
 
 TEST_F(ImageControls, AZeroSizeControlTakesItsImagesSizeAndASizedOneKeepsItsOwn) {

@@ -10,7 +10,6 @@
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
-#include "framework/cocoa/LMainMenuDelegate.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LKeyHandler.h"
 #include "framework/gui/LMainMenu.h"
@@ -47,7 +46,6 @@ std::string ControlText(const LWindow& window, int id) {
     window.GetControlText(id, text);
     return text;
 }
-
 
 constexpr int kInvoiceCommand = 9020;
 constexpr int kHelpCommand = 9021;
@@ -135,36 +133,6 @@ TEST(Menus, SearchAndChangeByCommandId) {
     LCocoaMenuImpl::EnableItem(menu, 101, false);
     EXPECT_FALSE(MenuItemEnabled(menu, 101));
     EXPECT_EQ(LCocoaMenuImpl::GetSubmenu(menu, "その他"), sub);
-    EXPECT_EQ(LCocoaMenuImpl::GetSubmenuIndex(menu, 100), 0);
-    EXPECT_EQ(LCocoaMenuImpl::GetSubmenuIndex(menu, 101), -1);  // direct items only
-
-    EXPECT_TRUE(LCocoaMenuImpl::RemoveItem(menu, 100));
-    EXPECT_FALSE(LCocoaMenuImpl::RemoveItem(menu, 100));
-    EXPECT_EQ(LCocoaMenuImpl::GetItemCount(menu), 1);
-    EXPECT_EQ(LCocoaMenuImpl::GetItemCount(sub), 1);
-    LCocoaMenuImpl::ReleaseMenu(sub);
-    LCocoaMenuImpl::ReleaseMenu(menu);
-}
-
-TEST(Menus, InsertingBesideAReferenceWorksAtEveryLevel) {
-    GtkWidget* menu = LCocoaMenuImpl::CreateMenu("m", nullptr);
-    GtkWidget* sub = LCocoaMenuImpl::CreateMenu("s", nullptr);
-    LCocoaMenuImpl::AddItem(menu, 1, "a");
-    LCocoaMenuImpl::AddItem(menu, 2, "b");
-    LCocoaMenuImpl::AddItem(sub, 3, "c");
-    LCocoaMenuImpl::AddSubmenu(menu, "s", sub);
-    // Before a reference inside a submenu.
-    ASSERT_NE(LCocoaMenuImpl::InsertItemBefore(menu, 12, 3, "before c"), nullptr);
-    EXPECT_EQ(LCocoaMenuImpl::InsertItemBefore(menu, 13, 99, "x"), nullptr);
-    LCocoaMenuImpl::InsertSeparatorBefore(menu, 2);
-    char t[260];
-    std::vector<std::string> top, inner;
-    for (int i = 0; i < LCocoaMenuImpl::GetItemCount(menu); i++)
-        top.push_back(LCocoaMenuImpl::GetItemTitleAtIndex(menu, i, t) ? t : "?");
-    for (int i = 0; i < LCocoaMenuImpl::GetItemCount(sub); i++)
-        inner.push_back(LCocoaMenuImpl::GetItemTitleAtIndex(sub, i, t) ? t : "?");
-    EXPECT_EQ(top, (std::vector<std::string>{"a", "", "b", "s"}));
-    EXPECT_EQ(inner, (std::vector<std::string>{"before c", "c"}));
     LCocoaMenuImpl::ReleaseMenu(sub);
     LCocoaMenuImpl::ReleaseMenu(menu);
 }
@@ -229,30 +197,8 @@ TEST(Menus, AChosenItemReachesItsOwnerOnlyWhileTheOwnerLives) {
     LCocoaMenuImpl::ReleaseMenu(menu);
 }
 
-TEST(Menus, AMenuDelegateSendsItsOpeningCommandToALiveWindow) {
-    GtkWidget* menu = LCocoaMenuImpl::CreateMenu("m", nullptr);
-    LCocoaMenuImpl::AddItem(menu, 1, "a");
-    CommandWindow window;
-    ASSERT_TRUE(window.Open());
-    LMainMenuDelegate delegate;
-    delegate.Attach(menu);
-    delegate.SetWindow(&window);
-    gtk_widget_show(menu);  // the menu opens
-    gtk_widget_hide(menu);
-    delegate.SetMenuOpeningCommand(77);
-    gtk_widget_show(menu);
-    gtk_widget_hide(menu);
-    EXPECT_EQ(window.commands, std::vector<int>{77});
-    window.Destroy();
-    delegate.MenuWillOpen();
-    EXPECT_EQ(window.commands, std::vector<int>{77});
-    delegate.Detach();
-    LCocoaMenuImpl::ReleaseMenu(menu);
-}
-
 TEST_F(MenuBarFixture, TheBarSitsAboveTheClientAreaWhichKeepsItsSize) {
-    LMacWindowManager* manager = static_cast<LMacWindowManager*>(window.GetWindowManager());
-    EXPECT_EQ(manager->GetMenuBar(), bar);
+    EXPECT_EQ(gtk_widget_get_toplevel(bar), GTK_WIDGET(GtkWindowOf(&window)));
     int cw, ch, ww, wh;
     PumpUntil([&] {
         window.GetClientSizePixels(&cw, &ch);

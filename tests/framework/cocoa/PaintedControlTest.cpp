@@ -127,7 +127,6 @@ TEST(PaintedControl, DirtyRectanglesReachPaintInDevicePixelsLessTheOrigin) {
         int vx, vy, vw, vh;
         ASSERT_TRUE(d->GetViewRectInWindow(c.GetView(), &vx, &vy, &vw, &vh));
         EXPECT_EQ((std::vector<int>{vx, vy, vw, vh}), (std::vector<int>{20 * s, 20 * s, 100 * s, 60 * s}));
-        EXPECT_EQ(LPaintControlFromView(static_cast<LCocoaPaintControlImpl*>(c.GetView())), &c);
         c.SetOrigin(3, 4);
         c.paints.clear();
 

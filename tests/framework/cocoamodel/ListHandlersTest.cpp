@@ -10,6 +10,7 @@
 
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
+#include "framework/cocoa/LCocoaListViewRowModel.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
@@ -109,7 +110,7 @@ TEST(ListHandlers, ASorterOrdersByTheDataValuesAndIsForgottenWithTheList) {
         l.m()->setLvSorter(&sorter);
         sorter.SortByColumnAscending(0, true);
         EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "c", "b"}));
-        l.m()->setItemData(5, 2, 0);  // "b" becomes the smallest
+        l.m()->rowAtIndex(2)->getOrCreateItem(0)->data = 5;  // "b" becomes the smallest
         sorter.Resort();
         EXPECT_EQ(l.Names(), (std::vector<std::string>{"b", "a", "c"}));
     }

@@ -279,6 +279,50 @@ GtkWidget* ShownPopupMenu() {
     return found;
 }
 
+GtkWidget* FindDescendant(GtkWidget* root, const std::function<bool(GtkWidget*)>& match) {
+    if (!root || match(root)) return root;
+    if (!GTK_IS_CONTAINER(root)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = FindDescendant(GTK_WIDGET(c->data), match);
+    g_list_free(children);
+    return found;
+}
+
+std::vector<unsigned char> DrawnPixels(GtkWidget* widget, int* stride) {
+    int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int rowBytes = cairo_image_surface_get_stride(surface);
+    std::vector<unsigned char> pixels(data, data + size_t(rowBytes) * size_t(h));
+    cairo_surface_destroy(surface);
+    if (stride) *stride = rowBytes;
+    return pixels;
+}
+
+GtkWidget* UpDownUpArrow(LWindow* window, int controlId) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    GtkWidget* arrows = view ? FindDescendant(view->Widget(), [](GtkWidget* w) {
+        return gtk_style_context_has_class(gtk_widget_get_style_context(w), "updown-arrows") != 0;
+    }) : nullptr;
+    if (!arrows) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(arrows));
+    auto* up = static_cast<GtkWidget*>(children ? children->data : nullptr);
+    g_list_free(children);
+    return up;
+}
+
+GtkWidget* MenuBarSubmenu(GtkWidget* bar, int index) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(bar));
+    auto* item = static_cast<GtkWidget*>(g_list_nth_data(children, guint(index)));
+    g_list_free(children);
+    return item && GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+}
+
 std::vector<ShownMenuItem> ShownMenuItems(GtkWidget* menu) {
     std::vector<ShownMenuItem> items;
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));

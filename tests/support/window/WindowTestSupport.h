@@ -117,6 +117,14 @@ bool TypeWherePointerIs(LWindow* window, const char* letters);
 bool PointerCursorIsBlank();
 // The first popup menu on screen (a context menu, a menu bar's menu), null when none.
 GtkWidget* ShownPopupMenu();
+// The first widget, depth first from root itself, that match accepts (null when none).
+GtkWidget* FindDescendant(GtkWidget* root, const std::function<bool(GtkWidget*)>& match);
+// The widget's own drawing now, as ARGB32 rows of *stride bytes (stride may be null).
+std::vector<unsigned char> DrawnPixels(GtkWidget* widget, int* stride = nullptr);
+// The up arrow of the up/down input with the control id (null when there is none).
+GtkWidget* UpDownUpArrow(LWindow* window, int controlId);
+// The submenu of a menu bar's index-th title (null when there is none).
+GtkWidget* MenuBarSubmenu(GtkWidget* bar, int index);
 // A shown menu's items in order (separators with an empty title).
 struct ShownMenuItem {
     std::string title;
