@@ -18,6 +18,7 @@
 #include "app/sync/ItemSyncThread.h"
 #include "app/sync/LSyncEngine.h"
 #include "framework/cocoa/LFileDialog.h"
+#include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LMessageBox.h"
@@ -120,6 +121,9 @@ void MainDialog::OnRestoreCommand() {
     BackupTargetFolder(start);
     MainRestoreHost host(*this);
     RestoreDataFromBackup(host, shared, start, IsDataFolder);
+    // The day's log file stood in the folder a restore replaces: the next line opens the
+    // file of the folder now in place instead of writing on into a removed one.
+    LLogProgram().CloseFile();
     // Every step below runs whether or not data was restored: each only brings what is
     // out of line into line. The restored folders are new, so the tables reopen on them.
     if (!m_profile) return;

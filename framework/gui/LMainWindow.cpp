@@ -153,6 +153,12 @@ void LMainWindow::Close() {
         PostCommand(kCommandQuitContinues);
         return;
     }
+    // A modal run just ended still has its caller on the stack (a list opened from this
+    // window's menu): the teardown waits until it has returned.
+    if (ModalRunsOnStack()) {
+        PostWhenModalRunsReturn(GetViewHandle(), kCommandQuitContinues);
+        return;
+    }
     m_closing = true;
     BeforeTeardown();
     if (LWindowBackend* backend = LWindowBackend::Get()) backend->PumpPendingEvents();

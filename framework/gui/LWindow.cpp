@@ -49,6 +49,26 @@ void LWindow::CompleteCreation(int placementMode, bool show) {
     if (!IsVisible()) Show(show);
 }
 
+namespace {
+int g_modalRuns = 0;
+LViewHandle g_afterRunsView = 0;
+int g_afterRunsCommand = 0;
+
+void PostWaitingCommand() {
+    LViewHandle view = g_afterRunsView;
+    g_afterRunsView = 0;
+    if (view) LWindow::LWindowPostCommand(view, g_afterRunsCommand, 0);
+}
+}  // namespace
+
+bool LWindow::ModalRunsOnStack() { return g_modalRuns > 0; }
+
+void LWindow::PostWhenModalRunsReturn(LViewHandle view, int command) {
+    g_afterRunsView = view;
+    g_afterRunsCommand = command;
+    if (g_modalRuns == 0) PostWaitingCommand();
+}
+
 bool LWindow::RunModal(LWindow* parent, int placementMode) {
     if (m_peer) {
         if (parent && parent->m_peer) {
@@ -68,7 +88,9 @@ bool LWindow::RunModal(LWindow* parent, int placementMode) {
         LMainMenuBeginModal();
         // A nested run of the one main loop that ends when this window is ended, not
         // when an inner or outer run ends.
+        g_modalRuns++;
         while (!m_modalEnded) LMainLoopIterate(true);
+        g_modalRuns--;
         if (m_peer) m_peer->EndModalRun();
         LMainMenuEndModal();
         m_modal = false;
@@ -76,6 +98,8 @@ bool LWindow::RunModal(LWindow* parent, int placementMode) {
     }
     if (m_peer && m_parent) m_peer->SetParentPeer(nullptr);
     Destroy();
+    // Posted, so it runs after this run's caller has returned as well.
+    if (g_modalRuns == 0) PostWaitingCommand();
     return result == kCommandOK;
 }
 

@@ -262,6 +262,12 @@ public:
     static void LWindowSendCommand(LWindow* window, int command, int extraDetail);
     // The live window of a handle, or null (main thread).
     static LWindow* FromViewHandle(LViewHandle view);
+    // Posts (view, command) once every modal run on the stack has returned to its caller
+    // (at once when none runs). An ended modal run unwinds only after the current turn of
+    // the loop, and its caller may still use what the command would tear down. One
+    // command waits at a time; a later one replaces it. Main thread.
+    static void PostWhenModalRunsReturn(LViewHandle view, int command);
+    static bool ModalRunsOnStack();
 
     // --- state
     bool IsAlive() const;

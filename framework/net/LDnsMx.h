@@ -17,5 +17,5 @@ void LDnsLookupMx(struct sockaddr_in* address, const char* domainSpec);
 // The exchanger of lowest preference in an answer (the first listed among equals);
 // false when the answer is malformed or holds no MX record.
 bool LDnsBestMxHost(const unsigned char* answer, int length, char* host260);
-// Replaces the resolver (null restores the system's); for tests.
+// Test seam: the tests replace the resolver with canned answers (null restores the system's).
 void LDnsSetQueryFunction(LDnsQueryFunction query);

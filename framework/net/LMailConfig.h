@@ -28,5 +28,6 @@ struct LMailConfig {
 };
 
 const LMailConfig& LMailGetConfig();
-// Null restores the defaults.
+// Test seam: the tests point the mail services at fakes on loopback (null restores the
+// defaults).
 void LMailSetConfig(const LMailConfig* config);

@@ -9,6 +9,7 @@ class LTaskMonitor;
 // The service's base URL ("http://host[:port]"), without the path.
 constexpr const char* kReachabilityDefaultBaseUrl = "http://www.solquen.com";
 constexpr unsigned kReachabilityTimeoutMs = 16024;
+// Test seam: the tests point the service at a fake on loopback (null restores the default).
 void LNetSetReachabilityBaseUrl(const char* baseUrl);
 
 // 0 reachable (address260 = the public address the service saw); 2 not reachable or

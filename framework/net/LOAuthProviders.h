@@ -36,5 +36,6 @@ struct LOAuthProviders {
 };
 
 const LOAuthProviders& LOAuthGetProviders();
-// Null restores the defaults.
+// Test seam: the tests point the providers at fakes on loopback (null restores the
+// defaults).
 void LOAuthSetProviders(const LOAuthProviders* providers);

@@ -1,37 +1,16 @@
 #include <atomic>
-#include <cstdio>
 
 #include "framework/core/LPath.h"
-#include "framework/core/LSettings.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/net/MailTransports.h"
 
 namespace {
 std::atomic<LMailAppScriptRunner> gRunner{nullptr};
-std::atomic<LAccessibilityNoticeBox> gNoticeBox{nullptr};
 
 bool IsEmpty(const char* text) { return !text || text[0] == 0; }
 }  // namespace
 
 void LMailAppSetScriptRunner(LMailAppScriptRunner runner) { gRunner.store(runner); }
-
-void LMailAppSetAccessibilityNoticeBox(LAccessibilityNoticeBox box) { gNoticeBox.store(box); }
-
-void ShowAccessibilityNotice() {
-    char informative[512];
-    snprintf(informative, sizeof informative,
-             "システム環境設定>セキュリティとプライバシー>プライバシー>アクセシビリティで%sの設定を有効にしてから再度メールを送信してください。",
-             "Orvanta");
-    char showAgain[260];
-    LUserSettingsGetString("Settings", "SecurityPreferencesAccessibilityShowAgain", "", showAgain);
-    bool ticked = true;
-    LAccessibilityNoticeBox box = gNoticeBox.load();
-    if (showAgain[0] == 0 || showAgain[0] == '0') {
-        ticked = box && box("アクセシビリティは許可されていません。電子メールを送信するには、アクセシビリティを有効にする必要があります。",
-                            informative);
-    }
-    LSettingsSetUserString("Settings", "SecurityPreferencesAccessibilityShowAgain", ticked ? "1" : "0");
-}
 
 // The Accessibility permission the original platform asks for has no counterpart
 // here: it always holds, so no notice is ever due.

@@ -39,12 +39,6 @@ void LMailAppSetScriptRunner(LMailAppScriptRunner runner);
 // message to the desktop mail client: -1 when the helper is not installed.
 int LMailAppRunShippedScript(const LMailAppScriptCall& call);
 
-// The notice for a missing Accessibility permission. That permission always holds
-// here, so nothing calls it while sending; the window layer attaches its message box
-// (which returns whether "don't show again" was ticked). Main thread.
-using LAccessibilityNoticeBox = bool (*)(const char* message, const char* informative);
-void LMailAppSetAccessibilityNoticeBox(LAccessibilityNoticeBox box);
-void ShowAccessibilityNotice();
 
 int SendEmailViaAppleMail(LTaskMonitor& monitor, const char* to, const char* subject, const char* body,
                           const char* const* attachments, uint64_t attachmentCount, bool sendNow);

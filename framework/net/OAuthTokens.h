@@ -40,10 +40,11 @@ bool OAuthHasScopes(const char* section, const char* scopes);
 // True while a cached token has more than the margin left (64-bit seconds).
 bool OAuthTokenIsUsable(const char* token, int64_t expiry, int64_t now);
 
-// The clock of the token checks (Unix seconds); tests set their own. Null restores it.
+// The clock of the token checks (Unix seconds).
 using LOAuthClock = int64_t (*)();
-void OAuthSetClock(LOAuthClock clock);
 int64_t OAuthNow();
+// Test seam: the tests set their own clock (null restores the wall clock).
+void OAuthSetClock(LOAuthClock clock);
 
 // Appends text URL-encoded: letters, digits and "!-._~" stay, every other byte %XX.
 void LUrlEncodeAppend(LStringLongTemplate<char>& out, const char* text);

@@ -23,8 +23,8 @@ constexpr unsigned kUpnpSoapTimeoutMs = 23192;
 // The router's answer to removing a mapping it does not hold.
 constexpr int kUpnpNoSuchEntryFault = 714;
 
-// Where the search goes and how long each reply is awaited (tests point it at a fake
-// on loopback and shorten the wait). Any thread; an empty address restores the default.
+// Test seam: the tests point the search at a fake router on loopback and shorten the
+// wait for each reply. Any thread; an empty address restores the default.
 void UpnpSetDiscoveryTarget(const char* address, uint16_t port, unsigned replyWaitMs);
 
 // The whole search and mapping on the caller's UDP socket (bound to port 0).

@@ -37,6 +37,4 @@ struct LBackgroundEmailItem {
 // sender has it started by the first entry. Any thread.
 void BackgroundEmailEnqueue(const char* recipients, const char* subject, const char* body, const char* senderAddress,
                             const char* const* attachmentPaths, uint64_t attachmentCount, bool deleteAttachments);
-// Takes the whole queue (oldest first); the caller owns and deletes the entries.
-LBackgroundEmailItem* BackgroundEmailTakeQueue();
 uint64_t BackgroundEmailQueueCount();

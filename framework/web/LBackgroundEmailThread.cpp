@@ -236,6 +236,5 @@ void BackgroundEmailEnqueue(const char* recipients, const char* subject, const c
                                                              attachmentPaths, attachmentCount, deleteAttachments));
 }
 
-LBackgroundEmailItem* BackgroundEmailTakeQueue() { return BackgroundEmailSender().TakePending(); }
 
 uint64_t BackgroundEmailQueueCount() { return BackgroundEmailSender().PendingCount(); }

@@ -46,9 +46,9 @@ public:
     // Up to flushMs for the messages not yet tried, then stops and waits for the thread.
     void FlushAndStop();
     bool IsIdle() const { return idle.IsSignalled(); }
-    // Messages waiting for another try.
+    // Test seam: the tests see through it that a stopped send is not retried and that
+    // the retries end, and empty the sender between cases (nothing while it runs).
     int RetryCount();
-    // Drops every message, as at exit; nothing while the thread runs.
     void DropAll();
 
     // The sender is its own monitor: what a send reports goes to the program log.

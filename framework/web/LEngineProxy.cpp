@@ -38,8 +38,6 @@ LEngineProxy::~LEngineProxy() {
     if (fd >= 0) close(fd);
 }
 
-bool LEngineProxy::HasSocket() { return socketFd.load() >= 0; }
-
 bool LEngineProxy::Connect() {
     if (connected.load()) return true;
     int fd = LNamedPipe::Connect(pipe.GetText());

@@ -42,8 +42,6 @@ public:
     bool Connect();
     void Disconnect();
     bool IsConnected() const { return connected.load(); }
-    // True while a socket to the engine is open (the receive thread may be reconnecting).
-    bool HasSocket();
 
     // Kind 1; whether the header and payload went out. Without data, length goes as a value.
     bool SendRequest(uint32_t code, const void* data, uint32_t length);

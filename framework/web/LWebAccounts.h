@@ -28,11 +28,11 @@ enum : int { kWebLogonRight = 0, kWebLogonWrong = 1, kWebLogonNoAccount = 2, kWe
 // Privileges kept on the account ("Priviligies").
 enum : int { kWebPrivilegeAdministrator = 1, kWebPrivilegeUser = 2, kWebPrivilegeViewOnly = 3 };
 
-// The clock of the lock-out and the reset links (Unix seconds); tests replace it, null
-// restores the wall clock.
+// The clock of the lock-out and the reset links (Unix seconds).
 using LWebAccountClock = time_t (*)();
-void WebAccountSetClock(LWebAccountClock clock);
 time_t WebAccountNow();
+// Test seam: the tests move the accounts' clock by hand (null restores the wall clock).
+void WebAccountSetClock(LWebAccountClock clock);
 
 void WebAccountsOpenTable(LRecordTable& table);
 // The record id of an address: lower-cased, at most 259 bytes.
@@ -55,9 +55,11 @@ bool WebAccessLoginDetailsText(LRecord& record);
 bool WebAccountSetPasswordWithToken(const char* email, const char* token, const char* password);
 void WebServerLocalAddressText(char* out260);
 void WebServerPublicAddressText(char* out260);
-// The program may install how the server's local and Internet addresses are found
-// (routing); without one both are this computer's name.
+// How the server's local and Internet addresses are found; without a provider both are
+// this computer's name.
 using LWebAddressProvider = void (*)(bool publicAddress, char* out260);
+// Test seam: the tests stand in fixed addresses, so that what the pages show is the
+// same on every machine (null restores the computer's name).
 void WebServerSetAddressProvider(LWebAddressProvider provider);
 // Deletes the account and ends its sessions.
 bool WebAccountDelete(const char* id);

@@ -33,12 +33,6 @@ bool WriteWhole(const std::string& path, const LWebAsset& asset) {
 
 }  // namespace
 
-const LWebAsset* LWebFindAsset(const char* name) {
-    for (const LWebAsset* asset = kWebAssets; asset->name; asset++)
-        if (strcmp(asset->name, name) == 0) return asset;
-    return nullptr;
-}
-
 bool LWebInstallAssets(const char* folder) { return LWebInstallAssetTable(folder, kWebAssets); }
 
 bool LWebInstallAssetTable(const char* folder, const LWebAsset* assets) {

@@ -13,7 +13,6 @@ struct LWebAsset {
 // Ends with an entry whose name is null.
 extern const LWebAsset kWebAssets[];
 
-const LWebAsset* LWebFindAsset(const char* name);
 // Writes every asset into folder (created owner-only when missing) where the file is
 // missing or differs; false when one could not be written.
 bool LWebInstallAssets(const char* folder);

@@ -6,7 +6,6 @@ namespace {
 
 std::atomic<int64_t> g_limit{kWebBodyBudgetDefault};
 std::atomic<int64_t> g_inUse{0};
-std::atomic<int64_t> g_peak{0};
 
 }  // namespace
 
@@ -15,14 +14,9 @@ bool LWebBodyBudgetReserve(int64_t bytes) {
     do {
         if (now + bytes > g_limit.load()) return false;
     } while (!g_inUse.compare_exchange_weak(now, now + bytes));
-    int64_t peak = g_peak.load();
-    while (now + bytes > peak && !g_peak.compare_exchange_weak(peak, now + bytes)) {
-    }
     return true;
 }
 
 void LWebBodyBudgetRelease(int64_t bytes) { g_inUse.fetch_sub(bytes); }
 void LWebBodyBudgetSetLimit(int64_t bytes) { g_limit.store(bytes > 0 ? bytes : kWebBodyBudgetDefault); }
 int64_t LWebBodyBudgetInUse() { return g_inUse.load(); }
-int64_t LWebBodyBudgetPeak() { return g_peak.load(); }
-void LWebBodyBudgetResetPeak() { g_peak.store(g_inUse.load()); }

@@ -11,9 +11,8 @@ constexpr int64_t kWebBodyBudgetDefault = 32 * 1024 * 1024;
 // Takes bytes from the budget; false (nothing taken) when they do not fit.
 bool LWebBodyBudgetReserve(int64_t bytes);
 void LWebBodyBudgetRelease(int64_t bytes);
-// Tests: the budget's size (0 restores the default), what is reserved now, and the most
-// ever reserved at once since the last reset.
+// Test seam: the tests shrink the budget (0 restores the default) to see a body that
+// does not fit refused, and read what is reserved to see every connection give back
+// what it took.
 void LWebBodyBudgetSetLimit(int64_t bytes);
 int64_t LWebBodyBudgetInUse();
-int64_t LWebBodyBudgetPeak();
-void LWebBodyBudgetResetPeak();

@@ -83,11 +83,6 @@ size_t LWebConnectionCaps::OpenFrom(uint32_t address) {
     return 0;
 }
 
-size_t LWebConnectionCaps::TotalCap() {
-    std::lock_guard<std::mutex> guard(lock);
-    return totalCap;
-}
-
 size_t LWebConnectionCaps::PerAddressCap() {
     std::lock_guard<std::mutex> guard(lock);
     return perAddressCap;

@@ -32,7 +32,6 @@ public:
     void Remove(uint32_t address);
     size_t Open();
     size_t OpenFrom(uint32_t address);
-    size_t TotalCap();
     size_t PerAddressCap();
 
 private:

@@ -99,7 +99,6 @@ public:
     void AddTextField(int id, const char* label, int size);
     void AddTextFieldEx(int id, const char* label, const char* attributes, int size);
     void AddPasswordField(int id, const char* label, int size);
-    void AddEmailField(int id, const char* label, int size);
     void AddReadOnlyField(int id, const char* label, int size);
     void AddDateField(int id, const char* label);
     void AddTextArea(int id, const char* label, int rows, int cols);

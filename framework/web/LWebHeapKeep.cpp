@@ -2,11 +2,9 @@
 
 #include <malloc.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -33,15 +31,6 @@ void LWebHeapSetUp() {
         return true;
     }();
     (void)done;
-}
-
-size_t LWebResidentBytes() {
-    FILE* file = fopen("/proc/self/statm", "r");
-    if (!file) return 0;
-    unsigned long pages = 0, resident = 0;
-    int read = fscanf(file, "%lu %lu", &pages, &resident);
-    fclose(file);
-    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 int LWebLargePagesAtOnce() {

@@ -23,6 +23,3 @@ public:
     LWebLargePageSlot(const LWebLargePageSlot&) = delete;
     LWebLargePageSlot& operator=(const LWebLargePageSlot&) = delete;
 };
-
-// The resident memory of the process.
-size_t LWebResidentBytes();

@@ -41,6 +41,7 @@ void LWebLogFormat(int level, const char* format, ...);
 constexpr int kWebLogThrottleSeconds = 60;
 void LWebLogThrottled(int level, const char* key, const char* format, ...);
 void LWebTraceThrottled(int category, const char* key, const char* format, ...);
+// Test seam: the tests forget the throttled kinds between cases, so each sees its first line.
 void LWebLogThrottleReset();
 void LWebTraceFormat(int category, const char* format, ...);
 int64_t LWebSettingsGetInt(const char* section, const char* key, int64_t defaultValue);

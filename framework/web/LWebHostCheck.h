@@ -10,7 +10,7 @@ bool LWebHostIsOwn(const char* host);
 // True when the name resolves to an address of this machine (loopback or one of its
 // interfaces). Pages, which change nothing, are served under such names.
 bool LWebHostResolvesHere(const char* host);
-// Tests: how names are resolved. The resolver fills up to max IPv4 addresses (network
-// order) and returns how many; null restores the system's resolver.
+// Test seam: the tests stand in for how names are resolved. The resolver fills up to
+// max IPv4 addresses (network order) and returns how many; null restores the system's.
 using LWebHostResolver = int (*)(const char* name, unsigned* addresses, int max);
 void LWebHostSetResolver(LWebHostResolver resolver);

@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "framework/web/LWebListTableText.h"
@@ -133,33 +132,10 @@ void LWebListRow::AddTextCell(const char* key, const char* cellText) {
     EndCell(key);
 }
 
-void LWebListRow::AddNumberCell(int64_t n, const char* cellText) {
-    // Shifted into the unsigned range and blank-padded, whole numbers sort as text.
-    char key[32];
-    snprintf(key, sizeof key, "%10u", unsigned(uint32_t(n + 2147483647LL)));
-    BeginCell().Append(cellText ? cellText : "");
-    EndCell(key);
-}
-
-void LWebListRow::AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const {
-    html.Append("<a href=\"");
-    WebListAppendHtml(html, url);
-    AppendLinkQuery(html);
-}
-
 void LWebListRow::AppendLinkQuery(LStringLongTemplate<char>& html) const {
     if (!query[0]) return;
     html.Append("?");
     WebListAppendHtml(html, query);
-}
-
-void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
-    LStringLongTemplate<char>& html = BeginCell();
-    AppendLinkStart(html, url);
-    html.Append("\">");
-    WebListAppendHtml(html, linkText);
-    html.Append("</a>");
-    EndCell(linkText ? linkText : "");
 }
 
 void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char* title) {

@@ -55,10 +55,6 @@ public:
     // A cell showing text escaped (the formatter's "%H"), keyed by key (null: by the
     // escaped text).
     void AddTextCell(const char* key, const char* text);
-    // Sorts whole numbers from -2147483647 up in numeric order as text.
-    void AddNumberCell(int64_t n, const char* text);
-    // text is shown escaped; the row's query goes after "?".
-    void AddLinkCell(const char* url, const char* text);
     void AddIconLinkCell(const char* url, const char* icon, const char* title);
     // An icon link cell whose address the caller appends to the returned text, already
     // as HTML (what AddIconLinkCell would make of it), between the two calls; the row's
@@ -132,8 +128,6 @@ public:
 private:
 
     void AddFormattedCell(const char* key, const char* format, va_list args);
-    // "<a href=\"" and the address with the row's query, escaped; the quote left open.
-    void AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const;
     // The row's query after an escaped address ("?" and the query, escaped).
     void AppendLinkQuery(LStringLongTemplate<char>& html) const;
     // Room in the text for more bytes; false when memory is out.

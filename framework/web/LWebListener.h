@@ -36,11 +36,6 @@ public:
     // True once a Shutdown gave up waiting.
     std::atomic<bool> stuck{false};
     unsigned shutdownWaitMs = kWebShutdownWaitMs;
-    // The open connections (threads parked for the next one are none).
-    size_t ConnectionCount() {
-        size_t listed = connections.Count(), waiting = parked.Count();
-        return listed > waiting ? listed - waiting : 0;
-    }
 
     char webRoot[kShortTextSize];
     char peerText[16] = {};

@@ -81,14 +81,16 @@ public:
 LWebRateTable& LWebConnectionTable();
 LWebRateTable& LWebSessionTable();
 LWebRateTable& LWebLogonTable();
+// Test seam: the tests empty the tables between cases.
 void LWebRateTablesReset();
 
 // The tables' millisecond clock: wall-clock seconds * 1000 + microseconds / 1000,
-// wrapping at 2^32. Tests replace it; null restores the wall clock.
+// wrapping at 2^32.
 using LWebRateClock = uint32_t (*)(void* context);
-void LWebRateSetClock(LWebRateClock clock, void* context);
 uint32_t LWebRateNow();
-// Tests only: every limit is multiplied by this factor (1 unless set).
+// Test seam: the tests move the clock by hand (null restores the wall clock), and the
+// tests and benchmarks multiply every limit by a factor (1 unless set).
+void LWebRateSetClock(LWebRateClock clock, void* context);
 void LWebRateSetLimitFactor(uint32_t factor);
 
 // Counts one attempt, then checks it (the connection table's single step); true when

@@ -37,7 +37,8 @@ void LWebRegisterHandler(const char* name, LWebHandler handler, bool loadSession
 // GET and POST look up the same map; readBody tells the caller to read the body.
 const LWebHandlerEntry* LWebFindHandler(const LWebRequest& request, int method, bool* readBody);
 const LWebHandlerEntry* LWebFindHandlerByName(const char* name);
-// Every entry in name order.
+// Test seam: the tests walk every registered path through it to try each one's access
+// rule, and the browser tests' helper lists them.
 void LWebForEachHandler(void (*visit)(const LWebHandlerEntry& entry, void* context), void* context);
-// Tests only: empties the registry.
+// Test seam: the tests empty the registry between cases.
 void LWebRegistryReset();

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr size_t kDownloadHeaderLimit = 2047;
-
 bool SendFormatted(LWebRequest& request, unsigned extraTimeoutMs, const char* format, va_list args) {
     LStringLongTemplate<char> text;
     text.Reserve(kWebPrintfStartCapacity);
@@ -18,17 +16,7 @@ bool SendFormatted(LWebRequest& request, unsigned extraTimeoutMs, const char* fo
     return LWebSendBytes(request, text.GetText(), text.GetLength(), (unsigned)text.GetLength() + extraTimeoutMs);
 }
 
-// A header value may not end its line: control bytes go, quotes and backslashes are
-// escaped for a quoted string.
-void AppendHeaderQuoted(LStringLongTemplate<char>& out, const char* text) {
-    for (const char* p = text ? text : ""; *p; p++) {
-        unsigned char b = (unsigned char)*p;
-        if (b < 32 || b == 127) continue;
-        if (b == '"' || b == '\\') out.AppendChar('\\');
-        out.AppendChar((char)b);
-    }
-}
-
+// A header value may not end its line: control bytes go.
 void AppendHeaderToken(LStringLongTemplate<char>& out, const char* text) {
     for (const char* p = text ? text : ""; *p; p++)
         if ((unsigned char)*p >= 32 && *p != 127) out.AppendChar(*p);
@@ -68,19 +56,6 @@ bool LWebRedirect(LWebRequest& request, const char* location) {
     LWebAppendSessionRefusal(request, cookie);
     return LWebPrintf(request, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n%s\r\n", clean.GetText(),
                       cookie.GetText() ? cookie.GetText() : "");
-}
-
-bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, const char* contentType,
-                      const char* fileName, bool isInline) {
-    LStringLongTemplate<char> header;
-    header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: ", length);
-    AppendHeaderToken(header, contentType);
-    header.AppendFormat("\r\nContent-Disposition: %s; filename=\"", isInline ? "inline" : "attachment");
-    AppendHeaderQuoted(header, fileName);
-    header.Append("\"\r\nCache-Control: private, no-store\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\n");
-    if (header.GetLength() > kDownloadHeaderLimit) return false;
-    if (!LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs)) return false;
-    return LWebSendBytes(request, data, length, (unsigned)(length + kWebBodySendTimeoutMs));
 }
 
 bool LWebBeginAjaxReply(LWebRequest& request, bool utf8) {

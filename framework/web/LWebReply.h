@@ -33,9 +33,6 @@ void LWebAppendSessionRefusal(const LWebRequest& request, LStringLongTemplate<ch
 
 // "302 Found" to location (line breaks in it are dropped: they would end the header).
 bool LWebRedirect(LWebRequest& request, const char* location);
-// A whole download with its length: inline or as an attachment named fileName.
-bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, const char* contentType,
-                      const char* fileName, bool isInline);
 // The header of a text/plain AJAX reply (with "; charset=utf-8" when asked); the
 // connection closes after the reply.
 bool LWebBeginAjaxReply(LWebRequest& request, bool utf8);

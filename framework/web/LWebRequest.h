@@ -49,10 +49,5 @@ struct LWebRequest {
     const char* GetHeader(const char* name, const char* fallback = "") const {
         return LWebFindHeader(headers, name, fallback);
     }
-    void SetHeader(const char* name, const char* value) {
-        char key[kShortTextSize];
-        LWebHeaderKey(name, key);
-        headers.SetText(key, value);
-    }
     bool HasSession() const { return session.HasSession(); }
 };

@@ -197,19 +197,6 @@ bool LWebIsProbePath(const char* decodedPath) {
     return dot && strcasecmp(dot, ".php") == 0;
 }
 
-int64_t LWebContentLengthOf(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') p++;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    int64_t value = 0;
-    while (*p >= '0' && *p <= '9') {
-        if (value > (INT64_MAX - 9) / 10) return negative ? 0 : INT64_MAX;
-        value = value * 10 + (*p++ - '0');
-    }
-    return negative ? 0 : value;
-}
-
 bool LWebParseContentLength(const char* text, int64_t* out) {
     if (!text || !*text) return false;
     int64_t value = 0;

@@ -69,8 +69,6 @@ bool LWebIsProbePath(const char* decodedPath);
 // The probe paths, in their order, then null.
 extern const char* const gszaWebletURLPathGreyList[];
 
-// "Content-Length" read as a decimal number; missing, empty or negative gives 0.
-int64_t LWebContentLengthOf(const char* text);
-// The strict form for framing: only plain digits (no sign, no blank, no list) that fit
+// "Content-Length" for framing: only plain digits (no sign, no blank, no list) that fit
 // in 63 bits give true.
 bool LWebParseContentLength(const char* text, int64_t* out);

@@ -162,7 +162,3 @@ void LWebRowArena::Empty() {
     blockBytes = 0;
 }
 
-size_t LWebRowPoolBytes() {
-    std::lock_guard<std::mutex> hold(g_pool.lock);
-    return g_pool.bytes;
-}

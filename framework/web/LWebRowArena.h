@@ -39,7 +39,8 @@ public:
     void Let();
 
     int Holds() const { return holds; }
-    // Bytes of the blocks the arena has (in use or not).
+    // Test seam: the tests see through it that an arena gives its blocks back once its
+    // last row is gone.
     size_t BlockBytes() const { return blockBytes; }
 
     LWebRowArena() = default;
@@ -58,6 +59,3 @@ private:
     bool AddBlock(size_t bytes);
     void Empty();
 };
-
-// Bytes of the emptied blocks in the pool now.
-size_t LWebRowPoolBytes();

@@ -56,7 +56,6 @@ public:
     void Restart();
     // ServerEngineOnRequest: code 1 restarts; every other code goes to the notify hook.
     void OnRequest(int code, const void* data, size_t length);
-    bool IsListening() { return listener.IsRunning(); }
 
     LWebListener listener;
     LWebServerHooks hooks;

@@ -74,12 +74,6 @@ void EngineProxySetReplyTimeouts(int resultMs, int dataMs) {
     g_dataTimeoutMs = dataMs;
 }
 
-void EngineProxyReleaseGlobal() {
-    if (g_madeHere) delete g_proxy;
-    g_proxy = nullptr;
-    g_madeHere = false;
-}
-
 bool EngineProxyConnectGlobal(bool* opened) {
     LEngineProxy* proxy = EnsureProxy();
     *opened = false;

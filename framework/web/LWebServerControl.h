@@ -21,10 +21,8 @@ void EngineProxySetStartStop(bool (*startEngine)(), bool (*stopEngine)());
 bool EngineProxyConnectGlobal(bool* opened);
 // Closes a connection EngineProxyConnectGlobal opened (never stops the engine).
 void EngineProxyCloseTemporary(bool opened);
-// How long a link made here waits for the engine's replies (tests shorten it).
+// Test seam: the tests shorten how long a link made here waits for the engine's replies.
 void EngineProxySetReplyTimeouts(int resultMs, int dataMs);
-// Deletes a link made here (tests and the application's end).
-void EngineProxyReleaseGlobal();
 
 // The running engine's version text (out holds 260 bytes); false when no reply came.
 bool EngineQueryVersion(char* out);

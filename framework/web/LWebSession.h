@@ -68,10 +68,12 @@ struct LWebSession {
 // A cookie value that can name a session: 's' or 'l', then letters and digits only,
 // at most 259 bytes.
 bool LWebSessionIdIsValid(const char* id);
-// The folder of the session files ("SessionData" in the shared folder, owner-only);
-// a test may point it elsewhere (null restores the default). False when the folder
-// is not the user's alone and cannot be made so: then there are no sessions.
+// Test seam: the tests point the folder of the session files elsewhere (null restores
+// the default).
 void LWebSessionSetFolderOverride(const char* folder);
+// The folder of the session files ("SessionData" in the shared folder, owner-only).
+// False when the folder is not the user's alone and cannot be made so: then there are
+// no sessions.
 bool LWebSessionFolder(LStringShortTemplate<char>& out);
 // Ends every session whose "user" is user (any case), except the one named keepId
 // ("" or null keeps none): after a password change nobody stays logged on with the

@@ -72,5 +72,5 @@ void LWebSendFileNotFound(LTaskMonitor& monitor, LSocket* socket, const char* pa
 // The handler "_webscriptlxamapdownload": the parameter "file" (its last component)
 // from the shared "Lang" folder.
 void LWebSendLangFile(LWebRequest& request);
-// Tests may point the Lang folder elsewhere (null restores the shared folder's).
+// Test seam: the tests point the Lang folder elsewhere (null restores the shared folder's).
 void LWebSetLangFolderOverride(const char* folder);

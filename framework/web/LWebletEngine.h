@@ -38,11 +38,6 @@ struct LPipeConnection {
     int fd = -1;
     LPipeConnection* next = nullptr;
     LWebPipeClient* client = nullptr;
-
-    // Puts the bytes whole into the client's queue, written out by its own thread;
-    // never waits. False when the client is gone or its queue overflows (it is then cut
-    // off).
-    bool SendAll(const void* data, size_t length);
 };
 
 class LWebPipeClient : public LDetachedThread {
@@ -99,6 +94,8 @@ public:
     void HandleClient(LWebPipeClient* client);
     // Drains the message signal and handles every client with a pending message.
     void HandlePendingClients();
+    // Test seam: the tests wait through it until a connected application is listed, or
+    // until a stalled one has been cut off.
     size_t ClientCount();
 
     // Readable when a client has connected or has a message for the main thread.

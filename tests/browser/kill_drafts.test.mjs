@@ -5,7 +5,7 @@
 // ORVANTA_KILL_ROUNDS and ORVANTA_KILL_BROWSERS make the long run (20 and 8).
 import fs from 'node:fs';
 import path from 'node:path';
-import { runBrowserTest, standardHome, check, kUser, kPassword } from './kit.mjs';
+import { runBrowserTest, standardHome, check, until, kUser, kPassword } from './kit.mjs';
 
 const kRounds = Number(process.env.ORVANTA_KILL_ROUNDS || 4);
 const kBrowsers = Number(process.env.ORVANTA_KILL_BROWSERS || 4);
@@ -68,10 +68,12 @@ runBrowserTest(async (kit) => {
   for (let round = 1; round <= kRounds; round++) {
     let stop = false;
     // Each browser opens new invoices, one after another, until the engine dies under it.
+    // A load waits as long as the engine takes (the context's minute): one given up
+    // earlier would leave its request under way while the tab closes.
     const loops = browsers.map(async (page) => {
       while (!stop) {
         try {
-          if ((await page.goto(`${kit.base}/invoiceprop`, { timeout: 10000 })).ok()) opened++;
+          if ((await page.goto(`${kit.base}/invoiceprop`)).ok()) opened++;
         } catch {
           // The engine went away mid-request.
         }
@@ -98,14 +100,22 @@ runBrowserTest(async (kit) => {
     await Promise.all(browsers.map((page) => page.close()));
     browsers = await Promise.all(contexts.map((context) => context.newPage()));
     check(restarted, `round ${round}: the engine answers again after the kill`);
-    // A request still finishing may replace a session's draft meanwhile: a draft is
+    // A request the engine still finishes may write a draft and then name it in its
+    // session: what must hold is what holds once such requests are done. A draft is
     // named when a session names it before or after the drafts are listed.
-    const namedBefore = namedDrafts(kit);
-    const left = drafts(kit);
-    const empty = left.filter((d) => d.size === 0).map((d) => d.name);
+    let left = [];
+    let empty = [];
+    let orphans = [];
+    let named = new Set();
+    await until(() => {
+      const namedBefore = namedDrafts(kit);
+      left = drafts(kit);
+      empty = left.filter((d) => d.size === 0).map((d) => d.name);
+      named = new Set([...namedBefore, ...namedDrafts(kit)]);
+      orphans = left.map((d) => d.name).filter((name) => !named.has(name));
+      return empty.length === 0 && orphans.length === 0;
+    });
     check(empty.length === 0, `round ${round}: no empty draft among the ${left.length} draft files (${empty})`);
-    const named = new Set([...namedBefore, ...namedDrafts(kit)]);
-    const orphans = left.map((d) => d.name).filter((name) => !named.has(name));
     check(orphans.length === 0, `round ${round}: every draft left is named by its session, of ${named.size} named (${orphans})`);
   }
   check(opened > 0, `the ${kBrowsers} browsers opened ${opened} new invoices between the ${kRounds} kills`);

@@ -192,6 +192,12 @@ TEST_F(RestoreBesideEngine, RestoreStopsTheEngineCopiesAndServesTheRestoredDataA
     std::string page = CustomerList(cookie);
     EXPECT_NE(page.find("山田商店"), std::string::npos) << page;
     EXPECT_EQ(page.find("変更後の取引先"), std::string::npos);
+    // The program's log goes on in the restored folder: a command line handed over by a
+    // second start is written there, not into the file of the folder the restore replaced.
+    pid_t second = program.Start({"after-restore"});
+    EXPECT_EQ(WaitForExit(second, kLoadedMs), 0);
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find("\"after-restore\"") != std::string::npos; }, kLoadedMs))
+        << program.Log();
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;

@@ -1,7 +1,10 @@
 // The installation's identifier and the switch variables drawn from a scripted source.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,10 +13,24 @@
 #include "framework/core/LBase64.h"
 #include "framework/core/LByteBuffer.h"
 #include "framework/core/LSettings.h"
-#include "framework/net/LNetAddress.h"
 #include "support/TempDir.h"
 
 namespace {
+
+// The hardware address of every network interface of this machine, as the kernel writes it.
+std::vector<std::string> HardwareAddresses() {
+    std::vector<std::string> found;
+    DIR* dir = opendir("/sys/class/net");
+    if (!dir) return found;
+    while (struct dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream file(std::string("/sys/class/net/") + entry->d_name + "/address");
+        std::string text;
+        if (std::getline(file, text)) found.push_back(text);
+    }
+    closedir(dir);
+    return found;
+}
 
 std::string Svar() {
     LStringLongTemplate<char> text;
@@ -32,12 +49,11 @@ TEST(InstallId, MadeOnceFromRandomBytesNotTheHardwareAddress) {
 
     LByteBuffer bytes;
     ASSERT_EQ(LBase64Decode(id, strlen(id), bytes), 8u);
-    uint8_t mac[6];
-    LNetGetMacAddress(mac);
     // Least significant byte first: bytes 7..2 hold what stood in the address's place.
     const uint8_t* b = bytes.data;
-    uint8_t placed[6] = {b[7], b[6], b[5], b[4], b[3], b[2]};
-    EXPECT_NE(memcmp(placed, mac, 6), 0);
+    char placed[18];
+    snprintf(placed, sizeof placed, "%02x:%02x:%02x:%02x:%02x:%02x", b[7], b[6], b[5], b[4], b[3], b[2]);
+    for (const std::string& hardware : HardwareAddresses()) EXPECT_NE(hardware, placed);
 
     CreateInstallId();
     ASSERT_TRUE(GetInstallId(again));

@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         if (AgentIsRunning()) AgentRemove();
-        EngineProxyReleaseGlobal();
+        EngineProxySetGlobal(nullptr);
         AgentSetBackend(AgentBackend::Automatic);
         AgentSetProgramSource(nullptr);
         AgentSetTimeouts(AgentTimeouts());

@@ -97,7 +97,7 @@ TEST_F(CommandTest, WebAccessCommandAsksOnlyWhatIsMissing) {
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_EQ(Setting("WebAccess", "SetUp"), c.setUp);
         EXPECT_EQ(Setting("WebServer", "Enabled"), (c.enabled || (!c.answers.empty() && c.answers[0])) ? "1" : "0");
-        EngineProxyReleaseGlobal();
+        EngineProxySetGlobal(nullptr);
     }
     LSharedFolderPathCachedReset();
 }

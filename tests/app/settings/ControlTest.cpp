@@ -114,7 +114,7 @@ TEST_F(ControlTest, StartUpSwitchesOffAndRemovesAnAgentOfAnotherVersionOrOneThat
         WebServerApplyEnabledState();
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
         EXPECT_FALSE(AgentIsRunning());
-        EngineProxyReleaseGlobal();
+        EngineProxySetGlobal(nullptr);
     }
 }
 

@@ -425,13 +425,14 @@ TEST_F(EngineFixture, ProxyReconnectsAfterEngineRestart) {
     Recorder r;
     LEngineProxy proxy(&r);
     proxy.dataTimeoutMs = 1000;
+    proxy.resultTimeoutMs = 1000;
     ASSERT_TRUE(proxy.Connect());
     ASSERT_TRUE(WaitClients(1));
     StopEngine();
-    EXPECT_TRUE(Until([&] { return !proxy.HasSocket(); }));
     EXPECT_EQ(proxy.SendRequestWithReply(kEngineCodeAlive, nullptr, 0), 0);
     StartEngine();
-    ASSERT_TRUE(Until([&] { return proxy.HasSocket(); }));
+    // The receive thread finds the new engine by itself: a request is answered again.
+    ASSERT_TRUE(Until([&] { return proxy.SendRequestWithReply(kEngineCodeAlive, nullptr, 0) == 1; }));
     char version[16] = {};
     size_t length = 0;
     EXPECT_EQ(proxy.SendRequestAndWait(kEngineCodeVersion, nullptr, 0, version, sizeof version, &length), 1);

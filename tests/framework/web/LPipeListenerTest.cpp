@@ -96,7 +96,7 @@ TEST(PipeListener, EveryConnectionGetsItsOwnThreadAndTheFileGoesAtTheEnd) {
     EXPECT_FALSE(nowhere.WaitListening(3000));
 }
 
-TEST(PipeListener, SendAllQueuesWholeBuffersAndCutsOffAClientThatIsGone) {
+TEST(PipeListener, QueueWritesWholeBuffersAndCutsOffAClientThatIsGone) {
     signal(SIGPIPE, SIG_IGN);
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
@@ -104,15 +104,13 @@ TEST(PipeListener, SendAllQueuesWholeBuffersAndCutsOffAClientThatIsGone) {
     // Not started: the client's own thread would read the socket; the queue writes what
     // the socket takes at once.
     LWebPipeClient* client = new LWebPipeClient(&engine, pair[0]);
-    EXPECT_TRUE(client->connection.SendAll("hello", 5));
+    EXPECT_TRUE(client->QueueParts("hel", 3, "lo", 2));
     char text[6] = {};
     ASSERT_EQ(read(pair[1], text, 5), 5);
     EXPECT_STREQ(text, "hello");
     close(pair[1]);
-    EXPECT_FALSE(client->connection.SendAll("again", 5));
-    EXPECT_FALSE(client->connection.SendAll("more", 4));  // cut off for good
-    LPipeConnection unowned;
-    EXPECT_FALSE(unowned.SendAll("x", 1));
+    EXPECT_FALSE(client->QueueParts("again", 5, nullptr, 0));
+    EXPECT_FALSE(client->QueueParts("more", 4, nullptr, 0));  // cut off for good
     delete client;
 }
 

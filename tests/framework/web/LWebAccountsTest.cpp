@@ -12,6 +12,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/platform/LPasswordHash.h"
 #include "framework/web/LBackgroundEmailItem.h"
+#include "framework/web/LBackgroundEmailThread.h"
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebLogonPages.h"
@@ -28,7 +29,7 @@ time_t gNow = 1700000000;
 time_t TestClock() { return gNow; }
 
 void DropQueue() {
-    for (LBackgroundEmailItem* item = BackgroundEmailTakeQueue(); item;) {
+    for (LBackgroundEmailItem* item = BackgroundEmailSender().TakePending(); item;) {
         LBackgroundEmailItem* next = item->next;
         delete item;
         item = next;
@@ -301,7 +302,7 @@ TEST_F(AccountsTest, LostPasswordQueuesALinkNeverThePassword) {
     LWebLostPasswordPage page(request);
     page.Process();
     EXPECT_EQ(BodyOf(page.output.GetText()), "window.location = 'lostpasswordsent';\n");
-    LBackgroundEmailItem* item = BackgroundEmailTakeQueue();
+    LBackgroundEmailItem* item = BackgroundEmailSender().TakePending();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->next, nullptr);
     EXPECT_STREQ(item->recipients, "alice@example.jp");
@@ -358,7 +359,7 @@ TEST_F(AccountsTest, PasswordChangeAndResetEndTheAccountsOtherSessions) {
 
     // A reset through the e-mailed link ends every session of the account.
     ASSERT_TRUE(WebAccountResetPassword("alice@example.jp"));
-    LBackgroundEmailItem* item = BackgroundEmailTakeQueue();
+    LBackgroundEmailItem* item = BackgroundEmailSender().TakePending();
     ASSERT_NE(item, nullptr);
     std::string body = item->body.GetText();
     delete item;

@@ -62,17 +62,6 @@ TEST(LWebListTable, RowOrder) {
     for (const Case& c : cases) EXPECT_EQ(SortedNames(c.numeric, 1, c.ascending, c.rows), c.expected) << c.what;
 }
 
-TEST(LWebListTable, NumberCellsSortAsText) {
-    LWebListRow minus, zero, ten;
-    minus.AddNumberCell(-1, "-1");
-    zero.AddNumberCell(0, "0");
-    ten.AddNumberCell(10, "10");
-    EXPECT_TRUE(minus.Compare(zero));
-    EXPECT_TRUE(zero.Compare(ten));
-    EXPECT_FALSE(ten.Compare(minus));
-    EXPECT_FALSE(zero.Compare(zero));
-}
-
 TEST(LWebListTable, RankComesBeforeTheKeyInBothDirections) {
     LWebListRow low, high;
     low.AddCell("z");
@@ -170,10 +159,10 @@ TEST(LWebListTable, ShortRowSpansAndHiddenCellsKeepTheirPlace) {
 TEST(LWebListTable, LinkCellsEscapeTheirText) {
     LWebListRow row;
     snprintf(row.query, sizeof row.query, "id=a%%26b");
-    row.AddLinkCell("customerprop", "<img src=x onerror=alert(1)>");
+    row.AddIconLinkCell("customerprop\"><img src=x onerror=alert(1)>", "edit.gif", "<b>");
     EXPECT_STREQ(row.CellText(0),
-                 "<a href=\"customerprop?id=a%26b\">&lt;img src=x onerror=alert(1)&gt;</a>");
-    EXPECT_STREQ(row.CellKey(0), "<img src=x onerror=alert(1)>");
+                 "<a href=\"customerprop&quot;&gt;&lt;img src=x onerror=alert(1)&gt;?id=a%26b\"><img src=\"edit.gif\" "
+                 "height=16 width=16 title=\"&lt;b&gt;\" alt=\"&lt;b&gt;\" border=0></a>");
 }
 
 TEST(LWebParams, ValuesFlagsAndNumbers) {

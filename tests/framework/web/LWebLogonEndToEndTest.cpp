@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "WebPageTestSupport.h"
@@ -168,8 +169,9 @@ TEST_F(LogonEndToEndTest, ALostSessionLogsOutItsBrowserAloneAndItsCookieGoes) {
 TEST_F(LogonEndToEndTest, AssetsAreServedFromTheWebFolder) {
     ASSERT_TRUE(LWebInstallAssets(server->Root().c_str()));
     for (const char* name : {"ajax.js", "datepicker.js", "s.css", "cal.gif"}) {
-        const LWebAsset* asset = LWebFindAsset(name);
-        ASSERT_NE(asset, nullptr) << name;
+        const LWebAsset* asset = kWebAssets;
+        while (asset->name && strcmp(asset->name, name) != 0) asset++;
+        ASSERT_NE(asset->name, nullptr) << name;
         std::string reply = Get(server->Port(), name);
         EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << name;
         EXPECT_EQ(webpagetest::BodyOf(reply), std::string(reinterpret_cast<const char*>(asset->data), asset->size)) << name;

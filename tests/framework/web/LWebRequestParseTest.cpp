@@ -146,10 +146,6 @@ TEST(RequestParse, ProbesAndContentLengths) {
     int count = 0;
     while (gszaWebletURLPathGreyList[count]) count++;
     EXPECT_EQ(count, 22);
-    EXPECT_EQ(LWebContentLengthOf("42"), 42);
-    EXPECT_EQ(LWebContentLengthOf(""), 0);
-    EXPECT_EQ(LWebContentLengthOf("-5"), 0);
-    EXPECT_EQ(LWebContentLengthOf("99999999999999999999999"), INT64_MAX);
 }
 
 std::string Format(const char* format, ...) {

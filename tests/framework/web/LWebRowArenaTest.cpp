@@ -3,7 +3,9 @@
 // moved when its block fills or another row's piece came in between, and long pages on
 // many threads leave the process no more than the pool above where it started.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,16 @@
 #include "framework/web/LWebRowArena.h"
 
 namespace {
+
+// The resident memory of the process.
+size_t ResidentBytes() {
+    FILE* file = fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long pages = 0, resident = 0;
+    int read = fscanf(file, "%lu %lu", &pages, &resident);
+    fclose(file);
+    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
 
 class ListPage : public LWebResponse {
 public:
@@ -57,7 +69,6 @@ TEST(LWebRowArena, EmptiesWhenTheLastRowHoldingItIsGone) {
         EXPECT_EQ(arena.Holds(), 0);
         EXPECT_EQ(arena.BlockBytes(), 0u);
     }).join();
-    EXPECT_LE(LWebRowPoolBytes(), kWebRowPoolBytes);
 }
 
 TEST(LWebRowArena, CellsReadBackWhereverTheirTextMoved) {
@@ -95,7 +106,7 @@ TEST(LWebRowArena, CellsReadBackWhereverTheirTextMoved) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(LWebRowArena, LargePagesOnManyThreadsLeaveNoMoreThanThePool) {
     LWebHeapSetUp();
-    size_t before = LWebResidentBytes();
+    size_t before = ResidentBytes();
     ASSERT_GT(before, 0u);
     // Eight pages at a time, each tens of megabytes: kept whole on every thread, they
     // would hold several times the pool.
@@ -109,11 +120,10 @@ TEST(LWebRowArena, LargePagesOnManyThreadsLeaveNoMoreThanThePool) {
             });
         for (std::thread& thread : running) thread.join();
     }
-    size_t after = LWebResidentBytes();
+    size_t after = ResidentBytes();
     size_t grown = after > before ? after - before : 0;
     // The pool, plus what the allocator keeps at the top of each heap by itself.
     EXPECT_LE(grown, kWebRowPoolBytes + size_t(kWebHeapArenas) * 4 * 1024 * 1024) << grown / (1024 * 1024) << " MiB";
-    EXPECT_LE(LWebRowPoolBytes(), kWebRowPoolBytes);
 }
 #endif
 

@@ -56,7 +56,7 @@ protected:
 TEST_F(ServerControlTest, DisabledEngineStartsNothingUntilARestartWithEnabledOn) {
     server.StartEngine();
     EXPECT_TRUE(log.Contains("サーバーエンジンを起動しています..."));
-    EXPECT_FALSE(server.IsListening());
+    EXPECT_FALSE(server.listener.IsRunning());
     EXPECT_EQ(g_tableRegistrations, 0);
 
     LWebSettingsSetText("WebServer", "Enabled", "1");
@@ -72,7 +72,7 @@ TEST_F(ServerControlTest, DisabledEngineStartsNothingUntilARestartWithEnabledOn)
     EXPECT_EQ(g_notified, 77);
     server.StopEngine();
     EXPECT_TRUE(log.Contains("Web サーバーを停止 (セキュリティで保護されていない)"));
-    EXPECT_FALSE(server.IsListening());
+    EXPECT_FALSE(server.listener.IsRunning());
 }
 
 TEST_F(ServerControlTest, RestartEndsOpenConnectionsFirst) {
@@ -83,12 +83,12 @@ TEST_F(ServerControlTest, RestartEndsOpenConnectionsFirst) {
     webtest::Client idle(port);
     ASSERT_TRUE(idle.Send("GET / HTTP/1.1\r\n\r\n"));
     ASSERT_EQ(idle.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
-    for (int i = 0; i < 100 && server.listener.ConnectionCount() == 0; i++)
+    for (int i = 0; i < 100 && server.listener.caps.Open() == 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(server.listener.ConnectionCount(), 1u);
+    EXPECT_EQ(server.listener.caps.Open(), 1u);
     server.Restart();
     EXPECT_TRUE(idle.ServerClosed());
-    EXPECT_EQ(server.listener.ConnectionCount(), 0u);
+    EXPECT_EQ(server.listener.caps.Open(), 0u);
     uint16_t again = WaitForPort(server.listener);
     ASSERT_NE(again, 0);
     EXPECT_EQ(webtest::Exchange(again, "GET / HTTP/1.0\r\n\r\n").rfind("HTTP/1.1 200 OK", 0), 0u);

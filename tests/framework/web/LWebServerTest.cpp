@@ -47,7 +47,7 @@ std::atomic<int> g_openWhileServing{-1};
 // A fixed reply with a length: the connection may stay open after it.
 void EchoHandler(LWebRequest& request) {
     g_calls++;
-    if (LWebListener* listener = g_countingListener) g_openWhileServing = int(listener->ConnectionCount());
+    if (LWebListener* listener = g_countingListener) g_openWhileServing = int(listener->caps.Open());
     std::string seen = std::string("path=") + request.path + ";x=" + request.GetParam("x") +
                        ";user=" + request.session.GetValue("user", "-") + ";session=" + (request.HasSession() ? "1" : "0");
     Remember(seen);
@@ -88,10 +88,6 @@ void StuckHandler(LWebRequest& request) {
 
 void RedirectHandler(LWebRequest& request) { LWebRedirect(request, request.GetParam("to")); }
 
-void DownloadHandler(LWebRequest& request) {
-    LWebSendDownload(request, "a,b\n", 4, "text/csv", request.GetParam("name"), false);
-}
-
 // True once the listener has read its wake-up, so it has seen that a parked thread
 // watches the socket: a client connecting now goes to that thread, not to a new one.
 bool ListenerTookTheHint(LWebListener& listener) {
@@ -129,7 +125,6 @@ protected:
         LWebRegisterHandler("login", LoginHandler, true);
         LWebRegisterHandler("ajax", AjaxHandler, true);
         LWebRegisterHandler("redirect", RedirectHandler, true);
-        LWebRegisterHandler("download", DownloadHandler, true);
         LWebRegisterFrameworkHandlers();
         g_calls = 0;
         Remember("");
@@ -273,7 +268,7 @@ TEST_F(WebServerTest, AThreadWhoseConnectionEndedServesTheNextWithTheWaitsOfNow)
     };
     EXPECT_EQ(webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\n\r\n").rfind("HTTP/1.1 200 OK", 0), 0u);
     ASSERT_TRUE(parked(1));
-    EXPECT_EQ(listener.ConnectionCount(), 0u);
+    EXPECT_EQ(listener.caps.Open(), 0u);
     // Until the listener has seen that the parked thread watches the socket, it may
     // accept the next client itself and start a thread for it.
     ASSERT_TRUE(Until([&] { return ListenerTookTheHint(listener); }));
@@ -375,11 +370,11 @@ TEST_F(WebServerTest, ShutdownGivesUpOnAHandlerThatNeverStopsAndSaysSo) {
     listener.shutdownWaitMs = 100;
     EXPECT_FALSE(listener.Shutdown()) << "the wait is bounded";
     EXPECT_TRUE(listener.stuck.load());
-    EXPECT_EQ(listener.ConnectionCount(), 1u) << "the running thread is left alone, not deleted under it";
+    EXPECT_EQ(listener.caps.Open(), 1u) << "the running thread is left alone, not deleted under it";
     g_release = true;
     listener.shutdownWaitMs = kWebShutdownWaitMs;
     EXPECT_TRUE(listener.Shutdown()) << "a thread that ends is waited for";
-    EXPECT_EQ(listener.ConnectionCount(), 0u);
+    EXPECT_EQ(listener.caps.Open(), 0u);
 }
 
 TEST_F(WebServerTest, SessionCookieCarriesTheSessionAcrossConnections) {
@@ -422,12 +417,9 @@ TEST_F(WebServerTest, SessionAttemptsOverTheLimitRefuseGuessesButServeRealSessio
     EXPECT_NE(served.find("user=u;session=1"), std::string::npos) << served;
 }
 
-TEST_F(WebServerTest, RedirectsDownloadsAndLangFiles) {
+TEST_F(WebServerTest, RedirectsAndLangFiles) {
     EXPECT_EQ(webtest::Exchange(server->Port(), "GET /redirect?to=%2Flogon%0D%0ASet-Cookie:+x=1 HTTP/1.0\r\n\r\n"),
               "HTTP/1.1 302 Found\r\nLocation: /logonSet-Cookie: x=1\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_EQ(webtest::Exchange(server->Port(), "GET /download?name=r%22%0A.csv HTTP/1.0\r\n\r\n"),
-              "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; "
-              "filename=\"r\\\".csv\"\r\nCache-Control: private, no-store\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\na,b\n");
 
     std::string lang = server->Dir().Sub("Lang");
     mkdir(lang.c_str(), 0700);

@@ -9,6 +9,7 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LPasswordHash.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebRequestParse.h"
 #include "framework/web/LWebSession.h"
 #include "support/TempDir.h"
 
@@ -20,7 +21,11 @@ inline void Press(LWebRequest& request, const char* caption, const char* name = 
     request.method = kWebMethodPost;
     request.parameters.SetText(name, caption);
 }
-inline void Header(LWebRequest& request, const char* name, const char* value) { request.SetHeader(name, value); }
+inline void Header(LWebRequest& request, const char* name, const char* value) {
+    char key[kShortTextSize];
+    LWebHeaderKey(name, key);
+    request.headers.SetText(key, value);
+}
 
 // The body of a reply (after the blank line that ends the head).
 // The UTF-8 file name a download offers (its "filename*"), decoded; "" when none.

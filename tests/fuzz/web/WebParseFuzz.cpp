@@ -39,9 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
     int64_t strict = -1;
-    if (LWebParseContentLength(p, &strict) && (strict < 0 || strict != LWebContentLengthOf(p))) __builtin_trap();
+    if (LWebParseContentLength(p, &strict) && strict < 0) __builtin_trap();
     LWebParseCookies(&cookies, p);
-    LWebContentLengthOf(p);
     LWebSessionIdIsValid(p);
 
     static const uint64_t kSizes[] = {0, 1, 50, UINT64_MAX};

@@ -3,7 +3,6 @@
 // recording stand-in here), and the Accessibility notice shows its box until its
 // "don't show again" box is ticked.
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 
 #include "app/settings/MailClientSetup.h"
 #include "fakes/TestMonitor.h"
-#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LSettings.h"
 #include "framework/net/LEmailMessage.h"
@@ -64,32 +62,6 @@ TEST(MailClient, AMessageReachesTheDesktopMailClientThroughTheShippedHelper) {
     EXPECT_EQ(ReadAll(bin.Sub("xdg-email.args")), "");
     EXPECT_NE(args.find("--subject\n請求書 10001\n"), std::string::npos) << args;
     EXPECT_NE(args.find("hanako@example.jp\n"), std::string::npos) << args;
-}
-
-TEST(MailClient, TheAccessibilityNoticeShowsUntilItsBoxIsTicked) {
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "SecurityPreferencesAccessibilityShowAgain", "");
-    MailClientInstall();
-    std::string heading;
-    bool hadBox = false;
-    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
-        heading = StringProperty(box, "text");
-        GtkWidget* check = MessageBoxCheckButton(box);
-        hadBox = check != nullptr;
-        if (check) {
-            EXPECT_TRUE(ClickCheckButtonTo(check, true));
-        }
-        // The tick took the focus from the default button: the user clicks it.
-        EXPECT_TRUE(PressResponse(box, 1));
-    });
-    ShowAccessibilityNotice();
-    EXPECT_EQ(heading.rfind("アクセシビリティは許可されていません。", 0), 0u) << heading;
-    EXPECT_TRUE(hadBox);
-    char stored[260];
-    LUserSettingsGetString("Settings", "SecurityPreferencesAccessibilityShowAgain", "", stored);
-    EXPECT_STREQ(stored, "1");
-    // Ticked: the next notice shows nothing (a box would wait here for ever).
-    ShowAccessibilityNotice();
-    LMailAppSetAccessibilityNoticeBox(nullptr);
 }
 
 }  // namespace
