@@ -84,6 +84,12 @@ LLogView* LLog::GetView() {
     return view;
 }
 
+void LLog::CloseFile() {
+    LLockGuard guard(lock);
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
 void LLog::SetFolder(const char* newFolder) {
     LLockGuard guard(lock);
     if (fd >= 0) close(fd);

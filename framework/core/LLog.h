@@ -36,7 +36,10 @@ public:
     // Test seam: the tests catch the written lines in a view of their own.
     void SetView(LLogView* newView);
     LLogView* GetView();
-    // Moves the log to another folder (the next line opens its file there).
+    // Closes the day's file; the next line opens it again.
+    void CloseFile();
+    // Test seam: the tests move the log to a folder of their own (the next line opens
+    // its file there).
     void SetFolder(const char* newFolder);
     // Where lines go while the folder cannot be had as the user's alone ("" none).
     void SetFallbackFolder(const char* newFolder);
