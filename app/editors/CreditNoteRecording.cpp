@@ -18,21 +18,19 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LPopupMenu.h"
 #include "framework/store/LRecord.h"
-#include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
 
 constexpr const char* kCaptions[] = {"記録",     "記録して印刷",     "記録してメール送信", "記録してFax送信",
                                      "記録",     "下書きとして保存", "記録してプレビュー表示"};
-constexpr const char* kChangedByOther =
-    "この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。";
 
 bool FirstTimeUse(LProfile& business) {
     LRecordTable misc;
@@ -237,7 +235,6 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
     }
     record.SetString("SalesPerson", salesPerson);
     record.SetString("Address", CrLfText(kCreditNoteAddressId, *this).c_str());
-    UpdateCustomerRecord();
     StoreTaxAndLines(note);
     record.SetString("Notes", CrLfText(kCreditNoteNotesId, *this).c_str());
     record.SetString("NotesIternal", CrLfText(kCreditNoteInternalId, *this).c_str());
@@ -248,27 +245,43 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
 
 bool LCreditNoteWindow::Record() {
     if (!ValidateForm() || !TotalsInRange()) return false;
-    {
-        LCreditNoteRecord note;
-        if (!OpenNote(*business, creditNoteId, note)) {
-            LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
-            return false;
-        }
-        StoreFields(note);
-        if (!note.record.Flush()) {
-            LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
-            return false;
-        }
-    }
-    if (business->draftCreditNotes->RecordExists(creditNoteId) && !CreditNoteRecordDraft(*business, creditNoteId, false)) {
+    LProfile& b = *business;
+    bool draft = b.draftCreditNotes->RecordExists(creditNoteId);
+    const LRecordTable* table = draft ? b.draftCreditNotes : b.creditNotes;
+    // The form goes into an unbound copy, which moves no balance: the stored note changes
+    // only in the base's guarded replace, and what follows from it only after that.
+    LCreditNoteRecord working;
+    if (!OpenUnboundCopy(*table, creditNoteId, working.record)) {
         LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
         return false;
     }
-    business->creditNotes->UpdateRecordWith(creditNoteId, [](LRecord& note) {
-        if (!note.GetValues()) return false;
-        note.SetString("IsDraft", "0");
-        return true;
-    });
+    char customer[260], oldCustomer[260];
+    working.record.GetString("Customer", "", oldCustomer);
+    StoreFields(working);
+    working.record.GetString("Customer", "", customer);
+    // A recorded note's balances move after the note is stored, under an intent that
+    // names both customers for the next start to recompute.
+    LRecordingIntent intent;
+    if (!draft && !CreditNoteBeginRecordedChange(b, intent, creditNoteId, customer, oldCustomer)) {
+        LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+        return false;
+    }
+    LCreditNoteRecord before;
+    if (!WriteDocumentIfUnchanged(*table, creditNoteId, working.record, nullptr, CreditNoteEditorDigest,
+                                  draft ? nullptr : "0", before.record)) {
+        intent.Finish();
+        return false;
+    }
+    UpdateCustomerRecord();
+    if (!draft) {
+        CreditNoteMoveAfterRecordedChange(b, intent, before.record, working.record);
+    } else {
+        if (!CreditNoteRecordDraft(b, creditNoteId, false)) {
+            LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+            return false;
+        }
+        MarkRecorded(*b.creditNotes, creditNoteId, CreditNoteEditorDigest);
+    }
     isNew = false;
     return true;
 }
@@ -276,18 +289,32 @@ bool LCreditNoteWindow::Record() {
 bool LCreditNoteWindow::SaveAsDraft() {
     if (!CheckCustomerName()) return false;
     CreateItemsFromGrid(grid);
+    LProfile& b = *business;
     LCreditNoteRecord note;
-    if (!business->draftCreditNotes->OpenRecord(note.record, creditNoteId)) {
-        note.record.Reset();
-        if (!CreditNoteGetNextDraftNumber(*business, note)) return false;
+    if (b.draftCreditNotes->RecordExists(creditNoteId)) {
+        // The draft open in this window: written only while it is still the one loaded.
+        LCreditNoteRecord before;
+        if (!OpenUnboundCopy(*b.draftCreditNotes, creditNoteId, note.record)) {
+            LMessageBoxOK(GetViewHandle(), "貸方票を保存できませんでした。", "貸方票");
+            return false;
+        }
+        StoreFields(note);
+        if (!WriteDocumentIfUnchanged(*b.draftCreditNotes, creditNoteId, note.record, nullptr, CreditNoteEditorDigest,
+                                      "1", before.record))
+            return false;
+    } else {
+        // A recorded note stays as it is: the form goes into a new draft of its own.
+        if (!CreditNoteGetNextDraftNumber(b, note)) return false;
         LTextCopyUtf8(creditNoteId, note.record.GetId(), sizeof creditNoteId);
+        StoreFields(note);
+        note.record.SetString("IsDraft", "1");
+        if (!note.record.Flush()) {
+            LMessageBoxOK(GetViewHandle(), "貸方票を保存できませんでした。", "貸方票");
+            return false;
+        }
+        CreditNoteEditorDigest(note.record, loadedDigest);
     }
-    StoreFields(note);
-    note.record.SetString("IsDraft", "1");
-    if (!note.record.Flush()) {
-        LMessageBoxOK(GetViewHandle(), "貸方票を保存できませんでした。", "貸方票");
-        return false;
-    }
+    UpdateCustomerRecord();
     askApply = false;
     return true;
 }
@@ -324,27 +351,15 @@ bool LCreditNoteWindow::RunRecordOption() {
 
 bool LCreditNoteWindow::OnOK() {
     if (!editable) return true;
-    if (loadedDigest[0]) {
-        LCreditNoteRecord note;
-        char now[33] = "";
-        if (OpenNote(*business, creditNoteId, note)) LRecordDigest(note.record, nullptr, now);
-        if (strcmp(now, loadedDigest) != 0) {
-            LMessageBoxOK(GetViewHandle(), kChangedByOther, "貸方票");
-            return false;
-        }
-    }
     bool firstTime = FirstTimeUse(*business);
     bool done = action == kCreditNoteRecordOnly && firstTime ? AskRecordOption() : RunRecordOption();
     if (firstTime) {
         ClearFirstTimeUse(*business);
         SetButtonText(kCommandOK, CreditNoteActionCaption(action));
     }
-    if (!done) {
-        // The window stays open over what it stored itself.
-        LCreditNoteRecord note;
-        if (OpenNote(*business, creditNoteId, note)) LRecordDigest(note.record, nullptr, loadedDigest);
-        return false;
-    }
+    // A failed step leaves the digest as this window's own last write took it: never the
+    // stored note read again, which may be another user's change.
+    if (!done) return false;
     if (action != kCreditNoteSaveDraft && AskApplyCredit())
         ShowAssignCreditNoteDialog(GetViewHandle(), *business, creditNoteId, "");
     return true;
@@ -365,6 +380,7 @@ bool LCreditNoteWindow::OnCancel() {
                 StoreFields(note);
                 note.record.SetString("IsDraft", "1");
                 note.record.Flush();
+                UpdateCustomerRecord();
             }
             return true;
         }

@@ -44,7 +44,9 @@ bool LDocumentEditorWindow::WriteDocumentIfUnchanged(const LRecordTable& table, 
                                                      const LRecord& working, const char* const* keep,
                                                      void (*digest)(const LRecord&, char*), const char* isDraft,
                                                      LRecord& before) {
-    LRecordOutcome outcome = DocumentReplaceIfUnchanged(table, id, working, keep, digest, loadedDigest, isDraft, before);
+    char written[33] = "";
+    LRecordOutcome outcome =
+        DocumentReplaceIfUnchanged(table, id, working, keep, digest, loadedDigest, isDraft, before, written);
     if (outcome == LRecordOutcome::kChanged) {
         LMessageBoxOK(GetViewHandle(), kRecordChangedMessage, "保存できませんでした");
         return false;
@@ -55,10 +57,31 @@ bool LDocumentEditorWindow::WriteDocumentIfUnchanged(const LRecordTable& table, 
         LMessageBoxOK(GetViewHandle(), text, "保存できませんでした");
         return false;
     }
-    // The next write of this window compares with what it wrote itself.
-    LRecord now;
-    if (table.OpenRecord(now, id)) digest(now, loadedDigest);
+    // The next write of this window compares with what it wrote itself, never with the
+    // document read again afterwards, which may already be another user's change.
+    memcpy(loadedDigest, written, sizeof written);
     return true;
+}
+
+void LDocumentEditorWindow::MarkRecorded(const LRecordTable& table, const char* id,
+                                         void (*digest)(const LRecord&, char*)) {
+    char written[33] = "";
+    bool marked = table.UpdateRecordWith(id, [&](LRecord& document) {
+        if (!document.GetValues()) return false;
+        document.SetString("IsDraft", "0");
+        digest(document, written);
+        return true;
+    });
+    if (marked) memcpy(loadedDigest, written, sizeof written);
+}
+
+bool LDocumentEditorWindow::StoredIsAsLoaded(const LRecordTable& table, const char* id,
+                                             void (*digest)(const LRecord&, char*)) const {
+    LRecord stored;
+    char now[33] = "";
+    if (!loadedDigest[0] || !table.OpenRecord(stored, id)) return false;
+    digest(stored, now);
+    return strcmp(now, loadedDigest) == 0;
 }
 
 bool LDocumentEditorWindow::OpenUnboundCopy(const LRecordTable& table, const char* id, LRecord& copy) {

@@ -24,7 +24,6 @@
 #include "framework/core/LUtf.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/store/LRecord.h"
-#include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 
@@ -206,13 +205,15 @@ bool LCreditNoteWindow::NewDraft(const char* customer) {
     draft.record.SetString("IsDraft", "1");
     if (!CreditNoteGetNextDraftNumber(*business, draft)) return false;
     LTextCopyUtf8(creditNoteId, draft.record.GetId(), sizeof creditNoteId);
+    // The window's own new draft: what its first write compares with.
+    CreditNoteEditorDigest(draft.record, loadedDigest);
     return true;
 }
 
 void LCreditNoteWindow::LoadCreditNote() {
     LCreditNoteRecord note;
     if (!ProfileFindCreditNote(*business, note, creditNoteId)) return;
-    LRecordDigest(note.record, nullptr, loadedDigest);
+    CreditNoteEditorDigest(note.record, loadedDigest);
     char text[260], title[600];
     snprintf(title, sizeof title, "貸方票を編集 [%s]", creditNoteId);
     SetTitle(title);

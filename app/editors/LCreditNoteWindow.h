@@ -132,8 +132,6 @@ public:
     char copiedInvoice[260] = {};
     int64_t subtotal = 0;
     int64_t total = 0;
-    // The digest of the note as loaded; OK over another change stores nothing.
-    char loadedDigest[33] = {};
     bool initDone = false;
 
 private:

@@ -92,6 +92,13 @@ public:
     bool WriteDocumentIfUnchanged(const LRecordTable& table, const char* id, const LRecord& working,
                                   const char* const* keep, void (*digest)(const LRecord&, char*), const char* isDraft,
                                   LRecord& before);
+    // The draft this window has just recorded as document id of table marked recorded
+    // ("IsDraft" "0"); the digest becomes that of what it wrote, under the same lock.
+    void MarkRecorded(const LRecordTable& table, const char* id, void (*digest)(const LRecord&, char*));
+    // Whether the stored document id of table still has the digest this window loaded or
+    // last wrote itself (D10); a document gone has not. For a step that writes the
+    // document by other means (a schedule, a rename) and then takes the digest afresh.
+    bool StoredIsAsLoaded(const LRecordTable& table, const char* id, void (*digest)(const LRecord&, char*)) const;
     // The stored document id of table as an unbound copy: changed in memory, it is never
     // saved behind the editor's back (only WriteDocumentIfUnchanged writes it).
     static bool OpenUnboundCopy(const LRecordTable& table, const char* id, LRecord& copy);

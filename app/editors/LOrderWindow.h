@@ -160,8 +160,9 @@ public:
     bool ValidateOrderEntries();
     // The window's values into the stored document (under its lock, while it is still
     // the one loaded); false when the customer question was abandoned, another user
-    // changed the document, or it could not be saved. Nothing is written then.
-    bool WriteOrderRecordById(bool syncStock);
+    // changed the document, or it could not be saved. Nothing is written then. "IsDraft"
+    // becomes isDraft unless null.
+    bool WriteOrderRecordById(bool syncStock, const char* isDraft = nullptr);
     void SaveOrderCustomer();
     bool CheckCustomerNameLength();
     void RecalculateOrderTotals();
@@ -205,8 +206,6 @@ public:
     bool shipMethodsListed = false;
     // The fields came from the customer currentCustomer.
     bool filledFromCustomer = false;
-    // The D10 digest of the document as loaded or last written.
-    char loadedDigest[33] = {};
     bool initDone = false;
     LOrderWindow* previousCurrent = nullptr;
 
@@ -221,20 +220,18 @@ private:
     // The customer question before anything is written: false when abandoned. rename
     // is set when the customer record and its documents take the new name.
     bool AskCustomerQuestion(bool& saveCustomer);
-    // The write after the question; before receives the stored values it replaced.
-    bool WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRecord* before);
-    // "IsDraft" of the stored document, under its lock.
-    void SetStoredDraftFlag(bool draft);
+    // The write after the question, through the base's guarded replace; "IsDraft" becomes
+    // isDraft unless null, before receives the stored values it replaced and written the
+    // values it wrote (either may be null).
+    bool WriteAnswered(bool syncStock, bool saveCustomer, const char* isDraft, LDocumentRecord* before,
+                       LDocumentRecord* written);
     // The form's values into document, in memory (the stored one changes only in
-    // ReplaceStored); with syncStock the stock differences are queued for the inventory
+    // WriteAnswered); with syncStock the stock differences are queued for the inventory
     // link (queuedForLink).
     bool WriteOrderRecord(LDocumentRecord& document, bool syncStock);
     // The days of credit read as typed (a quote has none); else refused at the field.
     bool DaysTaken();
     bool queuedForLink = false;
-    // document replaces the stored one of orderId (its table found) under its lock;
-    // before receives the stored values.
-    bool ReplaceStored(LDocumentRecord& document, LDocumentRecord* before);
     void TakeDigest();
     void CheckAddresses();
     bool HasRealLine() const;

@@ -203,11 +203,8 @@ bool LOrderWindow::AskCustomerQuestion(bool& saveCustomer) {
     if (answer != 5000) return false;
     // The rename rewrites this document too: that is this window's own change, so the
     // digest follows it unless someone else had changed the document before.
-    KindDocument stored(kind);
-    char digest[33] = "";
-    if (kind.find(*business, stored.doc, orderId)) kind.digest(stored.doc.record, digest);
-    stored.doc.record.Close();
-    bool followDigest = loadedDigest[0] && strcmp(digest, loadedDigest) == 0;
+    const LRecordTable* table = OrderQuoteTableOf(*business, kind, orderId);
+    bool followDigest = table && StoredIsAsLoaded(*table, orderId, kind.digest);
     // The record first, then the documents, payments and profiles in a progress window.
     bool renamed = CustomerRenameRecord(*business, baseCustomer, name);
     if (renamed) {
@@ -341,57 +338,33 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     return true;
 }
 
-bool LOrderWindow::ReplaceStored(LDocumentRecord& document, LDocumentRecord* before) {
-    LRecordTable* table = OrderQuoteTableOf(*business, kind, orderId);
-    bool changed = false;
-    bool written = table && table->UpdateRecordWith(orderId, [&](LRecord& stored) {
-        char digest[33];
-        kind.digest(stored, digest);
-        if (strcmp(digest, loadedDigest) != 0) {
-            changed = true;
-            return false;
-        }
-        if (before) before->record.CopyValuesFrom(stored);
-        stored.CopyValuesFrom(document.record);
-        return true;
-    });
-    if (changed || !table) {
-        LMessageBoxOK(GetViewHandle(), kRecordChangedMessage, kind.word);
-        return false;
-    }
-    if (!written) {
-        char message[260];
-        snprintf(message, sizeof message, "%sを保存できませんでした。", kind.word);
-        LMessageBoxOK(GetViewHandle(), message, kind.word);
-        return false;
-    }
-    TakeDigest();
-    return true;
-}
-
-bool LOrderWindow::WriteOrderRecordById(bool syncStock) {
+bool LOrderWindow::WriteOrderRecordById(bool syncStock, const char* isDraft) {
     if (keepOldRates) return true;
     if (!DaysTaken()) return false;
     bool saveCustomer = true;
     if (!AskCustomerQuestion(saveCustomer)) return false;
-    return WriteAnswered(syncStock, saveCustomer, nullptr);
+    return WriteAnswered(syncStock, saveCustomer, isDraft, nullptr, nullptr);
 }
 
-bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRecord* before) {
+bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, const char* isDraft, LDocumentRecord* before,
+                                 LDocumentRecord* written) {
     LProfile& b = *business;
-    KindDocument stored(kind);
-    if (!kind.find(b, stored.doc, orderId)) {
+    const LRecordTable* table = OrderQuoteTableOf(b, kind, orderId);
+    // The form goes into a copy: the stored document changes only in the base's locked
+    // replace, while it is still the one this window loaded or wrote.
+    KindDocument work(kind);
+    if (!table || !OpenUnboundCopy(*table, orderId, work.doc.record)) {
         LMessageBoxOK(GetViewHandle(), kRecordChangedMessage, kind.word);
         return false;
     }
-    // The form goes into a copy: the stored document changes only in the locked replace.
-    KindDocument work(kind);
-    work.doc.record.CopyValuesFrom(stored.doc.record);
-    stored.doc.record.Close();
     char storedQuote[260] = "";
     work.doc.record.GetString("QuoteNumber", "", storedQuote);
     if (!WriteOrderRecord(work.doc, syncStock)) return false;
-    if (!ReplaceStored(work.doc, before)) return false;
+    LRecord previous;
+    if (!WriteDocumentIfUnchanged(*table, orderId, work.doc.record, nullptr, kind.digest, isDraft,
+                                  before ? before->record : previous))
+        return false;
+    if (written) written->record.CopyValuesFrom(work.doc.record);
     if (!kind.isQuote) {
         char quote[260];
         work.doc.record.GetString("QuoteNumber", "", quote);
@@ -412,16 +385,6 @@ bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRec
     // closes it.
     if (queuedForLink) SendCommandToSelf(kOrderInventoryChangedCommand);
     return true;
-}
-
-void LOrderWindow::SetStoredDraftFlag(bool draft) {
-    LRecordTable* table = OrderQuoteTableOf(*business, kind, orderId);
-    if (!table) return;
-    table->UpdateRecordWith(orderId, [&](LRecord& record) {
-        record.SetString("IsDraft", draft ? "1" : "0");
-        return true;
-    });
-    TakeDigest();
 }
 
 // --- the record actions
@@ -451,15 +414,16 @@ bool LOrderWindow::RecordOrder() {
             return false;
         }
     }
-    KindDocument before(kind);
-    if (!WriteAnswered(!kind.isQuote, saveCustomer, &before.doc)) {
+    KindDocument before(kind), written(kind);
+    // A draft is marked recorded once it has its number; anything else is marked now.
+    if (!WriteAnswered(!kind.isQuote, saveCustomer, wasDraft ? nullptr : "0", &before.doc, &written.doc)) {
         intent.Finish();
         return false;
     }
     // A recorded order's goods come back only now that the new lines are stored and
     // leave again with the new quantities.
     bool movedStock = !kind.isQuote && wasRecorded && !before.doc.record.GetBool("IsDraft", 0);
-    if (movedStock) OrderMoveAfterRecordedChange(b, intent, orderId, before.doc);
+    if (movedStock) OrderMoveAfterRecordedChange(b, intent, before.doc, written.doc);
     else intent.Finish();
     if (wasDraft) {
         char id[260];
@@ -476,7 +440,7 @@ bool LOrderWindow::RecordOrder() {
         SetTitle(title);
     }
     if (!movedStock && !kind.isQuote && (b.*kind.recorded)->RecordExists(orderId)) OrderApplyToStock(b, orderId);
-    SetStoredDraftFlag(false);
+    if (wasDraft) MarkRecorded(*(b.*kind.recorded), orderId, kind.digest);
     isNew = false;
     return true;
 }
@@ -494,9 +458,7 @@ bool LOrderWindow::SaveOrderAsDraft() {
         LTextCopyUtf8(orderId, draft.doc.record.GetId(), sizeof orderId);
         TakeDigest();
     }
-    if (!keepOldRates && !WriteAnswered(false, saveCustomer, nullptr)) return false;
-    SetStoredDraftFlag(true);
-    return true;
+    return keepOldRates || WriteAnswered(false, saveCustomer, "1", nullptr, nullptr);
 }
 
 bool LOrderWindow::SaveOrderAsRecurring() {
@@ -507,20 +469,16 @@ bool LOrderWindow::SaveOrderAsRecurring() {
     bool saveCustomer = true;
     if (!AskCustomerQuestion(saveCustomer)) return false;
     // The schedule is written into the order: another user's change must be seen first.
-    {
-        KindDocument stored(kind);
-        char digest[33] = "";
-        if (kind.find(b, stored.doc, orderId)) kind.digest(stored.doc.record, digest);
-        if (strcmp(digest, loadedDigest) != 0) {
-            LMessageBoxOK(GetViewHandle(), kRecordChangedMessage, kind.word);
-            return false;
-        }
+    const LRecordTable* table = OrderQuoteTableOf(b, kind, orderId);
+    if (!table || !StoredIsAsLoaded(*table, orderId, kind.digest)) {
+        LMessageBoxOK(GetViewHandle(), kRecordChangedMessage, kind.word);
+        return false;
     }
     char date[32];
     GetPickerDateText(kOrderDateId, date);
     if (!schedule(GetViewHandle(), b, orderId, date)) return false;
     TakeDigest();
-    if (b.recurringOrders->RecordExists(orderId)) return WriteAnswered(false, saveCustomer, nullptr);
+    if (b.recurringOrders->RecordExists(orderId)) return WriteAnswered(false, saveCustomer, nullptr, nullptr, nullptr);
     LOrderRecord source, profile;
     if (!ProfileFindOrder(b, source, orderId) || !OrderAssignRecurringId(b, profile)) return false;
     bool wasDraft = b.draftOrders->RecordExists(orderId);
@@ -539,7 +497,7 @@ bool LOrderWindow::SaveOrderAsRecurring() {
     if (wasDraft) b.draftOrders->DeleteRecord(orderId);
     LTextCopyUtf8(orderId, profileId, sizeof orderId);
     TakeDigest();
-    if (!WriteAnswered(false, saveCustomer, nullptr)) return false;
+    if (!WriteAnswered(false, saveCustomer, nullptr, nullptr, nullptr)) return false;
     if (!isNew) return true;
     // The profile exists from here on: a later cancel closes without the draft question.
     isNew = false;
@@ -655,9 +613,7 @@ bool LOrderWindow::OnCancel() {
         if (answer == 1) {
             if (!CheckCustomerNameLength()) return false;
             CreateItemsFromGrid(grid);
-            if (!WriteOrderRecordById(false)) return false;
-            SetStoredDraftFlag(true);
-            return true;
+            return WriteOrderRecordById(false, "1");
         }
     }
     // Discarded: the working draft goes and its number is free for the next new one.

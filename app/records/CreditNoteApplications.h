@@ -18,3 +18,17 @@ void CreditNoteUpdateAppliedInvoices(LRecord& note, LProfile& profile);
 // that follows charges the new one. Nothing for a draft or the same customer.
 void CreditNoteMoveToCustomer(LProfile& profile, LRecord& note, const char* newCustomer);
 
+// A saved change of a recorded note: the intent is begun before the note is replaced and
+// names its customer and the one it named before (oldCustomer, may be ""), so that a
+// process killed before the balances moved leaves them for the next start to recompute
+// (RecordingIntents.h). False when the intent could not be written: nothing may be
+// saved then.
+class LRecordingIntent;
+bool CreditNoteBeginRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* noteId,
+                                   const char* customer, const char* oldCustomer);
+// What follows the replaced note (before as it was, written as it is now): the customer's
+// balance follows the change of total, or the old customer gets the old total back and
+// the new one is credited the new; then the intent is finished.
+void CreditNoteMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, const LRecord& before,
+                                       const LRecord& written);
+

@@ -12,6 +12,7 @@
 #include "app/records/LProfile.h"
 #include "framework/store/LQVTempRecordStorage.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecordingIntents.h"
@@ -37,6 +38,8 @@ bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note, LIdN
     space.bindTable = profile.draftCreditNotes;
     return AssignCounterId(misc, "CreditNote", "DraftNumber", "DFT%d", space, note.record, noted, context);
 }
+
+void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(note, nullptr, out); }
 
 bool CreditNoteRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
     LCreditNoteRecord note;

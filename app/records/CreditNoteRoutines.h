@@ -29,5 +29,9 @@ bool CreditNoteReturnStock(LProfile& profile, const char* creditNoteId);
 // Removes the note wherever it is; a recorded one first gives its total back to the
 // customer's balance and its applications back to the invoices.
 void CreditNoteDelete(LProfile& profile, const char* id);
+// The digest the credit note editors keep of the note as they loaded it (D10): every
+// value, applications included, so a note applied since it was opened is not overwritten
+// with its old lists. The window and the web editor compare the same digest.
+void CreditNoteEditorDigest(const LRecord& note, char out[33]);
 bool CreditNoteHasOldTaxRates(LProfile& profile, LDocumentRecord& note);
 void CreditNoteSetDefaultTax(const LRecord& tax, LDocumentRecord& note, int entry);

@@ -32,7 +32,8 @@ LRecordTable TableOf(const LProfile& profile, const char* name) {
 
 LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char* id, const LRecord& working,
                                           const char* const* keep, void (*digest)(const LRecord&, char*),
-                                          const char* expectedDigest, const char* isDraft, LRecord& before) {
+                                          const char* expectedDigest, const char* isDraft, LRecord& before,
+                                          char* writtenDigest) {
     bool changed = false;
     // Checked and replaced under the document's lock: a save by someone else since the
     // editor loaded the document is never overwritten.
@@ -53,6 +54,7 @@ LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char*
             else stored.RemoveValue(*name);
         }
         if (isDraft) stored.SetString("IsDraft", isDraft);
+        if (writtenDigest) digest(stored, writtenDigest);
         return true;
     });
     if (changed) return LRecordOutcome::kChanged;

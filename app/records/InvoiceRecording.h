@@ -20,10 +20,12 @@ enum class LRecordOutcome {
 // Copies working over the stored document id of table under its lock while the
 // document's digest (digest over the stored values) is still expectedDigest; values
 // named in keep (null-ended, may be null) stay as stored, "IsDraft" becomes isDraft
-// unless null, and before receives the document as it was.
+// unless null, and before receives the document as it was; writtenDigest (33 bytes, may
+// be null) the digest of the document as written, taken under the same lock.
 LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char* id, const LRecord& working,
                                           const char* const* keep, void (*digest)(const LRecord&, char*),
-                                          const char* expectedDigest, const char* isDraft, LRecord& before);
+                                          const char* expectedDigest, const char* isDraft, LRecord& before,
+                                          char* writtenDigest = nullptr);
 
 // Records the draft of id260 as an invoice: under typedNumber when given (created only
 // when that number is free, D2; "Number" of the invoice settings then becomes

@@ -60,14 +60,15 @@ bool OrderBeginRecordedChange(LProfile& profile, LRecordingIntent& intent, const
     return InvoiceBeginRecordedChange(profile, intent, orderId, customer, oldCustomer, true);
 }
 
-void OrderMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* orderId,
-                                  LDocumentRecord& previous) {
+void OrderMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, LDocumentRecord& previous,
+                                  LDocumentRecord& written) {
     RecordingIntentStep("document");
     // The old lines' goods come back only now that the new lines are stored; the new
-    // ones leave with them.
+    // ones leave with them. Both are the records the replace gave: the order read again
+    // by its id could be another user's newer change.
     intent.Note(kIntentStockStarted, "1");
     OrderRevertFromStock(profile, previous);
-    OrderApplyToStock(profile, orderId);
+    OrderAdjustStock(profile, written, -1);
     intent.Note(kIntentStockDone, "1");
     RecordingIntentStep("stock");
     intent.Finish();

@@ -36,8 +36,8 @@ void QuoteEditorDigest(const LRecord& quote, char out[33]);
 class LRecordingIntent;
 bool OrderBeginRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* orderId,
                               const char* customer, const char* oldCustomer);
-// What follows the replaced order orderId (previous as it was): the old lines' goods
-// come back and the stored lines' leave, noted started and done; then the intent is
-// finished.
-void OrderMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* orderId,
-                                  LDocumentRecord& previous);
+// What follows a replaced order (previous as it was, written as the replace stored it):
+// the old lines' goods come back and the written lines' leave, noted started and done;
+// then the intent is finished.
+void OrderMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, LDocumentRecord& previous,
+                                  LDocumentRecord& written);

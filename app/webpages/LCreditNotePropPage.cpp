@@ -18,7 +18,6 @@
 #include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"
-#include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebRequest.h"
@@ -26,10 +25,6 @@
 namespace {
 
 const char* const kCreditNoteTypes[] = {"recorded", "draft", "all", nullptr};
-
-// Applications are part of the digest: a note applied since it was opened is not
-// overwritten with its old lists.
-void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(note, nullptr, out); }
 
 const LDocumentEditorKind kCreditNoteEditorKind = {
     kWebDraftCreditNote, kKindCreditNote, &LProfile::draftCreditNotes, ProfileFindCreditNote,

@@ -99,4 +99,5 @@ bool LCreditNotePropPage::SendAfterRecord(LProfile& business, const char* work, 
 // The form has no customer-rename question: a changed name makes or finds that customer.
 const LDocumentRecordingKind kCreditNoteRecording = {
     &LProfile::creditNotes, nullptr, RecordCreditNote, nullptr, nullptr, true, nullptr, nullptr, false, false,
-    "貸方票を記録できませんでした。", "creditnoteitemssave", nullptr, nullptr, nullptr, 4};
+    "貸方票を記録できませんでした。", "creditnoteitemssave", nullptr, nullptr, nullptr, 4, nullptr,
+    CreditNoteBeginRecordedChange};

@@ -62,6 +62,7 @@ enum : int {
 bool InvoiceIsValidDateText(const char* text);
 
 struct LDocumentRecordingKind;
+class LRecordingIntent;
 
 // One kind of document as its editor's protocol sees it.
 struct LDocumentEditorKind {
@@ -105,6 +106,11 @@ struct LDocumentRecordingKind {
     const char* scheduleType;   // the schedule's type when the editor was given none; null: the editor's
     int mailKind;               // the "type" of the e-mail details (1 invoice, 2 order...)
     const char* usageCounter = nullptr;  // the use a submit counts ("ICreateWeb"); null: none
+    // Begins the intent of a saved change of a recorded document (its id, the customer it
+    // names now and the one it named), whose stock or balances move after it is replaced;
+    // null for a kind whose change moves nothing else or whose form begins its own.
+    bool (*beginRecordedChange)(LProfile& profile, LRecordingIntent& intent, const char* id, const char* customer,
+                                const char* oldCustomer) = nullptr;
 };
 
 // A document of any kind, only read (its digest, the form it fills).

@@ -7,6 +7,7 @@
 #include "app/install/LinkParameters.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/RecordingIntents.h"
 #include "app/webpages/LDocumentEditorPage.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -140,8 +141,28 @@ bool LDocumentEditorPage::ReplaceWithForm(LProfile& business, const char* work, 
     bool moveStock = MovesStock(true, recordedTable);
     Document working;
     if (!OpenWorkingDraft(business, work, working)) return false;
+    // What the change moves besides the document (stock, balances) follows the replace:
+    // an intent begun first ties them together for a process killed in between.
+    LRecordingIntent intent;
+    if (recordedTable && steps->beginRecordedChange) {
+        char customer[kShortTextSize], oldCustomer[kShortTextSize] = "";
+        LReadDocument current;
+        if (table->OpenRecord(current.record, old)) current.record.GetString("Customer", "", oldCustomer);
+        current.record.Close();
+        GetValueTrimmed(kInvoiceCustomerId, customer);
+        if (!steps->beginRecordedChange(business, intent, old, customer[0] ? customer : oldCustomer, oldCustomer)) {
+            ShowErrorScript(kind.notSaved);
+            return false;
+        }
+    }
     Document before;
-    if (!ReplaceStored(table, old, working.record, steps->keep, before)) return false;
+    if (!ReplaceStored(table, old, working.record, steps->keep, before)) {
+        intent.Finish();
+        return false;
+    }
+    RecordingIntentStep("document");
+    bool notedStock = intent.IsOpen() && moveStock && steps->adjustStock;
+    if (notedStock) intent.Note(kIntentStockStarted, "1");
     Replaced(business, working.record, before, moveStock);
     working.record.Close();
     (business.*kind.drafts)->DeleteRecord(work);
@@ -156,6 +177,8 @@ bool LDocumentEditorPage::ReplaceWithForm(LProfile& business, const char* work, 
         return false;
     }
     if (moveStock && steps->adjustStock) steps->adjustStock(business, document, -1);
+    if (notedStock) intent.Note(kIntentStockDone, "1");
+    intent.Finish();
     return true;
 }
 

@@ -193,4 +193,4 @@ const LDocumentRecordingKind kOrderRecording = {
     &LProfile::recordedOrders, &LProfile::recurringOrders, RecordOrder, OrderAdjustStock, OrderRevertFromStock, true,
     kRunningValues,
     nullptr, true, true, "注文書を記録できませんでした。", "orderitemssave", "orderprintview",
-    "orderschedulesave", nullptr, 2};
+    "orderschedulesave", nullptr, 2, nullptr, OrderBeginRecordedChange};

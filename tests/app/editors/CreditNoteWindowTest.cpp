@@ -10,10 +10,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "EditorTestSupport.h"
 #include "InvoiceTestSupport.h"
 #include "app/editors/LCreditNoteWindow.h"
+#include "app/records/RecordChanged.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LChoiceDialog.h"
@@ -376,26 +378,62 @@ TEST(CreditNoteWindow, AnAppliedNoteOnlyCloses) {
 }
 
 TEST(CreditNoteWindow, AnEditMadeElsewhereIsNotOverwritten) {
-    Business b(0);
-    b.ThreeTaxes();
-    b.Put("Misc", "CreditNote", "FirstTimeUse", "0");
-    const char* values[][2] = {{"Customer", "山田商店"}, {"ItemCount", "1"}, {"Item1Qty", "1"},
-                               {"Item1Description", "返品"}, {"Item1UnitValue", "1000"}, {"IsDraft", "1"},
-                               {"Date", "2026-12-01"}};
-    for (auto& v : values) b.Put("CreditNotesDrafts", "DFT4", v[0], v[1]);
-    std::string message;
-    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
-        message = StringProperty(box, "secondary-text");
-        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
-    });
-    TestNote w(b, "DFT4");
-    w.Run([&](TestNote* e) {
-        b.Put("CreditNotesDrafts", "DFT4", "Notes", "他の端末からの変更");
-        EXPECT_FALSE(e->OnOK());
-    });
-    EXPECT_EQ(message, "この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。");
-    EXPECT_EQ(b.Get("CreditNotesDrafts", "DFT4", "Notes"), "他の端末からの変更");
-    EXPECT_EQ(b.Get("CreditNotes", "1", "Customer"), "");
+    // A draft and a recorded note changed by another user while open, or while the first
+    // OK's record options are up: OK refuses with the message, and pressed again still
+    // refuses, never taking that change as its own.
+    struct Case {
+        const char* table;
+        const char* id;
+        bool whileChoosing;
+    } cases[] = {{"CreditNotesDrafts", "DFT4", false}, {"CreditNotes", "4", false}, {"CreditNotes", "4", true}};
+    for (const Case& c : cases) {
+        Business b(0);
+        b.ThreeTaxes();
+        b.Put("Misc", "CreditNote", "FirstTimeUse", c.whileChoosing ? "1" : "0");
+        Customer(b, "山田商店");
+        bool draft = strcmp(c.table, "CreditNotesDrafts") == 0;
+        const char* values[][2] = {{"Customer", "山田商店"},     {"ItemCount", "1"},     {"Item1Qty", "1"},
+                                   {"Item1Description", "返品"}, {"Item1UnitValue", "1000"}, {"Total", "1000"},
+                                   {"IsDraft", draft ? "1" : "0"}, {"Date", "2026-12-01"}};
+        for (auto& v : values) b.Put(c.table, c.id, v[0], v[1]);
+        std::vector<std::string> messages;
+        std::function<void()> arm = [&] {
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                std::string text = StringProperty(box, "secondary-text");
+                bool ratesQuestion = StringProperty(box, "text") == "税率が変更されました";
+                if (!ratesQuestion) messages.push_back(text);
+                ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), ratesQuestion ? 2 : 1));
+                arm();
+            });
+        };
+        arm();
+        TestNote w(b, c.id);
+        w.Run([&](TestNote* e) {
+            e->SetControlTextLong(kCreditNoteNotesId, LStringLongTemplate<char>("窓から"));
+            if (c.whileChoosing) {
+                AnswerModalOver(e, [&](LWindow* chooser) {
+                    b.Put(c.table, c.id, "Notes", "他の端末からの変更");
+                    auto* choice = static_cast<LChoiceDialog*>(chooser);
+                    for (int i = 0; i < choice->buttonCount; i++)
+                        if (choice->buttons[i].command == 2004)
+                            ClickControl(choice, LChoiceDialog::kFirstAnswerId + i);
+                });
+            } else {
+                b.Put(c.table, c.id, "Notes", "他の端末からの変更");
+            }
+            for (size_t press = 1; press <= 2; press++) {
+                EXPECT_TRUE(ClickControl(e, kCommandOK));
+                EXPECT_TRUE(PumpUntil([&] { return messages.size() >= press; }, kUserWaitMs)) << c.table;
+            }
+            PumpUntilIdle();
+            EXPECT_TRUE(e->IsAlive()) << c.table;
+        });
+        ASSERT_EQ(messages.size(), 2u) << c.table;
+        for (const std::string& message : messages) EXPECT_EQ(message, kRecordChangedMessage) << c.table;
+        EXPECT_EQ(b.Get(c.table, c.id, "Notes"), "他の端末からの変更") << c.table;
+        EXPECT_EQ(b.Get("CreditNotes", "1", "Customer"), "") << c.table;
+        EXPECT_EQ(b.Get("Customers", "山田商店", "Balance"), "0") << c.table;
+    }
 }
 
 TEST(CreditNoteWindow, ACopiedInvoiceGivesItsStockBackOnlyThroughTheCopyControl) {

@@ -234,11 +234,15 @@ TEST(OrderWindow, AnotherWritersChangeIsNeverOverwritten) {
         w.Run([&](TestOrder* e) {
             e->SetControlText(kOrderNotesId, "窓から");
             b.Put(c.table, "3", "Notes", "他のプロセスから");
-            std::string shown;
-            AnswerMessageBox(1, &shown);
-            EXPECT_FALSE(e->PressRecord());
-            EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); }, kWaitMs));
-            EXPECT_EQ(shown, kRecordChangedMessage) << c.table;
+            // Refused, and refused again: the refusal never takes the other change as
+            // the window's own.
+            for (int press = 0; press < 2; press++) {
+                std::string shown;
+                AnswerMessageBox(1, &shown);
+                EXPECT_FALSE(e->PressRecord());
+                EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); }, kWaitMs));
+                EXPECT_EQ(shown, kRecordChangedMessage) << c.table << " press " << press;
+            }
         });
         EXPECT_EQ(b.Get(c.table, "3", "Notes"), "他のプロセスから") << c.table;
         EXPECT_EQ(b.Stock(), 10.0) << c.table;

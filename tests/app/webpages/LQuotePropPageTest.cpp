@@ -5,35 +5,16 @@
 
 #include <string>
 
-#include "../../framework/web/WebPageTestSupport.h"
-#include "WebPagesTestAccounts.h"
-#include "WebPagesTestRecords.h"
+#include "WebPagesTestHome.h"
 #include "app/webpages/LQuotePropPage.h"
-#include "framework/core/LStandardFolders.h"
 #include "framework/web/LWebSubmitGuard.h"
 
 using webpagetest::Param;
 
 namespace {
 
-struct QuoteEditorHome {
-    webpagetest::PageEnvironment environment;
-    std::string folder = LSharedFolderPathCached();
-
-    QuoteEditorHome() {
-        Set("Misc", "Company", "Name", "Co");
-        Set("Misc", "Options", "Init", "1");
-        Set("Misc", "Options", "CurrencyDigits", "0");
-        Set("Misc", "Quote", "DraftNumber", "3");
-        Set("Items", "PEN", "Description", "ペン");
-        webpagetest::WriteTestAccount("u@example.jp", "2");
-    }
-    void Set(const char* table, const char* id, const char* name, const char* value) {
-        webpagetest::SetRecordValue(folder, table, id, name, value);
-    }
-    std::string Get(const char* table, const char* id, const char* name) {
-        return webpagetest::GetRecordValue(folder, table, id, name);
-    }
+struct QuoteEditorHome : webpagetest::EditorHome {
+    QuoteEditorHome() { Set("Misc", "Quote", "DraftNumber", "3"); }
     // A new quote opened by a session; request keeps that session.
     std::string Open(LWebRequest& request) {
         EXPECT_TRUE(request.session.CreateNew(false));

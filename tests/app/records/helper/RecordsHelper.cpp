@@ -184,7 +184,7 @@ int ChangeRecordedOrder(const char* folder, const char* orderId, double quantity
         intent.Finish();
         return 3;
     }
-    OrderMoveAfterRecordedChange(profile, intent, orderId, previous);
+    OrderMoveAfterRecordedChange(profile, intent, previous, working);
     return 0;
 }
 
