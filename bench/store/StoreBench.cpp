@@ -30,6 +30,14 @@
 #include "bench/store/StoreBenchCommon.h"
 
 namespace {
+
+// One more on a record's counter under its lock, as the program's balance updates do.
+bool CountUp(const LRecordTable& table, const char* id) {
+    return table.UpdateRecordWith(id, [](LRecord& record) {
+        record.SetInt64("Counter", record.GetInt64("Counter", 0) + 1);
+        return true;
+    });
+}
 using namespace storebench;
 constexpr int kLargeTable = 100000;
 
@@ -184,7 +192,7 @@ SaveTurns RunSavesInTurns(const std::string& folder, int round) {
                     for (int i = from; i < to; i++) {
                         if (!step)
                             CreateRecord(table, i);
-                        else if (!table.AddInt64(std::to_string(i + 1).c_str(), "Counter", 1))
+                        else if (!CountUp(table, std::to_string(i + 1).c_str()))
                             abort();
                     }
                 }
@@ -234,7 +242,7 @@ Times RunStore(const std::string& folder, bool floorFirst = false) {
     start = NowMs();
     cpuStart = CpuMs();
     for (const std::string& id : ids)
-        if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
+        if (!CountUp(table, id.c_str())) abort();
     t.ms[kUpdate] = NowMs() - start;
     t.cpu[kUpdate] = CpuMs() - cpuStart;
     // A saved record stays in memory only when its file settles while it is still one of

@@ -17,7 +17,7 @@ class LSignalObject;
 bool LBundleGetResourcesPath(char* out, size_t size);
 // The same for an executable at programPath.
 bool LBundleFindResourcesFor(const char* programPath, char* out, size_t size);
-// Tests point the resources elsewhere (null: found as above again).
+// Test seam: the tests point the resources at the source tree (null: found as above again).
 void LBundleSetResourcesPathOverride(const char* path);
 
 // An installed application by its desktop-entry name ("name" or "name.desktop"): the
@@ -37,9 +37,9 @@ bool LUrlFromText(const char* text, LLongString& out);
 // non-ASCII, % # ? [ ] ...) percent-encoded; '/' kept. Appended to out.
 void LFileUrlFromPath(const char* path, LLongString& out);
 
-// Runs a desktop helper program; 0 when it started. Replaced by tests to see the
-// argument vectors that would run.
+// Runs a desktop helper program; 0 when it started.
 using LDesktopRunner = int (*)(const char* const* argv);
+// Test seam: the tests replace the runner to see the argument vectors that would run.
 void LDesktopSetRunner(LDesktopRunner runner);
 
 // Opens the address in the application the desktop chooses for it (xdg-open, else gio

@@ -31,7 +31,8 @@ public:
     // nothing when stopping, not enabled, or before nextAllowed.
     void Queue(const char* text);
     void SetHooks(const LErrorEmailHooks& newHooks);
-    // What is waiting to be sent (for the log view and tests).
+    // Test seam: the tests read what waits to be sent, which no mail shows while the
+    // quiet period lasts.
     void CopyPending(LStringLongTemplate<char>& out);
 
     LStringLongTemplate<char> pending;

@@ -25,6 +25,7 @@ char** LArgsGetVector();
 // another is installed (null puts it back). The reader writes at most size bytes and
 // returns false when there is no value.
 using LLocalePreferenceReader = bool (*)(char* out, unsigned size);
+// Test seam: the tests install a reader that names the locale they need.
 void LLocaleSetPreferenceReader(LLocalePreferenceReader reader);
 
 // On the first call picks the locale text (such as "ja_JP": the environment's, else the

@@ -112,7 +112,8 @@ public:
 LFrameworkStatics& LFrameworkStaticsGet();
 
 // What was built and released, in order ("+name" built, "-name" released); at most
-// kStaticLogSize entries are kept. For start-up diagnostics and tests.
+// kStaticLogSize entries are kept.
 constexpr int kStaticLogSize = 128;
+// Test seam: the tests read the order the statics were built and released in at exit.
 int LFrameworkStaticsLogCount();
 const char* LFrameworkStaticsLogEntry(int index);

@@ -33,11 +33,13 @@ public:
 
     void SetEnabled(bool on) { enabled = on; }
     bool IsEnabled() const { return enabled; }
+    // Test seam: the tests catch the written lines in a view of their own.
     void SetView(LLogView* newView);
     LLogView* GetView();
     // Closes the day's file; the next line opens it again.
     void CloseFile();
-    // Moves the log to another folder (the next line opens its file there).
+    // Test seam: the tests move the log to a folder of their own (the next line opens
+    // its file there).
     void SetFolder(const char* newFolder);
     // Where lines go while the folder cannot be had as the user's alone ("" none).
     void SetFallbackFolder(const char* newFolder);

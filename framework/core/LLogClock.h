@@ -7,7 +7,8 @@
 
 using LLogClockFunction = void (*)(struct timeval* now);
 
-// A null function restores gettimeofday.
+// Test seam: the tests install a clock to cross midnight; a null function restores
+// gettimeofday.
 void LLogSetClock(LLogClockFunction clock);
 void LLogClockNow(struct timeval* now);
 // Milliseconds of the clock (seconds x 1000 + microseconds / 1000), wrapped into 32 bits;

@@ -50,8 +50,6 @@ void Transform(uint32_t state[4], const uint8_t block[64]) {
 
 }  // namespace
 
-void LMd5Init(LMd5Context& context) { context = LMd5Context(); }
-
 void LMd5Update(LMd5Context& context, const void* bytes, uint64_t n) {
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
     uint32_t used = (context.count[0] >> 3) & 63;

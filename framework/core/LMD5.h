@@ -10,8 +10,6 @@ struct LMd5Context {
     uint32_t state[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
 };
 
-// Makes a used context ready for a new digest.
-void LMd5Init(LMd5Context& context);
 void LMd5Update(LMd5Context& context, const void* bytes, uint64_t n);
 // Pads, then writes the digest as 32 lower-case hex characters and a NUL. The context
 // is spent afterwards (LMd5Init makes it usable again).

@@ -127,15 +127,11 @@ void LMainLoopQuit() {
     else LMainThreadPost(QuitOnMainThread, nullptr);
 }
 
-int LMainLoopWaitForDescriptors(LPollSet* set, int timeoutMs) {
-    return LMainLoopWaitForDescriptorsOrStop(set, timeoutMs, nullptr, nullptr);
-}
-
 int LMainLoopWaitForDescriptorsOrStop(LPollSet* set, int timeoutMs, bool (*stop)(void* data), void* data) {
     GMainContext* context = g_main_context_default();
     gint64 deadline = timeoutMs >= 0 ? g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000 : -1;
     GSource* source = g_source_new(&g_waitFuncs, sizeof(WaitSource));
-    g_source_set_name(source, "LMainLoopWaitForDescriptors");
+    g_source_set_name(source, "LMainLoopWaitForDescriptorsOrStop");
     auto* wait = reinterpret_cast<WaitSource*>(source);
     uint64_t count = set ? set->count : 0;
     wait->woke = false;

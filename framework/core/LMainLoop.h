@@ -18,8 +18,7 @@ void LMainLoopRun();
 void LMainLoopQuit();
 // Waits on the set's descriptors while the main context keeps running (main thread):
 // timers fire and posted work runs during the wait. 0 when an entry is readable,
-// 2 on timeout (-1 waits forever; an empty set waits only for the timeout).
-int LMainLoopWaitForDescriptors(LPollSet* set, int timeoutMs);
-// The same, also ending with 1 as soon as stop(data) is true; stop is asked before the
-// first poll and after every handled source.
+// 2 on timeout (-1 waits forever; an empty set waits only for the timeout), 1 as soon
+// as stop(data) is true (a null stop never ends it); stop is asked before the first poll
+// and after every handled source.
 int LMainLoopWaitForDescriptorsOrStop(LPollSet* set, int timeoutMs, bool (*stop)(void* data), void* data);

@@ -23,11 +23,3 @@ enum {
 
 // The row of an id (rows 0..27, ordered by id); null outside the table.
 const LPaperSize* LPaperSizeGet(int id);
-// "A0".."A7", "B0".."B7", "Letter"/"US Letter", "Legal", "Ledger", "Tabloid",
-// "Statement" (exact, case-sensitive); any other name gives kPaperSizeUnknown.
-int LPaperSizeFromName(const char* name);
-// Millimetres of ids 1..26; 0 x 0 for any other id.
-void LPaperSizeGetMm(int id, double& width, double& height);
-// The size in device units at the given resolution, truncated; the outputs are written
-// only when both are non-zero.
-void LPaperSizeGetDeviceUnits(int id, unsigned unitsPerInch, unsigned& width, unsigned& height);

@@ -55,13 +55,6 @@ public:
         items = nullptr;
         count = 0;
     }
-    // The count kept in front of the slots (0 for no array).
-    static size_t StoredCount(const T* slots) {
-        if (!slots) return 0;
-        uint64_t stored;
-        memcpy(&stored, reinterpret_cast<const unsigned char*>(slots) - sizeof(uint64_t), sizeof stored);
-        return static_cast<size_t>(stored);
-    }
 
     T& operator[](size_t i) { return items[i]; }
     const T& operator[](size_t i) const { return items[i]; }

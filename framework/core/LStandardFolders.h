@@ -55,7 +55,8 @@ bool LSharedFolderPath(LStringShortTemplate<char>& out);
 // The Shared folder, computed once per process (its path only: the check is made where
 // a folder is opened).
 const char* LSharedFolderPathCached();
-// Makes the next LSharedFolderPathCached compute the path again (tests that move HOME).
+// Test seam: makes the next LSharedFolderPathCached compute the path again for tests
+// that move HOME.
 void LSharedFolderPathCachedReset();
 // Shared folder joined with name. The session and log folders are the program's own
 // (made anew when they fail); any other holds the business's records or what is made

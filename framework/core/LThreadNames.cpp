@@ -56,10 +56,3 @@ void LThreadSetName(const char* name) {
     LThreadNameEntry* e = FindById(LThreadCurrentId());
     if (e && name) CopyName(e->name, name);
 }
-
-LThreadNameEntry* LThreadFindNameEntry() { return FindById(LThreadCurrentId()); }
-
-const char* LThreadGetName(int threadId) {
-    LThreadNameEntry* e = FindById(threadId);
-    return e ? e->name : "";
-}

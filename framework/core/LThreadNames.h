@@ -19,7 +19,3 @@ constexpr int kThreadNameLength = 4;
 void LThreadRegisterName(const char* name);
 // Sets (at most 4 characters of) the calling thread's name when it has an entry.
 void LThreadSetName(const char* name);
-// The calling thread's entry, or null.
-LThreadNameEntry* LThreadFindNameEntry();
-// The name of the thread with that id, or "" when it has none.
-const char* LThreadGetName(int threadId);

@@ -52,12 +52,6 @@ void LTimerMap::KillTimer(int id) {
     if (GSource* timer = Find(id)) g_source_set_ready_time(timer, -1);
 }
 
-bool LTimerMap::IsTimerArmed(int id) {
-    LLockGuard guard(m_lock);
-    GSource* timer = Find(id);
-    return timer && g_source_get_ready_time(timer) >= 0;
-}
-
 void LTimerMap::KillAllTimers() {
     LLockGuard guard(m_lock);
     for (auto* node : m_timers) {

@@ -31,7 +31,6 @@ public:
     void KillTimer(int id);
     // Removes every timer of the map.
     void KillAllTimers();
-    bool IsTimerArmed(int id);
 
 private:
     _GSource* Find(int id);

@@ -22,17 +22,11 @@ constexpr int kUtfComplete = 0;
 constexpr int kUtfOutputFull = 1;
 constexpr int kUtfIllFormed = 2;
 
-// count: output units including the NUL. Returns kUtfComplete/OutputFull/IllFormed.
-int LUtf8ToUtf32(uint32_t* dst, const char* src, uint64_t count);
 // At most byteLimit - 1 bytes and the NUL. Returns kUtfIllFormed when a value above
 // U+10FFFF was replaced by U+FFFD, else kUtfComplete.
 int LUtf32ToUtf8(char* dst, const uint32_t* src, uint64_t byteLimit);
 // At most count - 1 code points and the NUL. Returns the code points written.
 uint64_t LUtf16ToUtf32(uint32_t* dst, const uint16_t* src, uint64_t count);
-// count units including the NUL (0 writes nothing). Returns the units written.
-uint64_t LUtf32ToUtf16(uint16_t* dst, const uint32_t* src, uint64_t count);
-// count units of output; returns the result of the UTF-8 decoding.
-int LUtf8ToUtf16(uint16_t* dst, const char* src, uint64_t count);
 // count units in and count bytes out; returns the result of the UTF-8 encoding.
 int Utf16ToUtf8(char* dst, const uint16_t* src, uint64_t count);
 
@@ -45,5 +39,3 @@ bool LUtf8IsValid(const char* text, uint64_t n);
 // the trailing run of bytes >= 0x80 cut off, when that is valid and not empty; else the
 // text read as Mac Roman. Null text gives "".
 void LMakeValidUtf8(LStringLongTemplate<char>& out, const char* text);
-// out = the well-formed prefix of text (everything up to the first ill-formed sequence).
-void LUtf8WellFormedPrefix(LStringLongTemplate<char>& out, const char* text);

@@ -48,12 +48,6 @@ bool LCocoaAppleScript::InitWithContentsOfURL(const char* path, LScriptError* er
     return true;
 }
 
-bool LCocoaAppleScript::InitWithSource(const char*, LScriptError* error) {
-    m_path.clear();
-    Fail(error, "script text cannot run on this system; a helper program is needed");
-    return false;
-}
-
 bool LCocoaAppleScript::Run(const char* handler, const LScriptParameters* parameters) {
     LLongString result;
     return RunWithEventDescriptorReturn(handler, parameters, result);

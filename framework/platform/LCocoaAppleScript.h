@@ -35,8 +35,6 @@ public:
     // A helper program at path; false (with the reason in error) when it is not an
     // executable file.
     bool InitWithContentsOfURL(const char* path, LScriptError* error);
-    // Script text cannot run here (there is no script interpreter for it): always false.
-    bool InitWithSource(const char* source, LScriptError* error);
 
     // True when the handler ran and returned (exited 0).
     bool Run(const char* handler, const LScriptParameters* parameters);
@@ -44,7 +42,9 @@ public:
     bool RunWithEventDescriptorReturn(const char* handler, LLongString& result);
     bool RunWithEventDescriptorReturn(const char* handler, const LScriptParameters* parameters, LLongString& result);
 
+    // Test seam: the tests read why the helper failed (exit status, signal, time-out).
     const LScriptError& GetError() const { return m_error; }
+    // Test seam: the tests shorten the wait for a helper that hangs.
     void SetTimeoutMs(unsigned ms) { m_timeoutMs = ms; }
 
 private:

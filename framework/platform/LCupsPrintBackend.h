@@ -35,10 +35,12 @@ public:
     // job was aborted, cancelled or stopped (then cancelled) within the job wait.
     bool EndDocument() override;
 
-    // How long EndDocument follows the job towards completion, in milliseconds; a job
-    // still queued or printing after that counts as submitted. 0 does not wait.
+    // Test seam: how long EndDocument follows the job towards completion, in
+    // milliseconds; a job still queued or printing after that counts as submitted. 0 does
+    // not wait. The tests wait for their fake server's jobs to finish.
     void SetJobWaitMs(int ms) { m_jobWaitMs = ms; }
-    // CUPS's text of the last failure ("" after a success).
+    // Test seam: CUPS's text of the last failure ("" after a success), which the tests
+    // print when a job fails.
     const char* LastError() const { return m_error; }
 
 private:

@@ -26,19 +26,21 @@ bool AgentIsInstalled();
 bool AgentInstall();
 
 // Which back-end runs the agent: the user's service manager when it answers, else a
-// process this program starts in its own session. Tests force one.
+// process this program starts in its own session.
 enum class AgentBackend { Automatic, ServiceManager, Spawner };
+// Test seam: the tests force one back-end.
 void AgentSetBackend(AgentBackend backend);
 bool AgentUsesServiceManager();
 // The program AgentInstall copies and AgentIsInstalled compares with; null: this program.
 void AgentSetProgramSource(const char* path);
 
-// The waits of the start and the stop; tests shorten them.
+// The waits of the start and the stop.
 struct AgentTimeouts {
     int startMs = 30000;  // until the engine pipe answers
     int stopMs = 15000;   // until the agent process has gone
     int pollMs = 100;
 };
+// Test seam: the tests shorten the waits and put them back.
 void AgentSetTimeouts(const AgentTimeouts& timeouts);
 const AgentTimeouts& AgentGetTimeouts();
 

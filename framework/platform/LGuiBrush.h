@@ -39,10 +39,6 @@ public:
         stopCount++;
         return true;
     }
-    // The colour at t, each component interpolated in the first segment whose end
-    // position is at or beyond t (the last segment when none is); red, green, blue
-    // and alpha in 0..1.
-    void Evaluate(float t, float out[4]) const;
 
     LGuiColorAlpha stops[kBrushMaxStops];
     float positions[kBrushMaxStops + 1] = {};

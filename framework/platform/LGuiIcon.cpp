@@ -20,5 +20,3 @@ bool LGuiIcon::LoadById(int id) {
     snprintf(name, sizeof name, "%d", id);
     return Load(name);
 }
-
-bool LGuiIcon::LoadResourceById(LGuiIcon& icon, int id) { return icon.LoadById(id); }

@@ -17,6 +17,4 @@ public:
     bool Load(const char* name);
     // The resource named by the decimal id; the icon is emptied first.
     bool LoadById(int id);
-    // The same through the icon-list loaders.
-    static bool LoadResourceById(LGuiIcon& icon, int id);
 };

@@ -201,11 +201,6 @@ bool LSystemdUserAvailable() {
     return available;
 }
 
-bool LLaunchAgentGetPath(char* out) {
-    char folder[kShortTextSize];
-    return AgentLocation(LSystemdUserAvailable(), folder, out);
-}
-
 bool LLaunchAgentWrite(const char* folder, const char* path) {
     LLongString text;
     if (!AgentText(IsSystemdUnit(path), text)) return false;

@@ -6,8 +6,6 @@
 
 #include "framework/core/LStringLongTemplate.h"
 
-// The agent file of the current backend (out holds 260 bytes).
-bool LLaunchAgentGetPath(char* out);
 // Writes the agent file for this program into path, making folder (0700) when missing.
 bool LLaunchAgentWrite(const char* folder, const char* path);
 // Deletes Settings/DisableLaunchAtLogin, writes the agent and enables it; true when enabled.

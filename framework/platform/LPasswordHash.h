@@ -15,7 +15,7 @@ bool LPasswordHashMake(const char* password, LStringLongTemplate<char>& out);
 bool LPasswordHashVerify(const char* password, const char* stored);
 // True when stored has the hash form (anything else is a legacy clear value).
 bool LPasswordHashIsHash(const char* stored);
-// The iteration count of new hashes (tests lower it; 0 restores the default).
+// Test seam: the tests lower the iteration count of new hashes (0 restores the default).
 void LPasswordHashSetIterations(uint32_t iterations);
 // Compares two byte ranges in time that does not depend on where they differ.
 bool LConstantTimeEquals(const void* a, const void* b, uint64_t length);

@@ -30,8 +30,8 @@ public:
     ~LPdfPageCanvas() override;
 
     bool IsValid() const { return m_opened; }
-    // Fixes the creation and modification date ("YYYY-MM-DDThh:mm:ss" with an
-    // optional zone) instead of the time of writing.
+    // Test seam: the tests fix the creation and modification date ("YYYY-MM-DDThh:mm:ss"
+    // with an optional zone) instead of the time of writing, to compare whole files.
     void SetCreationDate(const char* isoDate);
 
     // Begins a page (saving the graphics state); false without a file.

@@ -19,5 +19,6 @@ void LPixelConvertPixelPlain(int sourceFormat, int targetFormat, uint8_t* target
 // Converts every row of source into target (same size, formats already set) with the
 // fast paths; false when the sizes differ or the pair has no routine.
 bool LPixelConvertRows(LPixelImage& target, const LPixelImage& source);
-// The same with the plain per-pixel routine.
+// Test seam: the same with the plain per-pixel routine, which the tests hold the fast
+// row routines to.
 bool LPixelConvertRowsPlain(LPixelImage& target, const LPixelImage& source);

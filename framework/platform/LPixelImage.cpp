@@ -85,7 +85,6 @@ bool KnownFormat(int format) { return format >= 0 && format < kPixelFormatCount;
 
 }  // namespace
 
-int LPixelFormatBitsPerPixel(int format) { return KnownFormat(format) ? kBits[format] : 0; }
 int LPixelFormatBytesPerPixel(int format) { return KnownFormat(format) ? kBytes[format] : 0; }
 bool LPixelFormatHasAlpha(int format) { return format == 0 || format == 3 || format == 5; }
 

@@ -29,7 +29,6 @@ constexpr int kPixelFormatCount = 9;
 // Bigger buffers are refused: a header claiming a huge image fails without allocating.
 constexpr uint64_t kPixelBufferLimit = 0xFFFFFFFFull;
 
-int LPixelFormatBitsPerPixel(int format);
 int LPixelFormatBytesPerPixel(int format);
 bool LPixelFormatHasAlpha(int format);
 // ((width x bits per pixel + 31) / 32) x 4; 0 for an unknown format or width below 1.
@@ -107,6 +106,8 @@ public:
     const uint8_t* GetRow(int y) const { return buffer->data + y * rowBytes; }
     bool EnsureOwnBuffer();
 
+    // Test seam: the tests plant and read single pixels (ARGB) of the formats but the
+    // 4-bit one.
     uint32_t GetPixel(int x, int y) const;
     void SetPixel(int x, int y, uint32_t argb);
 

@@ -74,11 +74,6 @@ cairo_surface_t* LPreviewPageCanvas::GetPage(int index) const {
     return image;
 }
 
-bool LPreviewPageCanvas::WritePagePng(int index, const char* path) const {
-    cairo_surface_t* page = GetPage(index);
-    return page && path && cairo_surface_write_to_png(page, path) == CAIRO_STATUS_SUCCESS;
-}
-
 void LPreviewPageCanvas::ClearPages() {
     if (m_shown) cairo_surface_destroy(m_shown);
     m_shown = nullptr;

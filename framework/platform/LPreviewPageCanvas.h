@@ -27,7 +27,6 @@ public:
     // A finished page in pixels (32-bit, premultiplied) at the backing scale, valid
     // until another page is asked for or the pages are cleared; null past the last.
     cairo_surface_t* GetPage(int index) const;
-    bool WritePagePng(int index, const char* path) const;
     // Drops every page, as before rendering again.
     void ClearPages();
 

@@ -37,5 +37,3 @@ private:
 bool RunPrintJob(LPrinterPageCanvas* canvas, LWindow* parent, LPageSource* source, LPageSetup* setup);
 // Prints on the default backend with the canvas font Helvetica, 11 pixels.
 bool LPrintDocument(LWindow* parent, LPageSetup* setup, LPageSource* source, LPrintBackend* backend = nullptr);
-// The same with A4 portrait, one copy, all pages.
-bool LPrintDocumentDefault(LPageSource* source, LPrintBackend* backend = nullptr);

@@ -54,14 +54,9 @@ public:
     // false, with the held dictionary unchanged, when the file does not hold a
     // property list whose top level is a dictionary.
     bool Load(const char* path);
-    bool HasKey(const char* key) const { return GetValue(key) != nullptr; }
     bool GetValue(const char* key, const LPlistValue*& value) const;
     const LPlistValue* GetValue(const char* key) const;
 
 private:
     LPlistValue* m_dictionary = nullptr;
 };
-
-// Copies a string value (cut to 259 bytes on a UTF-8 boundary) into destination;
-// anything else gives "" and false.
-bool LPlistValueToText(char destination[260], const LPlistValue* value);

@@ -6,6 +6,6 @@
 
 // True while the session named by XDG_SESSION_ID is closing.
 bool LSessionIsEnding();
-// Tests point the state folder (normally /run/systemd/sessions) elsewhere; nullptr
-// restores it.
+// Test seam: the tests point the state folder (normally /run/systemd/sessions) at one
+// of their own; nullptr restores it.
 void LSessionStateSetFolder(const char* folder);

@@ -47,6 +47,7 @@ private:
     bool m_wantsWrite = false;
 };
 
-// The PEM file of trusted roots for every later session; null or "" means the
-// system's roots. Tests point it at their own certificate authority. Any thread.
+// Test seam: the tests trust their own certificate authority through it (the PEM file
+// of trusted roots for every later session; null or "" means the system's roots). Any
+// thread.
 void LTlsSetCaBundlePath(const char* path);

@@ -35,7 +35,6 @@ public:
     void RemoveAt(int64_t index);
 
     int64_t GetCount() const { return count; }
-    LRecord* GetAt(int64_t index) const { return index >= 0 && index < count ? items[index] : nullptr; }
 
 private:
     LRecord** items = nullptr;

@@ -72,7 +72,6 @@ public:
     // record is refused, so that it is listed and shown as damaged, never merged with.
     bool IsDamaged() const { return damaged; }
     const char* GetId() const { return id; }
-    const char* GetLoadedId() const { return loadedId; }
     LRecordLink* GetLink() const { return link; }
     LRecordValue* GetValues() const {
         Materialize();

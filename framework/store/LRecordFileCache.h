@@ -97,8 +97,8 @@ void RecordCacheStoreWritten(const char* path, int fd, const LRecordValue* value
 void RecordCacheForget(const char* path);
 // Splits a record file's path into its folder's cache and the file name within it.
 LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileName);
-// Bytes of text the cache keeps at most (0 turns it off); drops every entry and listing
-// and lets go of every file held open.
+// Test seam: the tests and benches size the cache (bytes of text it keeps at most, 0
+// turns it off); it drops every entry and listing and lets go of every file held open.
 void RecordCacheSetBudget(uint64_t bytes);
 uint64_t RecordCacheBudget();
 

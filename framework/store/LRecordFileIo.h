@@ -74,8 +74,8 @@ void RecordTempPlaced(int fd);
 // files of one folder) is flushed once. False when the flush failed.
 bool RecordTempsFlush(const int* fds, size_t count);
 
-// How many temp files this process has begun for saves so far: one per record write,
-// so a caller can tell how many writes an operation cost.
+// Test seam: how many temp files this process has begun for saves so far, one per
+// record write; the tests tell from it that an operation wrote nothing or once.
 unsigned RecordTempWriteCount();
 
 // Flushes a folder's entries to disk, so a rename or link made in it survives a power

@@ -8,6 +8,7 @@ constexpr unsigned kRecordLockTimeoutMs = 10000;
 // A change notice that the sync engine does not take within this time is dropped.
 constexpr unsigned kRecordNoticeBudgetMs = 1000;
 
+// Test seam: the tests shorten the wait so a held lock fails quickly.
 void RecordStoreSetLockTimeout(unsigned milliseconds);
 unsigned RecordStoreGetLockTimeout();
 unsigned RecordStoreGetNoticeBudget();
@@ -15,12 +16,14 @@ unsigned RecordStoreGetNoticeBudget();
 // Called at fixed points of a save with the point's name ("temp-written": the new text
 // is on disk in its temp file and not yet in place) and the record path. Null: none.
 using LRecordSaveHook = void (*)(const char* point, const char* path);
+// Test seam: the tests stop or kill a writer at a chosen point of a save.
 void RecordStoreSetSaveHook(LRecordSaveHook hook);
 void RecordStoreCallSaveHook(const char* point, const char* path);
 
 // Whether saves and deletions announce changed files to the sync engine. The default
-// asks the shared setting "Settings"/"SyncIsActive"; tests replace it.
+// asks the shared setting "Settings"/"SyncIsActive".
 using LRecordSyncActiveProbe = bool (*)();
+// Test seam: the tests replace the probe to have sync on or off.
 void RecordStoreSetSyncActiveProbe(LRecordSyncActiveProbe probe);
 
 // One line in the history log (level 0 normal, 1 error, 2 warning).

@@ -541,26 +541,3 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
     }
     return false;
 }
-
-bool LRecordTable::AddInt64(const char* id, const char* valueName, int64_t delta, int64_t* newValue) const {
-    int64_t result = 0;
-    bool done = UpdateRecordWith(id, [&](LRecord& record) {
-        result = record.GetInt64(valueName, 0) + delta;
-        record.SetInt64(valueName, result);
-        return true;
-    });
-    if (done && newValue) *newValue = result;
-    return done;
-}
-
-bool LRecordTable::AddDouble(const char* id, const char* valueName, double delta, double* newValue) const {
-    double result = 0;
-    bool done = UpdateRecordWith(id, [&](LRecord& record) {
-        result = record.GetDouble(valueName) + delta;
-        record.SetDouble(valueName, result);
-        result = record.GetDouble(valueName);
-        return true;
-    });
-    if (done && newValue) *newValue = result;
-    return done;
-}

@@ -122,12 +122,6 @@ public:
             const_cast<void*>(static_cast<const void*>(&update)));
     }
 
-    // Adds delta to an int64 value under the lock (a missing value counts as 0); the
-    // new value in newValue when given.
-    bool AddInt64(const char* id, const char* valueName, int64_t delta, int64_t* newValue = nullptr) const;
-    // Adds delta to a double value (six decimals) under the lock.
-    bool AddDouble(const char* id, const char* valueName, double delta, double* newValue = nullptr) const;
-
 private:
     friend class LRecordBatch;
     static void MergeFileValues(LRecord& record, LRecordValue* fileValues);

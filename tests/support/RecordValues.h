@@ -27,4 +27,18 @@ inline std::string GetValue(const char* folder, const char* table, const char* i
     return text;
 }
 
+// Adds delta to an int64 value under the record's lock, as the program's balance
+// updates do (a missing value or record counts as 0); the new value in newValue.
+inline bool AddUnderLock(const LRecordTable& table, const char* id, const char* name, int64_t delta,
+                         int64_t* newValue = nullptr) {
+    int64_t result = 0;
+    bool done = table.UpdateRecordWith(id, [&](LRecord& record) {
+        result = record.GetInt64(name, 0) + delta;
+        record.SetInt64(name, result);
+        return true;
+    });
+    if (done && newValue) *newValue = result;
+    return done;
+}
+
 }  // namespace testsupport

@@ -283,14 +283,12 @@ TEST_F(MainWindowFixture, ASessionEndArrangesOneStartAtLogInThatShowsTheThanksPa
     EXPECT_TRUE(PumpUntil([&] { return closed; }, kUserWaitMs));
     EXPECT_TRUE(dialog->skipUsagePrompts);
     EXPECT_EQ(Setting("Settings", "MacLaunchAtLogin"), "1");
-    char agent[260];
-    ASSERT_TRUE(LLaunchAgentGetPath(agent));
-    EXPECT_EQ(access(agent, F_OK), 0) << agent;
+    EXPECT_TRUE(LLaunchAgentCheck());
     EXPECT_TRUE(g_urls.empty());
     ASSERT_TRUE(Open());
     EXPECT_EQ(Setting("Settings", "MacLaunchAtLogin"), "0");
     EXPECT_EQ(Setting("Settings", "Thanks"), "1");
-    EXPECT_NE(access(agent, F_OK), 0);
+    EXPECT_FALSE(LLaunchAgentCheck());
     OpenURLSetHandler(nullptr);
     ASSERT_EQ(g_urls.size(), 1u);
     EXPECT_NE(g_urls[0].find("thanks.html"), std::string::npos) << g_urls[0];
@@ -664,9 +662,7 @@ TEST_F(WiredWindowFixture, ASignalEndsTheProgramWithoutTheQuestionAndIsNoLogOut)
     EXPECT_TRUE(dialog->skipUsagePrompts);
     // Not the session's end: nothing is arranged for the next log-in.
     EXPECT_NE(Setting("Settings", "MacLaunchAtLogin"), "1");
-    char agent[260];
-    ASSERT_TRUE(LLaunchAgentGetPath(agent));
-    EXPECT_NE(access(agent, F_OK), 0) << agent;
+    EXPECT_FALSE(LLaunchAgentCheck());
     ASSERT_TRUE(Open());
     OpenURLSetHandler(nullptr);
     EXPECT_TRUE(g_urls.empty()) << g_urls.front();

@@ -310,7 +310,6 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
         // The measure tells pages apart: the second page is not the PDF's first.
         EXPECT_GT(DifferentShare(canvas->GetPage(1), fromPdf, int(scale)), 4 * share);
         cairo_surface_destroy(fromPdf);
-        canvas->WritePagePng(0, out.Sub("previewpage.png").c_str());
         EXPECT_TRUE(MatchesGolden(w, Scaled("preview_invoice", w), 40, 0.01));
 
         // Page Down shows the second page and the end of the paging.

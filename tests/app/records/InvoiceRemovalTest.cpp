@@ -14,6 +14,7 @@
 #include "framework/store/LRecordTable.h"
 #include "app/records/Payments.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "support/RecordValues.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         invoice.SetInt("ItemCount", 1);
         invoice.SetString("Item1Code", "A");
         invoice.SetDouble("Item1Qty", 2);
-        if (table == profile.recordedInvoices) customers.AddInt64("C1", "Balance", total);
+        if (table == profile.recordedInvoices) testsupport::AddUnderLock(customers, "C1", "Balance", total);
     }
     void Payment(const char* id, int64_t amount, bool refund, const char* invoice, int64_t applied) {
         LRecord payment;
@@ -56,7 +57,7 @@ protected:
         payment.SetString("InvoiceAmounts", "");
         if (invoice) PaymentApplyToInvoice(payment, invoice, applied, profile, refund);
         payment.Flush();
-        customers.AddInt64("C1", "Balance", refund ? amount : -amount);
+        testsupport::AddUnderLock(customers, "C1", "Balance", refund ? amount : -amount);
     }
     int64_t Value(const LRecordTable& table, const char* id, const char* name) {
         LRecord record;

@@ -21,6 +21,7 @@
 #include "framework/store/LRecordValue.h"
 #include "framework/core/LStandardFolders.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "support/RecordValues.h"
 
 namespace {
 using namespace recordstest;
@@ -173,7 +174,7 @@ TEST_F(RecordProcesses, CountersUpdatedUnderLockLoseNothing) {
     RecordStoreSetLockTimeout(5000);
     Helper first = StartHelper(Args({"add", "Misc", "Number", "300"}));
     Helper second = StartHelper(Args({"add", "Misc", "Number", "300"}));
-    for (int i = 0; i < 100; i++) ASSERT_TRUE(table.AddInt64("Misc", "Number", 1));
+    for (int i = 0; i < 100; i++) ASSERT_TRUE(testsupport::AddUnderLock(table, "Misc", "Number", 1));
     int s1 = -1, s2 = -1;
     FinishHelper(first, &s1);
     FinishHelper(second, &s2);
@@ -286,7 +287,7 @@ TEST_F(RecordProcesses, ALockHeldBeyondTheBudgetFailsTheSaveAndKeepsTheChanges) 
     // the cache; it never sees the unsaved change.
     LRecord reader;
     if (table.OpenRecord(reader, "R")) EXPECT_EQ(reader.GetInt64("v", 0), 1);
-    EXPECT_FALSE(table.AddInt64("R", "n", 1));
+    EXPECT_FALSE(testsupport::AddUnderLock(table, "R", "n", 1));
     FinishHelper(holder, &status);
     EXPECT_TRUE(r.Flush());
     EXPECT_EQ("v=2", ReadFile(Folder() + "/Invoices/R.dat"));

@@ -22,6 +22,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "support/RecordValues.h"
 
 namespace {
 using recordstest::StoreTest;
@@ -64,7 +65,6 @@ TEST_F(RecordTable, SaveAndReadBack) {
         r.SetString("Name", "山田");
         r.SetInt("Terms", 30);
         EXPECT_TRUE(r.Flush());
-        EXPECT_STREQ("A&B 1", r.GetLoadedId());
     }
     EXPECT_EQ("Name=%E5%B1%B1%E7%94%B0&Terms=30", ReadFile(FileOf("A%26B%201")));
     struct stat st;
@@ -157,7 +157,6 @@ TEST_F(RecordTable, NewRecordsTakeTheFirstFreeNumber) {
         r.SetString("a", "new");
         ASSERT_TRUE(r.Flush());
         EXPECT_STREQ(id, r.GetId());
-        EXPECT_STREQ(id, r.GetLoadedId());
     }
     EXPECT_EQ("a=new", ReadFile(FileOf("2")));
     // Nothing but records is left in the folder.
@@ -300,7 +299,7 @@ TEST_F(RecordTable, ASaveMakesAgainAFolderRemovedAfterItsTableWasOpened) {
             r.SetString("a", "1");
             return r.Flush() && strcmp(r.GetId(), "1") == 0;
         },
-        [](LRecordTable& t) { return t.AddInt64("counter", "Count", 1); },
+        [](LRecordTable& t) { return testsupport::AddUnderLock(t, "counter", "Count", 1); },
     };
     for (const auto& save : saves) {
         ASSERT_EQ(0, rmdir(table.GetPath()));
@@ -325,14 +324,12 @@ TEST_F(RecordTable, RenameMovesTheFileButNeverOverwrites) {
     ASSERT_TRUE(r.Flush());
     EXPECT_EQ("a=2", ReadFile(FileOf("Old")));
     EXPECT_EQ("t=1", ReadFile(FileOf("Taken")));
-    EXPECT_STREQ("Old", r.GetLoadedId());
     EXPECT_STREQ("Taken", r.GetId());
 
     EXPECT_TRUE(r.SetId("New/Name"));
     ASSERT_TRUE(r.Flush());
     EXPECT_FALSE(table.RecordExists("Old"));
     EXPECT_EQ("a=2", ReadFile(FileOf("New%2FName")));
-    EXPECT_STREQ("New/Name", r.GetLoadedId());
 }
 
 TEST_F(RecordTable, LongIdsAreRefusedNotCut) {
@@ -397,7 +394,7 @@ TEST_F(RecordTable, ADeepDataFolderTakesRecordsUpToTheFileNameLimit) {
     r.Close();
     EXPECT_FALSE(customers.RecordExists(kanji26.c_str()));
     int64_t count = 0;
-    ASSERT_TRUE(customers.AddInt64((kanji26 + "x").c_str(), "Count", 2, &count));
+    ASSERT_TRUE(testsupport::AddUnderLock(customers, (kanji26 + "x").c_str(), "Count", 2, &count));
     EXPECT_EQ(2, count);
     LRecord numbered;
     customers.NewRecord(numbered);
@@ -467,12 +464,10 @@ TEST_F(RecordTable, OpenOrCreateBindsEitherWay) {
     LRecord r;
     table.OpenOrCreateRecord(r, "New");
     EXPECT_TRUE(r.IsBound());
-    EXPECT_STREQ("", r.GetLoadedId());
     r.Close();  // nothing changed: no file
     EXPECT_FALSE(table.RecordExists("New"));
     ASSERT_TRUE(WriteFile(FileOf("Old"), "a=1"));
     table.OpenOrCreateRecord(r, "Old");
-    EXPECT_STREQ("Old", r.GetLoadedId());
     EXPECT_EQ(1, r.GetInt("a", 0));
 }
 
@@ -539,7 +534,7 @@ TEST_F(RecordTable, RepeatedWalksFollowEveryChange) {
     EXPECT_EQ(first, walkAll());
     EXPECT_EQ(first, walkAll());
 
-    ASSERT_TRUE(table.AddInt64("2", "n", 18));
+    ASSERT_TRUE(testsupport::AddUnderLock(table, "2", "n", 18));
     ASSERT_TRUE(table.DeleteRecord("3"));
     {
         LRecord r;
@@ -555,7 +550,7 @@ TEST_F(RecordTable, RepeatedWalksFollowEveryChange) {
     usleep(250000);
     EXPECT_EQ(second, walkAll());
     EXPECT_EQ(second, walkAll());
-    ASSERT_TRUE(table.AddInt64("1", "n", 10));
+    ASSERT_TRUE(testsupport::AddUnderLock(table, "1", "n", 10));
     EXPECT_EQ(11, walkAll()["1"]);
 }
 
@@ -665,8 +660,8 @@ TEST_F(RecordTable, WhatThisProcessWritesIsReadBackFromMemory) {
          },
          "k=v"},
         {"update under lock", [&] {
-             EXPECT_TRUE(table.AddInt64("U", "Count", 5));
-             EXPECT_TRUE(table.AddInt64("U", "Count", 2));
+             EXPECT_TRUE(testsupport::AddUnderLock(table, "U", "Count", 5));
+             EXPECT_TRUE(testsupport::AddUnderLock(table, "U", "Count", 2));
              return std::string("U");
          },
          "Count=7"},
@@ -706,13 +701,14 @@ TEST_F(RecordTable, WhatThisProcessWritesIsReadBackFromMemory) {
 
 TEST_F(RecordTable, UpdateUnderLockCreatesAndAdds) {
     int64_t value = 0;
-    EXPECT_TRUE(table.AddInt64("Counter", "Number", 5, &value));
+    EXPECT_TRUE(testsupport::AddUnderLock(table, "Counter", "Number", 5, &value));
     EXPECT_EQ(5, value);
-    EXPECT_TRUE(table.AddInt64("Counter", "Number", -2, &value));
+    EXPECT_TRUE(testsupport::AddUnderLock(table, "Counter", "Number", -2, &value));
     EXPECT_EQ(3, value);
-    double quantity = 0;
-    EXPECT_TRUE(table.AddDouble("Counter", "Qty", 1.25, &quantity));
-    EXPECT_DOUBLE_EQ(1.25, quantity);
+    EXPECT_TRUE(table.UpdateRecordWith("Counter", [](LRecord& r) {
+        r.SetDouble("Qty", 1.25);
+        return true;
+    }));
     EXPECT_EQ("Number=3&Qty=1.250000", ReadFile(FileOf("Counter")));
     // A declined update writes nothing.
     EXPECT_FALSE(table.UpdateRecordWith("Counter", [](LRecord& r) {
@@ -726,7 +722,7 @@ TEST_F(RecordTable, AnUpdateIsNotUndoneByAnOlderObject) {
     ASSERT_TRUE(WriteFile(FileOf("Inv"), "AmountPaid=0&Note=a"));
     LRecord editor;
     ASSERT_TRUE(table.OpenRecord(editor, "Inv"));
-    ASSERT_TRUE(table.AddInt64("Inv", "AmountPaid", 500));
+    ASSERT_TRUE(testsupport::AddUnderLock(table, "Inv", "AmountPaid", 500));
     editor.SetString("Note", "b");
     ASSERT_TRUE(editor.Flush());
     EXPECT_EQ("AmountPaid=500&Note=b", ReadFile(FileOf("Inv")));

@@ -22,6 +22,7 @@
 #include "app/records/Payments.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "support/RecordValues.h"
 
 namespace {
 
@@ -484,7 +485,7 @@ TEST_F(PaymentsTest, OldestDueIsTheOldestInvoiceNotCoveredByNewerOnes) {
     LPlainTaskMonitor plain;
     EXPECT_FALSE(CustomerRecalculateOldestDue(plain, profile, "C1"));
     EXPECT_EQ("2024-03-31", Text(customers, "C1", "OldestDue"));  // 30 days of credit
-    customers.AddInt64("C1", "Balance", -300);
+    testsupport::AddUnderLock(customers, "C1", "Balance", -300);
     EXPECT_FALSE(CustomerRecalculateOldestDue(plain, profile, "C1"));
     EXPECT_EQ("", Text(customers, "C1", "OldestDue"));
 }
@@ -565,7 +566,7 @@ TEST_F(PaymentsTest, AnOpenInvoiceTakesTheCustomersUnappliedPaymentsInTableOrder
 
 TEST_F(PaymentsTest, DeletingAPaymentOrRefundUndoesItAndRespreadsTheOthers) {
     Invoice("A", 5000, "2024-01-01");
-    customers.AddInt64("C1", "Balance", 5000);
+    testsupport::AddUnderLock(customers, "C1", "Balance", 5000);
     auto record = [&](const char* id, int64_t amount, bool refund, int64_t applied) {
         LRecord payment;
         payments.OpenOrCreateRecord(payment, id);

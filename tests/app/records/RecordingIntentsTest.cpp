@@ -26,6 +26,7 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "support/RecordValues.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ protected:
         ASSERT_TRUE(invoice.Flush());
         LRecordTable customers;
         customers.OpenFolder(profile.dataFolder, "Customers");
-        customers.AddInt64(customer, "Balance", total);
+        testsupport::AddUnderLock(customers, customer, "Balance", total);
     }
 
     std::string Value(const LRecordTable& table, const char* id, const char* name) {

@@ -19,6 +19,7 @@
 #include "framework/platform/LPageSetup.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/platform/LPrinterPageCanvas.h"
+#include "support/DefaultPrint.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(CupsPrint, InvoiceLandsInTheQueueAsThePdfPages) {
     LInvoicePageSource source(&ref);
     auto* cups = static_cast<LCupsPrintBackend*>(LPrintBackendGetDefault());
     cups->SetJobWaitMs(30000);
-    ASSERT_TRUE(LPrintDocumentDefault(&source)) << cups->LastError() << server.ErrorLog();
+    ASSERT_TRUE(testsupport::PrintWithDefaultSetup(&source)) << cups->LastError() << server.ErrorLog();
     ASSERT_EQ(Pages(queueFile), 2) << server.ErrorLog();
     EXPECT_NE(Command({"/usr/bin/pdfinfo", queueFile}).find("595 x 842 pts"), std::string::npos);
 
@@ -161,7 +162,7 @@ TEST_F(CupsPrint, PageRangeAndFailures) {
         ASSERT_EQ(testfakes::RunProgram(add), 0);
         LCupsPrintBackend broken("broken");
         broken.SetJobWaitMs(30000);
-        EXPECT_FALSE(LPrintDocumentDefault(&source, &broken));
+        EXPECT_FALSE(testsupport::PrintWithDefaultSetup(&source, &broken));
         EXPECT_STREQ(broken.LastError(), "Filter failed");  // the scheduler's own words
         EXPECT_TRUE(Logged(broken.LastError()));
         // Cancelled, so it never comes out later.
@@ -170,7 +171,7 @@ TEST_F(CupsPrint, PageRangeAndFailures) {
     }
     {
         LCupsPrintBackend unknown("no-such-queue");
-        EXPECT_FALSE(LPrintDocumentDefault(&source, &unknown));
+        EXPECT_FALSE(testsupport::PrintWithDefaultSetup(&source, &unknown));
         EXPECT_STRNE(unknown.LastError(), "");
         EXPECT_TRUE(Logged("no-such-queue")) << unknown.LastError();
     }
@@ -179,7 +180,7 @@ TEST_F(CupsPrint, PageRangeAndFailures) {
         server.Stop();
         setenv("CUPS_SERVER", address.c_str(), 1);
         LCupsPrintBackend stopped;
-        EXPECT_FALSE(LPrintDocumentDefault(&source, &stopped));
+        EXPECT_FALSE(testsupport::PrintWithDefaultSetup(&source, &stopped));
         EXPECT_STRNE(stopped.LastError(), "");
         EXPECT_TRUE(Logged(stopped.LastError())) << stopped.LastError();
         unsetenv("CUPS_SERVER");
@@ -214,7 +215,7 @@ TEST_F(CupsPrint, ReportOnPaperHasThePdfRowsAndPages) {
     LReportPageSource source(&report);
     auto* cups = static_cast<LCupsPrintBackend*>(LPrintBackendGetDefault());
     cups->SetJobWaitMs(30000);
-    ASSERT_TRUE(LPrintDocumentDefault(&source)) << cups->LastError();
+    ASSERT_TRUE(testsupport::PrintWithDefaultSetup(&source)) << cups->LastError();
     std::string pdf = out.Sub("report.pdf");
     {
         LPdfPageCanvas canvas(pdf.c_str(), 5, 0, 72);

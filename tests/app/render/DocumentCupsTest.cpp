@@ -15,6 +15,7 @@
 #include "fakes/CupsTestServer.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LPrinterPageCanvas.h"
+#include "support/DefaultPrint.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         EXPECT_TRUE(server->AddFileQueue(queue, &file, &error)) << error;
         LCupsPrintBackend backend(queue.c_str());
         backend.SetJobWaitMs(30000);
-        EXPECT_TRUE(LPrintDocumentDefault(source, &backend)) << backend.LastError() << server->ErrorLog();
+        EXPECT_TRUE(testsupport::PrintWithDefaultSetup(source, &backend)) << backend.LastError() << server->ErrorLog();
         return file;
     }
 

@@ -11,6 +11,7 @@
 #include "framework/platform/LPrintBackend.h"
 #include "framework/platform/LPrinterPageCanvas.h"
 #include "tests/app/render/RecordingLayoutCanvas.h"
+#include "support/DefaultPrint.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(InvoiceLog, LongLogContinuesAtTheTopInOrder) {
     {
         LPdfFilePrintBackend file(path.c_str());
         LInvoiceLogPageSource source(&ref);
-        ASSERT_TRUE(LPrintDocumentDefault(&source, &file));
+        ASSERT_TRUE(testsupport::PrintWithDefaultSetup(&source, &file));
         EXPECT_GE(file.PagesWritten(), 5);
     }
     std::string command = "pdftotext -raw '" + path + "' '" + path + ".txt'";

@@ -141,7 +141,7 @@ TEST_F(InvoicePdf, Watermarks) {
         std::string png = out.Sub(std::string(c.id) + "-mark");
         ASSERT_EQ(system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
         LGuiImage image;
-        ASSERT_TRUE(image.LoadFromFile((png + ".png").c_str()));
+        ASSERT_TRUE(image.LoadOwnFile((png + ".png").c_str()));
         cairo_surface_t* surface = image.GetSurface();
         cairo_surface_flush(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -256,7 +256,7 @@ TEST_F(InvoicePdf, SameTextAt150UnitsPerInch) {
     std::string prefix = out.Sub("p150");
     ASSERT_EQ(system(("pdftoppm -r 150 -png -f 1 -l 1 -singlefile '" + at150 + "' '" + prefix + "'").c_str()), 0);
     LGuiImage image;
-    ASSERT_TRUE(image.LoadFromFile((prefix + ".png").c_str()));
+    ASSERT_TRUE(image.LoadOwnFile((prefix + ".png").c_str()));
     int w = 0, h = 0;
     image.GetSize(w, h);
     EXPECT_EQ(w, 1240);

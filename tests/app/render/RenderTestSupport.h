@@ -112,7 +112,7 @@ inline bool AllFontsEmbedded(const std::string& pdf, std::string* listing = null
 // sizes differ or an image cannot be read.
 inline double DifferentPixels(const std::string& a, const std::string& b) {
     LGuiImage first, second;
-    if (!first.LoadFromFile(a.c_str()) || !second.LoadFromFile(b.c_str())) return -1;
+    if (!first.LoadOwnFile(a.c_str()) || !second.LoadOwnFile(b.c_str())) return -1;
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
     first.GetSize(w1, h1);
     second.GetSize(w2, h2);

@@ -18,6 +18,7 @@
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LPageSetup.h"
 #include "framework/platform/LPrinterPageCanvas.h"
+#include "support/DefaultPrint.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(StatementPages, PrintedToTheQueue) {
     LStatementPageSource source(&ref);
     auto* cups = static_cast<LCupsPrintBackend*>(LPrintBackendGetDefault());
     cups->SetJobWaitMs(30000);
-    ASSERT_TRUE(LPrintDocumentDefault(&source)) << cups->LastError() << server.ErrorLog();
+    ASSERT_TRUE(testsupport::PrintWithDefaultSetup(&source)) << cups->LastError() << server.ErrorLog();
     std::string printed = PdfText(queueFile);
     for (const char* word : {"明細書", "日付", "請求書", "請求品目", "状況", "請求額", "入金額", "残高"})
         EXPECT_TRUE(Has(printed, word)) << word;

@@ -187,7 +187,6 @@ const Row kRows[] = {
     {"the logs", [](const Business& b) { return b.shared + "/" + kSharedLogsFolderName; }, nullptr, "planted line\r\n", false,
      [](const Business&) {
          LLogFormat("a line after the folder was found");
-         LLogProgram().CloseFile();
          return true;
      }},
     {"the settings", [](const Business&) { return Folder(LStandardFolder::Config); }, "com.solquen.orvanta.prefs",
@@ -261,7 +260,6 @@ TEST(KeptFoldersPlanted, NothingPlantedIsReadNothingIsWrittenIntoAndTheLogSaysWh
             Snapshot(place, "", before);
 
             EXPECT_TRUE(row.use(business)) << "the planted file was taken for the program's own";
-            LLogProgram().CloseFile();
 
             LStringLongTemplate<char> why;
             LKeptFolderFaultText(LKeptFolderFaultOf(found), found, why);

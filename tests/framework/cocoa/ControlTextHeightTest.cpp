@@ -13,8 +13,7 @@ TEST(ControlTextHeight, UsesTheControlsFontOrTheSystemFont) {
     dialog.init = [&](ReadyDialog* d) {
         d->CreateStaticTextAtRect(10, kText, LStaticTextStyle(), 10, 10, 300, 40);
         d->CreateStaticTextAtRect(11, kText, LStaticTextStyle(), 10, 60, 300, 40);
-        LGuiFont large;
-        large.InitWithBoldFlag(34 * d->GetBackingScale(), true, false, false, nullptr, false);
+        LGuiFont large(34 * d->GetBackingScale(), 700, 0, false, false, nullptr, false);
         d->SetControlFont(11, large);
         d->CreateCheckBoxUnplaced(12, "今後表示しない");
         // The system font made in device pixels, as windows make their control fonts.
@@ -46,8 +45,7 @@ TEST(ControlTextHeight, FontsMadeAfterAControlsFont) {
     ReadyDialog dialog;
     dialog.init = [](ReadyDialog* d) {
         d->CreateStaticTextAtRect(11, "見出し", LStaticTextStyle(), 10, 10, 300, 40);
-        LGuiFont bold;
-        bold.InitWithBoldFlag(20, true, false, false, nullptr, false);
+        LGuiFont bold(20, 700, 0, false, false, nullptr, false);
         d->SetControlFont(11, bold);
     };
     dialog.inspect = [](ReadyDialog* d) {

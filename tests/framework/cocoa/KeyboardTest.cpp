@@ -69,7 +69,6 @@ TEST_F(Keyboard, EventsOnTheUsLayoutGiveTheirKeyValuesAndTexts) {
     EXPECT_EQ(LKeyFromEvent(&shift), kKeyCommand);
 
     EXPECT_FALSE(LKeyboardIsModifierDown(0x40000));
-    EXPECT_EQ(LKeyboardFindKeyCode('?', LKeyboardGetLayout()), 44u);
     EXPECT_EQ(LKeyboardTranslateKeyCode(19, kClassicShift), '@');
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "framework/core/LQueuedNotifyDataHandler.h"
-#include "framework/core/LThreadQueuedNotify.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LDialog.h"
 #include "support/window/WindowTestSupport.h"
@@ -104,13 +103,6 @@ TEST(ModalTimers, NotificationsArriveAsPostedAndNeverAfterDestroy) {
         notices.Destroy();
         PumpFor(30);
         EXPECT_EQ(notices.got.size(), 2u);
-
-        struct Ping : LThreadQueuedNotify {
-            int calls = 0;
-            void OnNotify() override { calls++; }
-        } ping;
-        ping.Notify();
-        EXPECT_EQ(ping.calls, 1);
     });
 }
 

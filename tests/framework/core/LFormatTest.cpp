@@ -87,8 +87,6 @@ TEST(LFormat, BoundedTargetsDropWhatDoesNotFit) {
     std::string longText(400, 'x');
     EXPECT_EQ(LFormatTo260(short260, "%s", longText.c_str()), 259u);
     EXPECT_EQ(strlen(short260), 259u);
-    EXPECT_EQ(LStringFormatShort(short260, "%d-%s", 1, "a"), 3u);
-    EXPECT_STREQ(short260, "1-a");
 
     char raw[8] = "zzzzzzz";
     LBoundedTextBuffer buffer(raw, 4);

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/core/LThreadNames.h"
 
 namespace {
 
@@ -50,8 +49,6 @@ TEST(LFrameworkInit, PreparesTheProcess) {
         if (!LFrameworkInit(3, argv)) return 1;
         // The mask the user started with stays known for the documents they save.
         if (LUserUmask() != 022 || LUserFileMode() != 0644) return 9;
-        LThreadNameEntry* entry = LThreadFindNameEntry();
-        if (!entry || strcmp(entry->name, "MAIN") != 0) return 8;
         if (LArgsGetCount() != 2) return 2;
         char** kept = LArgsGetVector();
         if (strcmp(kept[0], "prog") != 0 || strcmp(kept[1], "x") != 0 || kept[2] != nullptr) return 3;

@@ -20,14 +20,15 @@ public:
 
 struct Parsed {
     int result;
-    LJsonNode root;
+    LJsonMember top;
+    LJsonNode& root = top.node;
     std::vector<std::string> messages;
 };
 
 void Parse(Parsed& out, const char* text) {
     RecordingMonitor monitor;
     LJsonParseState state;
-    out.result = LJsonParseAlt(state, monitor, out.root, text);
+    out.result = LJsonParse(state, monitor, out.top, text);
     out.messages = monitor.messages;
 }
 
@@ -175,8 +176,8 @@ TEST(LJson, StopAndTakeElement) {
         RecordingMonitor monitor;
         monitor.stopAfter = 10;
         LJsonParseState state;
-        LJsonNode root;
-        EXPECT_EQ(LJsonParseAlt(state, monitor, root, list.c_str()), 1);
+        LJsonMember root;
+        EXPECT_EQ(LJsonParse(state, monitor, root, list.c_str()), 1);
         EXPECT_TRUE(monitor.messages.empty());
     }
     Parsed p;

@@ -43,17 +43,6 @@ TEST(LMd5, Rfc1321SuiteWholeAndInPieces) {
     }
 }
 
-TEST(LMd5, ContextReusableAfterInit) {
-    LMd5Context context;
-    char hex[33];
-    LMd5Update(context, "abc", 3);
-    LMd5FinalHex(context, hex);
-    LMd5Init(context);
-    LMd5Update(context, "a", 1);
-    LMd5FinalHex(context, hex);
-    EXPECT_STREQ(hex, "0cc175b9c0f1b6a831c399e269772661");
-}
-
 TEST(LMd5, FileDigest) {
     testsupport::TempDir dir;
     std::string bytes;

@@ -13,7 +13,6 @@
 #include "framework/core/LSignalObject.h"
 #include "framework/core/LTaskMonitorRunInThread.h"
 #include "framework/core/LThread.h"
-#include "framework/core/LThreadQueuedNotify.h"
 #include "framework/core/LTimerMap.h"
 
 namespace {
@@ -23,7 +22,7 @@ gint64 NowMs() { return g_get_monotonic_time() / 1000; }
 void PumpFor(int ms) {
     gint64 end = NowMs() + ms;
     LPollSet none;
-    LMainLoopWaitForDescriptors(&none, static_cast<int>(end - NowMs()));
+    LMainLoopWaitForDescriptorsOrStop(&none, static_cast<int>(end - NowMs()), nullptr, nullptr);
 }
 
 struct TimerCounter : LTimerReceiver {
@@ -45,7 +44,6 @@ TEST(LTimerMapTest, SetTwiceWithOneIdFiresOnceAtTheLaterTime) {
     PumpFor(300);
     ASSERT_EQ(target.fired.size(), 1u);
     EXPECT_GE(target.fired[0] - start, 120);
-    EXPECT_FALSE(map.IsTimerArmed(7));
     map.SetTimer(7, 10);  // a fired timer is armed again by the next SetTimer
     PumpFor(100);
     EXPECT_EQ(target.fired.size(), 2u);
@@ -136,28 +134,6 @@ TEST(LMainLoopTest, NotificationsCarryBytesOrAnInteger) {
     EXPECT_EQ(handler.got[2].lengthOrInt, 0u);
 }
 
-TEST(LMainLoopTest, ThreadNotifyCallsAtOnceOnTheMainThreadAndLaterFromAWorker) {
-    struct Notified : LThreadQueuedNotify {
-        int calls = 0;
-        bool allOnMain = true;
-        void OnNotify() override {
-            calls++;
-            allOnMain &= LMainLoopIsMainThread();
-        }
-    } n;
-    n.Notify();
-    EXPECT_EQ(n.calls, 1);
-    std::thread([&] { n.Notify(); }).join();
-    EXPECT_EQ(n.calls, 1);
-    PumpFor(20);
-    EXPECT_EQ(n.calls, 2);
-    std::thread([&] { n.Notify(); }).join();
-    n.Destroy();
-    PumpFor(20);
-    EXPECT_EQ(n.calls, 2);
-    EXPECT_TRUE(n.allOnMain);
-}
-
 // A main-thread monitor without a window: its waits keep the main loop running, the
 // way a progress window's modal session does.
 class MainLoopMonitor : public LTaskMonitor {
@@ -173,7 +149,7 @@ public:
     bool Sleep(unsigned ms) override {
         LPollSet set;
         set.Add(stopSignal.ReadFd());
-        return LMainLoopWaitForDescriptors(&set, static_cast<int>(ms)) == kWaitReady;
+        return LMainLoopWaitForDescriptorsOrStop(&set, static_cast<int>(ms), nullptr, nullptr) == kWaitReady;
     }
     int WaitForDescriptor(const LDescriptorPair& pair, int timeoutMs) override {
         LPollSet set;
@@ -183,7 +159,7 @@ public:
     int WaitForDescriptors(LPollSet* set, int timeoutMs) override {
         uint64_t stopIndex = set->count;
         set->Add(stopSignal.ReadFd());
-        if (LMainLoopWaitForDescriptors(set, timeoutMs) != kWaitReady) return kWaitTimeout;
+        if (LMainLoopWaitForDescriptorsOrStop(set, timeoutMs, nullptr, nullptr) != kWaitReady) return kWaitTimeout;
         LPollRetry(set->fds, set->count, 0);
         return set->IsReady(stopIndex) ? kWaitStopped : kWaitReady;
     }
@@ -260,7 +236,7 @@ TEST(LMainLoopTest, ALoopInsideAWaitGoesIdleWithTheDescriptorReady) {
     timers.SetTimer(1, 10);
     LPollSet set;
     set.Add(pipeFds[0]);
-    EXPECT_EQ(LMainLoopWaitForDescriptors(&set, 10000), 0);
+    EXPECT_EQ(LMainLoopWaitForDescriptorsOrStop(&set, 10000, nullptr, nullptr), 0);
     EXPECT_GE(nested.turns, 0);
     EXPECT_LT(nested.turns, 1000);
     timers.KillAllTimers();

@@ -202,9 +202,9 @@ TEST(LSettingsProtected, StoredFormAndRoundTrip) {
     LStringLongTemplate<char> value("3GflEbZRmkYRd/Kn5vZOag==");
     LSettingsDecryptValue(value);
     EXPECT_STREQ(value.GetText(), "password");
-    char inPlace[260] = "3GflEbZR\r\nmkYRd/Kn5vZOag";
-    LSettingsDecryptValueInPlace(inPlace);
-    EXPECT_STREQ(inPlace, "password");
+    LStringLongTemplate<char> wrapped("3GflEbZR\r\nmkYRd/Kn5vZOag");
+    LSettingsDecryptValue(wrapped);
+    EXPECT_STREQ(wrapped.GetText(), "password");
 
     LSettingsSetString(kSettingsCurrentUser, "Mail", "SMTPPassword", "plain");
     LSettingsDeleteWithShadow("Mail", "SMTPPassword");
@@ -353,7 +353,6 @@ TEST(LPreferencesStore, AnUnreadableFileIsKeptBesideOnceAndNeverWrittenBack) {
         // The log says it, for the engine too, which has no window to tell: the kept
         // file's name, and that the settings (the web server's switch among them) start
         // from their defaults.
-        LLogProgram().CloseFile();
         std::string logged;
         for (const auto& entry : std::filesystem::directory_iterator(logs.Path()))
             logged += testsupport::ReadFile(entry.path().string());

@@ -94,12 +94,10 @@ TEST(LCommandLine, Tokens) {
 }
 
 TEST(LRandom, Letters) {
-    for (auto fill : {+[](char* b, int n) { LRandomLetters(b, n); return true; }, &LRandomSecureLetters}) {
-        char letters[33];
-        ASSERT_TRUE(fill(letters, 32));
-        EXPECT_EQ(strlen(letters), 32u);
-        for (char c : std::string(letters)) EXPECT_TRUE(c >= 'a' && c <= 'z');
-    }
+    char letters[33];
+    ASSERT_TRUE(LRandomSecureLetters(letters, 32));
+    EXPECT_EQ(strlen(letters), 32u);
+    for (char c : std::string(letters)) EXPECT_TRUE(c >= 'a' && c <= 'z');
     char a[17], b[17];
     LRandomSecureLetters(a, 16);
     LRandomSecureLetters(b, 16);

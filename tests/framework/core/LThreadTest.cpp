@@ -7,7 +7,6 @@
 #include "framework/core/LPollSet.h"
 #include "framework/core/LSubProgress.h"
 #include "framework/core/LThread.h"
-#include "framework/core/LThreadNames.h"
 
 namespace {
 
@@ -164,15 +163,6 @@ TEST(LSubProgressTest, ScalesProgressAndMovesTextOneLineDown) {
     EXPECT_DOUBLE_EQ(parent.progress, 0.625);
     ProgressSetTextF(sub, 0, "%d件", 3);
     EXPECT_EQ(parent.text[1], "3件");
-}
-
-TEST(LThreadNamesTest, RegisterCutsToFourCharacters) {
-    StepThread dummy;  // keeps the kernel id of this thread distinct from others'
-    LThreadRegisterName("BGEmail");
-    ASSERT_NE(LThreadFindNameEntry(), nullptr);
-    EXPECT_STREQ(LThreadFindNameEntry()->name, "BGEm");
-    LThreadSetName("WEBC");
-    EXPECT_STREQ(LThreadGetName(LThreadCurrentId()), "WEBC");
 }
 
 }  // namespace

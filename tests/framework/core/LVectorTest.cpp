@@ -69,15 +69,13 @@ TEST(LSizedArray, CountStoredInFront) {
     LSizedArray<void*> slots;
     ASSERT_TRUE(slots.Allocate(7));
     EXPECT_EQ(slots.GetCount(), 7u);
-    EXPECT_EQ(LSizedArray<void*>::StoredCount(slots.items), 7u);
     for (size_t i = 0; i < 7; i++) EXPECT_EQ(slots[i], nullptr);
 
     LSizedArray<unsigned char> bytes;
     ASSERT_TRUE(bytes.Allocate(0));
-    EXPECT_EQ(LSizedArray<unsigned char>::StoredCount(bytes.items), 0u);
+    EXPECT_EQ(bytes.GetCount(), 0u);
     ASSERT_TRUE(bytes.Allocate(3));
-    EXPECT_EQ(LSizedArray<unsigned char>::StoredCount(bytes.items), 3u);
-    EXPECT_EQ(LSizedArray<unsigned char>::StoredCount(nullptr), 0u);
+    EXPECT_EQ(bytes.GetCount(), 3u);
     EXPECT_FALSE(bytes.Allocate(PTRDIFF_MAX));
     EXPECT_EQ(bytes.items, nullptr);
 }

@@ -258,7 +258,6 @@ TEST_F(SendEmailTest, NoSecretReachesLogStatusOrMessages) {
     ASSERT_EQ(sessions.size(), 2u);
     EXPECT_EQ(sessions[0].authSecret, password);
     EXPECT_TRUE(Contains(sessions[1].authSecret, "auth=Bearer " + token));
-    LLogProgram().CloseFile();
     std::string logged = RunProgram({"sh", "-c", "cat \"$0\"/*", logs.Path()});
     std::string shown = logged + Join(monitor.messages) + Join(monitor.statusTexts);
     EXPECT_TRUE(Contains(logged, "secret test") || Contains(logged, "a@b.test"));

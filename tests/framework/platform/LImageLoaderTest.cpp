@@ -198,7 +198,7 @@ TEST(GuiImage, LoadFlattensTransparencyOnWhite) {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.Sub("logo.png"), MakeTransparentPng(8, 4)));
     LGuiImage image;
-    ASSERT_TRUE(image.LoadFromFile(dir.Sub("logo.png").c_str()));
+    ASSERT_TRUE(image.LoadOwnFile(dir.Sub("logo.png").c_str()));
     int w = 0, h = 0;
     ASSERT_TRUE(image.GetSize(w, h));
     EXPECT_EQ(w, 8);
@@ -208,7 +208,7 @@ TEST(GuiImage, LoadFlattensTransparencyOnWhite) {
     EXPECT_EQ(back.GetPixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(back.GetPixel(7, 3), 0xFF0000FFu);
 
-    EXPECT_FALSE(image.LoadFromFile(dir.Sub("missing.png").c_str()));
+    EXPECT_FALSE(image.LoadOwnFile(dir.Sub("missing.png").c_str()));
     EXPECT_TRUE(image.HasImage());  // the holder keeps what it had
     LGuiImage empty;
     EXPECT_FALSE(empty.GetSize(w, h));
@@ -222,8 +222,6 @@ TEST(GuiImage, FileLockedTooLongIsNotLoaded) {
     int holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
-    LGuiImage image;
-    EXPECT_FALSE(image.LoadFromFile(path.c_str(), 50));
     LPixelImage pixels;
     RecordingMonitor m;
     EXPECT_EQ(Load(path, pixels, m, nullptr, 50), 2);
@@ -231,7 +229,6 @@ TEST(GuiImage, FileLockedTooLongIsNotLoaded) {
     EXPECT_EQ(m.messages[0], "ファイルを開くことができません。");
     flock(holder, LOCK_UN);
     close(holder);
-    EXPECT_TRUE(image.LoadFromFile(path.c_str(), 50));
 }
 
 TEST(PlatformLibrary, DrawingCodeLoadsNoGtk) {
@@ -242,9 +239,10 @@ TEST(PlatformLibrary, DrawingCodeLoadsNoGtk) {
 }
 
 // Whatever lies at a picture's name (a logo, a stamp, a template's picture), as the
-// settings windows and every drawing of a document load it: a picture, or a picture
-// under a second name, loads; a pipe, a sparse 2 GiB file, a link and a folder are
-// refused at once, and neither the picture elsewhere nor the one outside changes.
+// settings windows and every drawing of a document load it: the picture loads, and a
+// record under a second name does not; the pixel loader of a file the user hands over
+// reads that one too. A pipe, a sparse 2 GiB file, a link and a folder are refused at
+// once, and neither the picture elsewhere nor the one outside changes.
 TEST(GuiImage, OnlyARegularFileLoadsWhateverLiesAtAPicturesName) {
     testsupport::TempDir dir;
     const std::string png = MakeTransparentPng(6, 2), path = dir.Sub("logo.png");
@@ -255,7 +253,7 @@ TEST(GuiImage, OnlyARegularFileLoadsWhateverLiesAtAPicturesName) {
         SCOPED_TRACE(kind.what);
         ASSERT_TRUE(kind.make(path, png, outside, kept));
         LGuiImage image;
-        EXPECT_EQ(kind.regular, image.LoadFromFile(path.c_str(), 50));
+        EXPECT_EQ(kind.sound, image.LoadOwnFile(path.c_str()));
         LPixelImage pixels;
         EXPECT_EQ(kind.regular, LPixelImageLoadFile(pixels, path.c_str(), 50) == 0);
         ASSERT_EQ(0, remove(path.c_str()));

@@ -9,7 +9,6 @@
 
 #include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
-#include "framework/platform/LAuthorization.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 
@@ -111,14 +110,6 @@ TEST_F(LaunchAgentTest, WithoutAUserManagerAnAutostartEntryIsWritten) {
     EXPECT_TRUE(LLaunchAgentRemove());
     EXPECT_NE(access(path.c_str(), F_OK), 0);
     EXPECT_EQ(Disabled(), "1");
-}
-
-TEST(LAuthorization, PrivilegedRunIsReportedAsUnavailable) {
-    int status = 0;
-    const char* args[] = {nullptr};
-    EXPECT_EQ(LAuthorizationExecute(nullptr, nullptr, "/bin/true", args, true, "prompt", status), kAuthorizationFailed);
-    EXPECT_EQ(status, -1);
-    EXPECT_EQ(LRunAsAdministrator(nullptr, "/bin/true", false), kAuthorizationFailed);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ void FillRandom(LPixelImage& image, uint32_t seed) {
 // Compares only the pixel bytes of each row (row padding may differ).
 bool SamePixels(const LPixelImage& a, const LPixelImage& b) {
     if (a.format != b.format || a.width != b.width || a.height != b.height) return false;
-    int64_t n = (static_cast<int64_t>(a.width) * LPixelFormatBitsPerPixel(a.format) + 7) / 8;
+    static const int kBits[kPixelFormatCount] = {32, 24, 16, 16, 16, 32, 24, 4, 8};
+    int64_t n = (static_cast<int64_t>(a.width) * kBits[a.format] + 7) / 8;
     for (int y = 0; y < a.height; y++)
         if (memcmp(a.GetRow(y), b.GetRow(y), n) != 0) return false;
     return true;

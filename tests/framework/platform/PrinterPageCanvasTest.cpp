@@ -9,6 +9,7 @@
 #include "framework/platform/LPrintBackend.h"
 #include "framework/platform/LPrinterPageCanvas.h"
 #include "support/TempDir.h"
+#include "support/DefaultPrint.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(PrinterPageCanvas, DefaultJobPrintsA4ToTheFileBackend) {
     std::string path = dir.Sub("printed.pdf");
     LPdfFilePrintBackend backend(path.c_str());
     ThreePages source;
-    ASSERT_TRUE(LPrintDocumentDefault(&source, &backend));
+    ASSERT_TRUE(testsupport::PrintWithDefaultSetup(&source, &backend));
     EXPECT_EQ(backend.PagesWritten(), 3);
     EXPECT_EQ(source.openAfter, 0);
     EXPECT_EQ(source.begun, 3);
@@ -121,5 +122,5 @@ TEST(PrinterPageCanvas, PaperKindsAndRefusals) {
     }
     // No printer installed: a clear failure.
     ThreePages source;
-    EXPECT_FALSE(LPrintDocumentDefault(&source));
+    EXPECT_FALSE(testsupport::PrintWithDefaultSetup(&source));
 }

@@ -138,7 +138,7 @@ TEST(ResourceImages, LoadNamedPrefersTheCursorFileAndKeepsTheImageOnlyWhenNothin
     // Rows of the cursor's bitmap are stored bottom up.
     LBitmapPageCanvas canvas;
     ASSERT_TRUE(canvas.CreateBitmap(2, 2));
-    image.DrawPart(&canvas.paintContext, 0, 0, 2, 2, 0, 0, 2, 2);
+    image.Draw(&canvas.paintContext, 1.0f, LBoundingBox2T<float>{0, 0, 2, 2}, LBoundingBox2T<float>{0, 0, 2, 2});
     const uint8_t* top = canvas.GetPixels();
     const uint8_t* bottom = canvas.GetPixels() + canvas.GetStride();
     EXPECT_EQ(top[2], 255);
@@ -163,7 +163,7 @@ TEST(ResourceImages, IconsTakeTheirWidthAndAMissingIdLeavesAnEmptyIcon) {
     EXPECT_EQ(icon.width, 0);
     EXPECT_FALSE(icon.image.HasImage());
 
-    EXPECT_TRUE(LGuiIcon::LoadResourceById(icon, 357));
+    EXPECT_TRUE(icon.LoadById(357));
     icon.Clear();
     EXPECT_EQ(icon.width, 0);
     EXPECT_FALSE(icon.image.HasImage());
@@ -229,8 +229,6 @@ TEST_F(BitmapCanvasTest, AnImagePartIsDrawnIntoTheDestinationUnderAnAlpha) {
     cairo_surface_destroy(surface);
     image.Draw(&ctx(), 0.5f, LBoundingBox2T<float>{0, 0, 4, 4}, LBoundingBox2T<float>{0, 0, 2, 2});
     EXPECT_RGB_NEAR(At(1, 1), 128, 128, 128, 2);
-    image.DrawPart(&ctx(), 6, 0, 2, 2, 2, 0, 2, 2);
-    EXPECT_TRUE(IsWhite(7, 1));
     image.SetFromCGImage(nullptr, nullptr);
     EXPECT_TRUE(image.HasImage());
 }

@@ -86,7 +86,6 @@ TEST(ScriptRunner, FailuresGiveNoResultAndSayWhy) {
     std::string plain = dir.Sub("plain");
     WriteFile(plain, "not a program");
     EXPECT_FALSE(script.InitWithContentsOfURL(plain.c_str(), &error));
-    EXPECT_FALSE(script.InitWithSource("on run\nend run", &error));
     EXPECT_STRNE(error.message.GetText(), "");
 }
 

@@ -19,6 +19,7 @@
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 #include "tests/framework/store/StoreTestSupport.h"
+#include "support/RecordValues.h"
 
 namespace {
 using namespace storetest;
@@ -150,7 +151,7 @@ TEST_F(KeptListingWalk, AfterAChangeItsValuesServeTheFullCheckForUnchangedFilesA
         char customer[260];
         seven.GetString("Customer", "", customer);
         if (std::string(customer) != "c7") wrong += std::string(" read 7: ") + customer;
-        if (!table.AddInt64("8", "Total", 1)) wrong += " update";
+        if (!testsupport::AddUnderLock(table, "8", "Total", 1)) wrong += " update";
         return wrong;
     }));
     EXPECT_EQ("Customer=c3&Total=300", ReadFile(data.Path() + "/Invoices/3.dat"));

@@ -37,6 +37,7 @@
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 #include "tests/framework/store/StoreTestSupport.h"
+#include "support/RecordValues.h"
 
 namespace {
 using namespace storetest;
@@ -133,7 +134,7 @@ TEST_F(RecordFileShapes, AnythingButARecordFileReadsAsDamagedAndIsNeverWaitedFor
             record.SetString("Description", "new");
             EXPECT_EQ(!c.damaged, record.Flush());
             EXPECT_EQ(c.damaged, record.IsDirty()) << "a refused save keeps its changes marked";
-            EXPECT_EQ(!c.damaged, items.AddInt64("X", "Count", 1));
+            EXPECT_EQ(!c.damaged, testsupport::AddUnderLock(items, "X", "Count", 1));
             LRecord x, one;
             items.BindRecord(x, "X");
             items.BindRecord(one, "1");
@@ -210,7 +211,7 @@ TEST_F(RecordFileShapes, ATableInAFolderOthersMayChangeIsNeitherReadNorWritten) 
         made.SetString("Password", "y");
         EXPECT_FALSE(made.Flush());
         made.Reset();
-        EXPECT_FALSE(accounts.AddInt64("evil@example.jp", "Count", 1));
+        EXPECT_FALSE(testsupport::AddUnderLock(accounts, "evil@example.jp", "Count", 1));
         DIR* dir = opendir(folder.c_str());
         ASSERT_NE(nullptr, dir);
         std::vector<std::string> names;
@@ -219,7 +220,6 @@ TEST_F(RecordFileShapes, ATableInAFolderOthersMayChangeIsNeitherReadNorWritten) 
         closedir(dir);
         EXPECT_EQ(std::vector<std::string>{"evil%40example.jp.dat"}, names);
         EXPECT_EQ("Password=x&Administrator=1", ReadFile(planted));
-        LLogProgram().CloseFile();
         std::string said;
         if (DIR* d = opendir(logs.Path().c_str())) {
             while (dirent* entry = readdir(d))
@@ -429,7 +429,7 @@ TEST_F(RecordFileShapes, AKeptListingOfAnyShapeNeverBlocksNorGivesValuesToAReadF
             invoices.OpenRecord(editor, "1");
             editor.SetString("Note", "n");
             if (!editor.Flush()) wrong += " save";
-            if (!invoices.AddInt64("2", "Total", 1)) wrong += " update";
+            if (!testsupport::AddUnderLock(invoices, "2", "Total", 1)) wrong += " update";
             if (growth.Kb() >= kGrowthMaxKb) wrong += " grew by " + std::to_string(growth.Kb()) + " kB";
             return wrong;
         });

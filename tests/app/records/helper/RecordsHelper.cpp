@@ -362,7 +362,11 @@ int main(int argc, char** argv) {
     if (command == "add" && argc == 7) {
         int count = atoi(argv[6]);
         for (int i = 0; i < count; i++)
-            if (!table.AddInt64(argv[4], argv[5], 1)) return 3;
+            if (!table.UpdateRecordWith(argv[4], [&](LRecord& record) {
+                    record.SetInt64(argv[5], record.GetInt64(argv[5], 0) + 1);
+                    return true;
+                }))
+                return 3;
         return 0;
     }
     if (command == "stock" && argc == 7) {
