@@ -191,22 +191,6 @@ void Attach(GtkWidget* holder, GtkWidget* submenu) {
     ApplyShortcutsInTree(submenu);
 }
 
-// The menu and index that hold the first item with command.
-bool Locate(GtkWidget* menu, int command, GtkWidget** holderMenu, int* index) {
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(menu, command);
-    if (!item) return false;
-    *holderMenu = gtk_widget_get_parent(item);
-    std::vector<GtkWidget*> children = Children(*holderMenu);
-    for (size_t i = 0; i < children.size(); i++)
-        if (children[i] == item) *index = int(i);
-    return true;
-}
-
-void InsertAt(GtkWidget* menu, GtkWidget* item, int index) {
-    gtk_menu_shell_insert(GTK_MENU_SHELL(menu), item, index);
-    ApplyShortcut(item);
-}
-
 }  // namespace
 
 // --- menus ----------------------------------------------------------------------------
@@ -326,13 +310,6 @@ GtkWidget* LCocoaMenuImpl::AddItem(GtkWidget* menu, int command, const char* tit
     uintptr_t packed = accel.keyval ? (uintptr_t(accel.keyval) << 32) | accel.modifiers : 0;
     g_object_set_data(G_OBJECT(item), kShortcutKey, reinterpret_cast<gpointer>(packed));
     ApplyShortcut(item);
-    return item;
-}
-
-GtkWidget* LCocoaMenuImpl::InsertItemAtIndex(GtkWidget* menu, int command, int index, const char* title) {
-    if (!menu) return nullptr;
-    GtkWidget* item = MakeItemFor(menu, command, title);
-    InsertAt(menu, item, index);
     return item;
 }
 

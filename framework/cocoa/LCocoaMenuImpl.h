@@ -50,7 +50,6 @@ public:
 
     static GtkWidget* AddItem(GtkWidget* menu, int command, const char* title);
     static GtkWidget* AddItem(GtkWidget* menu, int command, const char* title, const LKey& shortcut);
-    static GtkWidget* InsertItemAtIndex(GtkWidget* menu, int command, int index, const char* title);
     // Removes matching direct items and searches the submenus of the others.
     static void DeleteItem(GtkWidget* menu, int command);
     static void AddSeparator(GtkWidget* menu);

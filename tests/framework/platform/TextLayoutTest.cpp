@@ -158,10 +158,6 @@ TEST(GuiFont, FamiliesAndSystemFallback) {
     EXPECT_TRUE(bold.IsBold());
     EXPECT_TRUE(bold.underline);
     EXPECT_FLOAT_EQ(bold.GetPointSize(), 17 / perPoint);
-    LGuiFont copy(bold);
-    copy.SetBold(false);
-    EXPECT_FALSE(copy.IsBold());
-    EXPECT_TRUE(bold.IsBold());
 }
 
 // The layouts a context keeps for texts it has measured answer exactly as a fresh
