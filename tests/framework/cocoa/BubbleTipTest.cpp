@@ -333,12 +333,19 @@ TEST(BubbleTip, TheArrowsCornerShowsWhatLiesBelow) {
         GdkWindow* panel = gtk_widget_get_window(GTK_WIDGET(tip->GetPanel()));
         int x = 0, y = 0;
         gdk_window_get_origin(panel, &x, &y);
-        PumpFor(200);
-        GdkPixbuf* corner = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x + 1, y + 1, 1, 1);
-        ASSERT_NE(corner, nullptr);
-        const guchar* p = gdk_pixbuf_get_pixels(corner);
-        EXPECT_GT(int(p[0]) + p[1] + p[2], 3 * 200) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
-        g_object_unref(corner);
+        // The window below and the cut are drawn when the X server gets to them.
+        int r = 0, g = 0, b = 0;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                GdkPixbuf* corner = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x + 1, y + 1, 1, 1);
+                if (!corner) return false;
+                const guchar* p = gdk_pixbuf_get_pixels(corner);
+                r = p[0], g = p[1], b = p[2];
+                g_object_unref(corner);
+                return r + g + b > 3 * 200;
+            },
+            kWaitMs))
+            << r << "," << g << "," << b;
     };
     RunReadyDialog(dialog, 300, 160);
     EXPECT_TRUE(inspected);
