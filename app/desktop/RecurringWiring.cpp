@@ -10,6 +10,7 @@
 #include "app/lists/RecurringListHooks.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/PreviewSeams.h"
+#include "app/records/InvoiceSendLog.h"
 #include "app/render/DocumentRef.h"
 
 namespace {
@@ -46,7 +47,7 @@ void ShowInvoiceLog(LWindow& owner, LProfile& business, const char* id) {
     ShowInvoiceRecordLog(owner.GetViewHandle(), business, id);
 }
 
-void LogPrinted(LProfile& business, const char* id) { LogInvoicePrinted(business, id, true); }
+void LogPrinted(LProfile& business, const char* id) { LogInvoicePrintedById(business, id, true); }
 
 bool ScheduleInvoice(LViewHandle owner, LProfile& business, const char* profileId, const char* date) {
     return ShowRecurringInvoiceScheduleDialog(business, profileId, owner, date);

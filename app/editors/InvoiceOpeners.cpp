@@ -7,6 +7,7 @@
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/install/SwitchVariables.h"
+#include "app/records/InvoiceSendLog.h"
 #include "app/records/DocumentLookups.h"
 #include "framework/core/LSettings.h"
 
@@ -26,7 +27,7 @@ bool PreviewFollowsPlainRecording() {
 // A copy printed from the preview counts as a print in the invoice's log.
 void ShowPreview(LViewHandle parent, LProfile& profile, const LInvoiceWindow& window) {
     auto preview = EditorPickers().showInvoicePreview;
-    if (preview && preview(parent, profile, window.invoiceId)) LogInvoicePrinted(profile, window.invoiceId, true);
+    if (preview && preview(parent, profile, window.invoiceId)) LogInvoicePrintedById(profile, window.invoiceId, true);
 }
 
 // The follow-up of the action the window ended with.

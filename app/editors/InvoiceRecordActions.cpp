@@ -4,7 +4,6 @@
 // never reports a send or save that did not happen.
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "app/editors/EditorPickers.h"
 #include "app/editors/EditorRoutines.h"
@@ -18,6 +17,7 @@
 #include "app/records/InvoicePayNow.h"
 #include "app/records/InvoiceRecording.h"
 #include "app/records/InvoiceRoutines.h"
+#include "app/records/InvoiceSendLog.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
@@ -258,32 +258,6 @@ bool LInvoiceWindow::OnInvoiceCancel() {
     return true;
 }
 
-bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed) {
-    time_t now = time(nullptr);
-    struct tm local = {};
-    localtime_r(&now, &local);
-    char line[600];
-    snprintf(line, sizeof line, printed ? "%.4d-%.2d-%.2d %.2d:%.2d:%.2d 請求書%sが印刷されました。\r\n"
-                                        : "%.4d-%.2d-%.2d %.2d:%.2d:%.2d 請求書%sの印刷に失敗しました。\r\n",
-             local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-             invoiceId);
-    // A recurring profile keeps the log of every copy printed from its list or preview.
-    const LRecordTable* tables[] = {profile.recordedInvoices, profile.recurringInvoices, profile.draftInvoices};
-    for (const LRecordTable* table : tables) {
-        if (!table || !table->RecordExists(invoiceId)) continue;
-        return table->UpdateRecordWith(invoiceId, [&](LRecord& invoice) {
-            if (!invoice.GetValues()) return false;
-            LStringLongTemplate<char> log;
-            invoice.GetLongString("InvLog", "", log);
-            log.Append(line);
-            invoice.SetString("InvLog", log.GetText());
-            invoice.SetString("InvoiceWasPrinted", "1");
-            return true;
-        });
-    }
-    return false;
-}
-
 bool SaveInvoicePdfWithCompanyTitle(LProfile& profile, const char* invoiceId, LWindow& window, char* folder260) {
     return SavePdfWithCompanyTitle(EditorPickers().saveInvoicePdf, profile, invoiceId, window, "請求書", folder260);
 }
@@ -293,7 +267,7 @@ bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle wi
     reference.business = &profile;
     reference.id = invoiceId;
     bool printed = PrintInvoice(&profile, LWindow::FromViewHandle(window), &reference);
-    LogInvoicePrinted(profile, invoiceId, printed);
+    LogInvoicePrintedById(profile, invoiceId, printed);
     return printed;
 }
 

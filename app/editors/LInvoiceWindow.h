@@ -251,10 +251,6 @@ bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle wi
 // The recorded invoice through the save panel as "<company>請求書 <id>.pdf", starting in
 // folder260, which receives the folder used; true when the file was written.
 bool SaveInvoicePdfWithCompanyTitle(LProfile& profile, const char* invoiceId, LWindow& window, char* folder260);
-// Appends "<date> <time> 請求書<id>が印刷されました。" (or the failure line) to "InvLog"
-// and sets "InvoiceWasPrinted", under the lock of the recorded invoice, recurring profile
-// or draft of that id; false when there is none.
-bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed);
 // The payment taken at once after "記録して入金処理": none for a draft (the message says
 // why) or a paid invoice; true when a payment was recorded.
 bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoiceId);

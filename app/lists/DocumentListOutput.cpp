@@ -11,6 +11,7 @@
 #include "app/output/DocumentSendActions.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/SaveAsPdf.h"
+#include "app/records/InvoiceSendLog.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LProfile.h"
@@ -51,7 +52,7 @@ bool PrintCreditNoteOf(LWindow& w, const DocumentRef& d) {
 bool PreviewInvoiceOf(LWindow& w, const DocumentRef& d) {
     DocumentRef plain = Ref(*d.business, d.id);
     if (!ShowInvoicePreview(&w, &plain, false, "請求書", false, false)) return false;
-    LogInvoicePrinted(*d.business, d.id, true);
+    LogInvoicePrintedById(*d.business, d.id, true);
     return true;
 }
 bool PreviewOrderOf(LWindow& w, const DocumentRef& d) { return ShowOrderPreview(&w, &d, false, "Order", false, false); }

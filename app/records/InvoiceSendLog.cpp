@@ -14,6 +14,8 @@ constexpr const char* kEmailFailed = "%s %s 請求書%sの電子メール送信�
 constexpr const char* kEmailFailedNoAddress = "%s %s請求書 %sの電子メール送信に失敗しました。\r\n";
 constexpr const char* kFaxSent = "%s %s 請求書%sがファックス送信されました（送信先：%s）\r\n";
 constexpr const char* kFaxFailed = "%s %s 請求書%sのファックス送信に失敗しました（送信先：%s）\r\n";
+constexpr const char* kPrinted = "%s %s 請求書%sが印刷されました。\r\n";
+constexpr const char* kPrintFailed = "%s %s 請求書%sの印刷に失敗しました。\r\n";
 
 // The format of the event and whether it names the address.
 const char* LineFormat(LInvoiceSendEvent event, bool sent, const char*& address) {
@@ -66,4 +68,15 @@ bool LogInvoiceEmailedById(LProfile& business, const char* invoiceId, bool sent,
 
 void LogInvoiceFaxed(LProfile& business, LDocumentRecord& invoice, bool sent, const char* faxNumber) {
     LogEvent(business, invoice, LInvoiceSendEvent::fax, sent, faxNumber);
+}
+
+void LogInvoicePrinted(LProfile& business, LDocumentRecord& invoice, bool printed) {
+    InvoiceAppendDatedLog(business, invoice, true, printed ? kPrinted : kPrintFailed, nullptr);
+}
+
+bool LogInvoicePrintedById(LProfile& business, const char* invoiceId, bool printed) {
+    LInvoiceRecord invoice;
+    if (!invoiceId || !*invoiceId || !ProfileFindInvoice(business, invoice, invoiceId)) return false;
+    LogInvoicePrinted(business, invoice, printed);
+    return true;
 }

@@ -17,3 +17,9 @@ void LogInvoiceEmailed(LProfile& business, LDocumentRecord& invoice, bool sent, 
 // False when no invoice of that number exists.
 bool LogInvoiceEmailedById(LProfile& business, const char* invoiceId, bool sent, const char* address);
 void LogInvoiceFaxed(LProfile& business, LDocumentRecord& invoice, bool sent, const char* faxNumber);
+// "<date> <time> 請求書<id>が印刷されました。" (or the failure line), with "InvoiceWasPrinted" set.
+void LogInvoicePrinted(LProfile& business, LDocumentRecord& invoice, bool printed);
+// The same for the recorded invoice, recurring profile or draft of that number (a
+// recurring profile keeps the log of every copy printed from its list or preview); false
+// when there is none.
+bool LogInvoicePrintedById(LProfile& business, const char* invoiceId, bool printed);

@@ -46,9 +46,7 @@ void LRecurringOutput::LogFaxed(LProfile& profile, LDocumentRecord& document, bo
 }
 
 void LRecurringOutput::LogPrinted(LProfile& profile, LDocumentRecord& document, bool printed) {
-    InvoiceAppendDatedLog(profile, document, true,
-                          printed ? "%s %s 請求書%sが印刷されました。\r\n" : "%s %s 請求書%sの印刷に失敗しました。\r\n",
-                          nullptr);
+    LogInvoicePrinted(profile, document, printed);
 }
 
 void LRecurringOutput::ShowMessage(const char* title, const char* text, const char*, bool critical) {
