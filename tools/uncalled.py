@@ -11,8 +11,11 @@
 # its declarations and definitions. A header declaration whose comment block
 # directly above (or above the run of declarations it stands in, with no blank
 # line between) holds a line starting "// Test seam:" is a hook the tests are
-# meant to reach: it prints as "seam<TAB>name<TAB>header:line"; any other such
-# name prints as "unmarked<TAB>name<TAB>header:line" and the exit status is 1.
+# meant to reach: it prints as "seam<TAB>name<TAB>header:line". One holding a
+# line starting "// Interface:" is an operation the library offers whether or not
+# this program calls it yet: it prints as "interface<TAB>name<TAB>header:line".
+# Any other such name prints as "unmarked<TAB>name<TAB>header:line" and the exit
+# status is 1.
 #
 # It works on names, not on overload resolution: a name counts as used when any
 # occurrence of it is not a declaration or definition, so an overload of a called
@@ -73,6 +76,7 @@ def uses_by_line(root, files, wanted):
 PRODUCT = ("app/", "framework/")
 TESTING = ("tests/", "bench/", "tools/")
 SEAM_MARK = "// Test seam:"
+INTERFACE_MARK = "// Interface:"
 
 
 def header_candidates(tags):
@@ -97,10 +101,10 @@ def uses_outside_declarations(tags, candidates, at):
     return uses
 
 
-def marked_as_seam(root, path, line):
+def marked_as(root, path, line, mark):
     """Whether the comment block directly above the declaration on `line`, or
     above the run of declarations it stands in (no blank line, no brace between),
-    holds a line starting with the seam mark."""
+    holds a line starting with the mark."""
     with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
         lines = f.read().splitlines()
     i = line - 2
@@ -110,7 +114,7 @@ def marked_as_seam(root, path, line):
             return False
         i -= 1
     while i >= 0 and lines[i].strip().startswith(("//", "/*", "*")):
-        if lines[i].strip().startswith(SEAM_MARK):
+        if lines[i].strip().startswith(mark):
             return True
         i -= 1
     return False
@@ -143,9 +147,13 @@ def list_tests_only(root, files, tags):
         if in_product[name] or not in_testing[name]:
             continue
         where = min(candidates[name])
-        seam = any(marked_as_seam(root, p, l) for p, l in candidates[name])
-        unmarked += not seam
-        print(f"{'seam' if seam else 'unmarked'}\t{name}\t{where[0]}:{where[1]}")
+        kind = "unmarked"
+        if any(marked_as(root, p, l, SEAM_MARK) for p, l in candidates[name]):
+            kind = "seam"
+        elif any(marked_as(root, p, l, INTERFACE_MARK) for p, l in candidates[name]):
+            kind = "interface"
+        unmarked += kind == "unmarked"
+        print(f"{kind}\t{name}\t{where[0]}:{where[1]}")
     return 1 if unmarked else 0
 
 
