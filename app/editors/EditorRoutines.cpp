@@ -213,6 +213,7 @@ bool ValidateGridRows(LItemGrid& grid) {
         facts.quantity = grid.GetItemQty(line);
         facts.unitValue = grid.GetItemUnitValue(line);
         facts.discount = grid.GetItemDiscount(line);
+        facts.percentageLine = line == grid.GetFixedPercentageDiscountItem();
         for (LLoadedQuantity* node : grid.loadedQuantities)
             if (strcmp(node->itemCode, code) == 0) facts.loadedQuantity = node->quantity;
         char message[3 * 260];

@@ -7,6 +7,7 @@
 #include "app/editors/LItemGrid.h"
 #include "app/editors/TypedFields.h"
 #include "app/records/BusinessFormat.h"
+#include "app/records/ItemRowChecks.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/MoneyText.h"
@@ -153,8 +154,8 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
     bool reads = !rule || TypedFieldRead(format, *rule, typed, value, message);
     if (IsDiscountCode(line)) {
         const char* refused = nullptr;
-        if (column == kGridUnitPrice && reads && value.amount > 0)
-            refused = "適切な値を入力してください。割引は負の値にする必要があります";
+        if (column == kGridUnitPrice && reads && DiscountLineAmountRefused(kDiscountCode, value.amount))
+            refused = kDiscountLineAmountMessage;
         else if (column == kGridQuantity)
             refused = "割引数量は1でなければなりません";
         if (refused) {

@@ -18,12 +18,18 @@ bool Fail(const char* text, char* message, size_t size) {
 
 }  // namespace
 
+bool DiscountLineAmountRefused(const char* code, int64_t unitValue) {
+    return unitValue > 0 && strcmp(code, kWebDiscountCode) == 0;
+}
+
 bool ItemRowFails(const LItemRowFacts& row, const LRecordTable* stockItems, char* message, size_t size) {
     if (size) message[0] = 0;
     if (ItemCodeTooLong(row.code)) return Fail("品目コードを短くしてください。", message, size);
     if (row.quantity < 0) return Fail("マイナスの品目数を入力することはできません。", message, size);
     bool discountRow = strcmp(row.code, kWebDiscountCode) == 0;
     if (row.quantity > 0 && !discountRow && !row.description[0]) return Fail("品名を記入してください。", message, size);
+    if (!row.percentageLine && DiscountLineAmountRefused(row.code, row.unitValue))
+        return Fail(kDiscountLineAmountMessage, message, size);
     // A fixed-percentage discount line gets its amount from the other lines.
     if (row.unitValue == 0 && row.discount != 0 && !discountRow) return Fail("単価を記入してください。", message, size);
     if (TypedRuleBounds(kLineDiscountBounds, row.discount) != LTypedRead::kOk)

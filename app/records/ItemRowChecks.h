@@ -15,7 +15,16 @@ struct LItemRowFacts {
     double discount = 0;
     // What the document held of this code when the editor loaded it.
     double loadedQuantity = 0;
+    // The document's fixed-percentage discount line: priced from the other lines, never
+    // typed.
+    bool percentageLine = false;
 };
+
+// A discount line ("割引") takes its price off the document, so a price above 0 would
+// charge the customer instead; both faces refuse it with this message, on leaving the
+// field and on saving.
+constexpr const char* kDiscountLineAmountMessage = "適切な値を入力してください。割引は負の値にする必要があります";
+bool DiscountLineAmountRefused(const char* code, int64_t unitValue);
 
 // The first rule the row breaks: its message in message (size bytes) and true. With
 // stockItems (the "Items" table, only when "WarnAboutQty" is on), an inventory item

@@ -77,7 +77,8 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
     LRecordTable catalogue;
     catalogue.OpenFolder(business.dataFolder, "Items");
     bool filled = false;
-    for (const LPostedItemRow& row : items.rows) {
+    for (size_t i = 0; i < items.rows.size(); i++) {
+        const LPostedItemRow& row = items.rows[i];
         if ((*row.quantity && strcmp(row.quantity, "0") != 0) || (*row.unitValue && strcmp(row.unitValue, "0") != 0))
             filled = true;
         char code[kShortTextSize], description[kShortTextSize];
@@ -90,6 +91,7 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
         int digits = 0;
         facts.unitValue = *row.unitValue ? ParseMoney(business, row.unitValue, digits) : 0;
         facts.discount = ParsePercentNumber(business.currencyFormat, row.discount);
+        facts.percentageLine = static_cast<int>(i) == items.discountRow;
         // A code cut to fit the buffer is too long as typed.
         if (strlen(row.code) >= kShortTextSize) facts.code = row.code;
         // The browser shows the line break of the stock message as one.
@@ -110,10 +112,21 @@ bool WebCheckTypedRows(LWebDialog& page, int base, const LProfile& business) {
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);
     int64_t total = 0;
-    for (const LPostedItemRow& row : items.rows) {
+    for (size_t i = 0; i < items.rows.size(); i++) {
+        const LPostedItemRow& row = items.rows[i];
         char message[kShortTextSize];
         if (!DocumentTypedRowRead(business.currencyFormat, row.quantity, row.unitValue, row.discount, total, message)) {
             page.ShowErrorScript(message);
+            return false;
+        }
+        // Drafts and schedules too: a schedule records what it keeps. The percentage
+        // row's amount is worked out from the others whatever was posted for it.
+        if (static_cast<int>(i) == items.discountRow) continue;
+        char code[kShortTextSize];
+        Trimmed(row.code, code);
+        int digits = 0;
+        if (DiscountLineAmountRefused(code, ParseMoney(business, row.unitValue, digits))) {
+            page.ShowErrorScript(kDiscountLineAmountMessage);
             return false;
         }
     }

@@ -25,7 +25,8 @@ constexpr int kWebItemRowIds = 10;
 void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out);
 
 // Every posted row's quantity, unit price and discount read as typed (full-width too)
-// and in range, the rows' total too (DocumentTypedRowRead); drafts pass this as well.
+// and in range, the rows' total too (DocumentTypedRowRead), and no fixed discount row
+// above 0 (DiscountLineAmountRefused); drafts pass this as well.
 bool WebCheckTypedRows(LWebDialog& page, int base, const LProfile& business);
 // The posted rows, tax choice and shipping totalled in memory as recording would store
 // them; false (the message shown) when the total or a tax amount leaves the range.

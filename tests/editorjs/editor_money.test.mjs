@@ -141,3 +141,43 @@ test('every message of the scripts is Japanese', () => {
   }
   assert.ok(messages > 0, 'the messages are found');
 });
+
+// Leaving a row's unit value in a page of fields: a discount row's amount above 0 is told
+// and the field gets back the value it last took (never a slip left as typed); an item
+// row takes any amount that reads.
+test('a discount row takes money off, never charges', () => {
+  const fields = {};
+  const told = [];
+  const context = vm.createContext({
+    cDecimalCharacter: '.', szThousandsSymbol: ',', szCurrencySymbol: '¥', iCurrencyOrder: 0, iCurrencyDigits: 0,
+    iNumberOfDigitsAfterDecimalPoint: 2, bDontShowDiscountColumn: true, szDiscountText: '割引',
+    document: { getElementById: (id) => fields[id] || null },
+    alert: (text) => told.push(text), generateRequestTax: () => {},
+  });
+  vm.runInContext(script, context);
+  const row = (base, code, price) => {
+    for (const [offset, value] of [[0, '1'], [1, code], [2, code], [3, price], [4, '0.00%'], [6, '']])
+      fields[String(base + offset)] = { id: String(base + offset), value, defaultValue: value };
+  };
+  row(400, '割引', '¥0');
+  row(410, 'NOTE', '¥500');
+  const refusal = '適切な値を入力してください。割引は負の値にする必要があります';
+  const cases = [
+    // row, typed, told, shown after, line total after
+    [400, '1500', refusal, '¥0', '¥0'],
+    [400, '-1500', '', '-¥1,500', '-¥1,500'],
+    [400, '￥１，５００', refusal, '-¥1,500', '-¥1,500'],
+    [400, '1,500円', refusal, '-¥1,500', '-¥1,500'],
+    [400, 'abc', '正しい単価を入力してください。', 'abc', ''],
+    [400, '1500', refusal, '-¥1,500', '-¥1,500'],
+    [400, '0', '', '¥0', '¥0'],
+    [410, '1500', '', '¥1,500', '¥1,500'],
+  ];
+  for (const [base, typed, message, after, total] of cases) {
+    told.length = 0;
+    fields[String(base + 3)].value = typed;
+    context.doUnitValueChange(fields[String(base + 3)]);
+    assert.deepEqual([told.join(), fields[String(base + 3)].value, fields[String(base + 6)].value],
+                     [message, after, total], `${base} "${typed}"`);
+  }
+});

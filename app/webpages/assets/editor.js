@@ -400,7 +400,20 @@ function doQtyChange(control) {
   generateRequestTax();
 }
 
-// Left by the unit value or the discount of a row.
+// A discount row takes its amount off the document: one above 0 would charge it (the
+// server refuses it in the same words).
+function LDiscountAmountRefusal(code, text) {
+  var typed = LTypedAmountRead(text);
+  if (trimAll(code) != szDiscountText || typed.read != 'ok' || typed.amount <= BigInt(0)) return '';
+  return '適切な値を入力してください。割引は負の値にする必要があります';
+}
+
+// The unit value a field last held that was taken: what the page wrote, until the user
+// leaves it with one that reads.
+function LKeptUnitValue(field) { return field.lKeptValue !== undefined ? field.lKeptValue : field.defaultValue; }
+
+// Left by the unit value or the discount of a row. A discount row's amount above 0 is
+// told and the field gets back the value it kept, as the windows' grid does.
 function doUnitValueChange(control) {
   var base = rowBaseOf(control);
   var refusal = '';
@@ -410,10 +423,13 @@ function doUnitValueChange(control) {
     var unit = byId(base + 3);
     var price = LPriceField(unit.value, '正しい単価を入力してください。', '品目単価');
     refusal = price.refusal;
-    if (!refusal && trimAll(unit.value) != '') {
-      if (byId(base + 1).value == szDiscountText && LTypedAmountRead(unit.value).amount > BigInt(0))
-        alert('適切な値を入力してください。割引は負の値にする必要があります');
-      unit.value = price.text;
+    var charged = refusal ? '' : LDiscountAmountRefusal(byId(base + 1).value, unit.value);
+    if (charged) {
+      unit.value = LKeptUnitValue(unit);
+      refusal = charged;
+    } else if (!refusal) {
+      if (trimAll(unit.value) != '') unit.value = price.text;
+      unit.lKeptValue = unit.value;
     }
   }
   if (refusal) alert(refusal);

@@ -140,6 +140,10 @@ TEST(EditorRoutines, TheChecksBeforeRecording) {
             // Each cell in range, their product not: refused as on the web pages.
             {"", "巨大", "10,000,000,000", 1e9, 0, "金額は-10000000000000以上10000000000000以下でなければなりません。"},
             {"", "上限", "10,000,000,000,000", 1, 0, nullptr},
+            // A discount line takes money off: priced above 0, however it got there, it
+            // would charge it.
+            {"割引", "割引", "1,500", 1, 0, "適切な値を入力してください。割引は負の値にする必要があります"},
+            {"割引", "割引", "-1,500", 1, 0, nullptr},
         };
         grid.SetLoadedQuantity("PEN", 2);
         for (const Case& c : cases) {

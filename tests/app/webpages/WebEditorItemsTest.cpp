@@ -11,6 +11,7 @@
 #include "../../framework/web/WebPageTestSupport.h"
 #include "WebPagesTestRecords.h"
 #include "app/records/DocumentTotals.h"
+#include "app/records/ItemRowChecks.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/WebEditorItemTable.h"
@@ -250,6 +251,43 @@ TEST(WebCheckPostedItems, RefusesWhatCannotBeStored) {
         FormPage page(business.request);
         EXPECT_EQ(WebCheckPostedItems(page, kWebItemRowBase, profile, true), !*c.message) << c.what;
         EXPECT_STREQ(page.errorText.GetText(), c.message) << c.what;
+    }
+}
+
+// A discount row takes money off: an amount above 0 posted on one (the page gives such a
+// field back its kept value, so only a post without the page's script brings one) is
+// refused on saving of any kind, drafts too, in the windows' words. The percentage row's
+// amount is worked out from the other rows, whatever was posted for it.
+TEST(WebCheckPostedItems, ADiscountRowTakesMoneyOffAndNeverCharges) {
+    struct Case {
+        const char* code;
+        const char* unit;
+        bool percentageRow;
+        bool refused;
+    } const cases[] = {
+        {"割引", "1500", false, true},     {"割引", "￥１，５００", false, true}, {"割引", "1,500円", false, true},
+        {" 割引 ", "1500", false, true},   {"割引", "0", false, false},          {"割引", "", false, false},
+        {"割引", "-1500", false, false},   {"割引", "-￥１，５００", false, false}, {"割引", "1500", true, false},
+        {"割引", "-300", true, false},     {"A1", "1500", false, false},
+    };
+    for (const Case& c : cases) {
+        Business business;
+        LProfile profile;
+        WebOpenSessionBusiness(business.request, profile);
+        Param(business.request, "iRowLength", "2");
+        Param(business.request, "iDiscountFixed", c.percentageRow ? "2" : "-2");
+        const char* values[][2] = {{"400", "1"}, {"401", "A"}, {"402", "品"}, {"403", "3000"}, {"404", "0"},
+                                   {"410", "1"}, {"411", c.code}, {"412", "品"}, {"413", c.unit},
+                                   {"414", c.percentageRow ? "10" : "0"}};
+        for (const auto& [id, text] : values) Param(business.request, id, text);
+        std::string what = std::string(c.code) + " " + c.unit + (c.percentageRow ? " (percentage row)" : "");
+        const char* message = c.refused ? kDiscountLineAmountMessage : "";
+        FormPage typed(business.request);
+        EXPECT_EQ(WebCheckTypedRows(typed, kWebItemRowBase, profile), !c.refused) << what;
+        EXPECT_STREQ(typed.errorText.GetText(), message) << what;
+        FormPage recorded(business.request);
+        EXPECT_EQ(WebCheckPostedItems(recorded, kWebItemRowBase, profile, false), !c.refused) << what;
+        EXPECT_STREQ(recorded.errorText.GetText(), message) << what;
     }
 }
 
