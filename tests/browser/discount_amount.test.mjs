@@ -5,39 +5,28 @@
 // refused amount. Posted without the page's script, a row above 0 is refused in the same
 // words by every editor and every way of saving (drafts too), and nothing is stored; a
 // percentage discount row is priced by the server whatever was posted for it.
-import { runBrowserTest, standardHome, check, Kit, kUser } from './kit.mjs';
-import { newInvoiceOfOneItem, press } from './editorkit.mjs';
+import { runBrowserTest, check, Kit, kUser } from './kit.mjs';
+import { newInvoiceOfOneItem, press, typeAndTab } from './editorkit.mjs';
+import { setup as typedAmountsSetup } from './typedamounts.mjs';
 
-const setup = [
-  ...standardHome(),
-  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
-   'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
-  ['record', '', 'Misc', 'Tax', 'TaxSystem=1', 'TaxName1=消費税', 'TaxRate1=10', 'DefaultRate=1'],
-  ['record', '', 'Items', 'NOTE', 'Description=ノート', 'Value=3000', 'TaxRate=0'],
-  ['record', '', 'Customers', 'A社', 'Balance=0'],
-];
+const setup = [...typedAmountsSetup, ['record', '', 'Items', 'BOOK', 'Description=本', 'Value=3000', 'TaxRate=0']];
 
 const kRefusal = '適切な値を入力してください。割引は負の値にする必要があります';
 const kPositive = ['1500', '￥１，５００'];
 
-// Types text over what the field holds and leaves it with Tab, as a user does; the alert
-// the page raised (accepted), or null.
-async function typeAndTab(page, id, text) {
-  let message = null;
-  const onDialog = (dialog) => { message = dialog.message(); dialog.accept(); };
-  page.on('dialog', onDialog);
-  const field = page.locator(`[id="${id}"]`);
-  await field.click();
-  await page.keyboard.press('Control+A');
-  await page.keyboard.type(text);
-  await page.keyboard.press('Tab');
-  // The blur handler runs before the focus has moved on.
-  await page.waitForFunction((i) => document.activeElement !== document.getElementById(String(i)), id);
-  page.off('dialog', onDialog);
-  return message;
-}
-
 const shown = (page, id) => page.locator(`[id="${id}"]`).inputValue();
+
+// Each amount above 0 typed into the discount row's field is told, and the field shows
+// what it held before.
+async function checkRefusedAndKept(page, id, what) {
+  const kept = await shown(page, id);
+  for (const typed of kPositive) {
+    const told = await typeAndTab(page, id, typed);
+    const after = await shown(page, id);
+    check(told === kRefusal && after === kept,
+          `${what} "${typed}": told "${told}", shows "${after}" as before ("${kept}")`);
+  }
+}
 
 runBrowserTest(async (kit) => {
   const { page } = await kit.logOn(kUser);
@@ -48,30 +37,16 @@ runBrowserTest(async (kit) => {
     await page.goto(`${kit.base}/${editor}`);
     await page.locator('button', { hasText: '定額割引' }).click();
     await page.locator('[id="403"]').waitFor();
-    const kept = await shown(page, 403);
-    for (const typed of kPositive) {
-      const told = await typeAndTab(page, 403, typed);
-      const after = await shown(page, 403);
-      check(told === kRefusal && after === kept, `${editor} "${typed}": told "${told}", shows "${after}" as before ("${kept}")`);
-    }
+    await checkRefusedAndKept(page, 403, editor);
   }
 
   // The invoice of ¥3,000 at 10 %, its discount typed by keys.
-  await newInvoiceOfOneItem(kit, page, 'A社', 'NOTE', '¥3,000');
+  await newInvoiceOfOneItem(kit, page, 'A社', 'BOOK', '¥3,000');
   await page.locator('button', { hasText: '定額割引' }).click();
   await page.locator('[id="413"]').waitFor();
-  const fresh = await shown(page, 413);
-  for (const typed of kPositive) {
-    const told = await typeAndTab(page, 413, typed);
-    const after = await shown(page, 413);
-    check(told === kRefusal && after === fresh, `"${typed}": told "${told}", shows "${after}" as before ("${fresh}")`);
-  }
+  await checkRefusedAndKept(page, 413, 'a new row');
   check(await typeAndTab(page, 413, '-1500') === null && await shown(page, 413) === '-¥1,500', '"-1500" is taken');
-  for (const typed of kPositive) {
-    const told = await typeAndTab(page, 413, typed);
-    const after = await shown(page, 413);
-    check(told === kRefusal && after === '-¥1,500', `"${typed}" after -1500: told "${told}", shows "${after}"`);
-  }
+  await checkRefusedAndKept(page, 413, 'after -1500');
   await page.waitForFunction(() => document.getElementById('textt').innerText.trim() === '合計：¥1,800');
   const beforeRecord = kit.snapshot();
   await Promise.all([page.waitForURL(/\/(invoicelist|invoiceitemssave)/), press(page, '記録')]);
@@ -85,7 +60,7 @@ runBrowserTest(async (kit) => {
   const token = await kit.token(page);
   const form = { 109: 'A社', 115: '1$売掛け（日数）', 117: '30', 138: '0', 213: '2024-03-01', 123: '0$デフォルト',
                  215: '0$無し', iRowLength: '2', iDiscountFixed: '-2', submit: '記録',
-                 400: '1', 401: 'NOTE', 402: 'ノート', 403: '3000', 404: '0', 405: '0$デフォルト',
+                 400: '1', 401: 'BOOK', 402: '本', 403: '3000', 404: '0', 405: '0$デフォルト',
                  410: '1', 411: '割引', 412: '割引', 413: '-1500', 414: '0', 415: '1$無し' };
   const postRaw = async (path, fields) => {
     await page.goto(`${kit.base}/${path}`);

@@ -1,6 +1,7 @@
 // What the document editors' browser tests share: choosing a customer (waiting for its
-// details to fill the header) and pressing a submit button the page's own checks may
-// keep disabled, so that the server's answer is what is tested.
+// details to fill the header), typing a field and leaving it as a user does, and pressing
+// a submit button the page's own checks may keep disabled, so that the server's answer
+// is what is tested.
 
 // Types an existing customer's name and waits until its details have filled the header
 // (they would otherwise land on fields the test fills next).
@@ -50,4 +51,20 @@ export async function newInvoiceOfOneItem(kit, page, customer, code, shownPrice)
   await page.locator('[id="401"]').press('Tab');
   await page.waitForFunction((price) => document.getElementById('403').value === price, shownPrice);
   return page.locator('input[name="id"]').inputValue();
+}
+
+// Types text into the field, presses Tab as a user does; the alert the page raised
+// (accepted), or null.
+export async function typeAndTab(page, id, text) {
+  let message = null;
+  const onDialog = (dialog) => { message = dialog.message(); dialog.accept(); };
+  page.on('dialog', onDialog);
+  const field = page.locator(`[id="${id}"]`);
+  await field.fill('');
+  await field.pressSequentially(text);
+  await field.press('Tab');
+  // The blur handler runs before the focus has moved on.
+  await page.waitForFunction((i) => document.activeElement !== document.getElementById(String(i)), id);
+  page.off('dialog', onDialog);
+  return message;
 }

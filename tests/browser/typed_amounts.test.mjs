@@ -8,24 +8,8 @@
 // 金額 is checked on leaving it as the editors' fields are. (typed_amounts_posted posts
 // the same texts without the page's script.)
 import { runBrowserTest, check, Kit, kUser, saveAndReadRefusal } from './kit.mjs';
-import { newInvoiceOfOneItem, press } from './editorkit.mjs';
+import { newInvoiceOfOneItem, press, typeAndTab } from './editorkit.mjs';
 import { setup, kSlips, kPriceMessage, kShippingMessage, kItemPriceMessage, kAmountMessage, kYenTexts } from './typedamounts.mjs';
-
-// Types text into the field, presses Tab as a user does; the alert the page raised
-// (accepted), or null.
-async function typeAndTab(page, id, text) {
-  let message = null;
-  const onDialog = (dialog) => { message = dialog.message(); dialog.accept(); };
-  page.on('dialog', onDialog);
-  const field = page.locator(`[id="${id}"]`);
-  await field.fill('');
-  await field.pressSequentially(text);
-  await field.press('Tab');
-  // The blur handler runs before the focus has moved on.
-  await page.waitForFunction((i) => document.activeElement !== document.getElementById(String(i)), id);
-  page.off('dialog', onDialog);
-  return message;
-}
 
 async function recordDisabled(page) {
   return page.evaluate(() => [...document.getElementsByName('submit')].filter((b) => b.value.trim() === '記録')
