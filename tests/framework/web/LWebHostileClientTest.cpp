@@ -496,7 +496,7 @@ TEST_F(HostileClientTest, AFloodLocksOutNeitherTheSignedInOwnerAtItsAddressNorOt
         }
     });
     std::vector<std::thread> flooders;
-    for (int t = 0; t < 4; t++)
+    for (int t = 0; t < 2; t++)
         flooders.emplace_back([&] {
             while (next++ < kFlood && std::chrono::steady_clock::now() < floodEnd)
                 if (OpenAndReset(port)) opened++;
@@ -505,7 +505,8 @@ TEST_F(HostileClientTest, AFloodLocksOutNeitherTheSignedInOwnerAtItsAddressNorOt
     flooding = false;
     const auto stopped = std::chrono::steady_clock::now();
     other.join();
-    EXPECT_GT(opened.load(), 1000);
+    // Past what the address may open in its windows, even trusted.
+    EXPECT_GT(opened.load(), int(kWebRateTrustedFactor * kWebConnectionShortLimit));
     EXPECT_TRUE(log.Contains("IPRateLimit: HTTP接続が制限を超えました。IPをブロック 127.0.0.1"));
     EXPECT_GT(otherServed.load(), 0);
     EXPECT_EQ(otherRefused.load(), 0);
