@@ -523,6 +523,40 @@ TEST_F(HostileClientTest, AFloodLocksOutNeitherTheSignedInOwnerAtItsAddressNorOt
     EXPECT_EQ(webtest::Exchange(port, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), "");
 }
 
+TEST_F(HostileClientTest, AnAddressOverItsWindowsServesOnlySessionsAndSilentConnectionsHoldNoSlotLong) {
+    LWebConnectionTimeouts timeouts;
+    timeouts.sessionOnlyHeadMs = 300;
+    Start(timeouts);
+    const uint16_t port = server->Port();
+    const std::string id = SessionIdOf(webtest::Exchange(port, "GET /login HTTP/1.0\r\n\r\n"));
+    ASSERT_FALSE(id.empty());
+    const std::string signedIn = "GET / HTTP/1.1\r\nCookie: orvanta_sess=" + id + "\r\nConnection: close\r\n\r\n";
+    const std::string anonymous = "GET / HTTP/1.1\r\nConnection: close\r\n\r\n";
+    // Far over both windows (as twelve hours of probes would leave it).
+    for (int i = 0; i < 8; i++) LWebPenaliseIp(LWebConnectionTable(), htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(webtest::Exchange(port, anonymous), "");
+    EXPECT_EQ(webtest::Exchange(port, "GET / HTTP/1.1\r\nCookie: orvanta_sess=sGuessedGuessedGuessed1\r\n\r\n"), "");
+    // More signed-in requests than there are slots: each gives its slot back.
+    for (int i = 0; i < 2 * kWebSessionOnlySlots; i++)
+        ASSERT_NE(webtest::Exchange(port, signedIn).find("session=1"), std::string::npos) << i;
+    // Connections that send nothing take every slot, for their short wait only (well
+    // before the wait of a connection admitted as usual).
+    ASSERT_GT(LWebConnectionTimeouts().requestLineMs, 20 * 300u);
+    std::vector<std::unique_ptr<webtest::Client>> silent;
+    for (int i = 0; i < kWebSessionOnlySlots; i++) silent.push_back(std::make_unique<webtest::Client>(port));
+    for (auto& client : silent) {
+        bool closed = false;
+        for (int i = 0; i < 20 && !closed; i++) closed = client->ServerClosed();
+        EXPECT_TRUE(closed);
+    }
+    bool served = false;
+    for (int i = 0; i < 100 && !served; i++) served = webtest::Exchange(port, signedIn).find("session=1") != std::string::npos;
+    EXPECT_TRUE(served);
+    // A refused address is still refused: none of this counted towards lifting it or
+    // pushing it further.
+    EXPECT_EQ(webtest::Exchange(port, anonymous), "");
+}
+
 int ResolveElsewhere(const char*, unsigned* addresses, int) {
     addresses[0] = inet_addr("203.0.113.5");
     return 1;
