@@ -79,6 +79,8 @@ protected:
     }
     void TearDown() override {
         server.reset();
+        // What a flood left in the tables must not refuse the next test's clients.
+        LWebRateTablesReset();
         LWebRegistryReset();
         LWebBodyBudgetSetLimit(0);
         LWebHostSetResolver(nullptr);
