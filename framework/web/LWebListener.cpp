@@ -96,7 +96,8 @@ bool LWebListener::Admit(int* holder, uint32_t address, bool* sessionOnly) {
     // and the next page of any of them must not be refused for it, while slow heads
     // from one address stay capped.
     bool added = caps.TryAdd(address);
-    if (!added) {
+    // One let in only to show a session makes no room: it may well be the flood's.
+    if (!added && !*sessionOnly) {
         bool addressFull = caps.OpenFrom(address) >= caps.PerAddressCap();
         if (ShedOldest(addressFull ? &address : nullptr)) added = caps.TryAdd(address);
     }

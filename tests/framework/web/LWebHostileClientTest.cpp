@@ -552,7 +552,8 @@ TEST_F(HostileClientTest, AnAddressOverItsWindowsServesOnlySessionsAndSilentConn
         EXPECT_TRUE(closed);
     }
     bool served = false;
-    for (int i = 0; i < 100 && !served; i++) served = webtest::Exchange(port, signedIn).find("session=1") != std::string::npos;
+    for (int i = 0; i < 100 && !served; i++)
+        served = webtest::Exchange(port, signedIn).find("session=1") != std::string::npos;
     EXPECT_TRUE(served);
     // A refused address is still refused: none of this counted towards lifting it or
     // pushing it further.
