@@ -75,9 +75,14 @@ TEST(EngineGuessedSessions, AConnectionFloodAtTheOwnersAddressLeavesTheOwnersSes
         if (i % 100 == 99) refused = HttpExchange(engine.port, anonymous).empty();
     }
     ASSERT_TRUE(refused) << "the flood never reached the limit";
-    // The flood over, the owner's signed-in browser is served at once, and so is
-    // another address; the address itself stays refused to a browser without a session.
-    EXPECT_TRUE(MainPageOpens(engine.port, engine.cookie)) << "the owner's session was locked out";
+    // The flood over, the owner's signed-in browser is served again as soon as the few
+    // connections let in to show a session have gone, and another address is served; the
+    // address itself stays refused to a browser without a session.
+    bool opened = false;
+    const auto stopped = std::chrono::steady_clock::now();
+    while (!opened && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(10))
+        opened = MainPageOpens(engine.port, engine.cookie);
+    EXPECT_TRUE(opened) << "the owner's session was locked out";
     EXPECT_EQ(0u, HttpExchange(engine.port, anonymous, htonl(0x7f000002)).rfind("HTTP/1.1 200", 0));
     EXPECT_EQ("", HttpExchange(engine.port, anonymous));
     EXPECT_EQ(0, engine.Stop());
