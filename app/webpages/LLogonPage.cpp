@@ -55,7 +55,9 @@ bool LLogonPage::Submit() {
     bool accepted = LWebLogonPage::CheckLogon(email, password);
     memset(password, 0, sizeof password);
     if (!accepted) {
-        SetError(kWebLogonEmailId, "ログインに失敗しました。パスワードが正しいかどうか、確認してください。");
+        LStringLongTemplate<char> failure;
+        LogonFailureText(failure);
+        SetError(kWebLogonEmailId, failure.GetText());
         return false;
     }
     LRecordTable accounts;

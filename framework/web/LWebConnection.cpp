@@ -61,6 +61,7 @@ LWebConnection::LWebConnection(uint32_t peer, const char* root, const LWebConnec
 
 LWebConnection::~LWebConnection() {
     socket.Close();
+    ReleaseSessionOnly();
     if (caps && counted.exchange(false)) caps->Remove(peerAddress);
 }
 
@@ -78,6 +79,10 @@ bool LWebConnection::EnterPhase(int from, int to) {
 }
 
 void LWebConnection::ShowMessage(const char* text) { lastMessage.SetText(text); }
+
+void LWebConnection::ReleaseSessionOnly() {
+    if (sessionOnly.exchange(false) && caps) caps->ReleaseSessionOnly();
+}
 
 bool LWebConnection::SendFixed(const char* reply) {
     return LSocketSendAll(*this, &socket, reply, strlen(reply), kWebFixedReplyTimeoutMs) == 0;
@@ -105,6 +110,7 @@ void LWebConnection::Run() {
     LThreadSetName("WEBC");
     do {
         ServeConnection();
+        ReleaseSessionOnly();
         if (caps && counted.exchange(false)) caps->Remove(peerAddress);
     } while (WaitForNextConnection());
 }
@@ -122,6 +128,11 @@ void LWebConnection::ServeConnection() {
         request.session.Close();
         if (!keepAlive || IsStopRequested()) break;
     }
+    // One that never passed its session-only check goes at once, its slot with it.
+    if (sessionOnly) {
+        ReleaseSessionOnly();
+        socket.Close();
+    }
     CloseGracefully();
 }
 
@@ -132,7 +143,7 @@ bool LWebConnection::WaitForNextConnection() {
 }
 
 void LWebParkedConnections::Prepare(LWebConnection* connection, uint32_t peer, int* holder, const char* root,
-                                    const LWebConnectionTimeouts& limits) {
+                                    const LWebConnectionTimeouts& limits, bool sessionOnly) {
     connection->peerAddress = peer;
     LWebFormatAddress(peer, connection->peerText);
     LStringShortTemplate<char> copy(root);
@@ -140,13 +151,15 @@ void LWebParkedConnections::Prepare(LWebConnection* connection, uint32_t peer, i
     connection->timeouts = limits;
     connection->lastMessage.Empty();
     connection->counted = true;
+    connection->sessionOnly = sessionOnly;
     connection->phaseSinceMs = LSocketNowMs();
     // Last: the listener looks at the rest of a connection only once it is in a phase.
     connection->phase = kWebPhaseIdle;
     connection->socket.Adopt(holder);
 }
 
-bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits) {
+bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits,
+                                 bool sessionOnly) {
     size_t slot = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -160,7 +173,7 @@ bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, c
             break;
         }
         if (!connection) return false;
-        Prepare(connection, peer, holder, root, limits);
+        Prepare(connection, peer, holder, root, limits, sessionOnly);
         connection->handed = true;
         slot = connection->parkedSlot;
     }
@@ -315,6 +328,8 @@ int LWebConnection::ReadHeaders(LWebRequest& request, uint64_t deadlineMs) {
 }
 
 void LWebConnection::LoadSession(LWebRequest& request) {
+    // Loaded already by the session-only check of this request.
+    if (request.HasSession()) return;
     // Only a cookie is an attempt: pages loaded before logging on are not.
     const char* cookie = request.cookies.Get(kWebSessionCookieName, nullptr);
     if (!cookie) return;
@@ -344,6 +359,17 @@ void LWebConnection::LoadSession(LWebRequest& request) {
     // Guessing presents new ids; one browser's stale cookie counts once, however often it
     // comes back before the browser drops it.
     if (LWebRefusedSessionIsNew(peerAddress, cookie)) LWebRateCountAttempt(sessions, peerAddress);
+}
+
+bool LWebConnection::PassSessionOnly(LWebRequest& request) {
+    LWebParseCookies(&request.cookies, request.GetHeader("Cookie"));
+    LoadSession(request);
+    ReleaseSessionOnly();
+    if (request.HasSession()) return true;
+    // Refused as at accept, without a word and at once: a reply or a linger would cost
+    // the flood what it costs nobody else.
+    socket.Close();
+    return false;
 }
 
 bool LWebReadContentLength(LWebConnection& connection, LWebRequest& request) {
@@ -420,11 +446,23 @@ bool LWebConnection::CheckHost(LWebRequest& request) {
 bool LWebConnection::ServeRequest(LWebRequest& request) {
     // The first request starts idle, a kept-alive one after serving the last.
     if (!EnterPhase(kWebPhaseServing, kWebPhaseIdle) && phase != kWebPhaseIdle) return false;
-    if (LSocketWaitReadable(*this, &socket, timeouts.requestLineMs) != 0) return false;
-    if (!EnterPhase(kWebPhaseIdle, kWebPhaseHead)) return false;
-    uint64_t headDeadline = LSocketNowMs() + timeouts.headerLineMs;
+    bool sessionOnlyHead = sessionOnly;
+    uint64_t headDeadline = 0;
+    if (sessionOnlyHead) {
+        // The whole head within its short wait, from the accept on.
+        headDeadline = LSocketNowMs() + timeouts.sessionOnlyHeadMs;
+        if (LSocketWaitReadable(*this, &socket, timeouts.sessionOnlyHeadMs) != 0) return false;
+        if (!EnterPhase(kWebPhaseIdle, kWebPhaseHead)) return false;
+    } else {
+        if (LSocketWaitReadable(*this, &socket, timeouts.requestLineMs) != 0) return false;
+        if (!EnterPhase(kWebPhaseIdle, kWebPhaseHead)) return false;
+        headDeadline = LSocketNowMs() + timeouts.headerLineMs;
+    }
     LStringLongTemplate<char> line;
     if (LSocketReadLineBy(*this, &socket, &line, headDeadline) != 0) return false;
+    // A connection over its address's rate is served only once its session loaded: its
+    // head is read before anything is answered.
+    if (sessionOnlyHead && (ReadHeaders(request, headDeadline) != 0 || !PassSessionOnly(request))) return false;
 
     LWebRequestLine requestLine;
     LWebParseRequestLine(line.GetText(), &requestLine);
@@ -452,7 +490,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
     }
     memcpy(request.path, decoded + 1, strlen(decoded + 1) + 1);
 
-    if (ReadHeaders(request, headDeadline) != 0) return false;
+    if (!sessionOnlyHead && ReadHeaders(request, headDeadline) != 0) return false;
     if (!EnterPhase(kWebPhaseHead, kWebPhaseServing)) return false;
     // The server reads no chunked or otherwise encoded body: what it would leave unread
     // would be taken for the next request.

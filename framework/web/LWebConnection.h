@@ -33,6 +33,10 @@ constexpr unsigned kWebLingerMs = 2000;
 constexpr uint64_t kWebLingerBytes = 262144;
 constexpr int64_t kWebMaxContentLength = 3000000;
 constexpr unsigned kWebRefusedSessionPauseMs = 550;
+// The whole head of a request on a connection over its address's rate limit, which is
+// served only when it names a session that loads: a browser sends its head at once, and
+// a connection of a flood that sends nothing holds its slot no longer.
+constexpr unsigned kWebSessionOnlyHeadMs = 1000;
 // Bounds on what one request's head may hold (each line has its own 16 KiB cap).
 constexpr int kWebMaxHeaderLines = 100;
 constexpr uint64_t kWebMaxHeaderBytes = 65536;
@@ -44,6 +48,7 @@ struct LWebConnectionTimeouts {
     // The whole head (request line and header lines) from its first byte on.
     unsigned headerLineMs = kWebHeaderLineTimeoutMs;
     unsigned refusedSessionPauseMs = kWebRefusedSessionPauseMs;
+    unsigned sessionOnlyHeadMs = kWebSessionOnlyHeadMs;
     unsigned bodyExtraMs = kWebBodyTimeoutExtraMs;
     unsigned bodyMinBytesPerSecond = kWebBodyMinBytesPerSecond;
     unsigned lingerMs = kWebLingerMs;
@@ -83,10 +88,12 @@ public:
 
     // The listener's: a parked thread made the connection of the accepted descriptor
     // (taken out of holder), with the listener's root and limits; false when none waits.
-    bool Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits);
+    // sessionOnly: the connection holds a session-only slot (LWebConnection::sessionOnly).
+    bool Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits,
+              bool sessionOnly = false);
     // Makes the accepted descriptor (taken out of holder) the thread's next connection.
     static void Prepare(LWebConnection* connection, uint32_t peer, int* holder, const char* root,
-                        const LWebConnectionTimeouts& limits);
+                        const LWebConnectionTimeouts& limits, bool sessionOnly = false);
     // The thread's own: true when it has its next connection within kParkedMs; false at
     // once when enough wait already or the server is stopping.
     bool Wait(LWebConnection* connection);
@@ -149,6 +156,12 @@ public:
     // True while the connection is counted in caps: whoever takes it (the connection at
     // its end, or the listener shedding it) counts it out, once.
     std::atomic<bool> counted{true};
+    // Admitted over its address's rate limit in one of the caps' session-only slots: its
+    // first request is served only when it names a session that loads, else the
+    // connection closes without a reply. Every local user shares 127.0.0.1, so a flood
+    // from one of them must not refuse the signed-in owner; a session id of 24 random
+    // letters is nothing a flood can present.
+    std::atomic<bool> sessionOnly{false};
     std::atomic<int> phase{kWebPhaseIdle};
     // When the connection entered its phase (LSocketNowMs).
     std::atomic<uint64_t> phaseSinceMs{0};
@@ -186,6 +199,10 @@ private:
     // address; while the address is over its limit a guess is also paused. A session that
     // loads is never refused for what others at its address sent.
     void LoadSession(LWebRequest& request);
+    // The session-only check of the connection's first request (its head read): true
+    // when the request named a session that loaded; the slot is given back either way.
+    bool PassSessionOnly(LWebRequest& request);
+    void ReleaseSessionOnly();
     bool SendFixed(const char* reply);
     // The Host check of a request that reaches a handler; false when 421 was sent.
     bool CheckHost(LWebRequest& request);

@@ -2,6 +2,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
+#include "framework/net/LSocketFd.h"
+
 size_t LWebConnectionCapForFileLimit(uint64_t openFileLimit) {
     uint64_t usable = openFileLimit > kWebDescriptorReserve ? openFileLimit - kWebDescriptorReserve : 0;
     uint64_t cap = usable / kWebDescriptorsPerConnection;
@@ -56,6 +60,26 @@ bool LWebConnectionCaps::TryAdd(uint32_t address) {
     entries.push_back({address, 1});
     open++;
     return true;
+}
+
+bool LWebConnectionCaps::TryTakeSessionOnly() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (sessionOnly >= kWebSessionOnlySlots) return false;
+    uint64_t now = LSocketNowMs();
+    uint64_t earned = (now - sessionOnlyRefilledMs) * kWebSessionOnlyPerSecond / 1000;
+    if (earned > 0) {
+        sessionOnlyTokens = std::min(kWebSessionOnlyPerSecond, sessionOnlyTokens + earned);
+        sessionOnlyRefilledMs = now;
+    }
+    if (sessionOnlyTokens == 0) return false;
+    sessionOnlyTokens--;
+    sessionOnly++;
+    return true;
+}
+
+void LWebConnectionCaps::ReleaseSessionOnly() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (sessionOnly > 0) sessionOnly--;
 }
 
 void LWebConnectionCaps::Remove(uint32_t address) {

@@ -14,6 +14,12 @@
 constexpr uint64_t kWebDescriptorsPerConnection = 8;
 constexpr uint64_t kWebDescriptorReserve = 64;
 constexpr size_t kWebMaxConnectionsPerAddress = 32;
+// Connections over their address's rate limit that are still read, one request head
+// each, to serve the session the request names: few, so a flood costs no more than them.
+constexpr int kWebSessionOnlySlots = 8;
+// And at most this many such connections a second (as many at once after a quiet
+// second): a flood is refused at the cost of a close, not of a thread per connection.
+constexpr uint64_t kWebSessionOnlyPerSecond = 50;
 
 // The total cap for an open-file limit, and the per-address cap that goes with it.
 size_t LWebConnectionCapForFileLimit(uint64_t openFileLimit);
@@ -33,6 +39,10 @@ public:
     size_t Open();
     size_t OpenFrom(uint32_t address);
     size_t PerAddressCap();
+    // A slot for a connection served only with a session that loads; false when all
+    // are taken, or the second's share is spent. Released once its request head was read (or the connection ended).
+    bool TryTakeSessionOnly();
+    void ReleaseSessionOnly();
 
 private:
     struct Entry {
@@ -44,4 +54,7 @@ private:
     size_t open = 0;
     size_t totalCap = 0;
     size_t perAddressCap = 0;
+    int sessionOnly = 0;
+    uint64_t sessionOnlyTokens = kWebSessionOnlyPerSecond;
+    uint64_t sessionOnlyRefilledMs = 0;
 };

@@ -1,5 +1,6 @@
 #include "framework/web/LWebListener.h"
 
+#include <errno.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -9,12 +10,25 @@
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebRateTable.h"
 
+namespace {
+
+// Whether the client may still send on the accepted connection: a flood that resets or
+// closes its connections at once leaves nothing to read a session from.
+bool StillOpen(int fd) {
+    char byte;
+    ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+}
+
+}  // namespace
+
 LWebListener::LWebListener() {
     webRoot[0] = 0;
     LWebHeapSetUp();
     parked.admit = [this](LWebConnection* connection, int* holder, uint32_t address) {
-        if (!Admit(holder, address)) return false;
-        LWebParkedConnections::Prepare(connection, address, holder, webRoot, timeouts);
+        bool sessionOnly = false;
+        if (!Admit(holder, address, &sessionOnly)) return false;
+        LWebParkedConnections::Prepare(connection, address, holder, webRoot, timeouts, sessionOnly);
         return true;
     };
 }
@@ -44,10 +58,12 @@ bool LWebListener::Shutdown() {
 void LWebListener::OnAccept(int* holder) {
     uint32_t address = peerAddress.sin_addr.s_addr;
     LWebFormatAddress(address, peerText);
-    if (!Admit(holder, address)) return;
-    if (parked.Take(address, holder, webRoot, timeouts)) return;
+    bool sessionOnly = false;
+    if (!Admit(holder, address, &sessionOnly)) return;
+    if (parked.Take(address, holder, webRoot, timeouts, sessionOnly)) return;
     LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
     connection->caps = &caps;
+    connection->sessionOnly = sessionOnly;
     connection->parking = &parked;
     connection->socket.Adopt(holder);
     connections.Add(connection);
@@ -55,15 +71,21 @@ void LWebListener::OnAccept(int* holder) {
     if (connection->Start(&connections, kWebConnectionPriority) != 0) delete connection;
 }
 
-bool LWebListener::Admit(int* holder, uint32_t address) {
+bool LWebListener::Admit(int* holder, uint32_t address, bool* sessionOnly) {
     char text[16];
     LWebFormatAddress(address, text);
+    *sessionOnly = false;
     if (LWebRateLimitCheck(LWebConnectionTable(), address, kWebConnectionShortLimit, kWebConnectionLongLimit)) {
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: connection",
                            "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", text);
-        close(*holder);
-        *holder = -1;
-        return false;
+        // The address is refused, but not a signed-in browser at it: while a slot is
+        // free its request head is read, and only a session that loads is served.
+        if (!StillOpen(*holder) || !caps.TryTakeSessionOnly()) {
+            close(*holder);
+            *holder = -1;
+            return false;
+        }
+        *sessionOnly = true;
     }
     // Closed before it costs a thread: a client holding many slow connections must not
     // take the descriptors every other client needs. When only the total is spent, the
@@ -74,11 +96,14 @@ bool LWebListener::Admit(int* holder, uint32_t address) {
     // and the next page of any of them must not be refused for it, while slow heads
     // from one address stay capped.
     bool added = caps.TryAdd(address);
-    if (!added) {
+    // One let in only to show a session makes no room: it may well be the flood's.
+    if (!added && !*sessionOnly) {
         bool addressFull = caps.OpenFrom(address) >= caps.PerAddressCap();
         if (ShedOldest(addressFull ? &address : nullptr)) added = caps.TryAdd(address);
     }
     if (!added) {
+        if (*sessionOnly) caps.ReleaseSessionOnly();
+        *sessionOnly = false;
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: open connections",
                            "IPRateLimit: 同時接続数が制限を超えました。接続を拒否 %s", text);
         close(*holder);

@@ -56,8 +56,9 @@ public:
 
 private:
     // The checks every accepted connection passes (rate, caps, making room), whichever
-    // thread accepted it; false when it was refused and closed.
-    bool Admit(int* holder, uint32_t address);
+    // thread accepted it; false when it was refused and closed. sessionOnly: admitted
+    // over the rate limit, to be served only with a session (LWebConnection::sessionOnly).
+    bool Admit(int* holder, uint32_t address, bool* sessionOnly);
 
 protected:
     void OnAccept(int* holder) override;

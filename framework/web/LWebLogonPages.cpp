@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/web/LBackgroundEmailItem.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr const char* kLogonRefused = "ログインに失敗しました。パスワードが正しいかどうか、確認してください。";
+constexpr const char* kLogonFolderRefused = "ログインに失敗しました。Webアカウントのデータフォルダが拒否されています。";
 constexpr const char* kEmailEmpty = "電子メールアドレスを入力してください。";
 constexpr const char* kPasswordEmpty = "パスワードが必要です。パスワードを入力してください。";
 constexpr const char* kPasswordShort = "アカウントのパスワードは%d文字以上でなければなりません。";
@@ -96,10 +98,24 @@ void LWebLogonPage::Build() {
 
 bool LWebLogonPage::CheckLogon(const char* email, const char* password) {
     if (LWebLogonAttemptLimit(request.peerAddress)) return false;
+    LRecordRefusalScope refusals;
     int result = WebAccountVerifyLogon(email, password);
     if (result == kWebLogonRight) return true;
+    // The user did not cause a refused folder: counted, it would keep the owner blocked
+    // once the folder is private again.
+    if (refusals.Refused()) {
+        refusals.Explain(refusedFolder);
+        return false;
+    }
     if (result == kWebLogonWrong || result == kWebLogonNoAccount) LWebRateCountAttempt(LWebLogonTable(), request.peerAddress);
     return false;
+}
+
+void LWebLogonPage::LogonFailureText(LStringLongTemplate<char>& out) const {
+    if (refusedFolder.IsEmpty())
+        out.SetText(kLogonRefused);
+    else
+        out.Format("%s\n\n%s", kLogonFolderRefused, refusedFolder.GetText());
 }
 
 bool LWebLogonPage::Submit() {
@@ -117,7 +133,9 @@ bool LWebLogonPage::Submit() {
     bool accepted = CheckLogon(email, password);
     memset(password, 0, sizeof password);
     if (!accepted) {
-        SetError(kWebLogonEmailId, kLogonRefused);
+        LStringLongTemplate<char> failure;
+        LogonFailureText(failure);
+        SetError(kWebLogonEmailId, failure.GetText());
         return false;
     }
     bool remember = *GetValue(kWebLogonRememberId) != 0;

@@ -25,6 +25,13 @@ public:
     bool Submit() override;
     // True when the logon is accepted (rate limit, then the account and password).
     virtual bool CheckLogon(const char* email, const char* password);
+
+protected:
+    // What a refused logon tells the user: a wrong password, or, when the accounts could
+    // not be read because their folder was refused, that folder and the way out (no
+    // password can help then, and none is counted against the address).
+    void LogonFailureText(LStringLongTemplate<char>& out) const;
+    LStringLongTemplate<char> refusedFolder;
 };
 
 class LWebLogoffPage : public LWebPage {

@@ -173,16 +173,27 @@ void LWebRateSetLimitFactor(uint32_t factor) { g_limitFactor.store(factor ? fact
 bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit) {
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
-    LWebRateRecord* record = table.CountShortWindow(address, now);
+    LWebRateRecord* record = table.FindRecord(address, now);
     if (!record) return false;
+    AgeWindow(record->shortCount, record->shortStart, kWebRateShortWindowMs, now);
+    AgeWindow(record->longCount, record->longStart, kWebRateLongWindowMs, now);
     shortLimit = Scaled(shortLimit);
     longLimit = Scaled(longLimit);
     if (table.IsTrusted(address)) {
         shortLimit *= kWebRateTrustedFactor;
         longLimit *= kWebRateTrustedFactor;
     }
-    if (OverCapped(record->shortCount, shortLimit)) return true;
-    return OverCapped(record->longCount, longLimit);
+    // A refused attempt is not counted: every local user shares 127.0.0.1, and a flood
+    // from one of them, counted whole, would keep the others' retries refused for the
+    // long window after it stopped. What was let in still counts, so the address stays
+    // refused for as long as the windows say.
+    // (A bot penalty may have raised a count above its limit: it is capped as before.)
+    OverCapped(record->shortCount, shortLimit);
+    OverCapped(record->longCount, longLimit);
+    if (record->shortCount >= shortLimit || record->longCount >= longLimit) return true;
+    record->shortCount++;
+    record->longCount++;
+    return false;
 }
 
 bool LWebSessionAttemptLimit(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit) {

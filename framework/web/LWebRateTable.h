@@ -93,8 +93,9 @@ uint32_t LWebRateNow();
 void LWebRateSetClock(LWebRateClock clock, void* context);
 void LWebRateSetLimitFactor(uint32_t factor);
 
-// Counts one attempt, then checks it (the connection table's single step); true when
-// the address is over a limit. A trusted address has five times the limits.
+// The connection table's single step: true when one more attempt would be over a limit,
+// which is then not counted; otherwise counts it. A trusted address has five times the
+// limits.
 bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit);
 // Checks without counting; an address without a record is not limited.
 bool LWebSessionAttemptLimit(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit);

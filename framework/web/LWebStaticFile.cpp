@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/net/LSocket.h"
+#include "framework/web/LWebAssets.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebReply.h"
@@ -167,16 +169,37 @@ Opened OpenOwnFile(int folder, const char* name, const char* shownPath, int* fd,
     return Opened::Yes;
 }
 
-// The 404 of a file that is there but not served, its reason logged once: the same words
-// are the same refusal.
+// A file that is there but not served: its reason logged once (the same words are the
+// same refusal).
+void LogRefused(const char* path, const LStringLongTemplate<char>& why, LWebRequest* request) {
+    if (!RefusalIsNew(why.GetText())) return;
+    char peer[16] = "unknown";
+    if (request) LWebFormatAddress(request->peerAddress, peer);
+    LWebLogFormat(kWebLogError, "Weblet: File refused: %s for connection %s: %s", path, peer, why.GetText());
+}
+
+// The 404 of a refused file, its reason logged once.
 void SendRefused(LTaskMonitor& monitor, LSocket* socket, const char* path, const LStringLongTemplate<char>& why,
                  LWebRequest* request) {
-    if (RefusalIsNew(why.GetText())) {
-        char peer[16] = "unknown";
-        if (request) LWebFormatAddress(request->peerAddress, peer);
-        LWebLogFormat(kWebLogError, "Weblet: File refused: %s for connection %s: %s", path, peer, why.GetText());
-    }
+    LogRefused(path, why, request);
     LSocketSendAll(monitor, socket, kNotFoundReply, sizeof kNotFoundReply - 1, kWebHeaderSendTimeoutMs);
+}
+
+// The program's own copy of an asset as a file to send from: an anonymous file in memory.
+// -1 when none could be made.
+int OwnCopyFd(const LWebAsset& asset) {
+    int fd = memfd_create("orvanta-asset", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    for (uint64_t done = 0; done < asset.size;) {
+        ssize_t n = write(fd, asset.data + done, size_t(asset.size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close(fd);
+            return -1;
+        }
+        done += uint64_t(n);
+    }
+    return fd;
 }
 
 bool SendText(LTaskMonitor& monitor, LSocket* socket, const LStringLongTemplate<char>& text) {
@@ -321,6 +344,20 @@ bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* root
     LStringLongTemplate<char> why;
     Opened opened = OpenFolderOf(root, relativePath, &file.folder, &name, why);
     if (opened == Opened::Yes) opened = OpenOwnFile(file.folder, name, path.GetText(), &file.fd, &file.info, why);
+    // A file the program holds itself is sent from its own copy when the folder's is
+    // refused: another user who could write the folder must not take the logon page's
+    // script or style away until the next start writes them again.
+    const LWebAsset* own = opened == Opened::Refused ? LWebOwnAsset(root, relativePath) : nullptr;
+    if (own && (file.fd = OwnCopyFd(*own)) >= 0) {
+        LogRefused(path.GetText(), why, request);
+        if (file.folder >= 0) close(file.folder);
+        file.folder = -1;
+        file.info = {};
+        file.info.st_size = off_t(own->size);
+        file.info.st_mtime = time_t(LWebOwnAssetsSince());
+        name = LastComponent(relativePath);
+        opened = Opened::Yes;
+    }
     if (opened != Opened::Yes) {
         if (opened == Opened::Refused)
             SendRefused(monitor, socket, path.GetText(), why, request);
@@ -341,7 +378,7 @@ bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* root
     const char* range = request ? request->GetHeader("Range") : "";
     const char* encodings = request ? request->GetHeader("Accept-Encoding") : "";
     bool sent = false, compressed = false;
-    if (!*range && strstr(encodings, "gzip")) {
+    if (!*range && strstr(encodings, "gzip") && file.folder >= 0) {
         // The copy is held to the same rules as the file it stands for.
         LStringLongTemplate<char> gzName(name), gzPath(path.GetText());
         gzName.Append(".gz");
@@ -349,10 +386,8 @@ bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* root
         struct stat gzInfo;
         int gzipFd = -1;
         Opened copy = OpenOwnFile(file.folder, gzName.GetText(), gzPath.GetText(), &gzipFd, &gzInfo, why);
-        if (copy == Opened::Refused) {
-            SendRefused(monitor, socket, gzPath.GetText(), why, request);
-            return false;
-        }
+        // A refused copy is not sent; the plain file it stands for still is.
+        if (copy == Opened::Refused) LogRefused(gzPath.GetText(), why, request);
         if (copy == Opened::Yes) {
             compressed = true;
             sent = LWebSendGzipFile(monitor, socket, gzipFd, (uint64_t)gzInfo.st_size, name, mime, validators);
@@ -425,5 +460,6 @@ void LWebSendLangFile(LWebRequest& request) {
     }
     if (folder.IsEmpty()) LSharedSubfolderPath("Lang", folder);
     if (!request.monitor || !request.socket) return;
-    LWebSendStaticFile(*request.monitor, request.socket, folder.GetText(), component.GetText(), "", "", nullptr);
+    LWebSendStaticFile(*request.monitor, request.socket, folder.GetText(), component.GetText(),
+                       request.GetHeader("If-None-Match"), request.GetHeader("If-Modified-Since"), &request);
 }

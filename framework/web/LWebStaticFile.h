@@ -61,16 +61,17 @@ bool LWebSendGzipFile(LTaskMonitor& monitor, LSocket* socket, int fd, uint64_t l
 // Serves relativePath of the kept folder root (the web folder, the Lang folder);
 // request (null allowed) gives the peer for the log line, "Range" and
 // "Accept-Encoding". A missing file gets LWebSendFileNotFound; one that is there but
-// refused (a folder on the way or the file, or its ".gz" copy when that would be sent,
-// fails the checks above) gets the same 404, and its reason is logged once per engine
-// run, not at every request for it. True when a reply other than 404 or 416 went out.
-// keepAlive is cleared when the reply failed midway.
+// refused (a folder on the way or the file fails the checks above) gets the same 404,
+// unless the program holds the file itself (LWebOwnAsset): then its own copy is sent.
+// A refused ".gz" copy is not sent, the plain file is. Each refusal's reason is logged
+// once per engine run, not at every request for it. True when a reply other than 404 or
+// 416 went out. keepAlive is cleared when the reply failed midway.
 bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* root, const char* relativePath,
                         const char* ifNoneMatch, const char* ifModifiedSince, LWebRequest* request);
 // The 404 of a missing file, with its throttled log line.
 void LWebSendFileNotFound(LTaskMonitor& monitor, LSocket* socket, const char* path, LWebRequest* request);
 // The handler "_webscriptlxamapdownload": the parameter "file" (its last component)
-// from the shared "Lang" folder.
+// from the shared "Lang" folder, served as the other static files are.
 void LWebSendLangFile(LWebRequest& request);
 // Test seam: the tests point the Lang folder elsewhere (null restores the shared folder's).
 void LWebSetLangFolderOverride(const char* folder);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/core/LStandardFolders.h"
+#include "framework/web/LWebRateTable.h"
 #include "support/TempDir.h"
 #include "tests/app/shell/ServiceProcessSupport.h"
 
@@ -122,6 +123,35 @@ TEST(EngineFoldersOpenToOthers, SharedOpenToEveryoneServesNoPageAndAnotherUsersA
     std::string cookie = LogOn(port, kTestAdminEmail, kTestAdminPassword);
     ASSERT_FALSE(cookie.empty());
     EXPECT_EQ(0u, HttpExchange(port, HttpRequest("GET", "invoicelist", cookie)).rfind("HTTP/1.1 200", 0));
+    EXPECT_EQ(0, engine.Stop());
+}
+
+TEST(EngineFoldersOpenToOthers, ALogonWhileTheAccountsAreRefusedSaysSoAndCountsNothing) {
+    testsupport::ScopedUserHome home;
+    std::string shared = MakeWebBusiness();
+    ASSERT_TRUE(AddWebAdministrator(kTestAdminEmail, kTestAdminPassword));
+    LoggedOnEngine engine;
+    ASSERT_TRUE(engine.Start());
+    const std::string accounts = shared + "/Accounts";
+    ASSERT_EQ(0, chmod(accounts.c_str(), 0777));
+    // More right logons than the address may fail in thirty seconds: none is the user's fault.
+    const std::string logon = "101=" + Encoded(kTestAdminEmail) + "&102=" + kTestAdminPassword + "&submit=" +
+                              Encoded("  ログイン  ");
+    for (int i = 0; i < 2 * int(kWebLogonShortLimit); i++) {
+        std::string reply = HttpExchange(engine.port, HttpRequest("POST", "logon", "", logon));
+        ASSERT_EQ(std::string::npos, reply.find("orvanta_sess=")) << i;
+        EXPECT_NE(std::string::npos, reply.find("データフォルダが拒否されています")) << i << reply;
+        EXPECT_NE(std::string::npos, reply.find(accounts + " は他のユーザーも書き込めます（0777）")) << i;
+        EXPECT_EQ(std::string::npos, reply.find("パスワードが正しいかどうか")) << i;
+    }
+    // Made private again: the right password logs on at once.
+    ASSERT_EQ(0, chmod(accounts.c_str(), 0700));
+    EXPECT_FALSE(LogOn(engine.port, kTestAdminEmail, kTestAdminPassword).empty());
+    // A wrong password is still told as one.
+    std::string wrong = HttpExchange(engine.port, HttpRequest("POST", "logon", "",
+                                                              "101=" + Encoded(kTestAdminEmail) + "&102=nope&submit=" +
+                                                                  Encoded("  ログイン  ")));
+    EXPECT_NE(std::string::npos, wrong.find("パスワードが正しいかどうか")) << wrong;
     EXPECT_EQ(0, engine.Stop());
 }
 

@@ -2,7 +2,8 @@
 // not only at start. Another user who may write it (opened to everyone) or who planted a
 // file in it serves nothing, a second name of an account record is never sent, and the
 // compressed copy and a byte range are held to the same rules; the user's own file in
-// the user's own folder is served. A refusal is logged once, not at every request. Tests
+// the user's own folder is served, and the files the program holds itself are sent from
+// its own copy whatever became of the folder's. A refusal is logged once, not at every request. Tests
 // run as root: another user is told by uid.
 #include <gtest/gtest.h>
 
@@ -61,23 +62,28 @@ TEST(EngineWebFolder, OnlyTheUsersOwnFilesOfTheUsersOwnFolderAreServed) {
     ASSERT_TRUE(testsupport::WriteFile(web + "/mine.css.gz", "GZIPPED"));
 
     const std::string gzip = "Accept-Encoding: gzip\r\n", range = "Range: bytes=0-3\r\n";
+    // The program's own script, as it wrote it at the start.
+    const std::string script = testsupport::ReadFile(web + "/ajax.js.orig");
+    ASSERT_GT(script.size(), 4u);
     const struct {
         const char* file;
         std::string headers;
         int status;  // in the user's own folder; in one opened to everyone every file is 404
-        const char* body;
+        std::string body;
+        bool own;  // one the program holds itself: sent from its own copy in either folder
     } cases[] = {
-        {"evil.js", "", 404, ""},
-        {"ajax.js", "", 404, ""},
-        {"ajax.js", gzip, 404, ""},
-        {"ajax.js", range, 404, ""},
-        {"leak.css", "", 404, ""},
-        {"leak.css", range, 404, ""},
-        {"shadow.css", gzip, 404, ""},
-        {"shadow.css", "", 200, "shadow{}"},
-        {"mine.css", "", 200, "body{color:red}"},
-        {"mine.css", gzip, 200, "GZIPPED"},
-        {"mine.css", range, 206, "body"},
+        {"evil.js", "", 404, "", false},
+        {"ajax.js", "", 200, script, true},
+        {"ajax.js", gzip, 200, script, true},
+        {"ajax.js", range, 206, script.substr(0, 4), true},
+        {"leak.css", "", 404, "", false},
+        {"leak.css", range, 404, "", false},
+        // A refused compressed copy leaves the plain file to be sent.
+        {"shadow.css", gzip, 200, "shadow{}", false},
+        {"shadow.css", "", 200, "shadow{}", false},
+        {"mine.css", "", 200, "body{color:red}", false},
+        {"mine.css", gzip, 200, "GZIPPED", false},
+        {"mine.css", range, 206, "body", false},
     };
     for (mode_t mode : {0777, 0700}) {
         ASSERT_EQ(0, chmod(web.c_str(), mode));
@@ -85,10 +91,12 @@ TEST(EngineWebFolder, OnlyTheUsersOwnFilesOfTheUsersOwnFolderAreServed) {
             std::string request = "GET /" + std::string(c.file) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
             std::string reply = HttpExchange(engine.port, request + c.headers + "\r\n");
             std::string what = std::to_string(mode) + " " + c.file + " " + c.headers;
-            EXPECT_EQ(mode == 0700 ? c.status : 404, Status(reply)) << what << reply.substr(0, 300);
-            if (mode == 0700 && c.status != 404) EXPECT_EQ(c.body, Body(reply)) << what;
+            bool served = mode == 0700 || c.own;
+            EXPECT_EQ(served ? c.status : 404, Status(reply)) << what << reply.substr(0, 300);
+            if (served && c.status != 404) EXPECT_EQ(c.body, Body(reply)) << what;
             EXPECT_EQ(std::string::npos, reply.find("Password")) << what << ": the account record was sent";
-            EXPECT_EQ(std::string::npos, reply.find("alert")) << what << ": another user's script was sent";
+            for (const char* theirs : {"alert('evil')", "alert('theirs')"})
+                EXPECT_EQ(std::string::npos, reply.find(theirs)) << what << ": another user's script was sent";
         }
     }
     EXPECT_EQ(0, engine.Stop());

@@ -79,6 +79,8 @@ protected:
     }
     void TearDown() override {
         server.reset();
+        // What a flood left in the tables must not refuse the next test's clients.
+        LWebRateTablesReset();
         LWebRegistryReset();
         LWebBodyBudgetSetLimit(0);
         LWebHostSetResolver(nullptr);
@@ -443,6 +445,119 @@ TEST_F(HostileClientTest, CookieLessPageLoadsDoNotRefuseAValidSession) {
     }
     ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nCookie: orvanta_sess=" + id + "\r\n\r\n"));
     EXPECT_NE(client.ReadReply().find("session=1"), std::string::npos);
+}
+
+// One connection opened and reset at once, as a flood makes them; false when none could be had.
+bool OpenAndReset(uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    struct sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool connected = connect(fd, reinterpret_cast<struct sockaddr*>(&to), sizeof to) == 0;
+    // A reset leaves no TIME_WAIT behind: fifty thousand of them would use up the ports.
+    struct linger reset = {1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(fd);
+    return connected;
+}
+
+std::string SessionIdOf(const std::string& reply) {
+    size_t at = reply.find("orvanta_sess=");
+    if (at == std::string::npos) return "";
+    at += 13;
+    return reply.substr(at, reply.find(';', at) - at);
+}
+
+TEST_F(HostileClientTest, AFloodLocksOutNeitherTheSignedInOwnerAtItsAddressNorOtherAddresses) {
+    Start();
+    const uint16_t port = server->Port();
+    const std::string id = SessionIdOf(webtest::Exchange(port, "GET /login HTTP/1.0\r\n\r\n"));
+    ASSERT_FALSE(id.empty());
+    const std::string signedIn = "GET / HTTP/1.1\r\nCookie: orvanta_sess=" + id + "\r\nConnection: close\r\n\r\n";
+    ASSERT_NE(webtest::Exchange(port, signedIn).find("session=1"), std::string::npos);
+
+    // Another local user floods 127.0.0.1: at most 50,000 connections in at most 10 s.
+    constexpr int kFlood = 50000;
+    std::atomic<int> opened{0}, next{0};
+    const auto floodEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::atomic<bool> flooding{true};
+    // Meanwhile another address opens a new connection now and then (well within its own
+    // limit), and every one is served.
+    std::atomic<int> otherServed{0}, otherRefused{0};
+    std::thread other([&] {
+        for (int i = 0; i < 60 && flooding; i++) {
+            webtest::Client client(port, Loopback(2));
+            client.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+            if (client.ReadToEnd().rfind("HTTP/1.1 200 OK", 0) == 0)
+                otherServed++;
+            else
+                otherRefused++;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    });
+    std::vector<std::thread> flooders;
+    for (int t = 0; t < 2; t++)
+        flooders.emplace_back([&] {
+            while (next++ < kFlood && std::chrono::steady_clock::now() < floodEnd)
+                if (OpenAndReset(port)) opened++;
+        });
+    for (std::thread& flooder : flooders) flooder.join();
+    flooding = false;
+    const auto stopped = std::chrono::steady_clock::now();
+    other.join();
+    // Past what the address may open in its windows, even trusted.
+    EXPECT_GT(opened.load(), int(kWebRateTrustedFactor * kWebConnectionShortLimit));
+    EXPECT_TRUE(log.Contains("IPRateLimit: HTTP接続が制限を超えました。IPをブロック 127.0.0.1"));
+    EXPECT_GT(otherServed.load(), 0);
+    EXPECT_EQ(otherRefused.load(), 0);
+
+    // The owner's signed-in browser is served again at once; its refused retries, if
+    // any, do not count. A page without a session from the address stays refused.
+    bool served = false;
+    int tries = 0;
+    while (!served && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(20)) {
+        tries++;
+        served = webtest::Exchange(port, signedIn).find("session=1") != std::string::npos;
+    }
+    EXPECT_TRUE(served) << tries << " tries";
+    EXPECT_EQ(webtest::Exchange(port, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), "");
+}
+
+TEST_F(HostileClientTest, AnAddressOverItsWindowsServesOnlySessionsAndSilentConnectionsHoldNoSlotLong) {
+    LWebConnectionTimeouts timeouts;
+    timeouts.sessionOnlyHeadMs = 300;
+    Start(timeouts);
+    const uint16_t port = server->Port();
+    const std::string id = SessionIdOf(webtest::Exchange(port, "GET /login HTTP/1.0\r\n\r\n"));
+    ASSERT_FALSE(id.empty());
+    const std::string signedIn = "GET / HTTP/1.1\r\nCookie: orvanta_sess=" + id + "\r\nConnection: close\r\n\r\n";
+    const std::string anonymous = "GET / HTTP/1.1\r\nConnection: close\r\n\r\n";
+    // Far over both windows (as twelve hours of probes would leave it).
+    for (int i = 0; i < 8; i++) LWebPenaliseIp(LWebConnectionTable(), htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(webtest::Exchange(port, anonymous), "");
+    EXPECT_EQ(webtest::Exchange(port, "GET / HTTP/1.1\r\nCookie: orvanta_sess=sGuessedGuessedGuessed1\r\n\r\n"), "");
+    // More signed-in requests than there are slots: each gives its slot back.
+    for (int i = 0; i < 2 * kWebSessionOnlySlots; i++)
+        ASSERT_NE(webtest::Exchange(port, signedIn).find("session=1"), std::string::npos) << i;
+    // Connections that send nothing take every slot, for their short wait only (well
+    // before the wait of a connection admitted as usual).
+    ASSERT_GT(LWebConnectionTimeouts().requestLineMs, 20 * 300u);
+    std::vector<std::unique_ptr<webtest::Client>> silent;
+    for (int i = 0; i < kWebSessionOnlySlots; i++) silent.push_back(std::make_unique<webtest::Client>(port));
+    for (auto& client : silent) {
+        bool closed = false;
+        for (int i = 0; i < 20 && !closed; i++) closed = client->ServerClosed();
+        EXPECT_TRUE(closed);
+    }
+    bool served = false;
+    for (int i = 0; i < 100 && !served; i++)
+        served = webtest::Exchange(port, signedIn).find("session=1") != std::string::npos;
+    EXPECT_TRUE(served);
+    // A refused address is still refused: none of this counted towards lifting it or
+    // pushing it further.
+    EXPECT_EQ(webtest::Exchange(port, anonymous), "");
 }
 
 int ResolveElsewhere(const char*, unsigned* addresses, int) {

@@ -45,12 +45,15 @@ TEST_F(RateTableTest, ConnectionLimitsPlainAndTrusted) {
     const uint32_t trusted = inet_addr("198.51.100.9");
     LWebMarkTrusted(LWebConnectionTable(), trusted);
     EXPECT_EQ(FirstRefusal(trusted, 1000), 376);
-    // The count is capped at eight times the limit, so a refused address is not
-    // pushed further away by hammering.
+    // Refused connections are not counted: hammering (a flood from another user of the
+    // same address) does not keep the address refused beyond what was let in.
     for (int i = 0; i < 1000; i++) Connect(address);
     LWebRateRecord* record = LWebConnectionTable().FindExisting(address);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->shortCount, 8 * kWebConnectionShortLimit);
+    EXPECT_EQ(record->shortCount, kWebConnectionShortLimit);
+    EXPECT_EQ(record->longCount, kWebConnectionShortLimit);
+    g_now += kWebRateShortWindowMs;
+    EXPECT_FALSE(Connect(address));
 }
 
 TEST_F(RateTableTest, WindowsAge) {

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "WebTestSupport.h"
+#include "framework/web/LWebAssets.h"
 #include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebServer.h"
 #include "framework/web/LWebStaticFile.h"
 
 namespace {
@@ -208,6 +211,87 @@ TEST_F(StaticFileTest, EveryFolderOnTheWayIsCheckedAndEachRefusalLoggedOnce) {
     EXPECT_TRUE(log.Contains("フォルダ " + root + " は他のユーザーも書き込めます（0777）"));
     ASSERT_EQ(chmod(root.c_str(), 0700), 0);
     EXPECT_EQ(Body(Get("/style.css")), fifty);
+}
+
+std::string AssetText(const char* name) {
+    for (const LWebAsset* asset = kWebAssets; asset->name; asset++)
+        if (strcmp(asset->name, name) == 0) return std::string(reinterpret_cast<const char*>(asset->data), asset->size);
+    return "";
+}
+
+// Whoever could write the web folder, or left a file in it, takes nothing from the pages:
+// what the program holds itself is sent from its own copy, and a refused compressed copy
+// leaves the plain file to be sent.
+TEST_F(StaticFileTest, OwnFilesAreSentFromTheProgramsCopyWhenTheFoldersIsRefused) {
+    const std::string root = server->Root();
+    ASSERT_TRUE(LWebInstallAssets(root.c_str()));
+    const std::string script = AssetText("ajax.js"), style = AssetText("s.css");
+    ASSERT_GT(script.size(), 4u);
+    ASSERT_FALSE(style.empty());
+    testsupport::TempDir elsewhere;
+    ASSERT_TRUE(testsupport::WriteFile(elsewhere.Sub("theirs.js"), "alert('theirs')"));
+    ASSERT_EQ(unlink((root + "/ajax.js").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.Sub("theirs.js").c_str(), (root + "/ajax.js").c_str()), 0);
+    // A compressed copy that is a second name of another file.
+    ASSERT_EQ(link(elsewhere.Sub("theirs.js").c_str(), (root + "/s.css.gz").c_str()), 0);
+    const struct {
+        const char* path;
+        std::string headers;
+        const char* status;
+        std::string body;
+    } cases[] = {
+        {"/ajax.js", "", "HTTP/1.1 200 OK", script},
+        {"/ajax.js", "Accept-Encoding: gzip\r\n", "HTTP/1.1 200 OK", script},
+        {"/ajax.js", "Range: bytes=0-3\r\n", "HTTP/1.1 206 Partial Content", script.substr(0, 4)},
+        {"/s.css", "Accept-Encoding: gzip\r\n", "HTTP/1.1 200 OK", style},
+    };
+    for (mode_t mode : {0700, 0777}) {
+        ASSERT_EQ(chmod(root.c_str(), mode), 0);
+        for (const auto& c : cases) {
+            std::string reply = Get(c.path, c.headers);
+            SCOPED_TRACE(std::to_string(mode) + " " + c.path + " " + c.headers);
+            EXPECT_EQ(reply.rfind(c.status, 0), 0u) << reply.substr(0, 200);
+            EXPECT_EQ(HeaderValue(reply, "Content-Encoding"), "");
+            EXPECT_EQ(Body(reply), c.body);
+            EXPECT_EQ(reply.find("theirs"), std::string::npos);
+        }
+        // A file the program does not hold is served only from a folder that is the user's alone.
+        std::string other = Get("/style.css");
+        if (mode == 0777)
+            EXPECT_EQ(other.rfind("HTTP/1.1 404", 0), 0u);
+        else
+            EXPECT_EQ(Body(other), fifty);
+    }
+    ASSERT_EQ(chmod(root.c_str(), 0700), 0);
+    EXPECT_TRUE(log.Contains("Weblet: File refused: " + root + "/ajax.js for connection 127.0.0.1: ファイル " + root +
+                             "/ajax.js はシンボリックリンクです"));
+    EXPECT_TRUE(log.Contains("Weblet: File refused: " + root + "/s.css.gz for connection 127.0.0.1: ファイル " + root +
+                             "/s.css.gz には別の名前もあります"));
+}
+
+// The language files are static files like the others: byte ranges, compressed copies,
+// validators, and refusals told with the connection.
+TEST_F(StaticFileTest, LanguageFilesAsTheOtherStaticFiles) {
+    testsupport::TempDir lang;
+    LWebSetLangFolderOverride(lang.Path().c_str());
+    LWebRegisterFrameworkHandlers();
+    ASSERT_TRUE(testsupport::WriteFile(lang.Sub("ja.xml"), fifty));
+    ASSERT_TRUE(testsupport::WriteFile(lang.Sub("ja.xml.gz"), "GZDATA"));
+    ASSERT_EQ(symlink(lang.Sub("ja.xml").c_str(), lang.Sub("link.xml").c_str()), 0);
+    const std::string target = "/_webscriptlxamapdownload?file=";
+    std::string whole = Get(target + "ja.xml");
+    EXPECT_EQ(Body(whole), fifty);
+    std::string part = Get(target + "ja.xml", "Range: bytes=5-9\r\n");
+    EXPECT_EQ(part.rfind("HTTP/1.1 206 Partial Content", 0), 0u) << part;
+    EXPECT_EQ(Body(part), fifty.substr(5, 5));
+    std::string packed = Get(target + "ja.xml", "Accept-Encoding: gzip\r\n");
+    EXPECT_EQ(HeaderValue(packed, "Content-Encoding"), "gzip");
+    EXPECT_EQ(Body(packed), "GZDATA");
+    EXPECT_EQ(Get(target + "ja.xml", "If-None-Match: " + HeaderValue(whole, "ETag") + "\r\n").rfind("HTTP/1.1 304", 0),
+              0u);
+    EXPECT_EQ(Get(target + "link.xml").rfind("HTTP/1.1 404", 0), 0u);
+    LWebSetLangFolderOverride(nullptr);
+    EXPECT_TRUE(log.Contains("Weblet: File refused: " + lang.Path() + "/link.xml for connection 127.0.0.1"));
 }
 
 TEST(StaticFileParts, HttpDateAndEtag) {
