@@ -76,6 +76,11 @@ TEST(EditorRoutines, ADocumentLoadedAndStoredBack) {
         DocumentBuildTaxList(tax, grid.SyncRecord(), tables, 1, false, nullptr);
         EXPECT_TRUE(tables.rates.Find("消費税"));
         EXPECT_FALSE(tables.rates.Find("なし"));
+        LTaxTables gathered;
+        CollectGridTaxes(b.profile, tax, grid, gathered, 1, false, nullptr);
+        EXPECT_TRUE(gathered.rates.Find("消費税"));
+        EXPECT_FALSE(gathered.rates.Find("なし"));
+        EXPECT_EQ(gathered.rates.Count(), tables.rates.Count());
 
         // A typed quantity 0 with a price.
         grid.ListSetItemText(kGridListId, 2, kGridQuantity, "0");

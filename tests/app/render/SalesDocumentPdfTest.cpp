@@ -179,10 +179,13 @@ TEST(KindSummaryRows, SubtotalWithTheFirstTaxCountDefault) {
     order.record.SetInt64("TaxAmount2", 0);
     order.record.SetInt64("TaxAmount3", 50);
     EXPECT_EQ(DocumentSubtotalBeforeTaxes(order.record), 1000);
+    EXPECT_EQ(OrderGetSubtotal(order), 1000);
     order.record.RemoveValue("TaxAmountCount");
     EXPECT_EQ(DocumentSubtotalBeforeTaxes(order.record), 950);
+    EXPECT_EQ(QuoteGetSubtotal(order), 950);
     order.record.SetInt64("ShippingCosts", 300);  // never taken off
     EXPECT_EQ(DocumentSubtotalBeforeTaxes(order.record), 950);
+    EXPECT_EQ(CreditNoteGetSubtotal(order), 950);
 }
 
 }  // namespace
