@@ -59,6 +59,7 @@ TEST(EditorRoutines, ADocumentLoadedAndStoredBack) {
         ASSERT_TRUE(invoices.OpenRecord(document.record, "10000"));
         LoadGridFromDocument(grid, document);
         ASSERT_EQ(grid.GetItemCount(), 5);
+        EXPECT_EQ(grid.GetRowCount(), 5);
         EXPECT_EQ(Cell(grid, 0, kGridTax), "消費税");
         EXPECT_EQ(Cell(grid, 0, kGridUnitPrice), "$1.23 ");
         EXPECT_EQ(Cell(grid, 3, kGridUnitPrice), "$1.2345 ");
