@@ -243,6 +243,11 @@ bool CreateItemsFromGrid(LItemGrid& grid) {
     return true;
 }
 
+void CollectGridTaxes(LProfile&, const LRecord& tax, LItemGrid& grid, LTaxTables& tables, int defaultTax,
+                      bool useOldRates, char* label) {
+    DocumentBuildTaxList(tax, grid.SyncRecord(), tables, defaultTax, useOldRates, label);
+}
+
 void ApplyTaxChoiceToGrid(LItemGrid& grid, int taxChoice) {
     LProfile& business = *grid.profile;
     LRecord tax;

@@ -12,6 +12,7 @@ class LDocumentRecord;
 class LItemGrid;
 class LProfile;
 class LRecord;
+struct LTaxTables;
 
 // A stored document that reads as damaged opens no editor: the user is told instead and
 // nothing of it is written back. True when id was refused so.
@@ -49,4 +50,10 @@ bool CreateItemsFromGrid(LItemGrid& grid);
 // The document's tax choice (0 per item, 1 none, n + 1 tax n) into the tax column; the
 // column shows only for 0.
 void ApplyTaxChoiceToGrid(LItemGrid& grid, int taxChoice);
+
+// Interface: the taxes the lines use, each with a zero base: the records' first tax step
+// (DocumentBuildTaxList) on the grid's lines, as the totals take it. label (260 bytes
+// or null) names the old default tax.
+void CollectGridTaxes(LProfile& business, const LRecord& tax, LItemGrid& grid, LTaxTables& tables, int defaultTax,
+                      bool useOldRates, char* label);
 

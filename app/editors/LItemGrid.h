@@ -117,6 +117,8 @@ public:
     void GetItemVATPercentage(int line, char* out260) override;
     void SetFixedPercentageDiscountItem(int line) override;
     int GetFixedPercentageDiscountItem() override;
+    // Interface: the rows of the grid's list, as the document view counts its lines.
+    virtual int GetRowCount() { return GetItemCount(); }
     // The tax column's text of a row (what the totals read).
     virtual void GetRowTaxName(int row, char* out260) { GetItemTaxName(row, out260); }
     // Writes the amount (currency decimals, " ") into the unit price and total cells.

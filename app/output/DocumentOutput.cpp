@@ -249,6 +249,12 @@ bool DocumentWritePdfFile(const DocumentRef* reference, DocumentPdfRenderer rend
     return DocumentWritePdfTo(path.GetText(), DocumentGetPaperSize(reference), render, reference);
 }
 
+bool InvoiceWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
+    return DocumentWritePdfFile(r, InvoicePdfRenderer(), stem, folder, nullptr);
+}
+bool QuoteWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
+    return DocumentWritePdfFile(r, QuotePdfRenderer(), stem, folder, nullptr);
+}
 bool SaveCreditNotePdfToFolder(LProfile* business, const char* number, const char* prefix, const char* folder) {
     DocumentRef ref;
     ref.business = business;

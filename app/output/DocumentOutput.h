@@ -79,6 +79,11 @@ DocumentPdfRenderer StatementPdfRenderer();
 DocumentPdfRenderer CustomerEnvelopePdfRenderer();
 DocumentPdfRenderer ReportPdfRenderer();
 
+// Interface: DocumentWritePdfFile of an invoice: "<stem> <id>.pdf" into folder, replacing
+// a file of that name; false when it could not be written.
+bool InvoiceWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
+// Interface: the same of a quote.
+bool QuoteWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
 // "<prefix> <number>.pdf" of the credit note in folder, an existing file replaced.
 bool SaveCreditNotePdfToFolder(LProfile* business, const char* number, const char* prefix, const char* folder);
 // "<stem> <id>.pdf" of any kind's renderer into folder, replacing a file of that name;

@@ -13,6 +13,7 @@
 #include "framework/core/LDate.h"
 #include "framework/core/LDateLook.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LList.h"
 #include "framework/core/LPowerOfTen.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -268,6 +269,18 @@ double ParsePercent(const char* decimalSymbol, const char* text) {
     return LNumberParseDouble(decimalSymbol, number.GetText());
 }
 
+namespace {
+
+// Day, month and year in the order of a printed date, parted by separator.
+void JoinInDateOrder(int order, char separator, const char* day, const char* month, const char* year, char* out260) {
+    const char *a = month, *b = day, *c = year;
+    if (order == kDateOrderDMY) a = day, b = month, c = year;
+    if (order == kDateOrderYMD) a = year, b = month, c = day;
+    LFormatTo260(out260, "%s%c%s%c%s", a, separator, b, separator, c);
+}
+
+}  // namespace
+
 void FormatDateText(int format, int order, char separator, const char* dateText, char* out260) {
     time_t t = 0;
     LDateFromText(t, dateText ? dateText : "");
@@ -289,10 +302,7 @@ void FormatDateText(int format, int order, char separator, const char* dateText,
     LFormatToChars(day, sizeof day, "%d", fields.tm_mday);
     LFormatToChars(month, sizeof month, "%s", kMonthNames[monthIndex]);
     LFormatToChars(year, sizeof year, "%04d", fields.tm_year + 1900);
-    const char *a = month, *b = day, *c = year;
-    if (order == kDateOrderDMY) a = day, b = month, c = year;
-    if (order == kDateOrderYMD) a = year, b = month, c = day;
-    LFormatTo260(out260, "%s%c%s%c%s", a, separator, b, separator, c);
+    JoinInDateOrder(order, separator, day, month, year, out260);
 }
 
 int GetPrintedDateOrder(const LRecord& settings) {
@@ -333,6 +343,13 @@ void FormatStoredDayInLook(const LDateLook& look, const char* stored, char* out2
     char text[64];
     LDateLookFormat(look, t, text);
     LFormatTo260(out260, "%s", text);
+}
+
+void GetPrintedDatePattern(const LRecord& settings, char* out260) {
+    const PrintedDateLook look = GetPrintedDateLook(settings);
+    const char* month = look.format == 0 ? "MMMM" : look.format == 1 ? "MMM" : "MM";
+    const char* year = look.format >= 0 && look.format <= 2 ? "yyyy" : "yy";
+    JoinInDateOrder(look.order, look.separator, "dd", month, year, out260);
 }
 
 void PeriodToday(time_t& start, time_t& end, time_t now) {
@@ -420,4 +437,18 @@ PrintedDateLook ProfileGetPrintedDateLook(const LProfile& profile) {
     LRecord options;
     ReadOptions(profile, options);
     return GetPrintedDateLook(options);
+}
+
+void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260) {
+    LRecord options;
+    ReadOptions(profile, options);
+    GetPrintedDatePattern(options, out260);
+}
+
+bool LinkedListSort(LDueNode*& head) {
+    LList<LDueNode> list;
+    list.head = head;
+    bool sorted = list.Sort();
+    head = list.Detach();
+    return sorted;
 }

@@ -56,6 +56,9 @@ LDateLook GetDateFieldLook(const LRecord& settings);
 // A stored day ("2026-12-15") in a date look, as lists show it; an empty day stays
 // empty and one that does not read is shown as it is stored.
 void FormatStoredDayInLook(const LDateLook& look, const char* stored, char* out260);
+// Interface: the pattern of the printed date, such as "yyyy/MM/dd" ("MMMM" and "MMM"
+// for the month names, "yy" for a two-digit year), in the printed date's order.
+void GetPrintedDatePattern(const LRecord& settings, char* out260);
 
 // Filter periods in local time, from the moment now.
 void PeriodToday(time_t& start, time_t& end, time_t now = time(nullptr));
@@ -81,4 +84,18 @@ LDateLook ProfileGetDateFieldLook(const LProfile& profile);
 // The printed date's look of the business, read once for a run of dates.
 struct PrintedDateLook;
 PrintedDateLook ProfileGetPrintedDateLook(const LProfile& profile);
+// Interface: the pattern of the business's printed date (its "Misc"/"Options"), the
+// look its lists show their date column in.
+void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260);
+
+// A node of the lists of unpaid invoices that are sorted by due time, earliest first.
+struct LDueNode {
+    LDueNode* next = nullptr;
+    time_t due = 0;
+    int64_t total = 0;
+    bool operator<(const LDueNode& other) const { return due < other.due; }
+};
+// Interface: relinks the list earliest due first, equal times in their order; false for
+// an empty list or when no memory could be had for sorting (the list is then unchanged).
+bool LinkedListSort(LDueNode*& head);
 

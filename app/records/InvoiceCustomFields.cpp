@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "app/records/CustomFieldNames.h"
+#include "app/records/NamedListRoutines.h"
 #include "framework/store/LRecord.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr const char* kColon = "：";
 
 void Sort(std::vector<LTextPair>& list) {
     std::stable_sort(list.begin(), list.end(), [](const LTextPair& a, const LTextPair& b) {
-        return strncasecmp(a.name.c_str(), b.name.c_str(), 260) < 0;
+        return NamedListNameBefore(a.name.c_str(), b.name.c_str());
     });
 }
 

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char* kProductFolderMark = "Library/Application Support/";
+
 void CopyCut(char* out260, const std::string& text) {
     size_t n = text.size() < 259 ? text.size() : 259;
     memcpy(out260, text.data(), n);
@@ -72,6 +74,16 @@ void RerootBusiness(const char* base, const char* folder) {
 }
 
 }  // namespace
+
+void DataPathAfterProductFolder(const char* path, char* out260) {
+    out260[0] = 0;
+    const char* mark = path ? strstr(path, kProductFolderMark) : nullptr;
+    if (!mark) return;
+    const char* product = mark + strlen(kProductFolderMark);
+    const char* slash = strchr(product, '/');
+    if (!slash || !slash[1]) return;
+    CopyCut(out260, slash + 1);
+}
 
 void RerootBusinessLink(const char* base, const char* link, char* out260) {
     out260[0] = 0;

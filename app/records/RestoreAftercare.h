@@ -5,6 +5,11 @@
 // changes nothing. Any thread; the caller holds no open record of these tables.
 class LRecord;
 
+// Interface: the part of path after "Library/Application Support/" and the folder that
+// follows it (a data path written on another computer's layout); "" when there is none.
+// out receives at most 259 bytes.
+void DataPathAfterProductFolder(const char* path, char* out260);
+
 // Where a business link (a "ParentCompany" or "ActiveCurrency" written on any computer
 // or in any layout) points under base: base's "MultiBus/<n>" of the link's last
 // "MultiBus/<n>", or base itself when it names none. "" for an empty link.

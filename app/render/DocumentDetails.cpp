@@ -268,3 +268,22 @@ void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoic
     rows.AddTitled(invoiceSettings, "SalespersonTitle", "営業担当者：", value);
     DrawDetailsBlock(canvas, templ, DetailsColumns::kPackingSlip, rows, x, y, width);
 }
+
+void OrderDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                         bool draft, int x, int& y, int width) {
+    OrderDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width, DetailsForm{});
+}
+
+void QuoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                         bool draft, int x, int& y, int width) {
+    QuoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width, DetailsForm{});
+}
+
+void CreditNoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                              const LRecord& kindSettings, const LRecord& invoiceSettings,
+                              const TemplateRecord* templ, bool draft, int x, int& y, int width) {
+    CreditNoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
+                          DetailsForm{});
+}

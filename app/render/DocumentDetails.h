@@ -42,6 +42,18 @@ void QuoteDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, const 
 void CreditNoteDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
                                 const LRecord& kindSettings, const LRecord& invoiceSettings,
                                 const TemplateRecord* templ, bool draft, int x, int& y, int width);
+// Interface: the blocks in their PDF form on any canvas (a paper canvas too).
+void OrderDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                         bool draft, int x, int& y, int width);
+// Interface: the same of a quote.
+void QuoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                         bool draft, int x, int& y, int width);
+// Interface: the same of a credit note.
+void CreditNoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                              const LRecord& kindSettings, const LRecord& invoiceSettings,
+                              const TemplateRecord* templ, bool draft, int x, int& y, int width);
 // The invoice's numbers and dates on its packing slip; every title from Misc/Invoice.
 void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
                                const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x, int& y,

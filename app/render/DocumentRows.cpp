@@ -315,6 +315,10 @@ int64_t DocumentSubtotalBeforeTaxes(const LRecord& document) {
     return subtotal;
 }
 
+int64_t OrderGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
+int64_t QuoteGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
+int64_t CreditNoteGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
+
 bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business) {
     LRecord settings;
     ReadMisc(business, "Invoice", settings);

@@ -75,6 +75,12 @@ void CollectSummaryTaxRows(LProfile* business, const LRecord& invoiceSettings, c
 // less "TaxAmount1".."TaxAmount<TaxAmountCount>" (3 when the count is missing), whatever
 // the presentation; shipping is not taken off.
 int64_t DocumentSubtotalBeforeTaxes(const LRecord& document);
+// Interface: that subtotal of an order, a quote or a credit note, by kind.
+int64_t OrderGetSubtotal(LDocumentRecord& document);
+// Interface: the same of a quote.
+int64_t QuoteGetSubtotal(LDocumentRecord& document);
+// Interface: the same of a credit note.
+int64_t CreditNoteGetSubtotal(LDocumentRecord& document);
 // Whether the summary of the document shows at least one tax row.
 bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business);
 // Orders, quotes and credit notes: the subtotal and tax rows when some tax row shows,

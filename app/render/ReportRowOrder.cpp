@@ -139,6 +139,12 @@ int CompareFacts(const SortFacts& a, const SortFacts& b) {
     }
 }
 
+// The facts only read the row.
+int CompareRows(const ReportRow* a, const ReportRow* b) {
+    const KeptBytes kept(a->table ? a->table->business : nullptr);
+    return CompareFacts(FactsOf(const_cast<ReportRow*>(a), kept, 0), FactsOf(const_cast<ReportRow*>(b), kept, 0));
+}
+
 // How many first bytes every row's sort text holds alike.
 size_t SharedBeginning(const ReportTable& table) {
     if (!table.rows) return 0;
@@ -154,6 +160,10 @@ size_t SharedBeginning(const ReportTable& table) {
 }
 
 }  // namespace
+
+bool ListRowLess(const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) < 0; }
+bool ListRowEqual(const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) == 0; }
+bool ListRowGreater(const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) > 0; }
 
 void ReportSortRows(ReportTable& table, bool ascending) {
     // Sorted as an array of the rows and linked again: a stable sort, so equal rows keep

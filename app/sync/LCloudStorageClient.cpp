@@ -21,7 +21,30 @@ void LCloudFileEntryListFree(LCloudFileEntry** head) {
     }
 }
 
+void LCloudMemberListFree(LCloudMember** head) {
+    while (*head) {
+        LCloudMember* member = *head;
+        *head = member->next;
+        delete member;
+    }
+}
+
+int LCloudStorageClient::CreateSharedLink(LTaskMonitor&, const char*, char url[260]) {
+    url[0] = 0;
+    return 2;
+}
+int LCloudStorageClient::ListSharedFolders(LTaskMonitor&, LCloudFileEntry**) { return 2; }
+int LCloudStorageClient::ListSharedFoldersForward(LTaskMonitor&, LCloudFileEntry**) { return 2; }
+int LCloudStorageClient::CopyFile(LTaskMonitor&, const char*, const char*) { return 2; }
+int LCloudStorageClient::MoveFile(LTaskMonitor&, const char*, const char*) { return 2; }
+int LCloudStorageClient::MoveFileForward(LTaskMonitor&, const char*, const char*) { return 2; }
+int LCloudStorageClient::CreateFolder(LTaskMonitor&, const char*) { return 2; }
+int LCloudStorageClient::ShareFolderWith(LTaskMonitor&, const char*, const char*, const char*, bool) { return 2; }
+int LCloudStorageClient::UnshareFolderWith(LTaskMonitor&, const char*, const char*) { return 2; }
+int LCloudStorageClient::MountSharedFolder(LTaskMonitor&, const LCloudFileEntry&, const char*) { return 2; }
+int LCloudStorageClient::ListFolderMembers(LTaskMonitor&, const char*, LCloudMember**) { return 2; }
 int LCloudStorageClient::GetServerModified(LTaskMonitor&, time_t*, const char*) { return 2; }
+int LCloudStorageClient::GetRevision(LTaskMonitor&, const char*, char[260]) { return 2; }
 int LCloudStorageClient::ListChanges(LTaskMonitor&, const char*, LCloudFileEntry**) { return 2; }
 int LCloudStorageClient::ListChangesPage(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list,
                                          LStringLongTemplate<char>* cursorOut, bool* hasMore) {

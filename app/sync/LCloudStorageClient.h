@@ -30,7 +30,16 @@ struct LCloudFileEntry {
     char sharedFolderId[260] = {};
 };
 
+// One member of a shared folder; access 0 owner or other, 1 editor, 2 viewer.
+struct LCloudMember {
+    LCloudMember* next = nullptr;
+    char email[260] = {};
+    int access = 0;
+};
+
 void LCloudFileEntryListFree(LCloudFileEntry** head);
+// Interface: frees a member list from ListFolderMembers.
+void LCloudMemberListFree(LCloudMember** head);
 
 class LCloudStorageClient {
 public:
@@ -50,8 +59,38 @@ public:
     virtual int DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
                                      const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr);
     virtual int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) = 0;
+    // Interface: whether a cloud file is there: 0 present, 2 deleted, absent or failed,
+    // 1 stopped.
+    virtual int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) = 0;
+    // Interface: IsDeleted under the name of the metadata request it makes.
+    int GetMetadata(LTaskMonitor& monitor, const char* cloudPath) { return IsDeleted(monitor, cloudPath); }
+    // Interface: a link anyone holding it can open the file by; the default clears url.
+    virtual int CreateSharedLink(LTaskMonitor& monitor, const char* cloudPath, char url[260]);
+    // Interface: the files and folders of a folder and everything below it. Lists
+    // replace what the caller's list held.
+    virtual int ListFolder(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) = 0;
+    virtual int ListSharedFolders(LTaskMonitor& monitor, LCloudFileEntry** list);
+    // Interface: ListSharedFolders under the name older callers use.
+    virtual int ListSharedFoldersForward(LTaskMonitor& monitor, LCloudFileEntry** list);
+    // Interface: a copy of a cloud file or folder at another cloud path.
+    virtual int CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
+    virtual int MoveFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
+    virtual int MoveFileForward(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
+    // Interface: an empty cloud folder.
+    virtual int CreateFolder(LTaskMonitor& monitor, const char* folderPath);
+    // Interface: invites an e-mail address to a folder, to edit or only to view.
+    virtual int ShareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email,
+                                const char* customMessage, bool viewOnly);
+    // Interface: takes an invited address off a shared folder.
+    virtual int UnshareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email);
+    // Interface: takes a folder another account shared into this account's tree.
+    virtual int MountSharedFolder(LTaskMonitor& monitor, const LCloudFileEntry& folder, const char* destinationPath);
+    // Interface: who a shared folder is shared with; adds to the caller's list without
+    // clearing it.
+    virtual int ListFolderMembers(LTaskMonitor& monitor, const char* folderPath, LCloudMember** list);
     virtual int GetServerModified(LTaskMonitor& monitor, time_t* out, const char* cloudPath);
-    // The list replaces what the caller's list held.
+    // Interface: the revision the cloud holds of a file, for a later conditional upload.
+    virtual int GetRevision(LTaskMonitor& monitor, const char* cloudPath, char revision[260]);
     virtual int ListChanges(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list);
     // One page of changes; with cursorOut the stored cursor is left for the caller to
     // save once the page is applied. The default lists with ListChanges (no more pages,

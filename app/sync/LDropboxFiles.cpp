@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/sync/DropboxProgressSlice.h"
 #include "app/sync/LDropboxApi.h"
 #include "app/sync/LDropboxClient.h"
 #include "framework/core/LJson.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr char kLockFileName[] = "orvanta.lock";
 
+
 const char* LastComponent(const char* path) {
     const char* slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
@@ -27,6 +29,11 @@ const char* LastComponent(const char* path) {
 void Prepend(LCloudFileEntry** list, LCloudFileEntry* entry) {
     entry->next = *list;
     *list = entry;
+}
+
+void AppendTo(LCloudFileEntry**& tail, LCloudFileEntry* entry) {
+    *tail = entry;
+    tail = &entry->next;
 }
 
 }  // namespace
@@ -96,16 +103,156 @@ int LDropboxClient::RequestMetadata(LTaskMonitor& monitor, const char* cloudPath
     return 0;
 }
 
-int LDropboxClient::GetServerModified(LTaskMonitor& monitor, time_t* out, const char* cloudPath) {
+int LDropboxClient::ReadMetadata(LTaskMonitor& monitor, const char* cloudPath, LJsonMember& root) {
     LLongString reply;
     int r = RequestMetadata(monitor, cloudPath, reply);
     if (r != 0) return r;
+    DropboxProgressSlice parsing(monitor, 0.5, 1);
+    return DropboxParseReply(parsing, reply.GetText(), root);
+}
+
+int LDropboxClient::IsDeleted(LTaskMonitor& monitor, const char* cloudPath) {
     LJsonMember root;
-    if ((r = DropboxParseReply(monitor, reply.GetText(), root)) != 0) return r;
+    int r = ReadMetadata(monitor, cloudPath, root);
+    if (r != 0) return r;
+    return strcasecmp(DropboxJsonText(root, ".tag"), "deleted") == 0 ? 2 : 0;
+}
+
+int LDropboxClient::GetServerModified(LTaskMonitor& monitor, time_t* out, const char* cloudPath) {
+    LJsonMember root;
+    int r = ReadMetadata(monitor, cloudPath, root);
+    if (r != 0) return r;
     time_t when = 0;
     if (!DropboxParseUtcStamp(DropboxJsonText(root, "server_modified"), &when)) return 2;
     *out = when;
     return 0;
+}
+
+int LDropboxClient::GetRevision(LTaskMonitor& monitor, const char* cloudPath, char revision[260]) {
+    revision[0] = 0;
+    LJsonMember root;
+    int r = ReadMetadata(monitor, cloudPath, root);
+    if (r != 0) return r;
+    const char* rev = DropboxJsonText(root, "rev");
+    if (!rev[0] || strlen(rev) > 259) return 2;
+    snprintf(revision, 260, "%s", rev);
+    return 0;
+}
+
+namespace {
+
+// Copy, move and folder creation: a reply carrying "error_summary" is shown and fails.
+int SummaryCheck(LTaskMonitor& monitor, const LLongString& reply) {
+    LJsonMember root;
+    int r = DropboxParseReply(monitor, reply.GetText(), root);
+    if (r != 0) return r;
+    const char* summary = DropboxJsonText(root, "error_summary");
+    if (summary[0]) {
+        monitor.ShowMessage(summary);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int LDropboxClient::TransferFile(LTaskMonitor& monitor, const char* status, const char* endpoint,
+                                 const char* fromPath, const char* toPath) {
+    monitor.SetStatusText(status, 0);
+    monitor.SetProgress(0);
+    char to[260];
+    LLongString argument, reply;
+    if (!DropboxPathArgument(argument, "from_path", fromPath) || !DropboxApiPath(toPath, to)) return 2;
+    argument.Resize(argument.GetLength() - 1);
+    argument.Append(",\"to_path\":");
+    if (!DropboxJsonAppendString(argument, to)) return 2;
+    argument.AppendChar('}');
+    int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, endpoint, argument.GetText(), reply);
+    return r != 0 ? r : SummaryCheck(monitor, reply);
+}
+
+int LDropboxClient::CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) {
+    return TransferFile(monitor, "ファイルをコピー", "/2/files/copy_v2", fromPath, toPath);
+}
+
+int LDropboxClient::MoveFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) {
+    return TransferFile(monitor, "ファイルを移動中", "/2/files/move_v2", fromPath, toPath);
+}
+
+int LDropboxClient::CreateFolder(LTaskMonitor& monitor, const char* folderPath) {
+    monitor.SetStatusText("フォルダを作成中", 0);
+    monitor.SetProgress(0);
+    LLongString argument, reply;
+    if (!DropboxPathArgument(argument, "path", folderPath)) return 2;
+    int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, "/2/files/create_folder_v2", argument.GetText(), reply);
+    return r != 0 ? r : SummaryCheck(monitor, reply);
+}
+
+namespace {
+
+// The "entries" of a folder listing appended at tail: files with a size and folders,
+// each with a name and a usable path; others are skipped.
+int ParseFolderEntries(LTaskMonitor& monitor, const LJsonMember* entries, LCloudFileEntry**& tail) {
+    if (!entries || entries->node.type != kJsonArray) return 2;
+    for (uint64_t i = 0; i < entries->node.GetElementCount(); i++) {
+        if (monitor.IsStopRequested()) return 1;
+        LJsonMember element;
+        element.node.members = entries->node.GetElement(i)->members;
+        const char* tag = DropboxJsonText(element, ".tag");
+        const char* name = DropboxJsonText(element, "name");
+        const char* path = DropboxJsonText(element, "path_display");
+        LJsonMember* size = element.node.FindMember("size");
+        bool folder = strcmp(tag, "folder") == 0;
+        bool usable = (folder || strcmp(tag, "file") == 0) && name[0] && path[0] &&
+                      (folder || (size && size->node.type == kJsonNumber));
+        if (usable && (!DropboxEntryPathIsSafe(path) || !DropboxEntryPathIsSafe(name))) {
+            DropboxLogSkippedEntry(path);
+            usable = false;
+        }
+        if (usable) {
+            uint64_t bytes = folder ? 0 : static_cast<uint64_t>(size->node.GetInt64());
+            AppendTo(tail, new LCloudFileEntry(name, path, folder, bytes, ""));
+        }
+        element.node.members = nullptr;  // borrowed
+    }
+    return 0;
+}
+
+}  // namespace
+
+int LDropboxClient::ListFolder(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) {
+    monitor.BeginIndeterminateProgress();
+    LCloudFileEntryListFree(list);
+    LCloudFileEntry* fresh = nullptr;
+    LCloudFileEntry** tail = &fresh;
+    LLongString argument, reply;
+    int r = DropboxPathArgument(argument, "path", folderPath) ? 0 : 2;
+    const char* endpoint = "/2/files/list_folder";
+    while (r == 0) {
+        r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, endpoint, argument.GetText(), reply);
+        if (r != 0) break;
+        LJsonMember root;
+        if ((r = DropboxParseReply(monitor, reply.GetText(), root)) != 0) break;
+        if ((r = ParseFolderEntries(monitor, root.node.FindMember("entries"), tail)) != 0) break;
+        LJsonMember* more = root.node.FindMember("has_more");
+        if (!more || more->node.type != kJsonBoolean || !more->node.GetBool()) {
+            *list = fresh;
+            fresh = nullptr;
+            break;
+        }
+        const char* cursor = DropboxJsonText(root, "cursor");
+        if (!cursor[0]) {
+            r = 2;
+            break;
+        }
+        argument.SetText("{\"cursor\":");
+        DropboxJsonAppendString(argument, cursor);
+        argument.AppendChar('}');
+        endpoint = "/2/files/list_folder/continue";
+    }
+    LCloudFileEntryListFree(&fresh);
+    monitor.EndIndeterminateProgress();
+    return r;
 }
 
 int LDropboxClient::ListChanges(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) {

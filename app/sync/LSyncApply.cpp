@@ -50,12 +50,8 @@ int LSyncEngine::SyncFolder(const std::vector<LSyncItem>& input, std::vector<std
     if (!client) return 2;
     LDirCreateWithParents(mirrorFolder.c_str());
     LDirCreateWithParents(referenceFolder.c_str());
-    std::vector<LSyncItem> items = input;
-    // One folder after the other, so each folder's lock is taken once.
-    std::stable_sort(items.begin(), items.end(),
-                     [](const LSyncItem& a, const LSyncItem& b) { return strcmp(a.relative.c_str(), b.relative.c_str()) < 0; });
     bool ok = true;
-    for (const LSyncItem& item : items) {
+    for (const LSyncItem& item : input) {
         if (IsStopRequested() || ApplyItem(item) != Outcome::kDone) {
             ok = false;
             notApplied.push_back(item.relative);

@@ -225,12 +225,20 @@ void LSyncEngine::RunListedChanges() {
     std::vector<std::string> lines;
     TakeList(lines);
     if (lines.empty()) return;
-    std::vector<LSyncItem> items;
+    LCloudFileEntry* list = nullptr;
     for (const std::string& line : lines) {
-        std::string rel;
-        if (RelativeOfLocal(line.c_str(), rel)) items.push_back({rel, false});
-        else LLogFormat("同期: 対象外のパスを無視しました: %s", line.c_str());
+        LCloudFileEntry* head = list;
+        SyncAddChangeEntry(&list, line.c_str());
+        if (list == head) LLogFormat("同期: ファイルを指さないパスを無視しました: %s", line.c_str());
     }
+    SyncSortChanges(&list);
+    std::vector<LSyncItem> items;
+    for (LCloudFileEntry* e = list; e; e = e->next) {
+        std::string rel;
+        if (RelativeOfLocal(e->path, rel)) items.push_back({rel, false});
+        else LLogFormat("同期: 対象外のパスを無視しました: %s", e->path);
+    }
+    LCloudFileEntryListFree(&list);
     std::vector<std::string> notApplied;
     SyncFolder(items, notApplied);
     for (std::string& rel : notApplied) rel = Local(rel);
@@ -261,7 +269,10 @@ void LSyncEngine::PullCloudChanges() {
             if (r != 1) Post(kSyncNoticeNotApplied);
             return;
         }
-        // Entries are in reverse reply order: the first of a path is its last change.
+        // Entries are in reverse reply order: the first of a path is its last change,
+        // and the sort keeps it first. Folders come first and are skipped: a folder is
+        // made when its first file arrives.
+        SyncSortChanges(&list);
         std::vector<LSyncItem> items;
         std::vector<std::string> seen;
         for (LCloudFileEntry* e = list; e; e = e->next) {
@@ -276,7 +287,6 @@ void LSyncEngine::PullCloudChanges() {
             items.push_back({rel, e->deleted});
         }
         LCloudFileEntryListFree(&list);
-        std::reverse(items.begin(), items.end());
         if (!items.empty()) {
             if (!posted) Post(kSyncNoticeApplying);
             posted = true;
@@ -381,3 +391,26 @@ void SyncEngineRequestFullSync(bool uploadLocalBase) {
     engine.uploadLocalBase = uploadLocalBase;
 }
 
+void SyncAddChangeEntry(LCloudFileEntry** list, const char* path) {
+    const char* slash = strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    // A path cut to the entry's size would name another file.
+    if (!name[0] || strlen(path) >= sizeof(LCloudFileEntry::path)) return;
+    LCloudFileEntry* entry = new LCloudFileEntry(name, path, false, 0, "");
+    entry->next = *list;
+    *list = entry;
+}
+
+bool SyncSortChanges(LCloudFileEntry** list) {
+    std::vector<LCloudFileEntry*> entries;
+    for (LCloudFileEntry* e = *list; e; e = e->next) entries.push_back(e);
+    if (entries.size() < 2) return false;
+    // Stable: two changes of one path (a deletion, then the file again) keep their order.
+    std::stable_sort(entries.begin(), entries.end(), [](const LCloudFileEntry* a, const LCloudFileEntry* b) {
+        if (a->isFolder != b->isFolder) return a->isFolder;
+        return strcmp(a->path, b->path) < 0;
+    });
+    for (size_t i = 0; i < entries.size(); i++) entries[i]->next = i + 1 < entries.size() ? entries[i + 1] : nullptr;
+    *list = entries[0];
+    return true;
+}

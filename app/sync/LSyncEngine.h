@@ -49,8 +49,10 @@ public:
     void StartNoticeListener();
     void StopNoticeListener();
 
-    // Applies items; those not applied are returned in notApplied. 0 when all were
-    // applied, 2 otherwise or without a client.
+    // Applies items in the order given (the engine gives them as SyncSortChanges orders
+    // their change list: one folder after the other, so each folder's lock is taken
+    // once); those not applied are returned in notApplied. 0 when all were applied, 2
+    // otherwise or without a client.
     int SyncFolder(const std::vector<LSyncItem>& items, std::vector<std::string>& notApplied);
 
     LQueuedNotifyDataHandler* handler = nullptr;
@@ -129,6 +131,13 @@ const LSyncEngineTimes& SyncEngineGetTimes();
 // Called with every notice on the engine thread besides the handler (tests, helpers).
 using LSyncNoticeHook = void (*)(int id, void* context);
 void SyncEngineSetNoticeHook(LSyncNoticeHook hook, void* context);
+
+// Change lists of cloud entries. An entry for a queued path: its last component as
+// name, a file; none for a path ending in "/" or too long for an entry.
+void SyncAddChangeEntry(LCloudFileEntry** list, const char* path);
+// Folders first, then by path in byte order; changes of one path keep their list order.
+// False, the list untouched, for fewer than two entries.
+bool SyncSortChanges(LCloudFileEntry** list);
 
 // The data root's folder of conflict copies; never synced, never read as records.
 constexpr char kSyncConflictsFolder[] = "Conflicts";

@@ -663,6 +663,29 @@ std::string FakeCloudServer::Files(const CloudRequest& request) {
         }
         return Reply(200, meta);
     }
+    if (op == "/2/files/create_folder_v2") {
+        std::string path = JsonArgument(arg, "path");
+        if (m_items.count(Lower(path))) return Reply(409, "{\"error_summary\":\"path/conflict/folder/..\"}");
+        m_items[Lower(path)] = Item{path, true, "", "", 0};
+        Logged(Lower(path));
+        return Reply(200, "{\"metadata\":" + Metadata(m_items[Lower(path)]) + "}");
+    }
+    if (op == "/2/files/copy_v2" || op == "/2/files/move_v2") {
+        auto from = m_items.find(Lower(JsonArgument(arg, "from_path")));
+        std::string to = JsonArgument(arg, "to_path");
+        if (from == m_items.end()) return Reply(409, notFound);
+        if (m_items.count(Lower(to))) return Reply(409, "{\"error_summary\":\"to/conflict/file/..\"}");
+        Item copy = from->second;
+        copy.display = to;
+        if (op == "/2/files/move_v2") {
+            m_deleted[from->first] = from->second.display;
+            Logged(from->first);
+            m_items.erase(from);
+        }
+        m_items[Lower(to)] = copy;
+        Logged(Lower(to));
+        return Reply(200, "{\"metadata\":" + Metadata(copy) + "}");
+    }
     if (op == "/2/files/list_folder") {
         std::string path = JsonArgument(arg, "path");
         if (!path.empty() && !m_items.count(Lower(path))) return Reply(409, notFound);

@@ -59,6 +59,7 @@ TEST(EditorRoutines, ADocumentLoadedAndStoredBack) {
         ASSERT_TRUE(invoices.OpenRecord(document.record, "10000"));
         LoadGridFromDocument(grid, document);
         ASSERT_EQ(grid.GetItemCount(), 5);
+        EXPECT_EQ(grid.GetRowCount(), 5);
         EXPECT_EQ(Cell(grid, 0, kGridTax), "消費税");
         EXPECT_EQ(Cell(grid, 0, kGridUnitPrice), "$1.23 ");
         EXPECT_EQ(Cell(grid, 3, kGridUnitPrice), "$1.2345 ");
@@ -76,6 +77,11 @@ TEST(EditorRoutines, ADocumentLoadedAndStoredBack) {
         DocumentBuildTaxList(tax, grid.SyncRecord(), tables, 1, false, nullptr);
         EXPECT_TRUE(tables.rates.Find("消費税"));
         EXPECT_FALSE(tables.rates.Find("なし"));
+        LTaxTables gathered;
+        CollectGridTaxes(b.profile, tax, grid, gathered, 1, false, nullptr);
+        EXPECT_TRUE(gathered.rates.Find("消費税"));
+        EXPECT_FALSE(gathered.rates.Find("なし"));
+        EXPECT_EQ(gathered.rates.Count(), tables.rates.Count());
 
         // A typed quantity 0 with a price.
         grid.ListSetItemText(kGridListId, 2, kGridQuantity, "0");

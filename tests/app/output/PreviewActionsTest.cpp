@@ -117,6 +117,24 @@ TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
     EXPECT_TRUE(Has(PdfText(path), "10001"));
     EXPECT_TRUE(DocumentWritePdfFile(&ref, InvoicePdfRenderer(), "ACME請求書", out.Path().c_str(), nullptr));
 
+    // The kinds' own writers name and fill the file the same way.
+    ASSERT_EQ(mkdir(out.Sub("kinds").c_str(), 0700), 0);
+    ASSERT_TRUE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", out.Sub("kinds").c_str()));
+    EXPECT_TRUE(Has(PdfText(out.Sub("kinds/ACME請求書 10001.pdf")), "10001"));
+    {
+        LRecord quote;
+        profile.recordedQuotes->BindRecord(quote, "Q-7");
+        quote.SetString("Customer", "山田商店");
+        quote.SetString("Date", "2026-11-20");
+        testsupport::SetNumberedItemLines(quote, 1);
+        quote.SetInt64("Total", 1000);
+        ASSERT_TRUE(profile.recordedQuotes->WriteRecord(quote));
+    }
+    DocumentRef quoteRef = Ref("Q-7");
+    ASSERT_TRUE(QuoteWritePdfFile(nullptr, &quoteRef, "ACME見積書", out.Sub("kinds").c_str()));
+    EXPECT_TRUE(Has(PdfText(out.Sub("kinds/ACME見積書 Q-7.pdf")), "Q-7"));
+    EXPECT_FALSE(QuoteWritePdfFile(nullptr, &quoteRef, "ACME見積書", out.Sub("missing").c_str()));
+
     DocumentRef odd = Ref("a/b:c");
     ASSERT_TRUE(DocumentWritePdfFile(&odd, InvoicePdfRenderer(), ".AC/ME請求書", out.Path().c_str(), path));
     EXPECT_EQ(std::string(path), out.Sub("ACME請求書 abc.pdf"));

@@ -553,6 +553,25 @@ TEST(RestoreAftercareTest, LinksOfEveryLayoutMoveUnderTheBase) {
         RerootBusinessLink(base, c.link, out);
         EXPECT_STREQ(out, c.expected) << c.link;
     }
+    struct After {
+        const char* path;
+        const char* after;
+    } afters[] = {
+        {"/Users/ann/Library/Application Support/Orvanta/MultiBus/2", "MultiBus/2"},
+        {"/Users/ann/Library/Application Support/Orvanta", ""},
+        {"/Users/ann/Library/Application Support/Orvanta/", ""},
+        {"/home/bob/x", ""},
+        {nullptr, ""},
+    };
+    for (const After& a : afters) {
+        char after[260] = "x";
+        DataPathAfterProductFolder(a.path, after);
+        EXPECT_STREQ(after, a.after) << (a.path ? a.path : "(null)");
+    }
+    std::string deep = "/Users/ann/Library/Application Support/Orvanta/" + std::string(400, 'd');
+    char cut[260];
+    DataPathAfterProductFolder(deep.c_str(), cut);
+    EXPECT_EQ(strlen(cut), 259u);
 }
 
 TEST(RestoreAftercareTest, RestoredLinksAreStoredOnlyWhereTheirFolderExists) {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/records/BusinessFormat.h"
 #include "framework/store/LRecord.h"
@@ -182,10 +183,55 @@ TEST(BusinessFormat, PrintedDates) {
     settings.SetInt("PrintedDateOrder", 2);
     FormatPrintedDate(settings, "2024-12-31", out);
     EXPECT_STREQ(out, "2024 12月 31");
+    GetPrintedDatePattern(settings, out);
+    EXPECT_STREQ(out, "yyyy MMM dd");
     settings.SetString("PrintedDateSeparator", ".x");
     settings.SetInt("PrintedDateFormat", 2);
     FormatPrintedDate(settings, "2024-12-31", out);
     EXPECT_STREQ(out, "2024.12.31");
+}
+
+// The pattern names the printed date's parts in its order, with its separator.
+TEST(BusinessFormat, PrintedDatePatternFollowsTheLook) {
+    struct Case {
+        int format, order;
+        const char* separator;
+        const char* pattern;
+    } cases[] = {
+        {0, 0, "/", "MMMM/dd/yyyy"}, {1, 1, "-", "dd-MMM-yyyy"}, {2, 2, "/", "yyyy/MM/dd"},
+        {3, 2, ".", "yy.MM.dd"},     {3, 0, "-", "MM-dd-yy"},
+    };
+    for (const Case& c : cases) {
+        LRecord settings;
+        settings.SetInt("PrintedDateFormat", c.format);
+        settings.SetInt("PrintedDateOrder", c.order);
+        settings.SetString("PrintedDateSeparator", c.separator);
+        char pattern[260];
+        GetPrintedDatePattern(settings, pattern);
+        EXPECT_STREQ(pattern, c.pattern) << c.format << "/" << c.order;
+    }
+    LRecord unset;
+    char pattern[260];
+    GetPrintedDatePattern(unset, pattern);
+    EXPECT_NE(std::string(pattern).find("yyyy"), std::string::npos) << "a four-digit year by default: " << pattern;
+    EXPECT_NE(std::string(pattern).find("MM"), std::string::npos) << pattern;
+}
+
+TEST(BusinessFormat, DueListSortsEarliestFirstAndKeepsEqualTimesInOrder) {
+    LDueNode* empty = nullptr;
+    EXPECT_FALSE(LinkedListSort(empty));
+    LDueNode nodes[5];
+    const time_t due[5] = {30, 10, 40, 10, 20};
+    for (int i = 0; i < 5; i++) {
+        nodes[i].due = due[i];
+        nodes[i].total = i;
+        nodes[i].next = i < 4 ? &nodes[i + 1] : nullptr;
+    }
+    LDueNode* head = &nodes[0];
+    ASSERT_TRUE(LinkedListSort(head));
+    std::vector<std::pair<time_t, int64_t>> order;
+    for (LDueNode* n = head; n; n = n->next) order.push_back({n->due, n->total});
+    EXPECT_EQ(order, (std::vector<std::pair<time_t, int64_t>>{{10, 1}, {10, 3}, {20, 4}, {30, 0}, {40, 2}}));
 }
 
 class PeriodTest : public ::testing::Test {

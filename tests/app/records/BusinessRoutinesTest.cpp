@@ -19,6 +19,7 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/MoneyText.h"
+#include "app/records/BusinessFormat.h"
 #include "app/records/NamedListRoutines.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "framework/core/LCurrencyFormat.h"
@@ -474,6 +475,17 @@ TEST_F(BusinessRoutines, LineItemAccessorsOfEveryKind) {
     }
 }
 
+// The business's printed date pattern, as its lists show their date column.
+TEST_F(BusinessRoutines, PrintedDatePatternOfTheBusiness) {
+    char pattern[260];
+    Put(misc, "Options", {{"PrintedDateFormat", "1"}, {"PrintedDateOrder", "1"}, {"PrintedDateSeparator", "-"}});
+    ProfileGetPrintedDatePattern(profile, pattern);
+    EXPECT_STREQ(pattern, "dd-MMM-yyyy");
+    Put(misc, "Options", {{"PrintedDateFormat", "3"}, {"PrintedDateOrder", "2"}, {"PrintedDateSeparator", "."}});
+    ProfileGetPrintedDatePattern(profile, pattern);
+    EXPECT_STREQ(pattern, "yy.MM.dd");
+}
+
 TEST(NamedLists, ANameSetAgainKeepsItsNodeAndTakesTheNewValue) {
     LNamedAmountList list;
     NamedAmountListSet(list, "b", 2);
@@ -483,6 +495,36 @@ TEST(NamedLists, ANameSetAgainKeepsItsNodeAndTakesTheNewValue) {
     for (auto* node = list.GetHead(); node; node = node->next) order += node->name.GetText();
     EXPECT_EQ("ab", order) << "a new name at the head";
     EXPECT_EQ(20, list.Get("b", 0));
+}
+
+TEST(NamedLists, SortByNameIgnoresCaseAndKeepsEqualNamesInOrder) {
+    LNamedAmountList list;
+    EXPECT_FALSE(NamedListSortByName(list));
+    NamedAmountListSet(list, "b", 2);
+    EXPECT_FALSE(NamedListSortByName(list)) << "one node stays";
+    NamedIntListSet(list, "C", 3);
+    NamedAmountListSet(list, "a", 1);
+    NamedIntListSet(list, "b", 2000000000);
+    ASSERT_TRUE(NamedListSortByName(list));
+    std::string order;
+    for (auto* node = list.GetHead(); node; node = node->next) order += node->name.GetText();
+    EXPECT_EQ("abC", order);
+    EXPECT_EQ(2000000000, list.Get("b", 0));
+    // Names that differ only in case are equal to the sort: set apart, they keep their
+    // list order (the later one at the head).
+    LNamedAmountList cased;
+    NamedAmountListSet(cased, "x", 1);
+    NamedAmountListSet(cased, "X", 2);
+    NamedAmountListSet(cased, "A", 3);
+    ASSERT_TRUE(NamedListSortByName(cased));
+    order.clear();
+    for (auto* node = cased.GetHead(); node; node = node->next) order += node->name.GetText();
+    EXPECT_EQ("AXx", order);
+    LNamedDoubleList rates;
+    EXPECT_DOUBLE_EQ(8.5, NamedDoubleListUpdate(rates, "x", 8.5));
+    EXPECT_DOUBLE_EQ(10.0, NamedDoubleListUpdate(rates, "x", 10.0));
+    EXPECT_DOUBLE_EQ(10.0, rates.Get("x", 0));
+    EXPECT_EQ(1u, rates.Count());
 }
 
 }  // namespace

@@ -71,11 +71,21 @@ TEST_F(ReportRowOrderTest, KeysCompareAsMoneyNumbersOrTextIgnoringCase) {
         const std::vector<std::string> swapped = {kept[1], kept[0]};
         EXPECT_EQ(sorted[0], c.order > 0 ? swapped : kept) << c.a << " / " << c.b;
         EXPECT_EQ(sorted[1], c.order < 0 ? swapped : kept) << c.a << " / " << c.b;
+        // The pairwise questions answer as the sort ordered.
+        ReportFreeRows(table);
+        AddKeys({c.a, c.b});
+        const ReportRow* a = table.rows;
+        const ReportRow* b = a->next;
+        EXPECT_EQ(ListRowLess(a, b), c.order < 0) << c.a << " / " << c.b;
+        EXPECT_EQ(ListRowEqual(a, b), c.order == 0) << c.a << " / " << c.b;
+        EXPECT_EQ(ListRowGreater(a, b), c.order > 0) << c.a << " / " << c.b;
     }
     // Kinds decide first: a data row comes before a total row whatever their texts say.
     ReportFreeRows(table);
     ReportAddRow(table, 1, kRowTotal, 0, 0, false, "a");
     ReportAddRow(table, 1, kRowNormal, 0, 0, false, "z");
+    EXPECT_TRUE(ListRowLess(table.rows->next, table.rows));
+    EXPECT_TRUE(ListRowGreater(table.rows, table.rows->next));
     ReportSortRows(table, true);
     EXPECT_EQ(table.rows->style, kRowNormal);
     ReportSortRows(table, false);

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "app/records/LDocumentRecord.h"
+#include "app/render/DocumentDetails.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/PaperGeometry.h"
 #include "tests/app/render/RecordingLayoutCanvas.h"
 #include "app/render/SalesDocumentPdf.h"
+#include "app/render/TemplateRecord.h"
 #include "tests/app/render/RenderTestSupport.h"
 
 namespace {
@@ -179,10 +181,44 @@ TEST(KindSummaryRows, SubtotalWithTheFirstTaxCountDefault) {
     order.record.SetInt64("TaxAmount2", 0);
     order.record.SetInt64("TaxAmount3", 50);
     EXPECT_EQ(DocumentSubtotalBeforeTaxes(order.record), 1000);
+    EXPECT_EQ(OrderGetSubtotal(order), 1000);
     order.record.RemoveValue("TaxAmountCount");
     EXPECT_EQ(DocumentSubtotalBeforeTaxes(order.record), 950);
+    EXPECT_EQ(QuoteGetSubtotal(order), 950);
     order.record.SetInt64("ShippingCosts", 300);  // never taken off
     EXPECT_EQ(DocumentSubtotalBeforeTaxes(order.record), 950);
+    EXPECT_EQ(CreditNoteGetSubtotal(order), 950);
+}
+
+// On paper an order without a date leaves the date row out; the PDF form of the blocks,
+// drawn on paper too, shows the invalid-date text in that row as the PDF does.
+TEST(KindDetailsBlocks, ThePdfFormKeepsTheDateRowOnAnyCanvas) {
+    using Draw = void (*)(LayoutCanvas*, const LRecord&, const LRecord&, const LRecord&, const LRecord&,
+                          const TemplateRecord*, bool, int, int&, int);
+    struct Case {
+        const char* kind;
+        Draw pdf, print;
+    } cases[] = {
+        {"order", OrderDrawDetailsPdf, OrderDrawDetailsPrint},
+        {"quote", QuoteDrawDetailsPdf, QuoteDrawDetailsPrint},
+        {"credit note", CreditNoteDrawDetailsPdf, CreditNoteDrawDetailsPrint},
+    };
+    LRecord document, options, kindSettings, invoiceSettings;
+    document.SetString("OrderNumber", "7");
+    TemplateRecord templ;
+    for (const Case& c : cases) {
+        RecordingLayoutCanvas paperPdf, paper, pdf;
+        RecordingLayoutCanvas::MakePrintFamily(paperPdf, 1.0);
+        RecordingLayoutCanvas::MakePrintFamily(paper, 1.0);
+        int y[3] = {100, 100, 100};
+        c.pdf(&paperPdf, document, options, kindSettings, invoiceSettings, &templ, false, 40, y[0], 250);
+        c.print(&paper, document, options, kindSettings, invoiceSettings, &templ, false, 40, y[1], 250);
+        c.pdf(&pdf, document, options, kindSettings, invoiceSettings, &templ, false, 40, y[2], 250);
+        EXPECT_NE(paperPdf.FindText("日付が無効です"), nullptr) << c.kind;
+        EXPECT_NE(pdf.FindText("日付が無効です"), nullptr) << c.kind;
+        EXPECT_EQ(paper.FindText("日付が無効です"), nullptr) << c.kind;
+        EXPECT_GT(y[2], 100) << c.kind << ": y ends under the block";
+    }
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ TEST_F(DropboxAccountTest, FactoryKeepsOneClientAndDefaultsReportUnsupported) {
     EXPECT_TRUE(LCloudSyncIsSupported());
     EXPECT_TRUE(LCloudStorageClientGet()->SupportsSharing());
 
-    // A provider that overrides nothing optional: 2 and outputs untouched.
+    // A provider that overrides nothing optional: 2 and outputs untouched, except the
+    // shared link, whose url is cleared.
     struct Bare : LCloudStorageClient {
         int CheckAccount(LTaskMonitor&, int*) override { return 0; }
         int Login(LTaskMonitor&) override { return 0; }
@@ -167,7 +168,15 @@ TEST_F(DropboxAccountTest, FactoryKeepsOneClientAndDefaultsReportUnsupported) {
         int UploadFile(LTaskMonitor&, const char*, const char*, bool, const char*) override { return 0; }
         int DownloadFile(LTaskMonitor&, const char*, const char*, const char*) override { return 0; }
         int DeleteFile(LTaskMonitor&, const char*) override { return 0; }
+        int IsDeleted(LTaskMonitor&, const char*) override { return 0; }
+        int ListFolder(LTaskMonitor&, const char*, LCloudFileEntry**) override { return 0; }
     } bare;
+    char url[260] = "keep";
+    EXPECT_EQ(bare.CreateSharedLink(monitor, "/a", url), 2);
+    EXPECT_STREQ(url, "");
+    char revision[260] = "keep";
+    EXPECT_EQ(bare.GetRevision(monitor, "/a", revision), 2);
+    EXPECT_STREQ(revision, "keep");
     time_t when = 7;
     EXPECT_EQ(bare.GetServerModified(monitor, &when, "/a"), 2);
     EXPECT_EQ(when, 7);
@@ -178,6 +187,10 @@ TEST_F(DropboxAccountTest, FactoryKeepsOneClientAndDefaultsReportUnsupported) {
     EXPECT_EQ(bare.ListChanges(monitor, "/a", &changes), 2);
     EXPECT_NE(changes, nullptr);
     LCloudFileEntryListFree(&changes);
+    LCloudMember* members = new LCloudMember();
+    EXPECT_EQ(bare.ListFolderMembers(monitor, "/a", &members), 2);
+    EXPECT_NE(members, nullptr);
+    LCloudMemberListFree(&members);
     EXPECT_EQ(bare.SaveCursor("c"), 2);
     EXPECT_FALSE(bare.SupportsSharing());
 }

@@ -103,6 +103,8 @@ TEST_F(DropboxFilesTest, HostileEntriesAreSkipped) {
     server->SetRawReply("/2/files/list_folder", reply);
     ASSERT_EQ(client->ListChanges(monitor, "", &list), 0);
     EXPECT_EQ(Paths(list), std::vector<std::string>{"ok.dat"});
+    ASSERT_EQ(client->ListFolder(monitor, "", &list), 0);
+    EXPECT_EQ(Paths(list), std::vector<std::string>{"/ok.dat"});
 }
 
 TEST_F(DropboxFilesTest, BrokenListingsFailWithAnEmptyList) {
@@ -116,9 +118,12 @@ TEST_F(DropboxFilesTest, BrokenListingsFailWithAnEmptyList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server->SetRawReply("/2/files/list_folder", c.body);
-        if (!list) list = new LCloudFileEntry("old", "old", false, 1, "");
-        EXPECT_EQ(client->ListChanges(monitor, "", &list), 2);
-        EXPECT_EQ(list, nullptr);
+        for (int listing = 0; listing < 2; listing++) {
+            if (!list) list = new LCloudFileEntry("old", "old", false, 1, "");
+            int r = listing == 0 ? client->ListChanges(monitor, "", &list) : client->ListFolder(monitor, "", &list);
+            EXPECT_EQ(r, 2);
+            EXPECT_EQ(list, nullptr);
+        }
     }
     server->SetRawReply("/2/files/list_folder", "");
     server->PutFile("/a.dat", std::string(4000, 'a'));
@@ -126,7 +131,7 @@ TEST_F(DropboxFilesTest, BrokenListingsFailWithAnEmptyList) {
     cut.cutBody = true;
     server->SetRawReply("/2/files/list_folder", "{\"entries\":[],\"cursor\":\"" + std::string(3000, 'c') + "\"}");
     server->AddFault("/2/files/list_folder", cut);
-    EXPECT_EQ(client->ListChanges(monitor, "", &list), 2);
+    EXPECT_EQ(client->ListFolder(monitor, "", &list), 2);
     EXPECT_EQ(list, nullptr);
 }
 
@@ -148,32 +153,36 @@ TEST_F(DropboxFilesTest, LongPollBacksOffWithoutAuthorization) {
     EXPECT_EQ(client->WaitForChanges(monitor, &backoff), 0);
 }
 
-TEST_F(DropboxFilesTest, MetadataGivesTheServerTime) {
+TEST_F(DropboxFilesTest, MetadataGivesDeletionTimeAndRevision) {
     server->PutFile("/請求書/12.dat", "x");
-    time_t when = 0;
-    ASSERT_EQ(client->GetServerModified(monitor, &when, "請求書/12.dat"), 0);
-    EXPECT_GT(when, 0);
-    EXPECT_EQ(client->GetServerModified(monitor, &when, "/missing.dat"), 2);
+    char revision[260];
+    ASSERT_EQ(client->GetRevision(monitor, "請求書/12.dat", revision), 0);
+    EXPECT_EQ(revision[0], '0');
+    EXPECT_EQ(client->IsDeleted(monitor, "/請求書/12.dat"), 0);
+    EXPECT_EQ(client->IsDeleted(monitor, "/missing.dat"), 2);
+    EXPECT_EQ(client->GetMetadata(monitor, "/請求書/12.dat"), 0);
+    EXPECT_EQ(client->GetMetadata(monitor, "/missing.dat"), 2);
     for (const auto& r : server->Requests())
         for (unsigned char c : r.body) EXPECT_LT(c, 0x80) << "arguments stay ASCII";
 
     server->SetRawReply("/2/files/get_metadata",
-                        "{\".tag\":\"file\",\"name\":\"x\",\"server_modified\":\"2015-05-12T15:50:38Z\"}");
+                        "{\".tag\":\"DELETED\",\"name\":\"x\",\"server_modified\":\"2015-05-12T15:50:38Z\"}");
+    EXPECT_EQ(client->IsDeleted(monitor, "/x"), 2);
+    time_t when = 0;
     ASSERT_EQ(client->GetServerModified(monitor, &when, "/x"), 0);
     EXPECT_EQ(when, 1431445838);
 }
 
 TEST_F(DropboxFilesTest, BusyServerIsRetriedAfterItsPause) {
     server->PutFolder("/Data");
-    server->PutFile("/Old.dat", "x");
     CloudFault busy;
     busy.status = 429;
     busy.retryAfter = 2;
-    server->AddFault("/2/files/delete", busy);
+    server->AddFault("/2/files/create_folder_v2", busy);
     PauseMonitor paused;
-    EXPECT_EQ(client->DeleteFile(paused, "/Old.dat"), 0);
+    EXPECT_EQ(client->CreateFolder(paused, "/New"), 0);
     EXPECT_EQ(paused.pauses, std::vector<unsigned>{2000});
-    EXPECT_FALSE(server->Exists("/Old.dat"));
+    EXPECT_TRUE(server->Exists("/New"));
 
     CloudFault unavailable;
     unavailable.status = 503;  // no Retry-After: the default pause
@@ -182,6 +191,37 @@ TEST_F(DropboxFilesTest, BusyServerIsRetriedAfterItsPause) {
     EXPECT_EQ(client->DeleteFile(giveUp, "/Data"), 2);
     EXPECT_EQ(giveUp.pauses, (std::vector<unsigned>{5000, 5000, 5000}));
     EXPECT_TRUE(server->Exists("/Data"));
+}
+
+TEST_F(DropboxFilesTest, CopyMoveAndFolderCreation) {
+    server->PutFile("/a.dat", "A");
+    EXPECT_EQ(client->CopyFile(monitor, "a.dat", "/b.dat"), 0);
+    EXPECT_EQ(client->MoveFileForward(monitor, "/b.dat", "請求書.dat"), 0);
+    EXPECT_EQ(client->CreateFolder(monitor, "請求書"), 0);
+    EXPECT_EQ(server->Content("/請求書.dat"), "A");
+    EXPECT_FALSE(server->Exists("/b.dat"));
+    EXPECT_TRUE(server->Exists("/請求書"));
+    EXPECT_EQ(client->CreateFolder(monitor, "請求書"), 2) << "conflict refused by the server";
+    EXPECT_TRUE(monitor.messages.empty());
+
+    for (const char* op : {"/2/files/copy_v2", "/2/files/move_v2", "/2/files/create_folder_v2"}) {
+        CloudFault summary;
+        summary.errorSummary = "too_many_write_operations/";
+        server->AddFault(op, summary);
+    }
+    testfakes::TestMonitor watch;
+    EXPECT_EQ(client->CopyFile(watch, "/a.dat", "/c.dat"), 2);
+    EXPECT_EQ(client->MoveFile(watch, "/a.dat", "/c.dat"), 2);
+    EXPECT_EQ(client->CreateFolder(watch, "/d"), 2);
+    EXPECT_EQ(watch.messages, std::vector<std::string>(3, "too_many_write_operations/"));
+}
+
+TEST_F(DropboxFilesTest, FolderListingFollowsCursorPagesAndReplacesTheList) {
+    server->PutFolder("/F");
+    for (const char* name : {"/F/1", "/F/2", "/F/3", "/F/4", "/F/5"}) server->PutFile(name, "z");
+    server->SetPageSize(2);
+    ASSERT_EQ(client->ListFolder(monitor, "F", &list), 0);
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/F/1", "/F/2", "/F/3", "/F/4", "/F/5"}));
 }
 
 }  // namespace synctest

@@ -147,10 +147,8 @@ TEST_F(DropboxUploadTest, WholeAndSessionUploadsArriveIntact) {
 
 TEST_F(DropboxUploadTest, ModesAndStaleRevision) {
     server->PutFile("/doc.dat", "old");
-    // The revision a download of the current file fetched.
     char revision[260];
-    ASSERT_EQ(client->DownloadFileRevision(monitor, "/doc.dat", Local("").c_str(), nullptr, revision), 0);
-    ASSERT_NE(revision[0], 0);
+    ASSERT_EQ(client->GetRevision(monitor, "/doc.dat", revision), 0);
     struct Case {
         const char* name;
         bool overwrite;
@@ -208,11 +206,10 @@ protected:
 TEST_F(DropboxDownloadTest, ByPathAndByRevision) {
     std::string first = Pattern(5000);
     server->PutFile("/請求書/12.dat", first);
-    std::string target = Target();
     char revision[260];
-    ASSERT_EQ(client->DownloadFileRevision(monitor, "/請求書/12.dat", target.c_str(), nullptr, revision), 0);
-    EXPECT_EQ(Read(target), first);
+    ASSERT_EQ(client->GetRevision(monitor, "/請求書/12.dat", revision), 0);
     server->PutFile("/請求書/12.dat", "second");
+    std::string target = Target();
     char fetched[260];
     ASSERT_EQ(client->DownloadFileRevision(monitor, "請求書/12.dat", target.c_str(), nullptr, fetched), 0);
     EXPECT_EQ(Read(target), "second");

@@ -327,6 +327,73 @@ TEST_F(SyncRules, AStopEndsTheFullPassWhichTheNextStartRunsAgain) {
 
 TEST_F(SyncRules, StopWithoutStartReturnsAtOnce) { EXPECT_EQ(SyncEngineStop(), 0); }
 
+TEST_F(SyncRules, ChangeListsPutFoldersFirstThenPathsInByteOrder) {
+    LCloudFileEntry* list = nullptr;
+    EXPECT_FALSE(SyncSortChanges(&list));
+    SyncAddChangeEntry(&list, "/data/Shared/Invoices/9.dat");
+    EXPECT_FALSE(SyncSortChanges(&list)) << "one entry stays as it is";
+    SyncAddChangeEntry(&list, "/data/Shared/Invoices/");  // no file: no entry
+    SyncAddChangeEntry(&list, ("/data/Shared/" + std::string(300, 'x')).c_str());  // would be cut
+    SyncAddChangeEntry(&list, "/data/Shared/Invoices/10.dat");
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->name, "10.dat");
+    EXPECT_FALSE(list->isFolder);
+    ASSERT_TRUE(SyncSortChanges(&list));
+    ASSERT_NE(list->next, nullptr);
+    EXPECT_STREQ(list->path, "/data/Shared/Invoices/10.dat");
+    EXPECT_STREQ(list->next->path, "/data/Shared/Invoices/9.dat");
+    EXPECT_EQ(list->next->next, nullptr);
+    LCloudFileEntryListFree(&list);
+
+    // From the cloud: a folder comes before its files; two changes of one path (the
+    // file deleted, then saved again, listed last change first) keep their order.
+    struct Entry {
+        const char* path;
+        bool folder, deleted;
+    };
+    const Entry entries[] = {{"Invoices/9.dat", false, false}, {"Invoices/10.dat", false, false},
+                             {"Invoices/8.dat", false, false},  {"Invoices/8.dat", false, true},
+                             {"MultiBus", true, false},         {"Invoices", true, false}};
+    for (const Entry& e : entries) {
+        LCloudFileEntry* entry = new LCloudFileEntry("", e.path, e.folder, 0, "");
+        entry->deleted = e.deleted;
+        entry->next = list;
+        list = entry;
+    }
+    ASSERT_TRUE(SyncSortChanges(&list));
+    std::vector<std::string> order;
+    for (LCloudFileEntry* e = list; e; e = e->next) order.push_back(std::string(e->path) + (e->deleted ? "-" : ""));
+    EXPECT_EQ(order, (std::vector<std::string>{"Invoices", "MultiBus", "Invoices/10.dat", "Invoices/8.dat-",
+                                               "Invoices/8.dat", "Invoices/9.dat"}));
+    LCloudFileEntryListFree(&list);
+}
+
+// A cloud listing with a new folder and its files: the folder asks nothing of the
+// provider, the files come in path order under one lock of their folder.
+TEST_F(SyncRules, ACloudFolderComesWithItsFilesInPathOrderUnderOneLock) {
+    StartAndSettle();
+    SyncEngineStop();
+    size_t from = server->Requests().size();
+    server->PutFolder("/Quotes");
+    server->PutFile("/Quotes/9.dat", "nine");
+    server->PutFile("/Quotes/10.dat", "ten");
+    Start();
+    ASSERT_TRUE(Eventually([&] { return Read(Reference("Quotes/9.dat")) == "nine"; }, 10000));
+    EXPECT_EQ(Read(Local("Quotes/10.dat")), "ten");
+    std::vector<std::string> downloads;
+    int locks = 0;
+    std::vector<testfakes::CloudRequest> requests = server->Requests();
+    for (size_t i = from; i < requests.size(); i++) {
+        std::string argument = requests[i].Header("Dropbox-API-Arg") + requests[i].body;
+        if (requests[i].path == "/2/files/download") downloads.push_back(argument);
+        locks += requests[i].path == "/2/files/upload" && argument.find("\"/Quotes/Orvanta.lock\"") != std::string::npos;
+    }
+    ASSERT_EQ(downloads.size(), 2u);
+    EXPECT_NE(downloads[0].find("/Quotes/10.dat"), std::string::npos);
+    EXPECT_NE(downloads[1].find("/Quotes/9.dat"), std::string::npos);
+    EXPECT_EQ(locks, 1);
+}
+
 // Each notice with whether the saved file had reached the cloud when it was posted.
 struct PollWatch {
     testfakes::FakeCloudServer* server;
