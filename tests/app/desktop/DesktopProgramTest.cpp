@@ -276,7 +276,9 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
 }
 
 // Ctrl+Q in the invoice list is the program's quit, as in the main window: with web
-// access on it asks first, and "プログラムを終了" ends the program with the list.
+// access on it asks first. キャンセル gives the keys back to the list (the pointer away
+// over nothing, the next Ctrl+Q asks again), and "プログラムを終了" ends the program with
+// the list.
 TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
     int port = 0;
     Window window = StartWithWebAccess(&port);
@@ -290,16 +292,26 @@ TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
         list = others.size() == 1 ? others[0] : 0;
         return list != 0;
     }, kLoadedMs)) << program.Log();
-    TypeControlKey(list, XK_q);
     // The question, a box without a title of its own: its buttons from the left are
     // プログラムを終了, キャンセル and the default バックグラウンドで継続.
     Window question = 0;
-    ASSERT_TRUE(WaitFor([&] {
+    auto asked = [&] {
         question = 0;
         for (Window other : OtherWindowsOf(first, window))
             if (TitleOf(other).empty()) question = other;
         return question != 0;
-    }, kLoadedMs)) << program.Log();
+    };
+    TypeControlKey(list, XK_q);
+    ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << program.Log();
+    FocusWindow(question);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return !asked(); }, kLoadedMs));
+    std::vector<int> screen = Geometry(DefaultRootWindow(TheDisplay()));
+    XTestFakeMotionEvent(TheDisplay(), -1, screen[2] - 1, screen[3] - 1, CurrentTime);
+    XSync(TheDisplay(), False);
+    PressXKey(XK_q, XK_Control_L);
+    ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << "the key after キャンセル reached no window";
     FocusWindow(question);
     PressXKey(XK_Tab, XK_Shift_L);
     PressXKey(XK_Tab, XK_Shift_L);
@@ -736,38 +748,3 @@ TEST_F(DesktopProgram, SavingTheOptionsAfterMakingTheFolderPrivateWritesNothingT
     first = -1;
 }
 
-// Ctrl+Q in the invoice list asks whether to go on in the background; キャンセル, and the
-// next keys reach the list without a click on it: Ctrl+N there opens a new invoice.
-TEST_F(DesktopProgram, CancelOnTheQuitQuestionOfAListGivesTheKeysBackToTheList) {
-    int port = 0;
-    Window window = StartWithWebAccess(&port);
-    ASSERT_NE(window, 0u) << program.Log();
-    FocusWindow(window);
-    PressXKey(XK_f, XK_Alt_L);
-    PressXKey(XK_l);
-    Window list = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        std::vector<Window> others = OtherWindowsOf(first, window);
-        list = others.size() == 1 ? others[0] : 0;
-        return list != 0;
-    }, kLoadedMs)) << program.Log();
-    TypeControlKey(list, XK_q);
-    Window question = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        question = 0;
-        for (Window other : OtherWindowsOf(first, window))
-            if (TitleOf(other).empty()) question = other;
-        return question != 0;
-    }, kLoadedMs)) << program.Log();
-    // キャンセル, left of the default バックグラウンドで継続.
-    FocusWindow(question);
-    PressXKey(XK_Tab, XK_Shift_L);
-    PressXKey(XK_Return);
-    ASSERT_TRUE(WaitFor([&] {
-        for (Window other : OtherWindowsOf(first, window))
-            if (TitleOf(other).empty()) return false;
-        return true;
-    }, kLoadedMs));
-    PressXKey(XK_n, XK_Control_L);
-    EXPECT_TRUE(WaitFor([&] { return WindowTitled("新規請求書") != 0; }, kLoadedMs)) << "the key reached no window";
-}
