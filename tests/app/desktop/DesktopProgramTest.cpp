@@ -683,8 +683,8 @@ void ChooseOptionsPageFromTheEnd(Window options, int upsFromTheLast) {
 }  // namespace
 
 // The data folder opened to everyone while the program runs. The options dialog opens on
-// ビジネス, which the record store refuses to read; Webアクセス offers to make the folder
-// private, and a click agrees. The business page then shows the stored company again,
+// ビジネス, which the record store refuses to read: saved so, nothing is written. Opened
+// again, Webアクセス offers to make the folder private, and a click agrees. The business page then shows the stored company again,
 // and 保存 closes the dialog writing nothing the user did not type: the company's address
 // and every options record stay byte for byte.
 TEST_F(DesktopProgram, SavingTheOptionsAfterMakingTheFolderPrivateWritesNothingTheUserDidNotType) {
@@ -701,14 +701,31 @@ TEST_F(DesktopProgram, SavingTheOptionsAfterMakingTheFolderPrivateWritesNothingT
     std::map<std::string, std::string> before = RecordFiles(shared);
     ASSERT_EQ(0, chmod(shared.c_str(), 0777));
 
-    TypeControlKey(window, XK_comma);
     const std::string title = "Orvantaの環境設定";
     Window options = 0;
-    ASSERT_TRUE(WaitFor([&] { return (options = WindowTitled(title)) != 0 && IsShownOnScreen(options); }, kLoadedMs))
-        << program.Log();
+    auto openOptions = [&] {
+        TypeControlKey(window, XK_comma);
+        return WaitFor([&] { return (options = WindowTitled(title)) != 0 && IsShownOnScreen(options); }, kLoadedMs);
+    };
+    // 保存 at once, the folder still refused: the business page it showed empty is not
+    // saved, and a box says so; its OK closes the dialog.
+    ASSERT_TRUE(openOptions()) << program.Log();
+    std::vector<int> g = Geometry(options);
+    ClickAt(options, g[2] - 80, g[3] - 35);
+    Window told = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (Window other : OtherWindowsOf(first, window))
+            if (TitleOf(other).empty() && IsShownOnScreen(other)) told = other;
+        return told != 0;
+    }, kLoadedMs)) << "no word that the page was not saved";
+    FocusWindow(told);
+    PressXKey(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled(title) == 0; }, kLoadedMs));
+    EXPECT_EQ(RecordFiles(shared), before);
+
+    ASSERT_TRUE(openOptions()) << program.Log();
     // Webアクセス, fourth from the end; its offer stands first on the page.
     ChooseOptionsPageFromTheEnd(options, 3);
-    std::vector<int> g = Geometry(options);
     // The button at the page's top right; the page starts 272 pixels in, right of the list.
     const int offerX = 272 + 434 + 94, offerY = 14 + 14 + 10;
     Window box = 0;
