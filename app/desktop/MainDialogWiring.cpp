@@ -82,6 +82,7 @@
 #include "app/reportwindows/StatementCommands.h"
 #include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
+#include "framework/gui/LWindowPeer.h"
 #include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProtocol.h"
@@ -406,9 +407,18 @@ struct MainDialog::Links : MainStartupHost,
     // Only this installation's agent (its own program under this data folder) counts:
     // an agent process of another home is not the one the window would leave running.
     bool IsHelperAgentRunning() override { return MainDialogSeamsCurrent().agentRunning(); }
+    // Over the window the quit was asked from (a list's Ctrl+Q): the keyboard goes back to
+    // it when the user cancels, not to the main window behind it, which the list keeps
+    // from taking any.
     int Ask(const char* text, const char* caption, const char* first, const char* second,
             const char* third) override {
-        return MainDialogSeamsCurrent().askThreeButtons(d.GetViewHandle(), text, caption, first, second, third);
+        LWindow* modal = d.GetOtherModalWindow();
+        LViewHandle owner = modal ? modal->GetViewHandle() : d.GetViewHandle();
+        int answer = MainDialogSeamsCurrent().askThreeButtons(owner, text, caption, first, second, third);
+        // Cancelled (the second answer), the window goes on taking the keys, also where no
+        // window manager hands the focus back to it when the box goes.
+        if (answer == 2 && modal && modal->IsAlive()) modal->GetWindowManager()->BringToFront();
+        return answer;
     }
 
     // --- SyncNotifyTarget

@@ -282,6 +282,8 @@ bool LCreditNoteWindow::Record() {
         }
         MarkRecorded(*b.creditNotes, creditNoteId, CreditNoteEditorDigest);
     }
+    // The window now edits the recorded note under its number.
+    ShowRecordedTitle(kCreditNoteEditTitle, creditNoteId);
     isNew = false;
     return true;
 }

@@ -63,6 +63,12 @@ bool LDocumentEditorWindow::WriteDocumentIfUnchanged(const LRecordTable& table, 
     return true;
 }
 
+void LDocumentEditorWindow::ShowRecordedTitle(const char* format, const char* id) {
+    char title[600];
+    snprintf(title, sizeof title, format, id);
+    SetTitle(title);
+}
+
 void LDocumentEditorWindow::MarkRecorded(const LRecordTable& table, const char* id,
                                          void (*digest)(const LRecord&, char*)) {
     char written[33] = "";

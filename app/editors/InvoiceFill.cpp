@@ -85,9 +85,7 @@ void LInvoiceWindow::FillNewInvoice() {
 }
 
 void LInvoiceWindow::FillExistingInvoice() {
-    char title[300 + 260];
-    snprintf(title, sizeof title, "請求書を編集 [%s]", invoiceId);
-    SetTitle(title);
+    ShowRecordedTitle("請求書を編集 [%s]", invoiceId);
     LoadInvoice();
     LRecordTable customers;
     customers.OpenFolder(business->dataFolder, "Customers");

@@ -27,6 +27,8 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 
+const char* const kCreditNoteEditTitle = "貸方票を編集 [%s]";
+
 namespace {
 
 constexpr int kTimerCustomers = 0;
@@ -214,9 +216,8 @@ void LCreditNoteWindow::LoadCreditNote() {
     LCreditNoteRecord note;
     if (!ProfileFindCreditNote(*business, note, creditNoteId)) return;
     CreditNoteEditorDigest(note.record, loadedDigest);
-    char text[260], title[600];
-    snprintf(title, sizeof title, "貸方票を編集 [%s]", creditNoteId);
-    SetTitle(title);
+    char text[260];
+    ShowRecordedTitle(kCreditNoteEditTitle, creditNoteId);
     note.record.GetString("OrderNumber", "", orderNumber);
     note.record.GetString(kCreditNoteSourceInvoice, "", copiedInvoice);
     note.record.GetString("Customer", "", text);

@@ -78,6 +78,8 @@ struct LCreditNoteWindowSeams {
     bool (*chooseFolder)(LWindow& owner, const char* title, char* folder260) = nullptr;
 };
 LCreditNoteWindowSeams& CreditNoteWindowSeams();
+// The editor's title over a recorded credit note, with its number.
+extern const char* const kCreditNoteEditTitle;
 
 class LCreditNoteWindow : public LDocumentEditorWindow {
 public:

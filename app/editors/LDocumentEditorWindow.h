@@ -95,6 +95,9 @@ public:
     // The draft this window has just recorded as document id of table marked recorded
     // ("IsDraft" "0"); the digest becomes that of what it wrote, under the same lock.
     void MarkRecorded(const LRecordTable& table, const char* id, void (*digest)(const LRecord&, char*));
+    // The title of the editor of a recorded document: format ("貸方票を編集 [%s]") with its
+    // number, once it is loaded or has just been recorded.
+    void ShowRecordedTitle(const char* format, const char* id);
     // Whether the stored document id of table still has the digest this window loaded or
     // last wrote itself (D10); a document gone has not. For a step that writes the
     // document by other means (a schedule, a rename) and then takes the digest afresh.

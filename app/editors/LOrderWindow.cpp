@@ -276,7 +276,6 @@ void LOrderWindow::OnInit() {
     }
     if (!kind.isQuote) FillQuoteList();
 
-    char title[400];
     if (fromQuotes) {
         char sources[260];
         LTextCopyUtf8(sources, orderId, sizeof sources);
@@ -301,8 +300,7 @@ void LOrderWindow::OnInit() {
         }
         TakeDigest();
     } else if (orderId[0]) {
-        snprintf(title, sizeof title, kind.titleEdit, orderId);
-        SetTitle(title);
+        ShowRecordedTitle(kind.titleEdit, orderId);
         LOrderRecord stored;
         LQuoteRecord storedQuote;
         LDocumentRecord& document = kind.isQuote ? static_cast<LDocumentRecord&>(storedQuote) : stored;

@@ -435,9 +435,7 @@ bool LOrderWindow::RecordOrder() {
             return false;
         }
         LTextCopyUtf8(orderId, id, sizeof orderId);
-        char title[400];
-        snprintf(title, sizeof title, kind.titleEdit, orderId);
-        SetTitle(title);
+        ShowRecordedTitle(kind.titleEdit, orderId);
     }
     if (!movedStock && !kind.isQuote && (b.*kind.recorded)->RecordExists(orderId)) OrderApplyToStock(b, orderId);
     if (wasDraft) MarkRecorded(*(b.*kind.recorded), orderId, kind.digest);

@@ -15,6 +15,7 @@
 
 #include "framework/core/LLog.h"
 #include "framework/core/LPath.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecordFileFormat.h"
 
@@ -28,6 +29,19 @@ constexpr size_t kFoundNamesShown = 8;
 constexpr size_t kFoldersShown = 6;
 // The table every business has: its folder with records marks a business's folder.
 constexpr const char* kMarkTable = "Misc";
+
+// Set while making private left something in a folder that is itself sound (a file
+// that could not be set aside): such entries are looked for until none is left, so the
+// offer comes again. Looking at every entry costs a look at every record file, which a
+// start spends only then.
+constexpr const char* kUnfinishedSection = "Folders";
+constexpr const char* kUnfinishedKey = "EntriesLeft";
+
+bool EntriesWereLeft() {
+    char text[260] = "";
+    LUserSettingsGetString(kUnfinishedSection, kUnfinishedKey, "", text);
+    return strcmp(text, "1") == 0;
+}
 
 bool IsDot(const char* name) { return strcmp(name, ".") == 0 || strcmp(name, "..") == 0; }
 
@@ -238,16 +252,13 @@ bool SetAside(const char* path, LStringLongTemplate<char>& aside) {
     return LKeptFolderSetAsideName(path, aside) && rename(path, aside.GetText()) == 0;
 }
 
-// A second name of a file of the user's, set aside as a copy of its bytes under a name
-// nothing reads, then unlinked: the file keeps its other name, and nothing of the
-// program's shares a file with it any more. Renamed aside instead, the second name would
-// still tie the file to the folder.
-bool CopyAside(const char* path, LStringLongTemplate<char>& aside) {
+// The bytes of the user's regular file at path into a new file at to (0600, never over
+// anything standing there); false, with nothing left at to, when they cannot be.
+bool CopyFileBytes(const char* path, const char* to) {
     int in = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    bool ok = in >= 0 && fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-              LKeptFolderSetAsideName(path, aside);
-    int out = ok ? open(aside.GetText(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+    bool ok = in >= 0 && fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+    int out = ok ? open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
     ok = out >= 0;
     char buffer[65536];
     for (ssize_t n; ok && (n = read(in, buffer, sizeof buffer)) != 0;) {
@@ -257,12 +268,34 @@ bool CopyAside(const char* path, LStringLongTemplate<char>& aside) {
     ok = ok && fsync(out) == 0;
     if (out >= 0 && close(out) != 0) ok = false;
     if (in >= 0) close(in);
-    if (!ok && out >= 0) unlink(aside.GetText());
-    return ok && unlink(path) == 0;
+    if (!ok && out >= 0) unlink(to);
+    return ok;
 }
 
-// Moves aside every entry of the folder that is not the user's alone.
-void SetAsideForeign(const std::string& folder, LStringLongTemplate<char>& done, bool& ok) {
+// A second name of a file of the user's, set aside as a copy of its bytes under a name
+// nothing reads, then unlinked: the file keeps its other name, and nothing of the
+// program's shares a file with it any more. Renamed aside instead, the second name would
+// still tie the file to the folder.
+bool CopyAside(const char* path, LStringLongTemplate<char>& aside) {
+    return LKeptFolderSetAsideName(path, aside) && CopyFileBytes(path, aside.GetText()) && unlink(path) == 0;
+}
+
+// A file of the user's with a second name, in a folder that is the user's alone: it is the
+// user's record (or picture), so it keeps its name, as a copy of its own that shares
+// nothing; the other name keeps the file it had. The copy is written under a name nothing
+// reads and renamed over the name, so a reader sees the one or the other, never neither.
+bool CopyInPlace(const char* path) {
+    LStringLongTemplate<char> copy;
+    std::string named = std::string(path) + "-copy";
+    if (!LKeptFolderSetAsideName(named.c_str(), copy) || !CopyFileBytes(path, copy.GetText())) return false;
+    if (rename(copy.GetText(), path) == 0) return true;
+    unlink(copy.GetText());
+    return false;
+}
+
+// Moves aside every entry of the folder that is not the user's alone. In a folder that
+// was sound (sound), a second name of the user's file keeps its name as a copy.
+void SetAsideForeign(const std::string& folder, LStringLongTemplate<char>& done, bool& ok, bool sound = false) {
     std::vector<std::string> foreign;
     ListForeign(folder.c_str(), foreign, false);
     uid_t user = geteuid();
@@ -271,7 +304,12 @@ void SetAsideForeign(const std::string& folder, LStringLongTemplate<char>& done,
         LStringLongTemplate<char> aside;
         struct stat st;
         bool secondName = lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user;
-        if (secondName ? CopyAside(path.c_str(), aside) : SetAside(path.c_str(), aside)) {
+        if (secondName && sound && CopyInPlace(path.c_str())) {
+            done.AppendFormat("%s を、別の名前を持たない複製に置き換えました。\n", path.c_str());
+        } else if (secondName && sound) {
+            done.AppendFormat("%s を複製に置き換えられませんでした。\n", path.c_str());
+            ok = false;
+        } else if (secondName ? CopyAside(path.c_str(), aside) : SetAside(path.c_str(), aside)) {
             done.AppendFormat("%s を %s に移しました。\n", path.c_str(), aside.GetText());
         } else {
             done.AppendFormat("%s を移せませんでした。\n", path.c_str());
@@ -359,10 +397,7 @@ void AppendNames(const std::vector<std::string>& names, size_t shown, LStringLon
 
 void AppendSentence(const LBusinessFolderFinding& finding, LStringLongTemplate<char>& out) {
     LStringLongTemplate<char> sentence;
-    if (finding.fault == LKeptFolderFault::None)
-        sentence.Format("フォルダ %s の中に、自分だけのものではないものがあります", finding.path.c_str());
-    else
-        LKeptFolderSentence(finding.path.c_str(), finding.fault, finding.info, sentence);
+    BusinessFolderSentence(finding, sentence);
     out.AppendFormat("%s。\n", sentence.GetText());
 }
 
@@ -374,8 +409,16 @@ bool Undecided(const LBusinessFolderFinding& finding) {
 
 }  // namespace
 
+void BusinessFolderSentence(const LBusinessFolderFinding& finding, LStringLongTemplate<char>& out) {
+    if (finding.fault == LKeptFolderFault::None)
+        out.Format("フォルダ %s の中に、自分だけのものではないものがあります", finding.path.c_str());
+    else
+        LKeptFolderSentence(finding.path.c_str(), finding.fault, finding.info, out);
+}
+
 std::vector<LBusinessFolderFinding> BusinessFoldersFind(LBusinessFoldersLook look) {
     std::vector<LBusinessFolderFinding> out;
+    if (look == LBusinessFoldersLook::Folders && EntriesWereLeft()) look = LBusinessFoldersLook::Entries;
     LStringShortTemplate<char> root, shared, dataHome;
     LStandardFolderName(LStandardFolder::DataRoot, root);
     LStandardFolderName(LStandardFolder::Shared, shared);
@@ -461,9 +504,21 @@ bool BusinessFoldersMakePrivate(const std::vector<LBusinessFolderFinding>& findi
     bool ok = true;
     std::vector<std::pair<std::string, std::string>> moves;
     for (const LBusinessFolderFinding& finding : findings) ok = MakeOnePrivate(finding, moves, done) && ok;
-    // Every folder and every entry once more: what was not among the findings (a second
-    // name in a folder that was sound) or came meanwhile is said, not left unseen.
+    // Every folder and every entry once more: what lies in a folder that was sound (a
+    // second name of a record, another user's file) is set aside as in the others, and
+    // what is still wrong or came meanwhile is said, not left unseen.
     std::vector<LBusinessFolderFinding> left = BusinessFoldersFind(LBusinessFoldersLook::Entries);
+    bool setAside = false;
+    for (const LBusinessFolderFinding& finding : left)
+        if (finding.fault == LKeptFolderFault::None) {
+            SetAsideForeign(finding.path, done, ok, true);
+            setAside = true;
+        }
+    if (setAside) left = BusinessFoldersFind(LBusinessFoldersLook::Entries);
+    bool entriesLeft = std::any_of(left.begin(), left.end(), [](const LBusinessFolderFinding& finding) {
+        return finding.fault == LKeptFolderFault::None;
+    });
+    if (entriesLeft != EntriesWereLeft()) LSettingsSetUserString(kUnfinishedSection, kUnfinishedKey, entriesLeft ? "1" : "0");
     if (!left.empty()) {
         LStringLongTemplate<char> described;
         BusinessFoldersDescribe(left, true, described);

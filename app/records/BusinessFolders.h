@@ -39,7 +39,9 @@ struct LBusinessFolderFinding {
 };
 
 enum class LBusinessFoldersLook {
-    Folders,  // each folder, and what lies in those that fail
+    // each folder, and what lies in those that fail; every entry too while making
+    // private left some in a sound folder, until none is left
+    Folders,
     Entries,  // also every entry of the sound folders (after making private)
 };
 
@@ -47,6 +49,9 @@ enum class LBusinessFoldersLook {
 // A link is not followed; a folder of another user is listed only as far as it lets.
 std::vector<LBusinessFolderFinding> BusinessFoldersFind(LBusinessFoldersLook look = LBusinessFoldersLook::Folders);
 
+// What is wrong with the finding's folder, in one sentence ("フォルダ … は他のユーザーも
+// 書き込めます（0777）"; for a sound folder, that something in it is not the user's alone).
+void BusinessFolderSentence(const LBusinessFolderFinding& finding, LStringLongTemplate<char>& out);
 // The findings for the log and the windows: one sentence per folder ("フォルダ … は他の
 // ユーザーも書き込めます（0777）。"), with found what lies in it (the first few names),
 // and for a folder of records not where it belongs where the user's records are.

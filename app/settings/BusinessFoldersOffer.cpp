@@ -1,5 +1,7 @@
 #include "app/settings/BusinessFoldersOffer.h"
 
+#include <vector>
+
 #include "app/records/BusinessFolders.h"
 #include "framework/core/LLog.h"
 #include "framework/gui/LMessageBox.h"
@@ -11,6 +13,19 @@ const char* const kBusinessFoldersMakePrivate = "自分だけが使えるよう�
 const char* const kBusinessFoldersWebLine = "他のユーザーが変更できるため、Webサーバーを開始しません：";
 
 namespace {
+
+struct Watcher {
+    BusinessFoldersWatcher watcher;
+    void* context;
+};
+std::vector<Watcher> g_watchers;
+
+// Every window that watches, told once the folders may have changed from refused to
+// readable. A copy: a watcher may add or remove watchers.
+void TellWatchers() {
+    std::vector<Watcher> watchers = g_watchers;
+    for (const Watcher& w : watchers) w.watcher(w.context);
+}
 
 // Said at start when the business cannot be opened: the program ends.
 constexpr const char* kEndsAtStart = "\n\n会社のデータを開けないため、Orvantaを終了します。";
@@ -36,9 +51,21 @@ void Tell(uint64_t ownerView, const char* text, const char* more) {
 
 }  // namespace
 
+void BusinessFoldersAddWatcher(BusinessFoldersWatcher watcher, void* context) {
+    if (watcher) g_watchers.push_back({watcher, context});
+}
+
+void BusinessFoldersRemoveWatcher(BusinessFoldersWatcher watcher, void* context) {
+    std::erase_if(g_watchers, [&](const Watcher& w) { return w.watcher == watcher && w.context == context; });
+}
+
 LBusinessFoldersAnswer BusinessFoldersOfferPrivate(uint64_t ownerView, bool atStart) {
     std::vector<LBusinessFolderFinding> findings = BusinessFoldersFind();
-    if (findings.empty()) return LBusinessFoldersAnswer::Sound;
+    // Made private meanwhile (by another instance, or by hand): what was refused reads now.
+    if (findings.empty()) {
+        TellWatchers();
+        return LBusinessFoldersAnswer::Sound;
+    }
     bool business = BusinessFoldersBusinessAmong(findings);
     const char* ends = atStart && business ? kEndsAtStart : "";
     LStringLongTemplate<char> described, text;
@@ -62,7 +89,10 @@ LBusinessFoldersAnswer BusinessFoldersOfferPrivate(uint64_t ownerView, bool atSt
         return LBusinessFoldersAnswer::BusinessNotFound;
     }
     LStringLongTemplate<char> done;
-    if (!BusinessFoldersMakePrivate(findings, done)) {
+    bool made = BusinessFoldersMakePrivate(findings, done);
+    // Some folders may read now even when others could not be made private.
+    TellWatchers();
+    if (!made) {
         business = BusinessFoldersBusinessAmong(BusinessFoldersFind());
         LStringLongTemplate<char> failed;
         failed.Format("一部のフォルダを自分だけが使えるようにできませんでした。\n\n%s", done.GetText());
@@ -80,6 +110,6 @@ void BusinessFoldersWebLines(LStringLongTemplate<char>& first, LStringLongTempla
     std::vector<LBusinessFolderFinding> findings = BusinessFoldersFind();
     if (findings.empty()) return;
     first.SetText(kBusinessFoldersWebLine);
-    LKeptFolderSentence(findings[0].path.c_str(), findings[0].fault, findings[0].info, second);
+    BusinessFolderSentence(findings[0], second);
     if (findings.size() > 1) second.AppendFormat("（ほか%llu個）", (unsigned long long)(findings.size() - 1));
 }

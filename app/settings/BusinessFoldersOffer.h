@@ -19,6 +19,13 @@ enum class LBusinessFoldersAnswer {
 // The question, and what the user agreed to. A running engine starts its web server
 // again once all is sound. atStart: the program ends after BusinessNotFound, and says so.
 LBusinessFoldersAnswer BusinessFoldersOfferPrivate(uint64_t ownerView, bool atStart = false);
+// What a window open while the question is answered does once the folders were looked
+// at again (made private, wholly or in part): a window that showed what the store refused
+// shows the records now, or keeps from writing what it never read. Added in a window's
+// OnInit and removed in its OnDestroy; called on the main thread after the question.
+using BusinessFoldersWatcher = void (*)(void* context);
+void BusinessFoldersAddWatcher(BusinessFoldersWatcher watcher, void* context);
+void BusinessFoldersRemoveWatcher(BusinessFoldersWatcher watcher, void* context);
 // The question's heading and the title of the button that agrees.
 extern const char* const kBusinessFoldersOfferHeading;
 extern const char* const kBusinessFoldersMakePrivate;

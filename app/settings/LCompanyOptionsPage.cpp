@@ -90,7 +90,10 @@ bool LCompanyOptionsPage::OnOK() {
     LStringLongTemplate<char> text;
     GetControlTextLong(kCompanyNumberId, text);
     LTextCopyUtf8(cut, text.GetText(), sizeof cut);
-    company.SetString("Number", cut);
+    // A number the user left empty is not written where none is stored.
+    LStringLongTemplate<char> stored;
+    company.GetLongString("Number", "", stored);
+    if (strcmp(stored.GetText(), cut) != 0) company.SetString("Number", cut);
     bool ok = true;
     GetControlTextLong(kCompanyAddressId, text);
     if (text.GetLength() > kCompanyTextLimit) {

@@ -1,14 +1,23 @@
 #include "app/settings/LOptionsDialog.h"
 
 #include <cstring>
+#include <vector>
 
 #include "app/records/LProfile.h"
+#include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/LOptionsPage.h"
 #include "framework/core/LLog.h"
 #include "framework/gui/LWindowCommands.h"
+#include "framework/store/LRecordRefusals.h"
 
 namespace {
 OptionsSampleRunner g_sampleRunner = nullptr;
+
+// The folders were looked at again while the dialog stands (the web access page's offer):
+// its pages are built again once the offer's own command has returned.
+void FoldersLookedAt(void* context) {
+    static_cast<LOptionsDialog*>(context)->PostCommand(kOptionsRefillRefusedPages);
+}
 }  // namespace
 
 void OptionsSetSampleRunner(OptionsSampleRunner runner) { g_sampleRunner = runner; }
@@ -17,9 +26,68 @@ void LOptionsDialog::OnInit() {
     LPreferencesDialog::OnInit();
     // Each page stores what it shows: the button says so.
     SetButtonText(kCommandOK, "保存");
+    BusinessFoldersAddWatcher(FoldersLookedAt, this);
 }
 
-bool LOptionsDialog::ValidateAllPages() { return LPreferencesDialog::OnOK(); }
+void LOptionsDialog::OnDestroy() {
+    BusinessFoldersRemoveWatcher(FoldersLookedAt, this);
+    LPreferencesDialog::OnDestroy();
+}
+
+void LOptionsDialog::SwitchWatched(int index) {
+    std::vector<bool> built;
+    for (LPreferencesPage* page : m_pages) built.push_back(page->initialised);
+    LRecordRefusalScope refusals;
+    if (index < 0) LPreferencesDialog::OnCommand(kListSelectionChanged, 0);
+    else SwitchTo(index);
+    if (!refusals.Refused()) return;
+    refusals.Explain(m_refusedWhy);
+    for (size_t k = 0; k < m_pages.size(); k++)
+        if (!built[k] && m_pages[k]->initialised) static_cast<LOptionsPage*>(m_pages[k])->filledWhileRefused = true;
+}
+
+void LOptionsDialog::RefillRefusedPages() {
+    bool current = false;
+    for (LPreferencesPage* page : m_pages) {
+        auto* options = static_cast<LOptionsPage*>(page);
+        if (!page->initialised || !options->filledWhileRefused) continue;
+        page->Destroy();
+        page->initialised = false;
+        options->filledWhileRefused = false;
+        current = current || page->pageIndex == m_currentPage;
+    }
+    if (current) SwitchWatched(m_currentPage);
+}
+
+bool LOptionsDialog::AskPages(LStringLongTemplate<char>* skipped) {
+    for (LPreferencesPage* page : m_pages) {
+        if (!page->initialised) continue;
+        if (static_cast<LOptionsPage*>(page)->filledWhileRefused) {
+            if (skipped) skipped->AppendFormat("%s「%s」", skipped->GetLength() ? "、" : "", page->name);
+            continue;
+        }
+        if (page->OnOK()) continue;
+        SelectTreeViewItem(kPageList, page->listItem);
+        OnCommand(kListSelectionChanged, 0);
+        return false;
+    }
+    return true;
+}
+
+bool LOptionsDialog::ValidateAllPages() { return AskPages(nullptr); }
+
+bool LOptionsDialog::OnOK() {
+    LStringLongTemplate<char> skipped;
+    if (!AskPages(&skipped)) return false;
+    if (skipped.GetLength()) {
+        LStringLongTemplate<char> text;
+        text.Format("データのフォルダを読めなかった間に開いたページ%sは、保存されている値を表示していないため、"
+                    "保存しませんでした。\n\n%s",
+                    skipped.GetText(), m_refusedWhy.GetText());
+        MessageBox(text.GetText(), "環境設定");
+    }
+    return true;
+}
 
 void LOptionsDialog::RefreshLogoPage() {
     for (LPreferencesPage* page : m_pages)
@@ -42,6 +110,14 @@ bool LOptionsDialog::OnCancel() {
 }
 
 void LOptionsDialog::OnCommand(int id, int extraDetail) {
+    if (id == kListSelectionChanged) {
+        SwitchWatched(-1);
+        return;
+    }
+    if (id == kOptionsRefillRefusedPages) {
+        RefillRefusedPages();
+        return;
+    }
     if (id == kOptionsLengthUnit) {
         ChangeLengthUnit(extraDetail);
         return;

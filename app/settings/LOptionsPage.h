@@ -20,6 +20,10 @@ public:
     virtual void ShowLengthsIn(int oldUnits) {}
 
     LProfile* business;  // not owned
+    // Built while the record store refused a folder: what the page shows may not be what
+    // is stored, so the dialog never saves it; it is built again once the folders are
+    // made private.
+    bool filledWhileRefused = false;
     const char* helpTopic = nullptr;
     int helpArticle = 0;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/BusinessFolders.h"
 #include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/LWebAccountDialog.h"
@@ -77,6 +78,14 @@ void WebAccessSetSettingsChangedNotifier(void (*notify)()) { g_notifySettingsCha
 
 void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
     LStaticTextStyle style;
+    // While a folder fails, the offer to make it private comes first, where a laptop's
+    // screen shows it without scrolling; otherwise its (empty) lines wait at the end.
+    bool failing = !BusinessFoldersFind().empty();
+    int offerY = y + 651;
+    if (failing) {
+        offerY = y + 14;
+        y += 78;
+    }
     window->CreateGroupBoxAtRect(10001, "ブラウザアクセス", x + 18, y + 14, 604, 375);
     window->CreateCheckBox(kWebAccessEnabledId, "ローカルネットワーク上でOrvantaにアクセス可能にする", x + 30, y + 40,
                            578, 21);
@@ -105,10 +114,10 @@ void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
     window->CreatePushButton(kWebAccessAddId, "追加...", x + 30, y + 605, 188, 21);
     window->CreatePushButton(kWebAccessDeleteId, "削除", x + 224, y + 605, 189, 21);
     window->CreatePushButton(kWebAccessEditId, "編集...", x + 419, y + 605, 189, 21);
-    window->CreateStaticTextAtRect(kWebAccessFoldersId, "", style, x + 18, y + 651, 410, 21);
+    window->CreateStaticTextAtRect(kWebAccessFoldersId, "", style, x + 18, offerY, 410, 21);
     // A folder's path may take two lines.
-    window->CreateStaticTextAtRect(kWebAccessFolderId, "", style, x + 18, y + 677, 604, 42);
-    window->CreatePushButton(kWebAccessMakePrivateId, kBusinessFoldersMakePrivate, x + 434, y + 651, 188, 21);
+    window->CreateStaticTextAtRect(kWebAccessFolderId, "", style, x + 18, offerY + 26, 604, 42);
+    window->CreatePushButton(kWebAccessMakePrivateId, kBusinessFoldersMakePrivate, x + 434, offerY, 188, 21);
 }
 
 WebAccessOptionsPage* WebAccessOptionsPage::Current() { return g_currentPage; }

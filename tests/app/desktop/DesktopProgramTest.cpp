@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <dirent.h>
 #include <string>
 #include <thread>
@@ -275,7 +276,9 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
 }
 
 // Ctrl+Q in the invoice list is the program's quit, as in the main window: with web
-// access on it asks first, and "プログラムを終了" ends the program with the list.
+// access on it asks first. キャンセル gives the keys back to the list (the pointer away
+// over nothing, the next Ctrl+Q asks again), and "プログラムを終了" ends the program with
+// the list.
 TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
     int port = 0;
     Window window = StartWithWebAccess(&port);
@@ -289,16 +292,26 @@ TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
         list = others.size() == 1 ? others[0] : 0;
         return list != 0;
     }, kLoadedMs)) << program.Log();
-    TypeControlKey(list, XK_q);
     // The question, a box without a title of its own: its buttons from the left are
     // プログラムを終了, キャンセル and the default バックグラウンドで継続.
     Window question = 0;
-    ASSERT_TRUE(WaitFor([&] {
+    auto asked = [&] {
         question = 0;
         for (Window other : OtherWindowsOf(first, window))
             if (TitleOf(other).empty()) question = other;
         return question != 0;
-    }, kLoadedMs)) << program.Log();
+    };
+    TypeControlKey(list, XK_q);
+    ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << program.Log();
+    FocusWindow(question);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return !asked(); }, kLoadedMs));
+    std::vector<int> screen = Geometry(DefaultRootWindow(TheDisplay()));
+    XTestFakeMotionEvent(TheDisplay(), -1, screen[2] - 1, screen[3] - 1, CurrentTime);
+    XSync(TheDisplay(), False);
+    PressXKey(XK_q, XK_Control_L);
+    ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << "the key after キャンセル reached no window";
     FocusWindow(question);
     PressXKey(XK_Tab, XK_Shift_L);
     PressXKey(XK_Tab, XK_Shift_L);
@@ -642,3 +655,113 @@ TEST_F(DesktopProgram, AtStartABusinessFolderPutInPlaceOfTheUsersIsAskedAboutFir
     ASSERT_NE(window, 0u) << program.Log();
     EXPECT_EQ(WindowTitled(heading), 0u);
 }
+
+namespace {
+
+// Every record file below folder (its logs and the engine's pid file left out), by path,
+// with its bytes.
+std::map<std::string, std::string> RecordFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string path = entry.path().string();
+        if (entry.is_regular_file() && path.size() > 4 && path.compare(path.size() - 4, 4, ".dat") == 0 &&
+            path.find("/Logs/") == std::string::npos)
+            files[path] = testsupport::ReadFile(path);
+    }
+    return files;
+}
+
+// The options dialog's page list takes the keyboard from a click on its first row; End
+// and then ups choose a page counted from the last one (その他).
+void ChooseOptionsPageFromTheEnd(Window options, int upsFromTheLast) {
+    FocusWindow(options);
+    ClickAt(options, 40, 26);
+    PressXKey(XK_End);
+    for (int i = 0; i < upsFromTheLast; i++) PressXKey(XK_Up);
+}
+
+}  // namespace
+
+// The data folder opened to everyone while the program runs. The options dialog opens on
+// ビジネス, which the record store refuses to read: saved so, nothing is written. Opened
+// again, Webアクセス offers to make the folder private, and a click agrees. The business page then shows the stored company again,
+// and 保存 closes the dialog writing nothing the user did not type: the company's address
+// and every options record stay byte for byte.
+TEST_F(DesktopProgram, SavingTheOptionsAfterMakingTheFolderPrivateWritesNothingTheUserDidNotType) {
+    const std::string shared = program.home + "/data/Orvanta/Shared";
+    LDirCreateWithParents((shared + "/Misc").c_str());
+    testsupport::PutValue(shared.c_str(), "Misc", "Company", "Address", "東京都千代田区丸の内1-1");
+    testsupport::PutValue(shared.c_str(), "Misc", "Company", "Contact", "03-1234-5678");
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    // The start's own writes are done once the automatic statements noted their day.
+    ASSERT_TRUE(WaitFor([&] {
+        return testsupport::ReadFile(shared + "/Misc/Company.dat").find("LastAutoStatement=") != std::string::npos;
+    }, kLoadedMs));
+    std::map<std::string, std::string> before = RecordFiles(shared);
+    ASSERT_EQ(0, chmod(shared.c_str(), 0777));
+
+    const std::string title = "Orvantaの環境設定";
+    Window options = 0;
+    auto openOptions = [&] {
+        TypeControlKey(window, XK_comma);
+        return WaitFor([&] { return (options = WindowTitled(title)) != 0 && IsShownOnScreen(options); }, kLoadedMs);
+    };
+    // 保存 at once, the folder still refused: the business page it showed empty is not
+    // saved, and a box says so; its OK closes the dialog.
+    ASSERT_TRUE(openOptions()) << program.Log();
+    std::vector<int> g = Geometry(options);
+    ClickAt(options, g[2] - 80, g[3] - 35);
+    Window told = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (Window other : OtherWindowsOf(first, window))
+            if (TitleOf(other).empty() && IsShownOnScreen(other)) told = other;
+        return told != 0;
+    }, kLoadedMs)) << "no word that the page was not saved";
+    FocusWindow(told);
+    PressXKey(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled(title) == 0; }, kLoadedMs));
+    EXPECT_EQ(RecordFiles(shared), before);
+
+    ASSERT_TRUE(openOptions()) << program.Log();
+    // Webアクセス, fourth from the end; its offer stands first on the page.
+    ChooseOptionsPageFromTheEnd(options, 3);
+    // The button at the page's top right; the page starts 272 pixels in, right of the list.
+    const int offerX = 272 + 434 + 94, offerY = 14 + 14 + 10;
+    Window box = 0;
+    for (int attempt = 0; attempt < 10 && !box; attempt++) {
+        ClickAt(options, offerX, offerY);
+        WaitFor([&] {
+            for (Window other : OtherWindowsOf(first, window))
+                if (TitleOf(other).empty() && IsShownOnScreen(other)) box = other;
+            return box != 0;
+        }, 5000);
+    }
+    ASSERT_NE(box, 0u) << "the offer to make the folder private was not found";
+    // "自分だけが使えるようにする", the box's rightmost button.
+    std::vector<int> b = Geometry(box);
+    ClickAt(box, b[2] - 40, b[3] - 28);
+    ASSERT_TRUE(WaitFor([&] {
+        struct stat st {};
+        return stat(shared.c_str(), &st) == 0 && (st.st_mode & 07777) == 0700 && !IsShownOnScreen(box);
+    }, kLoadedMs)) << program.Log();
+
+    // ビジネス, the first page, shows the company as stored.
+    FocusWindow(options);
+    ClickAt(options, 40, 26);
+    PressXKey(XK_Home);
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(options, "OptionsBusinessAfterMakingPrivate")); },
+                        kLoadedMs));
+    // 保存, the button row's rightmost.
+    ClickAt(options, g[2] - 80, g[3] - 35);
+    EXPECT_TRUE(WaitFor([&] { return WindowTitled(title) == 0; }, kLoadedMs)) << "the dialog stayed open";
+    std::map<std::string, std::string> after = RecordFiles(shared);
+    for (const auto& [path, bytes] : before) EXPECT_EQ(after[path], bytes) << path;
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(testsupport::GetValue(shared.c_str(), "Misc", "Company", "Address"), "東京都千代田区丸の内1-1");
+
+    TypeControlKey(window, XK_q);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+}
+

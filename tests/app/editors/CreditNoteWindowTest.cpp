@@ -215,6 +215,8 @@ TEST(CreditNoteWindow, RecordingTakesTheNextNumberAndLowersTheBalance) {
             PumpUntilIdle();
             EXPECT_TRUE(e->OnOK());
             numbers[round] = e->creditNoteId;
+            // The editor now holds the recorded note, and its title says which.
+            EXPECT_EQ(e->Title(), "貸方票を編集 [" + numbers[round] + "]");
         });
         EXPECT_EQ(asked, 1) << "the choice comes once, on the very first OK";
         const char* number = numbers[round].c_str();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/records/BusinessFolders.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
 
@@ -199,13 +200,15 @@ TEST(BusinessFolders, NoGuessWhichFolderIsTheBusinessAndNothingChanged) {
 
 // A second name of a file: in a folder open to everyone it is named and moved aside like
 // another user's entry; in a folder that was sound it is not looked for at start, and is
-// said (not moved) when everything is looked at after making private.
-TEST(BusinessFolders, ASecondNameIsMovedAsideFromAFolderThatWasOpenAndSaidFromASoundOne) {
+// found when everything is looked at after making private: there it is the user's file,
+// which keeps its name as a copy of its own, while the other name keeps the file.
+TEST(BusinessFolders, ASecondNameIsMovedAsideFromAFolderThatWasOpenAndCopiedInPlaceInASoundOne) {
     Folders f;
     Folders::MakeBusiness(f.shared, "テスト商事");
     const std::string images = f.shared + "/Images", web = f.shared + "/Web";
+    const std::string company = f.shared + "/Misc/Company.dat";
     ASSERT_EQ(0, mkdir(images.c_str(), 0700));
-    ASSERT_EQ(0, link((f.shared + "/Misc/Company.dat").c_str(), (images + "/logo.png").c_str()));
+    ASSERT_EQ(0, link(company.c_str(), (images + "/logo.png").c_str()));
     ASSERT_EQ(0, chmod(images.c_str(), 0777));
     std::vector<LBusinessFolderFinding> findings = BusinessFoldersFind();
     EXPECT_NE(Described(findings).find("logo.png（別の名前もあるファイル）"), std::string::npos) << Described(findings);
@@ -215,16 +218,34 @@ TEST(BusinessFolders, ASecondNameIsMovedAsideFromAFolderThatWasOpenAndSaidFromAS
     EXPECT_EQ(ReadFile(SetAsideOf(images, "logo.png")), "Name=テスト商事");
     EXPECT_TRUE(BusinessFoldersFind(LBusinessFoldersLook::Entries).empty());
 
-    ASSERT_EQ(0, mkdir(web.c_str(), 0700));
-    ASSERT_EQ(0, link((f.shared + "/Misc/Company.dat").c_str(), (web + "/leak.css").c_str()));
+    // A record of a sound table with a second name elsewhere, and the data root open.
+    const std::string outside = f.home.Home() + "/kept-elsewhere.dat";
+    ASSERT_EQ(0, link((f.shared + "/Invoices/1001.dat").c_str(), outside.c_str()));
     EXPECT_TRUE(BusinessFoldersFind().empty());
     std::string said = Described(BusinessFoldersFind(LBusinessFoldersLook::Entries));
-    EXPECT_NE(said.find("フォルダ " + web + " の中に"), std::string::npos) << said;
-    EXPECT_NE(said.find("leak.css（別の名前もあるファイル）"), std::string::npos) << said;
-    ASSERT_EQ(0, chmod(images.c_str(), 0777));
-    EXPECT_FALSE(BusinessFoldersMakePrivate(BusinessFoldersFind(), done));
-    EXPECT_NE(std::string(done.GetText()).find("leak.css（別の名前もあるファイル）"), std::string::npos) << done.GetText();
-    EXPECT_EQ(0, access((web + "/leak.css").c_str(), F_OK));
+    EXPECT_NE(said.find("1001.dat（別の名前もあるファイル）"), std::string::npos) << said;
+    ASSERT_EQ(0, chmod(f.root.c_str(), 0777));
+    ASSERT_TRUE(BusinessFoldersMakePrivate(BusinessFoldersFind(), done)) << done.GetText();
+    struct stat st {};
+    ASSERT_EQ(0, stat((f.shared + "/Invoices/1001.dat").c_str(), &st));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(ReadFile(f.shared + "/Invoices/1001.dat"), "Total=5000");
+    EXPECT_EQ(ReadFile(outside), "Total=5000") << "the other name keeps the file";
+    EXPECT_TRUE(BusinessFoldersFind(LBusinessFoldersLook::Entries).empty());
+
+    // Left by an earlier making private that could not finish, such a name is offered
+    // again (the start's look takes in every entry) until it is done.
+    ASSERT_TRUE(LSettingsSetUserString("Folders", "EntriesLeft", "1"));
+    ASSERT_EQ(0, mkdir(web.c_str(), 0700));
+    ASSERT_EQ(0, link(company.c_str(), (web + "/leak.css").c_str()));
+    findings = BusinessFoldersFind();
+    EXPECT_NE(Described(findings).find("leak.css（別の名前もあるファイル）"), std::string::npos) << Described(findings);
+    ASSERT_TRUE(BusinessFoldersMakePrivate(findings, done)) << done.GetText();
+    EXPECT_EQ(ReadFile(company), "Name=テスト商事");
+    EXPECT_TRUE(BusinessFoldersFind(LBusinessFoldersLook::Entries).empty());
+    char left[260] = "";
+    LUserSettingsGetString("Folders", "EntriesLeft", "", left);
+    EXPECT_STREQ(left, "0");
 }
 
 }  // namespace

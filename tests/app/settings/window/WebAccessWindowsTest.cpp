@@ -243,11 +243,18 @@ TEST_F(WebAccessWindows, AFolderOthersMayChangeIsNamedAndMadePrivateFromThePage)
         EXPECT_GT(ColourOf(page, kWebAccessFolderId).red, 0.7);
         EXPECT_TRUE(Shown(page, kWebAccessMakePrivateId));
         PumpUntilIdle();
+        // The offer stands first on the page, above the web server's switch: a laptop's
+        // screen shows it without scrolling.
+        int offerX = 0, offerY = 0, switchX = 0, switchY = 0;
+        ASSERT_TRUE(gtk_widget_translate_coordinates(WidgetOf(page, kWebAccessMakePrivateId),
+                                                     GTK_WIDGET(GtkWindowOf(dialog)), 0, 0, &offerX, &offerY));
+        ASSERT_TRUE(gtk_widget_translate_coordinates(WidgetOf(page, kWebAccessEnabledId), GTK_WIDGET(GtkWindowOf(dialog)),
+                                                     0, 0, &switchX, &switchY));
+        EXPECT_LT(offerY, switchY);
         std::string detail = MakePrivateFromThePage(page);
         EXPECT_NE(detail.find("logon.js（uid 4242 の所有）"), std::string::npos) << detail;
         EXPECT_STREQ(page->CopyControlText(kWebAccessFoldersId, text, sizeof text), "");
         EXPECT_STREQ(page->CopyControlText(kWebAccessFolderId, text, sizeof text), "");
-        (void)dialog;
     });
     struct stat st;
     ASSERT_EQ(0, stat(web.c_str(), &st));
