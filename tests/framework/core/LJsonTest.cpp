@@ -180,6 +180,20 @@ TEST(LJson, StopAndTakeElement) {
         EXPECT_EQ(LJsonParse(state, monitor, root, list.c_str()), 1);
         EXPECT_TRUE(monitor.messages.empty());
     }
+    {
+        // A plain node as the root stops the same way, and parses the same tree.
+        RecordingMonitor monitor;
+        monitor.stopAfter = 10;
+        LJsonParseState state;
+        LJsonNode root;
+        EXPECT_EQ(LJsonParseAlt(state, monitor, root, list.c_str()), 1);
+        EXPECT_TRUE(monitor.messages.empty());
+        RecordingMonitor patient;
+        EXPECT_EQ(LJsonParseAlt(state, patient, root, "{\"a\": [1, 2]}"), 0);
+        EXPECT_EQ(Member(root, "a").GetElementCount(), 2u);
+        EXPECT_EQ(LJsonParseAlt(state, patient, root, "{\"a\":-}"), 2);
+        EXPECT_EQ(patient.messages.size(), 1u);
+    }
     Parsed p;
     Parse(p, list.c_str());
     ASSERT_EQ(p.result, 0);
