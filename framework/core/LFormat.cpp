@@ -223,14 +223,6 @@ uint64_t LFormatTo260(char* buffer, const char* format, ...) {
     return n;
 }
 
-uint64_t LStringFormatShort(char* buffer, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    uint64_t n = FormatTo260V(buffer, format, args);
-    va_end(args);
-    return n;
-}
-
 uint64_t LFormatToBufferVarArgs(LBoundedTextBuffer& buffer, const char* format, ...) {
     va_list args;
     va_start(args, format);

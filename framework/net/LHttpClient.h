@@ -16,8 +16,7 @@ class LStringLongTemplate;
 // The default cap on a reply body held in memory.
 constexpr uint64_t kHttpMemoryBodyLimit = 256ull * 1024 * 1024;
 uint64_t LHttpMemoryBodyLimit();
-// Test seam: the tests set a small cap for the whole process to see a longer reply
-// fail. Any thread.
+// Changes the cap for the whole process (tests use a small one). Any thread.
 void LHttpSetMemoryBodyLimit(uint64_t bytes);
 
 // Resolves "host[:port]" (port 80) and connects a plain descriptor.
@@ -54,6 +53,14 @@ int LHttpSend(LTaskMonitor& monitor, const char* method, const char* url, const 
               const char* filePath, const char* body, uint64_t bodyLength, LStringLongTemplate<char>* reply,
               const char* contentType, unsigned statusTimeoutMs);
 
+// One HTTPS request with an HTTP/1.0 head; the whole reply body into reply. Any status
+// is accepted (0) for the caller to judge.
+int LHttpsRequest(LTaskMonitor& monitor, const char* method, const char* url, const char* extraHeaders,
+                  const void* body, size_t bodyLength, int* status, LByteBuffer* reply, unsigned sendTimeoutMs,
+                  unsigned replyTimeoutMs);
+int LHttpExchange(LTaskMonitor& monitor, LSocket* socket, const char* method, const char* host, const char* path,
+                  const char* extraHeaders, const void* body, size_t bodyLength, int* status, LByteBuffer* reply,
+                  unsigned sendTimeoutMs, unsigned replyTimeoutMs);
 int LHttpSendRequest(LTaskMonitor& monitor, LSocket* socket, const char* method, const char* host, const char* path,
                      size_t bodyLength, const char* extraHeaders, unsigned timeoutMs);
 int LHttpReadStatusAndLength(LTaskMonitor& monitor, LSocket* socket, int* status, LByteBuffer* reply,

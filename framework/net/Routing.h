@@ -19,6 +19,8 @@ constexpr char kRoutingServiceUnanswered[] =
 // The address text of a local address mode; a mode outside 2 to 4 gives this
 // computer's private IPv4 address.
 void RoutingGetPublicAddressText(int mode, char* out260);
+// "<label> [<address text>]"; a mode above 4 counts as 0.
+void RoutingFormatAddress(int mode, char* out260);
 // "DomainName" for mode 2, else "StaticIPAddress" (empty when none is stored).
 void RoutingGetConfiguredAddress(int mode, char* out260);
 // Modes 0 and 1 store the static address, 2 the domain name, others nothing.
@@ -41,17 +43,16 @@ int RoutingTestWizard(LTaskMonitor& monitor, int port, int* publicPort);
 // Internet access goes off or the public port changes; then "UpdateuPNP" is "0".
 int RoutingRemoveMapping(LTaskMonitor& monitor, int publicPort);
 
-// Where the interface addresses come from. Null members stand for the machine's.
+// Where the interface addresses come from (tests stand in for the machine's). Null
+// members restore the machine's.
 struct RoutingAddressSource {
     bool (*publicInterface)(unsigned char address[4]);
     bool (*privateAddress)(unsigned char address[4]);
 };
-// Test seam: the tests stand in for the machine's interface addresses.
 void RoutingSetAddressSource(const RoutingAddressSource& source);
 
 // Mode 3's reverse lookup and how long its text is waited for before the host name
 // stands in. Null and 0 restore the machine's lookup and the bound.
 constexpr unsigned kRoutingNameLookupMs = 3000;
 using RoutingNameLookup = void (*)(char* name260);
-// Test seam: the tests stand in a quick or a silent name server for the lookup.
 void RoutingSetNameLookup(RoutingNameLookup lookup, unsigned boundMs);

@@ -68,4 +68,7 @@ TEST(LNetAddress, HostSpecsAndResolving) {
     EXPECT_GE(addresses.count, 1u);
     LNetResolveHost(&addresses, "");
     EXPECT_EQ(addresses.count, 0u);
+
+    uint8_t mac[6];
+    LNetGetMacAddress(mac);  // whatever this machine has; it must not fail loudly
 }
