@@ -16,7 +16,8 @@ class LStringLongTemplate;
 // The default cap on a reply body held in memory.
 constexpr uint64_t kHttpMemoryBodyLimit = 256ull * 1024 * 1024;
 uint64_t LHttpMemoryBodyLimit();
-// Changes the cap for the whole process (tests use a small one). Any thread.
+// Test seam: the tests set a small cap for the whole process to see a longer reply
+// fail. Any thread.
 void LHttpSetMemoryBodyLimit(uint64_t bytes);
 
 // Resolves "host[:port]" (port 80) and connects a plain descriptor.
@@ -55,6 +56,7 @@ int LHttpSend(LTaskMonitor& monitor, const char* method, const char* url, const 
 
 // One HTTPS request with an HTTP/1.0 head; the whole reply body into reply. Any status
 // is accepted (0) for the caller to judge.
+// Interface: one HTTPS request whose whole reply is kept in memory.
 int LHttpsRequest(LTaskMonitor& monitor, const char* method, const char* url, const char* extraHeaders,
                   const void* body, size_t bodyLength, int* status, LByteBuffer* reply, unsigned sendTimeoutMs,
                   unsigned replyTimeoutMs);

@@ -20,6 +20,7 @@ constexpr char kRoutingServiceUnanswered[] =
 // computer's private IPv4 address.
 void RoutingGetPublicAddressText(int mode, char* out260);
 // "<label> [<address text>]"; a mode above 4 counts as 0.
+// Interface: the label and address text of a local address mode.
 void RoutingFormatAddress(int mode, char* out260);
 // "DomainName" for mode 2, else "StaticIPAddress" (empty when none is stored).
 void RoutingGetConfiguredAddress(int mode, char* out260);
@@ -43,16 +44,17 @@ int RoutingTestWizard(LTaskMonitor& monitor, int port, int* publicPort);
 // Internet access goes off or the public port changes; then "UpdateuPNP" is "0".
 int RoutingRemoveMapping(LTaskMonitor& monitor, int publicPort);
 
-// Where the interface addresses come from (tests stand in for the machine's). Null
-// members restore the machine's.
+// Where the interface addresses come from. Null members stand for the machine's.
 struct RoutingAddressSource {
     bool (*publicInterface)(unsigned char address[4]);
     bool (*privateAddress)(unsigned char address[4]);
 };
+// Test seam: the tests stand in for the machine's interface addresses.
 void RoutingSetAddressSource(const RoutingAddressSource& source);
 
 // Mode 3's reverse lookup and how long its text is waited for before the host name
 // stands in. Null and 0 restore the machine's lookup and the bound.
 constexpr unsigned kRoutingNameLookupMs = 3000;
 using RoutingNameLookup = void (*)(char* name260);
+// Test seam: the tests stand in a quick or a silent name server for the lookup.
 void RoutingSetNameLookup(RoutingNameLookup lookup, unsigned boundMs);

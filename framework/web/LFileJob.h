@@ -27,4 +27,5 @@ constexpr uint16_t kFileJobResetKind = 55;
 
 // Back to the empty state: texts and folder empty, kind 55, flag 0, every list node
 // freed; the extra byte, the option and the path keep their values.
+// Interface: a file job record back to its empty state, its lists freed.
 void FileJobReset(LFileJob& job);
