@@ -41,9 +41,6 @@ namespace {
 
 std::atomic<LWebTempFileObserver> g_observer{nullptr};
 
-// Up to this size a download is copied behind its header and sent with it.
-constexpr size_t kOneSendMaxBytes = 1 << 20;
-
 // The file's bytes, read under a shared lock; empty when it cannot be opened.
 void ReadBack(const char* path, LStringLongTemplate<char>& out) {
     out.Empty();
@@ -189,33 +186,14 @@ void WebDownloadNames(const char* name, LStringLongTemplate<char>& utf8, LString
         utf8.Append(text, keep);
         utf8.Append(text + length - extension);
     }
-    ascii.Empty();
-    for (const unsigned char* q = reinterpret_cast<const unsigned char*>(utf8.GetText()); *q;) {
-        uint32_t code = 0;
-        int n = DecodeUtf8(q, code);
-        ascii.AppendChar(code < 0x80 && code != '%' && code != ';' ? char(code) : '_');
-        q += n > 0 ? n : 1;
-    }
+    LWebDownloadAsciiName(utf8.GetText(), ascii);
 }
 
 bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, const char* contentType,
                        const char* fileName) {
     LStringLongTemplate<char> utf8, ascii;
     WebDownloadNames(fileName, utf8, ascii);
-    LStringLongTemplate<char> header;
-    header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\nContent-Disposition: "
-                        "attachment; filename=\"%s\"; filename*=UTF-8''%U\r\nCache-Control: private, no-store\r\n"
-                        "Expires: Sun, 01 Jan 2012 00:00:01 GMT\r\nConnection: close\r\n\r\n",
-                        length, contentType, ascii.GetText(), utf8.GetText());
-    request.keepAlive = false;
-    // A download of the usual size leaves in one piece with its header: the browser is
-    // woken once for it, not once for the header and again for the file.
-    if (length <= kOneSendMaxBytes) {
-        header.Append(static_cast<const char*>(data), uint64_t(length));
-        return LWebSendBytes(request, header.GetText(), header.GetLength(), unsigned(length + kWebBodySendTimeoutMs));
-    }
-    if (!LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs)) return false;
-    return LWebSendBytes(request, data, length, unsigned(length + kWebBodySendTimeoutMs));
+    return LWebSendDownload(request, data, length, contentType, utf8.GetText(), false);
 }
 
 void WebSendRenderedPdf(LWebRequest& request, LWebPdfRenderer renderer, const DocumentRef& ref, const char* name) {

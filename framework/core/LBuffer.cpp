@@ -10,6 +10,12 @@ bool LBuffer::Reallocate(size_t n) {
     return true;
 }
 
+bool LBuffer::ReallocateAlt(uint32_t*& holder, size_t n) {
+    delete[] holder;
+    holder = LAllocChecked32(n);
+    return holder != nullptr;
+}
+
 void LBuffer::Free() {
     LFreeChecked(data);
     data = nullptr;

@@ -13,6 +13,9 @@ public:
 
     // Frees the block and takes LAllocChecked(n) bytes (contents undefined).
     bool Reallocate(size_t n);
+    // Frees the held array and takes LAllocChecked32(n) elements (contents undefined).
+    // Interface: a checked array of 4-byte elements.
+    static bool ReallocateAlt(uint32_t*& holder, size_t n);
     void Free();
 
     unsigned char* data = nullptr;

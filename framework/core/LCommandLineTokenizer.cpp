@@ -24,3 +24,11 @@ bool LCommandLineTokenizer::Next() {
     }
     return !token.IsEmpty();
 }
+
+int LCommandLineCountArguments(const char* text) {
+    LCommandLineTokenizer tokenizer(text);
+    tokenizer.Next();
+    int count = 0;
+    while (tokenizer.Next()) count++;
+    return count;
+}

@@ -15,3 +15,7 @@ public:
     const char* cursor;
     LLongString token;
 };
+
+// Number of arguments after the first (the program).
+// Interface: the number of arguments of a command line.
+int LCommandLineCountArguments(const char* text);

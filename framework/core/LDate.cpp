@@ -119,6 +119,15 @@ void LDateToText(time_t t, char* out) {
     snprintf(out, kShortTextSize, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
+void LTimeToFileText(time_t t, char* out) {
+    struct tm tm;
+    if (t == 0 || !LocalFields(t, tm)) {
+        out[0] = 0;
+        return;
+    }
+    snprintf(out, kShortTextSize, "%.2d-%.2d-%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
 void LDateTimeFromText(time_t& out, const char* date, const char* time) {
     DateTimeFromText(out, date, time, 0);
 }
@@ -188,6 +197,51 @@ int LDateGetOrderCached() {
     static std::once_flag once;
     std::call_once(once, [] { LDateGetLocaleOrder(order); });
     return order;
+}
+
+void LDateParseInOrder(time_t& out, const char* text, int order) {
+    if (!text || !*text) {
+        out = 0;
+        return;
+    }
+    long fields[3] = {0, 0, 0};
+    bool hasDigits[3] = {false, false, false};
+    int field = 0;  // 0..2, 3 when done
+    bool readAnything = false;
+    for (const char* p = text; *p && field < 3; p++) {
+        char c = *p;
+        if (c == '-') break;  // a dash ends the date: what follows is not read
+        if (c == '.' || c == '/' || c == ':' || c == '\\') {
+            readAnything = true;
+            field++;
+        } else if (c >= '0' && c <= '9') {
+            readAnything = true;
+            if (fields[field] <= kFieldCap) fields[field] = fields[field] * 10 + (c - '0');
+            hasDigits[field] = true;
+        }
+    }
+    if (!readAnything) {
+        out = 0;
+        return;
+    }
+    int yearAt, monthAt, dayAt;
+    switch (order) {
+        case kDateOrderDMY: dayAt = 0, monthAt = 1, yearAt = 2; break;
+        case kDateOrderYMD: yearAt = 0, monthAt = 1, dayAt = 2; break;
+        default: monthAt = 0, dayAt = 1, yearAt = 2; break;
+    }
+    // A missing day is the 1st; a missing month is stored as 0 - 1, which mktime
+    // reads as December of the year before.
+    int day = hasDigits[dayAt] ? ClampField(fields[dayAt]) : 1;
+    FromFields(out, ClampField(fields[yearAt]), ClampField(fields[monthAt] - 1), day, 0, 0, 0);
+}
+
+void LDateParseLocale(time_t& out, const char* text) { LDateParseInOrder(out, text, LDateGetOrderCached()); }
+
+void LDateNormaliseText(void*, const char* text, char* out) {
+    time_t t = 0;
+    LDateParseLocale(t, text);
+    LDateToText(t, out);
 }
 
 time_t LBuildDateGet() {

@@ -9,6 +9,9 @@ static_assert(sizeof(time_t) >= 8, "dates need 64-bit times");
 // Local date and time texts (each buffer 260 bytes); 0 gives two empty texts.
 void LDateTimeToText(time_t t, char* date, char* time);
 void LDateToText(time_t t, char* out);
+// "%.2d-%.2d-%.2d" of hours, minutes, seconds: a time that is safe in a file name.
+// Interface: a time of day that is safe in a file name.
+void LTimeToFileText(time_t t, char* out);
 
 // Reads "%d-%d-%d" and "%d:%d:%d" (fields that do not parse keep 2000-01-01 00:00:00)
 // with the two-digit year rule. An empty date text gives 0; when the local time cannot
@@ -39,6 +42,16 @@ int LDateOrderFromFormat(const char* dateFormat);
 void LDateGetLocaleOrder(int& out);
 // The same, computed on first use and kept for the life of the process.
 int LDateGetOrderCached();
+
+// Reads a date the user typed, fields in the locale's order, at 00:00:00 local time.
+// Separators . / : \ move to the next field; '-' ends the reading. Nothing readable
+// gives 0; when the local time cannot be represented, out is left as it was.
+void LDateParseLocale(time_t& out, const char* text);
+// LDateParseLocale with an explicit field order.
+void LDateParseInOrder(time_t& out, const char* text, int order);
+// A typed date rewritten as a date text ("" when nothing was read).
+// Interface: a date typed in the locale order rewritten as a date text.
+void LDateNormaliseText(void* unused, const char* text, char* out);
 
 // The day this program was built, at 00:00:00 local time.
 time_t LBuildDateGet();

@@ -142,6 +142,16 @@ bool LDirDeleteTree(const char* path) { return DeleteTree(path, false); }
 
 bool LDirDeleteTreeForce(const char* path) { return DeleteTree(path, true); }
 
+bool LDirDeleteFiles(const char* path) {
+    if (!path || !*path) return false;
+    int fd = OpenFolderAt(AT_FDCWD, path);
+    if (fd >= 0)
+        ForEachEntry(fd, [](int folder, const char* name, const struct stat& st) {
+            if (!S_ISDIR(st.st_mode)) unlinkat(folder, name, 0);
+        });
+    return RemoveFolder(path);
+}
+
 void LPathChmodTree(const char* path) {
     if (!path || !*path) return;
     struct stat st;

@@ -15,6 +15,10 @@ void LDirCopyTree(const char* src, const char* dst);
 bool LDirDeleteTree(const char* path);
 // The same, first making read-only folders inside writable again.
 bool LDirDeleteTreeForce(const char* path);
+// Deletes the entries that are not folders, then tries to remove the folder; true when
+// the folder is gone.
+// Interface: a folder's files deleted, then the folder when it is empty.
+bool LDirDeleteFiles(const char* path);
 // Gives the owner access to the whole tree: folders 0700, files 0600 (0700 when the
 // owner could run them). Nothing else gets access.
 void LPathChmodTree(const char* path);

@@ -23,5 +23,7 @@ uint64_t LStringFormatCore(LStringLongTemplate<char>& string, const char* format
 uint64_t LFormatToChars(char* buffer, uint64_t size, const char* format, ...);
 // Formats into a 260-byte array (at most 259 bytes and the NUL).
 uint64_t LFormatTo260(char* buffer, const char* format, ...);
+// The short-text name of the same formatter.
+inline constexpr auto& LStringFormatShort = LFormatTo260;
 // Appends to the caller's bounded buffer; no NUL added.
 uint64_t LFormatToBufferVarArgs(LBoundedTextBuffer& buffer, const char* format, ...);

@@ -324,13 +324,13 @@ void ShowError(LJsonParseState& state, LTaskMonitor& monitor, const char* text) 
     monitor.ShowMessage(shown);
 }
 
-int ParseRoot(LJsonParseState& state, LTaskMonitor& monitor, LJsonNode& root, const char* text) {
+int ParseRoot(LJsonParseState& state, LTaskMonitor& monitor, LJsonNode& root, const char* text, bool askStop) {
     root.Destroy();
     state.message.Set("");
     if (!text) text = "";
     state.cursor = text;
     Parser parser(state, monitor);
-    int result = parser.ParseBody(root, true, false, 0);
+    int result = parser.ParseBody(root, true, askStop, 0);
     if (result == 1) return 1;
     if (result == 0) {
         uint64_t memberCount = 0;
@@ -426,5 +426,9 @@ LJsonNode* LJsonTakeElement(LJsonNode& node, uint64_t index) {
 
 int LJsonParse(LJsonParseState& state, LTaskMonitor& monitor, LJsonMember& root, const char* text) {
     root.name.Set("");
-    return ParseRoot(state, monitor, root.node, text);
+    return ParseRoot(state, monitor, root.node, text, false);
+}
+
+int LJsonParseAlt(LJsonParseState& state, LTaskMonitor& monitor, LJsonNode& root, const char* text) {
+    return ParseRoot(state, monitor, root, text, true);
 }

@@ -88,6 +88,9 @@ struct LJsonParseState {
 // 2 error (already shown through monitor.ShowMessage). On failure the tree built so far
 // stays with root and is freed with it.
 int LJsonParse(LJsonParseState& state, LTaskMonitor& monitor, LJsonMember& root, const char* text);
+// The same for a root that is a plain node; its own body also looks for a stop.
+// Interface: JSON parsed into a plain node.
+int LJsonParseAlt(LJsonParseState& state, LTaskMonitor& monitor, LJsonNode& root, const char* text);
 // Removes the element at index and returns it as a new node for the caller to delete;
 // null for an index out of range.
 LJsonNode* LJsonTakeElement(LJsonNode& node, uint64_t index);

@@ -45,6 +45,12 @@ uint16_t LKeyboardTranslateKeyCode(uint32_t keyCode, uint32_t classicModifiers) 
     return layout ? layout->TranslateKeyCode(keyCode, classicModifiers) : 0;
 }
 
+uint32_t LKeyboardFindKeyCode(uint16_t character, const LKeyboardLayout* layout) {
+    uint32_t keyCode = 0;
+    if (!layout || !layout->FindKeyCode(character, &keyCode)) return 0;
+    return keyCode;
+}
+
 bool LKeyboardIsModifierDown(uint32_t modifierBit) {
     bool caps = false;
     uint32_t state = g_source ? (g_source->ReadModifiers(&caps) & kKeyModifierMask) : 0;

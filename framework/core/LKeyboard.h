@@ -38,6 +38,9 @@ const LKeyboardLayout* LKeyboardGetLayout();
 bool LKeyboardHasCommandLayer();
 // 0 without a layout or when the key gives no character.
 uint16_t LKeyboardTranslateKeyCode(uint32_t keyCode, uint32_t classicModifiers);
+// 0 when not found (which is also the key code of "A").
+// Interface: the key code that types a character in a layout.
+uint32_t LKeyboardFindKeyCode(uint16_t character, const LKeyboardLayout* layout);
 // Records the held modifiers in the current-key state; true when modifierBit equals
 // the whole state, or is one of the four modifier bits and that modifier is held.
 bool LKeyboardIsModifierDown(uint32_t modifierBit);

@@ -141,5 +141,37 @@ public:
         });
     }
 
+    // One exchange pass: walks adjacent pairs from the head and, whenever
+    // before(second, first) holds, swaps the two and restarts from the head. Returns
+    // whether anything moved. Equal nodes never swap, so repeating passes until none
+    // moves is a stable sort.
+    template <typename Before>
+    bool SortPass(Before before) {
+        bool moved = false;
+        T** link = &head;
+        while (*link && (*link)->next) {
+            T* first = *link;
+            T* second = first->next;
+            if (before(second, first)) {
+                first->next = second->next;
+                second->next = first;
+                *link = second;
+                moved = true;
+                link = &head;
+            } else {
+                link = &first->next;
+            }
+        }
+        return moved;
+    }
+    // Repeats exchange passes until one moves nothing; true when anything moved.
+    template <typename Before>
+    // Interface: stable in-place sort of a linked list by repeated exchange passes.
+    bool ExchangeSort(Before before) {
+        bool moved = false;
+        while (SortPass(before)) moved = true;
+        return moved;
+    }
+
     T* head = nullptr;
 };

@@ -41,6 +41,13 @@ void* LAllocChecked(size_t size) {
     return new (std::nothrow) unsigned char[size];
 }
 
+uint32_t* LAllocChecked32(size_t n) {
+    if (n > SIZE_MAX / sizeof(uint32_t)) return nullptr;
+    size_t size = n * sizeof(uint32_t);
+    if (size > kMemoryGuardThreshold && LMemoryRefuses(size, LMemoryAvailable())) return nullptr;
+    return new (std::nothrow) uint32_t[n];
+}
+
 void LFreeChecked(void* block) { delete[] static_cast<unsigned char*>(block); }
 
 int64_t LMemoryFreeAndInactive() {

@@ -11,6 +11,8 @@ constexpr uint64_t kMemoryGuardThreshold = 1000000;
 
 // Bytes from the nothrow allocator, released with LFreeChecked; null when refused.
 void* LAllocChecked(size_t size);
+// n 4-byte elements, released with delete[]; null when refused or when n x 4 overflows.
+uint32_t* LAllocChecked32(size_t n);
 void LFreeChecked(void* block);
 
 // The guard's rule alone: whether `size` bytes are refused when `available` bytes can

@@ -57,6 +57,20 @@ void LNumberFormat::InitFromLocale() {
     if (conv->thousands_sep && *conv->thousands_sep) CopySeparator(groupSeparator, conv->thousands_sep);
 }
 
+void LNumberFormat::FormatDouble(char* out, double value) const {
+    if (value == std::floor(value) || !std::isfinite(value)) {
+        snprintf(out, kShortTextSize, "%.0f", value);
+        return;
+    }
+    int digits = decimals < 0 ? 0 : (decimals > 20 ? 20 : decimals);
+    snprintf(out, kShortTextSize, "%.*f", digits, value);
+    char point = LocaleDecimalPoint();
+    if (decimalSeparator[0] && decimalSeparator[0] != point) {
+        char* hit = strchr(out, point);
+        if (hit) *hit = decimalSeparator[0];
+    }
+}
+
 double LNumberParseDouble(const char* decimalSeparator, const char* text) {
     char copy[kShortTextSize];
     snprintf(copy, sizeof copy, "%s", text ? text : "");

@@ -10,6 +10,10 @@ struct LNumberFormat {
 
     // "." "," 2, then the separators of the current LC_NUMERIC locale where it has them.
     void InitFromLocale();
+    // A value with a fraction gets `decimals` digits and this format's decimal separator;
+    // a whole value prints without decimals. out holds 260 bytes.
+    // Interface: a double in this format (decimals and separator of the business).
+    void FormatDouble(char* out, double value) const;
 };
 
 // Reads a number typed with the given decimal separator (the process locale's point is

@@ -37,9 +37,49 @@ const LPaperSize kPaperSizes[kPaperSizeRowCount] = {
     {27, 0, 0, LPaperSize::kNone, "max", "Max"},
 };
 
+struct NamedSize {
+    const char* name;
+    int id;
+};
+
+const NamedSize kNames[] = {
+    {"Statement", 17}, {"US Statement", 17}, {"Letter", 18}, {"US Letter", 18},
+    {"Legal", 19},     {"US Legal", 19},     {"Ledger", 20}, {"US Ledger", 20},
+    {"Tabloid", 21},   {"US Tabloid", 21},
+};
+
 }  // namespace
 
 const LPaperSize* LPaperSizeGet(int id) {
     if (id < 0 || id >= kPaperSizeRowCount) return nullptr;
     return &kPaperSizes[id];
+}
+
+int LPaperSizeFromName(const char* name) {
+    if (!name) return kPaperSizeUnknown;
+    for (const NamedSize& n : kNames)
+        if (strcmp(name, n.name) == 0) return n.id;
+    if ((name[0] == 'A' || name[0] == 'B') && name[1] >= '0' && name[1] <= '7' && name[2] == 0)
+        return (name[0] == 'A' ? 1 : 9) + (name[1] - '0');
+    return kPaperSizeUnknown;
+}
+
+void LPaperSizeGetMm(int id, double& width, double& height) {
+    if (id < 1 || id > 26) {
+        width = 0;
+        height = 0;
+        return;
+    }
+    width = kPaperSizes[id].widthMm;
+    height = kPaperSizes[id].heightMm;
+}
+
+void LPaperSizeGetDeviceUnits(int id, unsigned unitsPerInch, unsigned& width, unsigned& height) {
+    const LPaperSize* row = LPaperSizeGet(id);
+    if (!row) return;
+    unsigned w = static_cast<unsigned>(row->widthMm / kMillimetresPerInch * unitsPerInch);
+    unsigned h = static_cast<unsigned>(row->heightMm / kMillimetresPerInch * unitsPerInch);
+    if (w == 0 || h == 0) return;
+    width = w;
+    height = h;
 }

@@ -23,3 +23,14 @@ enum {
 
 // The row of an id (rows 0..27, ordered by id); null outside the table.
 const LPaperSize* LPaperSizeGet(int id);
+// "A0".."A7", "B0".."B7", "Letter"/"US Letter", "Legal", "Ledger", "Tabloid",
+// "Statement" (exact, case-sensitive); any other name gives kPaperSizeUnknown.
+// Interface: a paper's id from its name.
+int LPaperSizeFromName(const char* name);
+// Millimetres of ids 1..26; 0 x 0 for any other id.
+// Interface: a paper's size in millimetres.
+void LPaperSizeGetMm(int id, double& width, double& height);
+// The size in device units at the given resolution, truncated; the outputs are written
+// only when both are non-zero.
+// Interface: a paper's size in device units.
+void LPaperSizeGetDeviceUnits(int id, unsigned unitsPerInch, unsigned& width, unsigned& height);

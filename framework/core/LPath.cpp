@@ -48,6 +48,15 @@ void LPathGetFolder(LStringShortTemplate<char>& out, const char* path) {
     else CopyCut(out, path, static_cast<size_t>(sep));
 }
 
+void LPathGetFirstComponent(LStringShortTemplate<char>& out, const char* path) {
+    if (!path) path = "";
+    size_t len = strlen(path);
+    for (size_t i = 2; i < len; i++)
+        if (LPathIsSeparator(path[i])) return CopyCut(out, path, i);
+    if (len > 0 && LPathIsSeparator(path[len - 1])) len--;
+    CopyCut(out, path, len);
+}
+
 void LPathGetFileName(LStringShortTemplate<char>& out, const char* path) {
     if (!path) path = "";
     const char* name = LastComponent(path);
@@ -119,4 +128,13 @@ bool LFileNameFromText(const char* text, LStringShortTemplate<char>& out) {
     }
     o[n] = 0;
     return n > 0;
+}
+
+void LStringShortFormat(LStringShortTemplate<char>& out, const char* format, ...) {
+    LBoundedTextBuffer buffer(out.GetText(), kShortTextSize);
+    va_list args;
+    va_start(args, format);
+    LFormatToBuffer(buffer, format, args);
+    va_end(args);
+    buffer.Terminate();
 }

@@ -9,6 +9,9 @@ bool FileExists(const char* path);
 
 // Text before the last separator; "/" for "/x"; "" without a separator.
 void LPathGetFolder(LStringShortTemplate<char>& out, const char* path);
+// The path up to the first separator at the third character or later.
+// Interface: the first component of a path.
+void LPathGetFirstComponent(LStringShortTemplate<char>& out, const char* path);
 // Text after the last separator.
 void LPathGetFileName(LStringShortTemplate<char>& out, const char* path);
 // From the last '.' of the last component, dot included; its length, or -1 and "".
@@ -26,3 +29,7 @@ char* LPathMakeUnique(LStringShortTemplate<char>& out, const char* folder, const
 bool LFileNameFromText(const char* text, LStringShortTemplate<char>& out);
 
 inline bool LPathIsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// printf-style text into a 260-byte buffer with the framework's conversions.
+// Interface: printf-style text into a short string with the framework conversions.
+void LStringShortFormat(LStringShortTemplate<char>& out, const char* format, ...);

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kReadChunk = 259;
 constexpr int kPollMilliseconds = 100;
+constexpr size_t kCommandNameMax = 15;
 
 void CloseIfOpen(int& fd) {
     if (fd >= 0) close(fd);
@@ -191,6 +192,22 @@ void LProcessForEach(LProcessVisitor visit, void* context) {
         if (!visit(context, (pid_t)atoi(id), st.st_uid, comm)) break;
     }
     closedir(proc);
+}
+
+bool LProcessIsRunning(const char* name) {
+    if (!name || !*name || strlen(name) > kCommandNameMax) return false;
+    struct Search {
+        const char* name;
+        bool found;
+    } search{name, false};
+    LProcessForEach(
+        [](void* context, pid_t, uid_t, const char* comm) {
+            Search* s = static_cast<Search*>(context);
+            s->found = strcmp(comm, s->name) == 0;
+            return !s->found;
+        },
+        &search);
+    return search.found;
 }
 
 bool LCommandLineSplitFirst(char* program, LLongString& rest, const char* line) {

@@ -27,6 +27,10 @@ bool LShellCaptureOutput(LLongString& out, const char* const argv[], int* exitSt
 // executable file of that name in PATH. out holds 260 bytes; "" and false when none.
 bool LFindProgramPath(char* out, const char* name);
 
+// True when a process's command name equals name exactly. Command names hold at most
+// 15 bytes, so a longer name never matches.
+// Interface: whether a process with a command name runs.
+bool LProcessIsRunning(const char* name);
 // Calls visit with each process's id, owner (the uid of its /proc entry) and command
 // name until it returns false.
 using LProcessVisitor = bool (*)(void* context, pid_t pid, uid_t uid, const char* commandName);

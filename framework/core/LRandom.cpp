@@ -26,6 +26,13 @@ void LRandomSeedOnce() {
     if (!g_randomSeeded) LRandomSeed();
 }
 
+void LRandomLetters(char* buffer, int n) {
+    LRandomSeedOnce();
+    int i = 0;
+    for (; i < n; i++) buffer[i] = char('a' + rand() % 26);
+    buffer[i < 0 ? 0 : i] = 0;
+}
+
 bool LRandomSecureBytes(void* buffer, size_t n) {
     auto out = static_cast<unsigned char*>(buffer);
     size_t done = 0;

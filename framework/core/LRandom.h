@@ -8,6 +8,9 @@
 void LRandomSeed();
 // LRandomSeed unless the process has seeded already.
 void LRandomSeedOnce();
+// n letters 'a'..'z' from rand(), then NUL (buffer holds n + 1). Seeds first if needed.
+// Interface: quick random letters for names that need not be secret (sessions and passwords use LRandomSecureLetters).
+void LRandomLetters(char* buffer, int n);
 
 // Fills n bytes from getrandom(2); false when the kernel gave none (buffer then zeroed).
 bool LRandomSecureBytes(void* buffer, size_t n);

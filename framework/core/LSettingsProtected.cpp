@@ -92,6 +92,12 @@ void LSettingsDecryptValue(LStringLongTemplate<char>& value) {
     value = plain;
 }
 
+void LSettingsDecryptValueInPlace(char value[260]) {
+    LStringLongTemplate<char> plain;
+    Decipher(value, strlen(value), plain);
+    LTextCopyUtf8(value, plain.GetText(), 260);
+}
+
 bool LSettingsSetSecret(const char* section, const char* key, const char* text) {
     char shadow[260];
     snprintf(shadow, sizeof shadow, "__%s", key ? key : "");

@@ -17,6 +17,8 @@ void LSettingsProtectedKey(char out[260]);
 void LSettingsEncryptValue(LStringLongTemplate<char>& out, const char* text);
 // Reverses it; the result ends at the first NUL of the deciphered bytes.
 void LSettingsDecryptValue(LStringLongTemplate<char>& value);
+// Interface: a protected value deciphered in its own 260-byte buffer.
+void LSettingsDecryptValueInPlace(char value[260]);
 
 // Stores text in protected form under section/__key for the current user.
 bool LSettingsSetSecret(const char* section, const char* key, const char* text);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,14 @@ void CopyCut(char* buffer260, const char* src, uint64_t n) {
     memmove(buffer260, src, n);
     buffer260[n] = 0;
 }
+
+uint64_t CopyUntilAnyLong(const char* text, const char* stopSet, LLongString& string) {
+    string.Empty();
+    uint64_t i = 0;
+    for (; text[i] && !strchr(stopSet, text[i]); i++) string.PutByte(text[i]);
+    string.Terminate();
+    return i;
+}
 }  // namespace
 
 const char* LTextFindNoCase(const char* text, const char* word) {
@@ -37,6 +46,19 @@ const char* LTextFindNoCase(const char* text, const char* word) {
         if (j == wordLength) return text + i;
     }
     return nullptr;
+}
+
+uint64_t LHexToInt(const char* text) {
+    uint64_t value = 0;
+    for (const char* p = text ? text : ""; *p; p++) {
+        int digit;
+        if (*p >= '0' && *p <= '9') digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+        else break;
+        value = value * 16 + uint64_t(digit);
+    }
+    return value;
 }
 
 char* LTextToLower(char* text) {
@@ -52,6 +74,13 @@ void PathToLowercase(char* path) {
     gchar* lower = g_utf8_strdown(valid.GetText(), -1);
     LTextCopyUtf8(path, lower ? lower : "", kShortTextSize);
     g_free(lower);
+}
+
+char* LIntToText(uint64_t value, char* buffer, int base) {
+    const char* format = base == 8 ? "%" PRIo64 : base == 16 ? "%" PRIx64 : "%" PRIu64;
+    // Large enough for 22 octal digits.
+    snprintf(buffer, 24, format, value);
+    return buffer;
 }
 
 void TrimBlanks(char* text) {
@@ -99,11 +128,57 @@ uint64_t LTextCopyWord(const char* text, char* buffer260) {
     return i;
 }
 
+void SplitNextToken(const char*& cursor, const char* separator, char* buffer260) {
+    if (!cursor) cursor = "";
+    const char* found = separator && *separator ? strstr(cursor, separator) : nullptr;
+    const char* start = cursor;
+    if (found) {
+        cursor = found + strlen(separator);
+        CopyCut(buffer260, start, uint64_t(found - start));
+    } else {
+        uint64_t n = strlen(start);
+        cursor = start + n;
+        CopyCut(buffer260, start, n);
+    }
+}
+
 uint64_t LTextCopyUntilAny(const char* text, const char* stopSet, char* buffer260) {
     if (!text) text = "";
     uint64_t i = strcspn(text, stopSet ? stopSet : "");
     CopyCut(buffer260, text, i);
     return i;
+}
+
+void LTextSkipUntilAny(const char*& cursor, const char* set) {
+    if (!cursor) return;
+    cursor += strcspn(cursor, set ? set : "");
+}
+
+bool LTextSkipPast(const char*& cursor, const char* pattern) {
+    if (!cursor) return false;
+    const char* found = pattern ? strstr(cursor, pattern) : nullptr;
+    if (found) {
+        cursor = found + strlen(pattern);
+        return true;
+    }
+    cursor += strlen(cursor);
+    return false;
+}
+
+uint64_t LTextCopyUntil(const char* text, char stop, LLongString& string) {
+    string.Reserve(kStartCapacity);
+    const char stopSet[2] = {stop, 0};
+    return CopyUntilAnyLong(text ? text : "", stopSet, string);
+}
+
+uint64_t LTextCopyUntilAnyLong(const char* text, const char* stopSet, LLongString& string) {
+    string.Reserve(kStartCapacity);
+    return CopyUntilAnyLong(text ? text : "", stopSet ? stopSet : "", string);
+}
+
+uint64_t LTextCopyLine(const char* text, LLongString& string) {
+    string.Reserve(kStartCapacity);
+    return CopyUntilAnyLong(text ? text : "", "\r\n", string);
 }
 
 bool LTextExtractBetween(const char* text, const char* start, const char* end, char* buffer, uint64_t size) {
@@ -174,6 +249,12 @@ uint32_t LHostNameHash() {
     return LHostNameHash(name);
 }
 
+bool LTextHasDigit(const char* text) {
+    for (const char* p = text ? text : ""; *p; p++)
+        if (*p >= '0' && *p <= '9') return true;
+    return false;
+}
+
 uint64_t LTextHalfWidthForm(const char* text, char& half) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     // U+FF01..U+FF5E are EF BC 81..BF and EF BD 80..9E.
@@ -206,5 +287,11 @@ void TextToCrLfCopy(const char* source, LLongString& target) {
         if (*p == '\n' && (p == source || p[-1] != '\r')) target.PutByte('\r');
         target.PutByte(*p);
     }
+    target.Terminate();
+}
+
+void LStringAppendText(LLongString& target, const char* text) {
+    target.Reserve(kStartCapacity);
+    for (const char* p = text ? text : ""; *p; p++) target.PutByte(*p);
     target.Terminate();
 }

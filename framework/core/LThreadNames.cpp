@@ -56,3 +56,13 @@ void LThreadSetName(const char* name) {
     LThreadNameEntry* e = FindById(LThreadCurrentId());
     if (e && name) CopyName(e->name, name);
 }
+
+LThreadNameEntry* LThreadFindNameEntry() { return FindById(LThreadCurrentId()); }
+
+void SetCurrentThreadTag(const char* prefix) {
+    LThreadNameEntry* e = LThreadFindNameEntry();
+    if (!e) return;
+    int id = LThreadCurrentId();
+    const char digits[4] = {char('0' + id % 10), char('0' + id / 10 % 10), char('0' + id / 100 % 10), 0};
+    snprintf(e->tag, sizeof e->tag, "%.28s%s", prefix ? prefix : "", digits);
+}

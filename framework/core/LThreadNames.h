@@ -19,3 +19,10 @@ constexpr int kThreadNameLength = 4;
 void LThreadRegisterName(const char* name);
 // Sets (at most 4 characters of) the calling thread's name when it has an entry.
 void LThreadSetName(const char* name);
+// The calling thread's entry, or null.
+LThreadNameEntry* LThreadFindNameEntry();
+// Tags the calling thread's entry (when it has one) with prefix and the last, the
+// second-last and the third-last decimal digit of its id, in that order, for the lines
+// of a crash report.
+// Interface: the crash tag of a thread, which no thread of this program sets yet.
+void SetCurrentThreadTag(const char* prefix);

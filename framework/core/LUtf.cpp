@@ -216,6 +216,32 @@ void LTextShortenMiddle(char* dst, const char* src, uint64_t size) {
     dst[headBytes + 3 + tailBytes] = 0;
 }
 
+int LUtf8ToUtf32(uint32_t* dst, const char* src, uint64_t count) {
+    if (!count) return kUtfOutputFull;
+    if (!src) src = "";
+    auto s = reinterpret_cast<const unsigned char*>(src);
+    uint64_t n = strlen(src);
+    uint64_t i = 0, out = 0;
+    int result = kUtfComplete;
+    while (i < n) {
+        uint32_t value;
+        int width = DecodeOne(s + i, n - i, value);
+        if (!width) {
+            result = kUtfIllFormed;
+            break;
+        }
+        if (out + 1 >= count) {
+            result = kUtfOutputFull;
+            break;
+        }
+        if (IsSurrogate(value) || value > 0x10FFFF) value = kReplacement;
+        dst[out++] = value;
+        i += width;
+    }
+    dst[out] = 0;
+    return result;
+}
+
 int LUtf32ToUtf8(char* dst, const uint32_t* src, uint64_t byteLimit) {
     if (!byteLimit) return kUtfComplete;
     int result = kUtfComplete;
@@ -271,6 +297,35 @@ uint64_t LUtf16ToUtf32(uint32_t* dst, const uint16_t* src, uint64_t count) {
     }
     dst[out] = 0;
     return out;
+}
+
+uint64_t LUtf32ToUtf16(uint16_t* dst, const uint32_t* src, uint64_t count) {
+    if (!count) return 0;
+    uint64_t out = 0;
+    for (; src && *src; src++) {
+        uint32_t v = *src;
+        if (v > 0x10FFFF || IsSurrogate(v)) v = kReplacement;
+        if (v > 0xFFFF) {
+            if (out + 2 >= count) break;
+            dst[out++] = uint16_t(0xD800 + ((v - 0x10000) >> 10));
+            dst[out++] = uint16_t(0xDC00 + (v & 0x3FF));
+        } else {
+            if (out + 1 >= count) break;
+            dst[out++] = uint16_t(v);
+        }
+    }
+    dst[out] = 0;
+    return out;
+}
+
+int LUtf8ToUtf16(uint16_t* dst, const char* src, uint64_t count) {
+    if (!count) return kUtfOutputFull;
+    uint32_t* wide = new uint32_t[count];
+    int result = LUtf8ToUtf32(wide, src, count);
+    wide[count - 1] = 0;
+    LUtf32ToUtf16(dst, wide, count);
+    delete[] wide;
+    return result;
 }
 
 int Utf16ToUtf8(char* dst, const uint16_t* src, uint64_t count) {

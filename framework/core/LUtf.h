@@ -22,11 +22,18 @@ constexpr int kUtfComplete = 0;
 constexpr int kUtfOutputFull = 1;
 constexpr int kUtfIllFormed = 2;
 
+// count: output units including the NUL. Returns kUtfComplete/OutputFull/IllFormed.
+int LUtf8ToUtf32(uint32_t* dst, const char* src, uint64_t count);
 // At most byteLimit - 1 bytes and the NUL. Returns kUtfIllFormed when a value above
 // U+10FFFF was replaced by U+FFFD, else kUtfComplete.
 int LUtf32ToUtf8(char* dst, const uint32_t* src, uint64_t byteLimit);
 // At most count - 1 code points and the NUL. Returns the code points written.
 uint64_t LUtf16ToUtf32(uint32_t* dst, const uint16_t* src, uint64_t count);
+// count units including the NUL (0 writes nothing). Returns the units written.
+uint64_t LUtf32ToUtf16(uint16_t* dst, const uint32_t* src, uint64_t count);
+// count units of output; returns the result of the UTF-8 decoding.
+// Interface: UTF-8 converted to UTF-16 units.
+int LUtf8ToUtf16(uint16_t* dst, const char* src, uint64_t count);
 // count units in and count bytes out; returns the result of the UTF-8 encoding.
 int Utf16ToUtf8(char* dst, const uint16_t* src, uint64_t count);
 

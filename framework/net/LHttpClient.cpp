@@ -45,6 +45,7 @@ constexpr unsigned kSendReplyBodyMs = 60000;
 constexpr size_t kChunkPiece = 4096;
 constexpr uint64_t kShortUploadBytes = 65536;
 
+constexpr unsigned kHttpsRequestConnectMs = 60000;
 constexpr unsigned kGetToBufferExtraMs = 15025;
 constexpr size_t kReadToEndStep = 32768;
 
@@ -498,6 +499,37 @@ int LHttpReadStatusAndLength(LTaskMonitor& monitor, LSocket* socket, int* status
     if (r != kWaitReady) return r;
     return known ? LHttpReadBodyOfLength(monitor, socket, length, reply, timeoutMs)
                  : LHttpReadBodyToEnd(monitor, socket, reply, timeoutMs);
+}
+
+int LHttpExchange(LTaskMonitor& monitor, LSocket* socket, const char* method, const char* host, const char* path,
+                  const char* extraHeaders, const void* body, size_t bodyLength, int* status, LByteBuffer* reply,
+                  unsigned sendTimeoutMs, unsigned replyTimeoutMs) {
+    if (status) *status = 0;
+    reply->size = 0;
+    int r = LHttpSendRequest(monitor, socket, method, host, path, bodyLength, extraHeaders, sendTimeoutMs);
+    if (r != kWaitReady) return r;
+    if (bodyLength) {
+        r = LSocketSendAll(monitor, socket, body, bodyLength, sendTimeoutMs);
+        if (r != kWaitReady) return r;
+    }
+    return LHttpReadStatusAndLength(monitor, socket, status, reply, replyTimeoutMs);
+}
+
+int LHttpsRequest(LTaskMonitor& monitor, const char* method, const char* url, const char* extraHeaders,
+                  const void* body, size_t bodyLength, int* status, LByteBuffer* reply, unsigned sendTimeoutMs,
+                  unsigned replyTimeoutMs) {
+    if (status) *status = 0;
+    reply->size = 0;
+    char host[260];
+    LStringLongTemplate<char> path;
+    path.Reserve(8194);
+    LHttpSplitUrl(url, host, path.GetBuffer(), 8194);
+    path.Resize(strlen(path.GetText()));
+    LSocket socket;
+    int r = LHttpsConnect(monitor, &socket, host, kHttpsRequestConnectMs);
+    if (r != kWaitReady) return r;
+    return LHttpExchange(monitor, &socket, method, host, path.GetText(), extraHeaders, body, bodyLength, status, reply,
+                         sendTimeoutMs, replyTimeoutMs);
 }
 
 int LHttpGetToBufferPlain(LTaskMonitor& monitor, LSocket* socket, const char* host, const char* path, char* buffer,

@@ -54,6 +54,15 @@ int LHttpSend(LTaskMonitor& monitor, const char* method, const char* url, const 
               const char* filePath, const char* body, uint64_t bodyLength, LStringLongTemplate<char>* reply,
               const char* contentType, unsigned statusTimeoutMs);
 
+// One HTTPS request with an HTTP/1.0 head; the whole reply body into reply. Any status
+// is accepted (0) for the caller to judge.
+// Interface: one HTTPS request whose whole reply is kept in memory.
+int LHttpsRequest(LTaskMonitor& monitor, const char* method, const char* url, const char* extraHeaders,
+                  const void* body, size_t bodyLength, int* status, LByteBuffer* reply, unsigned sendTimeoutMs,
+                  unsigned replyTimeoutMs);
+int LHttpExchange(LTaskMonitor& monitor, LSocket* socket, const char* method, const char* host, const char* path,
+                  const char* extraHeaders, const void* body, size_t bodyLength, int* status, LByteBuffer* reply,
+                  unsigned sendTimeoutMs, unsigned replyTimeoutMs);
 int LHttpSendRequest(LTaskMonitor& monitor, LSocket* socket, const char* method, const char* host, const char* path,
                      size_t bodyLength, const char* extraHeaders, unsigned timeoutMs);
 int LHttpReadStatusAndLength(LTaskMonitor& monitor, LSocket* socket, int* status, LByteBuffer* reply,

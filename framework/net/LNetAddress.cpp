@@ -1,11 +1,37 @@
 #include "framework/net/LNetAddress.h"
 
+#include <dirent.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace {
+
+bool ReadHardwareAddress(const char* name, uint8_t out[6]) {
+    char path[512];
+    snprintf(path, sizeof path, "/sys/class/net/%s/address", name);
+    FILE* file = fopen(path, "re");
+    if (!file) return false;
+    unsigned v[6];
+    bool ok = fscanf(file, "%2x:%2x:%2x:%2x:%2x:%2x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6;
+    fclose(file);
+    if (!ok) return false;
+    bool nonZero = false;
+    for (int i = 0; i < 6; i++) {
+        out[i] = static_cast<uint8_t>(v[i]);
+        nonZero = nonZero || v[i];
+    }
+    return nonZero;
+}
+
+bool HasDevice(const char* name) {
+    char path[512];
+    snprintf(path, sizeof path, "/sys/class/net/%s/device", name);
+    return access(path, F_OK) == 0;
+}
 
 // The first matching IPv4 address in the interface list.
 bool FindInterfaceAddress(uint8_t address[4], bool wantPrivate) {
@@ -29,6 +55,28 @@ bool FindInterfaceAddress(uint8_t address[4], bool wantPrivate) {
 }
 
 }  // namespace
+
+void LNetGetMacAddress(uint8_t address[6]) {
+    memset(address, 0, 6);
+    DIR* dir = opendir("/sys/class/net");
+    if (!dir) return;
+    // Sorted by name, so the same interface wins on every run whatever the listing order.
+    char best[256] = {};
+    bool bestHasDevice = false;
+    while (struct dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' || strcmp(name, "lo") == 0) continue;
+        uint8_t candidate[6];
+        if (!ReadHardwareAddress(name, candidate)) continue;
+        bool device = HasDevice(name);
+        bool better = !best[0] || (device && !bestHasDevice) || (device == bestHasDevice && strcmp(name, best) < 0);
+        if (!better) continue;
+        snprintf(best, sizeof best, "%s", name);
+        bestHasDevice = device;
+        memcpy(address, candidate, 6);
+    }
+    closedir(dir);
+}
 
 bool LNetIsPrivateIPv4(const uint8_t a[4]) {
     return a[0] == 10 || (a[0] == 127 && a[1] == 0) || (a[0] == 169 && a[1] == 254) ||

@@ -1,9 +1,14 @@
 #pragma once
-// Small facts about the computer's place on the network: private ranges, local
-// interface addresses and a strict dotted-quad parser. Addresses are four bytes, first
-// byte first. Any thread.
+// Small facts about the computer's place on the network: its hardware address, private
+// ranges, local interface addresses and a strict dotted-quad parser. Addresses are four
+// bytes, first byte first. Any thread.
 #include <cstdint>
 
+// The hardware address of the main wired or wireless interface (the first, by name,
+// that has a device behind it, else the first that is not loopback); all zero when
+// there is none.
+// Interface: the hardware address of this computer's main interface.
+void LNetGetMacAddress(uint8_t address[6]);
 // 10/8, 127.0/16, 169.254/16, 172.16/12 and 192.168/16.
 bool LNetIsPrivateIPv4(const uint8_t address[4]);
 // The first IPv4 address of an interface that is up, neither loopback nor

@@ -156,6 +156,13 @@ void RoutingGetPublicAddressText(int mode, char* out260) {
     }
 }
 
+void RoutingFormatAddress(int mode, char* out260) {
+    if (mode < 0 || mode > 4) mode = 0;
+    char address[260];
+    RoutingGetPublicAddressText(mode, address);
+    snprintf(out260, 260, "%s [%s]", kLocalAddressModes[mode], address);
+}
+
 // Only what is stored: the address dialog offers to detect a public address that is
 // not there yet, which a fallback to an interface address would hide.
 void RoutingGetConfiguredAddress(int mode, char* out260) { Get(mode == 2 ? "DomainName" : "StaticIPAddress", out260); }

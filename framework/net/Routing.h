@@ -19,6 +19,9 @@ constexpr char kRoutingServiceUnanswered[] =
 // The address text of a local address mode; a mode outside 2 to 4 gives this
 // computer's private IPv4 address.
 void RoutingGetPublicAddressText(int mode, char* out260);
+// "<label> [<address text>]"; a mode above 4 counts as 0.
+// Interface: the label and address text of a local address mode.
+void RoutingFormatAddress(int mode, char* out260);
 // "DomainName" for mode 2, else "StaticIPAddress" (empty when none is stored).
 void RoutingGetConfiguredAddress(int mode, char* out260);
 // Modes 0 and 1 store the static address, 2 the domain name, others nothing.

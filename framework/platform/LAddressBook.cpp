@@ -350,6 +350,16 @@ void LAddressBook::GetOrganization(long index, char* out) const {
     if (const LAddressBookPerson* p = PersonAt(people, index)) CopyOut(p->organization, out);
 }
 
+void LAddressBook::GetEmail(long index, char* out) const {
+    out[0] = 0;
+    const LAddressBookPerson* p = PersonAt(people, index);
+    if (!p) return;
+    const char* value = nullptr;
+    if (FindLabeledValue(&p->emails, kABEmailHomeLabel, &value) ||
+        FindLabeledValue(&p->emails, kABEmailWorkLabel, &value))
+        LTextCopyUtf8(out, value, 260);
+}
+
 void LAddressBook::GetAllEmails(long index, char* out) const {
     out[0] = 0;
     const LAddressBookPerson* p = PersonAt(people, index);

@@ -34,6 +34,9 @@ struct LAddressBook {
     void GetFirstName(long index, char* out) const;
     void GetLastName(long index, char* out) const;
     void GetOrganization(long index, char* out) const;
+    // The home address, else the work address; no other label.
+    // Interface: a contact's home, else work, address alone.
+    void GetEmail(long index, char* out) const;
     // Every e-mail address, home first, then work, then any other label (or none),
     // joined by ", ".
     void GetAllEmails(long index, char* out) const;

@@ -122,3 +122,11 @@ void LGuiCocoaImage::Draw(LPaintContext* context, float alpha, const LBoundingBo
                              destination.Height(), int(source.left * scale), int(source.top * scale),
                              int(source.Width() * scale), int(source.Height() * scale), alpha);
 }
+
+void LGuiCocoaImage::DrawPart(LPaintContext* context, int x, int y, int width, int height, int srcX, int srcY,
+                              int srcWidth, int srcHeight) const {
+    if (!m_surface) return;
+    LBoundingBox2T<float> destination{float(x), float(y), float(x + width), float(y + height)};
+    LBoundingBox2T<float> source{float(srcX), float(srcY), float(srcX + srcWidth), float(srcY + srcHeight)};
+    Draw(context, 1.0f, destination, source);
+}

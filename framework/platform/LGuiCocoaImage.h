@@ -40,6 +40,10 @@ public:
     // The source rectangle (in points) into the destination, source-over, under alpha.
     void Draw(LPaintContext* context, float alpha, const LBoundingBox2T<float>& destination,
               const LBoundingBox2T<float>& source) const;
+    // Integer form; the whole image goes straight to the destination.
+    // Interface: integer form of the part drawing, for callers with pixel rectangles.
+    void DrawPart(LPaintContext* context, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                  int srcHeight) const;
     void Release();
 
     cairo_surface_t* GetSurface() const { return m_surface; }

@@ -54,6 +54,13 @@ void LGuiFont::Release() {
     m_description = nullptr;
 }
 
+void LGuiFont::InitWithBoldFlag(float heightPixels, bool bold, bool underline_, bool italic, const char* family,
+                                bool strikeOut_) {
+    underline = underline_;
+    strikeOut = strikeOut_;
+    Create(family, bold, italic, 0, heightPixels / LGuiFontGetHeightPerPoint());
+}
+
 bool LGuiFont::Create(const char* family, bool bold, bool italic, int weight, float pointSize) {
     Release();
     bool named = family && *family && std::strcmp(family, kAppleSystemFontName) != 0;

@@ -19,6 +19,9 @@ public:
     LGuiFont& operator=(const LGuiFont& other);
     ~LGuiFont();
 
+    // Interface: a font from a pixel height and a bold switch.
+    void InitWithBoldFlag(float heightPixels, bool bold, bool underline, bool italic, const char* family,
+                          bool strikeOut);
     // Makes the font; a null, empty, ".AppleSystemUIFont" or unknown family gives the
     // system font (systemFont set). Returns true when the family itself was found.
     bool Create(const char* family, bool bold, bool italic, int weight, float pointSize);

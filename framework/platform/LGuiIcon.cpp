@@ -20,3 +20,5 @@ bool LGuiIcon::LoadById(int id) {
     snprintf(name, sizeof name, "%d", id);
     return Load(name);
 }
+
+bool LGuiIcon::LoadResourceById(LGuiIcon& icon, int id) { return icon.LoadById(id); }

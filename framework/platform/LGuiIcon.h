@@ -17,4 +17,7 @@ public:
     bool Load(const char* name);
     // The resource named by the decimal id; the icon is emptied first.
     bool LoadById(int id);
+    // The same through the icon-list loaders.
+    // Interface: an icon loaded by id through the icon-list loaders.
+    static bool LoadResourceById(LGuiIcon& icon, int id);
 };

@@ -38,10 +38,16 @@ bool LGuiImage::GetSize(int& width, int& height) const {
     return true;
 }
 
-bool LGuiImage::LoadOwnFile(const char* path) {
-    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Own);
+bool LGuiImage::LoadFromFile(const char* path, unsigned lockBudgetMs) {
+    return LoadTrusted(path, LFileTrust::Outside, lockBudgetMs);
+}
+
+bool LGuiImage::LoadOwnFile(const char* path) { return LoadTrusted(path, LFileTrust::Own, kLockBudgetMs); }
+
+bool LGuiImage::LoadTrusted(const char* path, LFileTrust trust, unsigned lockBudgetMs) {
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, trust);
     if (fd < 0) return false;
-    if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, kLockBudgetMs) != 0) {
+    if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, lockBudgetMs) != 0) {
         close(fd);
         return false;
     }

@@ -11,6 +11,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegenerate = 2.220446049250313e-16;  // 2^-52
 
+char* CopyText(const char* text) {
+    size_t n = std::strlen(text);
+    char* copy = new char[n + 1];
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
 }  // namespace
 
 LGuiPathElement::~LGuiPathElement() {
@@ -170,6 +177,20 @@ void LGuiPath::AddArc(float x, float y, float width, float height, float startAn
         else
             AddCurve(q1, q2, p2);
     }
+}
+
+void LGuiPath::AddText(float x, float y, const char* text, const char* family, float size, unsigned fontFlags,
+                       int alignment) {
+    LGuiPoint origin{x, y};
+    LGuiPathElement* e = Append(kPathText, &origin, 1);
+    e->text = CopyText(text ? text : "");
+    e->alignment = new int(alignment);
+    e->font = new LGuiPathFont{};
+    if (family) {
+        std::strncpy(e->font->family, family, sizeof(e->font->family) - 1);
+    }
+    e->font->size = size;
+    e->font->flags = fontFlags;
 }
 
 void LGuiPath::AppendTo(cairo_t* cr) const {

@@ -73,6 +73,11 @@ public:
     void AddCurveFrom(LGuiPoint start, LGuiPoint control1, LGuiPoint control2, LGuiPoint end);
     void AddCurve(LGuiPoint control1, LGuiPoint control2, LGuiPoint end);
     void Close();
+    // A text run whose first line's top-left corner is (x, y); lines of the text
+    // start new lines; drawn as outlines when the path is filled.
+    // Interface: text runs in a path, drawn as outlines when the path is filled.
+    void AddText(float x, float y, const char* text, const char* family, float size, unsigned fontFlags,
+                 int alignment);
 
     // Replays the geometry (not the text runs) onto the context's current path.
     void AppendTo(cairo_t* cr) const;

@@ -20,6 +20,16 @@ namespace {
 
 constexpr float kEpsilon = 1.1920929e-07f;  // 2^-23
 
+cairo_matrix_t ToCairo(const double m[6]) {
+    cairo_matrix_t r;
+    cairo_matrix_init(&r, m[0], m[1], m[2], m[3], m[4], m[5]);
+    return r;
+}
+
+bool IsIdentity(const cairo_matrix_t& m) {
+    return m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1 && m.x0 == 0 && m.y0 == 0;
+}
+
 void AddStops(cairo_pattern_t* pattern, const LGuiGradientBrush& brush, float globalAlpha, bool reversed) {
     for (int64_t i = 0; i < brush.stopCount; i++) {
         const LGuiColorAlpha& c = brush.stops[i];
@@ -39,6 +49,11 @@ LPaintContext::~LPaintContext() {
     delete m_batch;
     delete m_text;
     LFontSystemGiveBackLayouts(m_kept);
+    while (m_transformStack) {
+        LListableMatrix* next = m_transformStack->next;
+        delete m_transformStack;
+        m_transformStack = next;
+    }
     delete[] m_states;
 }
 
@@ -59,6 +74,10 @@ void LPaintContext::SetTarget(cairo_t* cr, float x, float y, float width, float 
     if (!cr) return;
     // The stroke width a fresh drawing context starts with.
     cairo_set_line_width(cr, 1.0);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double base[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+    std::memcpy(m_base, base, sizeof base);
     if (m_kept) m_kept->Follow(cr);
 }
 
@@ -177,9 +196,19 @@ void LPaintContext::SetLineDash(const float* lengths, int count, float phase) {
     cairo_set_dash(m_cr, dashes, n, phase);
 }
 
+void LPaintContext::SetAlpha(float value) { alpha = value < 0 ? 0 : value > 1 ? 1 : value; }
+
 void LPaintContext::SetAntialias(bool on) {
     antialias = on;
     if (m_cr) cairo_set_antialias(m_cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void LPaintContext::ClipRect(float x, float y, float width, float height) {
+    if (!m_cr) return;
+    Flush();
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, x, y, width, height);
+    cairo_clip(m_cr);
 }
 
 // ---- fills
@@ -238,6 +267,20 @@ void LPaintContext::FillRectAlpha(const LRGBColor& colour, int alphaByte, float 
                                   float height) {
     LGuiSolidBrush brush(LGuiColorAlpha{colour, uint8_t(alphaByte < 0 ? 0 : alphaByte > 255 ? 255 : alphaByte)});
     FillRect(brush, x, y, width, height);
+}
+
+void LPaintContext::FillEllipse(const LGuiBrush& brush, float x, float y, float width, float height) {
+    if (!m_cr || width == 0 || height == 0) return;
+    Flush();
+    cairo_save(m_cr);
+    cairo_new_path(m_cr);
+    cairo_translate(m_cr, x + width / 2.0, y + height / 2.0);
+    cairo_scale(m_cr, width / 2.0, height / 2.0);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(m_cr);
+    cairo_save(m_cr);
+    FillCurrentPath(brush, false);
+    cairo_restore(m_cr);
 }
 
 void LPaintContext::FillPathTexts(const LGuiPath& path, bool evenOdd) {
@@ -394,6 +437,49 @@ void LPaintContext::GetTransform(float* a, float* b, float* c, float* d, float* 
     if (ty) *ty = float(m.y0);
 }
 
+bool LPaintContext::PushTransform() {
+    if (!m_cr) return false;
+    cairo_matrix_t current, base = ToCairo(m_base), relative;
+    cairo_get_matrix(m_cr, &current);
+    if (IsIdentity(base)) {
+        relative = current;
+    } else {
+        cairo_matrix_t inverse = base;
+        if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+        cairo_matrix_multiply(&relative, &current, &inverse);
+    }
+    if (relative.xx * relative.yy - relative.yx * relative.xy == 0) return false;
+    LListableMatrix* node = new LListableMatrix;
+    node->m[0] = float(relative.xx);
+    node->m[1] = float(relative.yx);
+    node->m[4] = float(relative.xy);
+    node->m[5] = float(relative.yy);
+    node->m[10] = 1;
+    node->m[12] = float(relative.x0);
+    node->m[13] = float(relative.y0);
+    node->m[15] = 1;
+    node->next = m_transformStack;
+    m_transformStack = node;
+    m_transformCount++;
+    return true;
+}
+
+bool LPaintContext::PopTransform() {
+    LListableMatrix* node = m_transformStack;
+    if (!node) return false;
+    m_transformStack = node->next;
+    m_transformCount--;
+    Flush();
+    if (m_cr) {
+        cairo_matrix_t relative, base = ToCairo(m_base), result;
+        cairo_matrix_init(&relative, node->m[0], node->m[1], node->m[4], node->m[5], node->m[12], node->m[13]);
+        cairo_matrix_multiply(&result, &relative, &base);
+        cairo_set_matrix(m_cr, &result);
+    }
+    delete node;
+    return true;
+}
+
 // Reports where the unit point lands now; modes 0 and 2 then start again from the
 // target's own axes at the current origin.
 void LPaintContext::ResetAxesForScale(float* px, float* py, int mode) {
@@ -462,12 +548,26 @@ void LPaintContext::DrawSurface(cairo_surface_t* surface, float x, float y, floa
 
 // Pixel images are copied into a cairo surface that the target may keep: a PDF
 // page holds its images until the page is written.
+void LPaintContext::DrawImagePart(const LPixelImage& image, int x, int y, int width, int height, int srcX,
+                                  int srcY) {
+    if (!m_cr || width <= 0 || height <= 0) return;
+    cairo_surface_t* surface = image.CreateCairoSurface(false);
+    DrawSurface(surface, float(x), float(y), float(width), float(height), srcX, srcY, width, height, 1.0f);
+    if (surface) cairo_surface_destroy(surface);
+}
+
 void LPaintContext::DrawImageFlipped(const LPixelImage& image, float x, float y, float width, float height,
                                      float opacity) {
     if (!m_cr || width <= 0 || height <= 0) return;
     cairo_surface_t* surface = image.CreateCairoSurface(false);
     DrawSurface(surface, x, y, width, height, 0, 0, image.GetWidth(), image.GetHeight(), opacity);
     if (surface) cairo_surface_destroy(surface);
+}
+
+void LPaintContext::DrawCocoaImage(const LGuiImage& image, int x, int y) {
+    int w = 0, h = 0;
+    if (!image.GetSize(w, h)) return;
+    DrawSurface(image.GetSurface(), float(x), float(y), float(w), float(h), 0, 0, w, h, 1.0f);
 }
 
 void LPaintContext::DrawGuiImage(const LGuiImage& image, float x, float y, float width, float height,

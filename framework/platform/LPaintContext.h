@@ -22,6 +22,15 @@ class LKeptLayouts;
 class LPaintBatch;
 class LTextLayoutManager;
 
+// One saved transform: a 4 x 4 matrix whose affine part sits in elements 0, 1 (a, b),
+// 4, 5 (c, d) and 12, 13 (tx, ty).
+class LListableMatrix {
+public:
+    virtual ~LListableMatrix() = default;
+    float m[16] = {};
+    LListableMatrix* next = nullptr;
+};
+
 enum : int {
     kCornerTopLeft = 0,
     kCornerTopRight = 1,
@@ -39,7 +48,8 @@ public:
     // The paint rectangle's size, truncated.
     virtual void GetSize(int* width, int* height);
 
-    // Targets a cairo context (not owned; null detaches) and the area painted.
+    // Targets a cairo context (not owned; null detaches) and the area painted. The
+    // context's transform at this moment becomes the base of the transform stack.
     void SetTarget(cairo_t* cr, float x, float y, float width, float height);
     // The target for drawing with cairo directly; anything batched is drawn first.
     cairo_t* GetCairo() const;
@@ -63,6 +73,8 @@ public:
 
     void FillRect(const LGuiBrush& brush, float x, float y, float width, float height);
     void FillRectAlpha(const LRGBColor& colour, int alpha, float x, float y, float width, float height);
+    // Interface: filled ellipses with any brush.
+    void FillEllipse(const LGuiBrush& brush, float x, float y, float width, float height);
     void FillPath(const LGuiBrush& brush, const LGuiPath& path);
     // Colour fading to transparent: direction true = opaque at the left (top).
     void FillHorizontalGradient(const LRGBColor& colour, bool direction, float x, float y, float width, float height);
@@ -90,21 +102,39 @@ public:
     void SetStrokeColor(const LGuiColorAlpha& colour);
     void SetStrokeWidth(float width);
     void SetLineDash(const float* lengths, int count, float phase);
+    // Interface: a global alpha for what is drawn next.
+    void SetAlpha(float value);
     void SetAntialias(bool on);
+    // Intersects the clip with the rectangle or path (the path's fill rule).
+    // Interface: a rectangular clip for painters that draw through the context only.
+    void ClipRect(float x, float y, float width, float height);
 
-    // Transforms. The scaling operations leave their transform in place for the caller.
+    // Transforms. The pushed transform is relative to the base; a singular one is not
+    // pushed. The scaling operations leave their transform in place for the caller.
     void Translate(float tx, float ty);
     void Scale(float sx, float sy);
     void Rotate(float radians);
     void GetTransform(float* a, float* b, float* c, float* d, float* tx, float* ty) const;
+    // Interface: the current transform saved, relative to the base.
+    bool PushTransform();
+    // Interface: the saved transform put back.
+    bool PopTransform();
+    // Interface: how many transforms are saved on the stack.
+    int64_t GetTransformDepth() const { return m_transformCount; }
     void ScaleToFit(float* px, float* py, int mode, float width, float height);
     void ScaleLogicalSize(int ownWidth, int ownHeight, int logicalWidth, int logicalHeight, float* px, float* py,
                           int mode);
     void GetDeviceScale(float* sx, float* sy) const;
 
     // Images stand upright (their first row at the top). Empty images draw nothing.
+    // The source rectangle (srcX, srcY, width, height) drawn 1:1 at the destination.
+    // Interface: part of a pixel image drawn 1:1.
+    void DrawImagePart(const LPixelImage& image, int x, int y, int width, int height, int srcX, int srcY);
     // The whole image stretched over the rectangle under an alpha.
     void DrawImageFlipped(const LPixelImage& image, float x, float y, float width, float height, float alpha);
+    // An image holder's image at its natural size.
+    // Interface: an image holder drawn at its natural size.
+    void DrawCocoaImage(const LGuiImage& image, int x, int y);
     // An image holder's whole image stretched over the rectangle under an alpha.
     void DrawGuiImage(const LGuiImage& image, float x, float y, float width, float height, float alpha = 1.0f);
     // The source rectangle of a cairo image surface (in its pixels) stretched over the
@@ -154,4 +184,7 @@ private:
     GState* m_states = nullptr;
     int m_stateDepth = 0;
     int m_stateCapacity = 0;
+    LListableMatrix* m_transformStack = nullptr;
+    int64_t m_transformCount = 0;
+    double m_base[6] = {1, 0, 0, 1, 0, 0};
 };

@@ -128,3 +128,8 @@ static bool PrintWith(LPrintBackend* backend, LWindow* parent, LPageSetup* setup
 bool LPrintDocument(LWindow* parent, LPageSetup* setup, LPageSource* source, LPrintBackend* backend) {
     return PrintWith(backend, parent, setup, source);
 }
+
+bool LPrintDocumentDefault(LPageSource* source, LPrintBackend* backend) {
+    LPageSetup setup;
+    return PrintWith(backend, nullptr, &setup, source);
+}

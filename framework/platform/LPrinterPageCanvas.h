@@ -37,3 +37,6 @@ private:
 bool RunPrintJob(LPrinterPageCanvas* canvas, LWindow* parent, LPageSource* source, LPageSetup* setup);
 // Prints on the default backend with the canvas font Helvetica, 11 pixels.
 bool LPrintDocument(LWindow* parent, LPageSetup* setup, LPageSource* source, LPrintBackend* backend = nullptr);
+// The same with A4 portrait, one copy, all pages.
+// Interface: printing without a dialog on the default page setup.
+bool LPrintDocumentDefault(LPageSource* source, LPrintBackend* backend = nullptr);

@@ -293,3 +293,17 @@ bool LPlistDictionary::GetValue(const char* key, const LPlistValue*& value) cons
     value = found;
     return true;
 }
+
+bool LPlistValueToText(char destination[260], const LPlistValue* value) {
+    destination[0] = 0;
+    if (!value || value->kind != LPlistValue::kString) return false;
+    const char* s = value->text.GetText();
+    size_t n = strlen(s);
+    if (n > 259) {
+        n = 259;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) n--;
+    }
+    memcpy(destination, s, n);
+    destination[n] = 0;
+    return true;
+}

@@ -54,9 +54,16 @@ public:
     // false, with the held dictionary unchanged, when the file does not hold a
     // property list whose top level is a dictionary.
     bool Load(const char* path);
+    // Interface: whether a key is present in a loaded dictionary.
+    bool HasKey(const char* key) const { return GetValue(key) != nullptr; }
     bool GetValue(const char* key, const LPlistValue*& value) const;
     const LPlistValue* GetValue(const char* key) const;
 
 private:
     LPlistValue* m_dictionary = nullptr;
 };
+
+// Copies a string value (cut to 259 bytes on a UTF-8 boundary) into destination;
+// anything else gives "" and false.
+// Interface: a property-list string value as a 260-byte text.
+bool LPlistValueToText(char destination[260], const LPlistValue* value);

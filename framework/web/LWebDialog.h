@@ -99,6 +99,8 @@ public:
     void AddTextField(int id, const char* label, int size);
     void AddTextFieldEx(int id, const char* label, const char* attributes, int size);
     void AddPasswordField(int id, const char* label, int size);
+    // Interface: an e-mail input, which the browser checks for the address form.
+    void AddEmailField(int id, const char* label, int size);
     void AddReadOnlyField(int id, const char* label, int size);
     void AddDateField(int id, const char* label);
     void AddTextArea(int id, const char* label, int rows, int cols);

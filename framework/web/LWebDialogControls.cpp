@@ -46,6 +46,13 @@ void LWebDialog::AddPasswordField(int id, const char* label, int size) {
     EndRow();
 }
 
+void LWebDialog::AddEmailField(int id, const char* label, int size) {
+    BeginRow(id, false, 0);
+    Printf("<label for=%d>%H</label></td><td><input id=%d name=%d type=email value='%H' size=%d title='%H'>", id,
+           label, id, id, GetValue(id), size, GetControlTitle(id));
+    EndRow();
+}
+
 void LWebDialog::AddReadOnlyField(int id, const char* label, int size) {
     BeginRow(id, false, 0);
     Printf("<label for=%d>%H</label></td><td><input id=%d name=%d type=text value='%H' readonly size=%d "

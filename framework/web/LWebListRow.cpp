@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "framework/web/LWebListTableText.h"
@@ -130,6 +131,25 @@ void LWebListRow::AddCellWithSortKey(const char* key, const char* format, ...) {
 void LWebListRow::AddTextCell(const char* key, const char* cellText) {
     WebListAppendHtml(BeginCell(), cellText);
     EndCell(key);
+}
+
+void LWebListRow::AddNumberCell(int64_t n, const char* cellText) {
+    // Shifted into the unsigned range and blank-padded, whole numbers sort as text.
+    char key[32];
+    snprintf(key, sizeof key, "%10u", unsigned(uint32_t(n + 2147483647LL)));
+    BeginCell().Append(cellText ? cellText : "");
+    EndCell(key);
+}
+
+void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
+    LStringLongTemplate<char>& html = BeginCell();
+    html.Append("<a href=\"");
+    WebListAppendHtml(html, url);
+    AppendLinkQuery(html);
+    html.Append("\">");
+    WebListAppendHtml(html, linkText);
+    html.Append("</a>");
+    EndCell(linkText ? linkText : "");
 }
 
 void LWebListRow::AppendLinkQuery(LStringLongTemplate<char>& html) const {

@@ -55,6 +55,10 @@ public:
     // A cell showing text escaped (the formatter's "%H"), keyed by key (null: by the
     // escaped text).
     void AddTextCell(const char* key, const char* text);
+    // Interface: whole numbers from -2147483647 up sorting in numeric order as text.
+    void AddNumberCell(int64_t n, const char* text);
+    // Interface: a plain text link; text is shown escaped, the row's query goes after "?".
+    void AddLinkCell(const char* url, const char* text);
     void AddIconLinkCell(const char* url, const char* icon, const char* title);
     // An icon link cell whose address the caller appends to the returned text, already
     // as HTML (what AddIconLinkCell would make of it), between the two calls; the row's

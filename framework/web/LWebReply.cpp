@@ -9,6 +9,10 @@
 
 namespace {
 
+// Up to this size a download is copied behind its header and sent with it: the browser
+// is woken once for it, not once for the header and again for the file.
+constexpr size_t kOneSendMaxBytes = 1 << 20;
+
 bool SendFormatted(LWebRequest& request, unsigned extraTimeoutMs, const char* format, va_list args) {
     LStringLongTemplate<char> text;
     text.Reserve(kWebPrintfStartCapacity);
@@ -56,6 +60,35 @@ bool LWebRedirect(LWebRequest& request, const char* location) {
     LWebAppendSessionRefusal(request, cookie);
     return LWebPrintf(request, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n%s\r\n", clean.GetText(),
                       cookie.GetText() ? cookie.GetText() : "");
+}
+
+void LWebDownloadAsciiName(const char* name, LStringLongTemplate<char>& ascii) {
+    ascii.Empty();
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name ? name : ""); *p; p++) {
+        if ((*p & 0xC0) == 0x80) continue;  // the rest of a character already replaced
+        bool kept = *p >= 0x20 && *p < 0x7F && *p != '%' && *p != ';' && *p != '"' && *p != '\\';
+        ascii.AppendChar(kept ? char(*p) : '_');
+    }
+    if (!ascii.GetText()) ascii.SetText("");
+}
+
+bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, const char* contentType,
+                      const char* fileName, bool isInline) {
+    LStringLongTemplate<char> ascii, type, header;
+    LWebDownloadAsciiName(fileName, ascii);
+    AppendHeaderToken(type, contentType);
+    header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\nContent-Disposition: "
+                        "%s; filename=\"%s\"; filename*=UTF-8''%U\r\nCache-Control: private, no-store\r\n"
+                        "Expires: Sun, 01 Jan 2012 00:00:01 GMT\r\nConnection: close\r\n\r\n",
+                        length, type.GetText() ? type.GetText() : "", isInline ? "inline" : "attachment",
+                        ascii.GetText(), fileName ? fileName : "");
+    request.keepAlive = false;
+    if (length <= kOneSendMaxBytes) {
+        header.Append(static_cast<const char*>(data), uint64_t(length));
+        return LWebSendBytes(request, header.GetText(), header.GetLength(), unsigned(length + kWebBodySendTimeoutMs));
+    }
+    if (!LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs)) return false;
+    return LWebSendBytes(request, data, length, unsigned(length + kWebBodySendTimeoutMs));
 }
 
 bool LWebBeginAjaxReply(LWebRequest& request, bool utf8) {

@@ -33,6 +33,14 @@ void LWebAppendSessionRefusal(const LWebRequest& request, LStringLongTemplate<ch
 
 // "302 Found" to location (line breaks in it are dropped: they would end the header).
 bool LWebRedirect(LWebRequest& request, const char* location);
+// The name a download offers to browsers that read only "filename": every character that
+// is not printable ASCII, and '%', ';', '"' and '\\', becomes "_" (one per character).
+void LWebDownloadAsciiName(const char* name, LStringLongTemplate<char>& ascii);
+// A whole download with its length, inline or as an attachment named fileName (given in
+// UTF-8 as "filename*", in its ASCII form as "filename"), never kept by a cache; the
+// connection closes after it. A download up to 1 MiB leaves in one piece with its header.
+bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, const char* contentType,
+                      const char* fileName, bool isInline);
 // The header of a text/plain AJAX reply (with "; charset=utf-8" when asked); the
 // connection closes after the reply.
 bool LWebBeginAjaxReply(LWebRequest& request, bool utf8);

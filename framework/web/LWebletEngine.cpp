@@ -22,6 +22,10 @@ enum : int { kPollSocket = 0, kPollStop = 1, kPollWake = 2, kPollHandled = 3 };
 
 }  // namespace
 
+bool LPipeConnection::SendAll(const void* data, size_t length) {
+    return client && client->QueueParts(data, length, nullptr, 0);
+}
+
 LWebPipeClient::LWebPipeClient(LWebletEngine* owner, int fd) : engine(owner) {
     connection.fd = fd;
     connection.client = this;

@@ -38,6 +38,12 @@ struct LPipeConnection {
     int fd = -1;
     LPipeConnection* next = nullptr;
     LWebPipeClient* client = nullptr;
+
+    // Puts the bytes whole into the client's queue, written out by its own thread;
+    // never waits. False when the client is gone or its queue overflows (it is then cut
+    // off).
+    // Interface: a whole buffer queued for one connected application, never waiting.
+    bool SendAll(const void* data, size_t length);
 };
 
 class LWebPipeClient : public LDetachedThread {

@@ -1,14 +1,12 @@
 #pragma once
 // Prints as the program's print command does, without a window: the default page setup
 // (A4 portrait, one copy, all pages), on backend or the default one.
-#include "framework/platform/LPageSetup.h"
 #include "framework/platform/LPrinterPageCanvas.h"
 
 namespace testsupport {
 
 inline bool PrintWithDefaultSetup(LPageSource* source, LPrintBackend* backend = nullptr) {
-    LPageSetup setup;
-    return LPrintDocument(nullptr, &setup, source, backend);
+    return LPrintDocumentDefault(source, backend);
 }
 
 }  // namespace testsupport

@@ -101,16 +101,20 @@ TEST(LDate, NoonAcrossDaylightSavingStart) {
 }
 
 TEST(LDate, TextsOfZeroAreEmpty) {
-    char date[260] = "x", time[260] = "x";
+    char date[260] = "x", time[260] = "x", file[260] = "x";
     LDateTimeToText(0, date, time);
+    LTimeToFileText(0, file);
     EXPECT_STREQ(date, "");
     EXPECT_STREQ(time, "");
+    EXPECT_STREQ(file, "");
 
     ScopedTimeZone tz("Europe/Berlin");
     time_t t = At(2024, 7, 4, 9, 5, 3);
     LDateTimeToText(t, date, time);
+    LTimeToFileText(t, file);
     EXPECT_STREQ(date, "2024-07-04");
     EXPECT_STREQ(time, "09:05:03");
+    EXPECT_STREQ(file, "09-05-03");
 }
 
 TEST(LDate, SixtyFourBitTimes) {
@@ -197,6 +201,47 @@ TEST(LDate, OrderOfInstalledLocales) {
         checked++;
     }
     if (checked == 0) GTEST_SKIP() << "none of ja_JP, en_US, de_DE is installed";
+}
+
+TEST(LDate, ParseInLocaleOrder) {
+    ScopedTimeZone tz("Europe/Berlin");
+    struct Case {
+        const char* text;
+        int order;
+        const char* want;  // "" for 0
+    } cases[] = {
+        {"2024/5/1", kDateOrderYMD, "2024-05-01"},
+        {"2024-05-01", kDateOrderYMD, "2023-12-01"},  // '-' stops after the year
+        {"1.5.24", kDateOrderDMY, "2024-05-01"},
+        {"31.12.1999", kDateOrderDMY, "1999-12-31"},
+        {"12/31/99", kDateOrderMDY, "1999-12-31"},
+        {"2/29/2024", kDateOrderMDY, "2024-02-29"},
+        {"", kDateOrderYMD, ""},
+        {"abc", kDateOrderYMD, ""},
+    };
+    for (const Case& c : cases) {
+        time_t t = 777;
+        LDateParseInOrder(t, c.text, c.order);
+        if (!*c.want) {
+            EXPECT_EQ(t, 0) << c.text;
+            continue;
+        }
+        EXPECT_EQ(DateText(t), c.want) << c.text;
+        EXPECT_EQ(Fields(t).hour, 0) << c.text;
+    }
+}
+
+TEST(LDate, NormaliseUsesTheLocaleOrder) {
+    ORVANTA_REQUIRE_LOCALE(locale, "de_DE.UTF-8");
+    // The cached order belongs to the process's first caller: check it matches afresh.
+    int order = -1;
+    LDateGetLocaleOrder(order);
+    if (LDateGetOrderCached() != order) GTEST_SKIP() << "order was cached under another locale";
+    char out[260];
+    LDateNormaliseText(nullptr, "3.4.2025", out);
+    EXPECT_STREQ(out, "2025-04-03");
+    LDateNormaliseText(nullptr, "", out);
+    EXPECT_STREQ(out, "");
 }
 
 TEST(LDate, BuildDateIsAMidnightInThePast) {

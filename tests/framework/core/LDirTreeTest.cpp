@@ -123,6 +123,15 @@ TEST_F(TreeWithOutsideLinks, ForceDeleteEmptiesReadOnlyFolders) {
     ExpectOutsideUntouched();
 }
 
+TEST_F(TreeWithOutsideLinks, DeleteFilesKeepsFolders) {
+    EXPECT_FALSE(LDirDeleteFiles(tree.c_str()));
+    EXPECT_FALSE(FileExists((tree + "/top.txt").c_str()));
+    EXPECT_FALSE(FileExists((tree + "/filelink").c_str()));
+    EXPECT_TRUE(FileExists((tree + "/sub/deeper/leaf.txt").c_str()));
+    EXPECT_TRUE(LDirDeleteFiles((tree + "/sub/deeper").c_str()));
+    ExpectOutsideUntouched();
+}
+
 TEST_F(TreeWithOutsideLinks, ChmodTreeGivesOwnerOnlyAccessInsideTheTree) {
     ASSERT_EQ(chmod((tree + "/top.txt").c_str(), 0666), 0);
     ASSERT_EQ(chmod((tree + "/sub").c_str(), 0777), 0);

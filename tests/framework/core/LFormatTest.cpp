@@ -5,6 +5,7 @@
 
 #include "framework/core/LFormat.h"
 #include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LTemplateReader.h"
 #include "framework/core/LTextEscape.h"
 
 namespace {
@@ -87,6 +88,8 @@ TEST(LFormat, BoundedTargetsDropWhatDoesNotFit) {
     std::string longText(400, 'x');
     EXPECT_EQ(LFormatTo260(short260, "%s", longText.c_str()), 259u);
     EXPECT_EQ(strlen(short260), 259u);
+    EXPECT_EQ(LStringFormatShort(short260, "%d-%s", 1, "a"), 3u);
+    EXPECT_STREQ(short260, "1-a");
 
     char raw[8] = "zzzzzzz";
     LBoundedTextBuffer buffer(raw, 4);
@@ -133,4 +136,29 @@ TEST(LUrl, Decoding) {
     LLongString encoded;
     for (unsigned char b : std::string("a /\xFF")) LStringAppendUrlEncodedChar(encoded, b);
     EXPECT_STREQ(encoded.GetText(), "a%20%2F%FF");
+}
+
+TEST(LTemplate, NextVariable) {
+    char out[64];
+    LTemplateReader reader;
+    reader.data = out;
+    reader.limit = sizeof out - 1;
+    reader.cursor = "Dear %NAME%, 100%% sure, 5% off";
+    ASSERT_TRUE(LTemplateNextVariable(reader));
+    EXPECT_EQ(std::string(out, reader.length), "Dear ");
+    EXPECT_STREQ(reader.name, "NAME");
+    reader.length = 0;
+    EXPECT_FALSE(LTemplateNextVariable(reader));
+    EXPECT_STREQ(out, ", 100% sure, 5% off");
+
+    // A full output drops bytes but still finds the variables.
+    char tiny[4];
+    LTemplateReader small;
+    small.data = tiny;
+    small.limit = 3;
+    small.cursor = "abcdef%x y%!";
+    ASSERT_TRUE(LTemplateNextVariable(small));
+    EXPECT_STREQ(small.name, "x y");
+    EXPECT_FALSE(LTemplateNextVariable(small));
+    EXPECT_STREQ(tiny, "abc");
 }

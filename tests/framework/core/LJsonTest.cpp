@@ -172,13 +172,27 @@ TEST(LJson, StopAndTakeElement) {
     std::string list = "[";
     for (int i = 0; i < 1000; i++) list += std::to_string(i) + ",";
     list += "{\"last\": true}]";
-    {
+    // A stop ends the parse without a message, whether the root is a member or a plain node.
+    for (bool plainNode : {false, true}) {
         RecordingMonitor monitor;
         monitor.stopAfter = 10;
         LJsonParseState state;
-        LJsonMember root;
-        EXPECT_EQ(LJsonParse(state, monitor, root, list.c_str()), 1);
+        LJsonMember member;
+        LJsonNode node;
+        EXPECT_EQ(plainNode ? LJsonParseAlt(state, monitor, node, list.c_str())
+                            : LJsonParse(state, monitor, member, list.c_str()),
+                  1)
+            << plainNode;
         EXPECT_TRUE(monitor.messages.empty());
+    }
+    {
+        RecordingMonitor monitor;
+        LJsonParseState state;
+        LJsonNode root;
+        EXPECT_EQ(LJsonParseAlt(state, monitor, root, "{\"a\": [1, 2]}"), 0);
+        EXPECT_EQ(Member(root, "a").GetElementCount(), 2u);
+        EXPECT_EQ(LJsonParseAlt(state, monitor, root, "{\"a\":-}"), 2);
+        EXPECT_EQ(monitor.messages.size(), 1u);
     }
     Parsed p;
     Parse(p, list.c_str());

@@ -128,6 +128,7 @@ TEST_F(KeyTest, LayoutIsCachedUntilTheUserSwitches) {
     LKeyboardLayoutChanged();
     EXPECT_EQ(LKeyboardGetLayout(), nullptr);
     EXPECT_EQ(LKeyboardTranslateKeyCode(0, 0), 0);
+    EXPECT_EQ(LKeyboardFindKeyCode('b', LKeyboardGetLayout()), 0u);
     EXPECT_EQ(source.loads, 3);
 }
 

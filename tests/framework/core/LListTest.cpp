@@ -6,6 +6,7 @@
 #include "framework/core/LList.h"
 #include "framework/core/LMap.h"
 #include "framework/core/LNamedStringList.h"
+#include "framework/core/LPathPairNode.h"
 #include "framework/core/LStringIntList.h"
 
 namespace {
@@ -88,6 +89,20 @@ TEST(LList, SortCases) {
     std::vector<std::string> order;
     for (NamedRow* row : named) order.push_back(row->name.GetText());
     EXPECT_EQ(order, (std::vector<std::string>{"", "B", "a", "b"}));
+}
+
+TEST(LList, ExchangePassesAreStable) {
+    LList<Row> rows;
+    Fill(rows, {2, 1, 2, 0, 1});
+    auto before = [](const Row* second, const Row* first) { return second->key < first->key; };
+    EXPECT_TRUE(rows.SortPass(before));
+    EXPECT_FALSE(rows.SortPass(before));
+    std::vector<std::pair<int, int>> expected = {{0, 3}, {1, 1}, {1, 4}, {2, 0}, {2, 2}};
+    EXPECT_EQ(Contents(rows), expected);
+    EXPECT_FALSE(rows.ExchangeSort(before));
+
+    LList<Row> empty;
+    EXPECT_FALSE(empty.SortPass(before));
 }
 
 TEST(LList, RemoveCurrent) {
@@ -209,6 +224,16 @@ TEST(LStringIntList, SetOrAppendKeepsOneFlagPerName) {
     EXPECT_EQ(received.Count(), 2u);
     EXPECT_EQ(received.Find("A-1")->value, 0);
     EXPECT_STREQ(received.head->name.GetText(), "B-2");
+}
+
+TEST(LPathPairNode, CopyPairCutsBothTexts) {
+    LPathPairNode node;
+    node.next = &node;
+    std::string longPath(300, 'p');
+    LPathCopyPair(&node, longPath.c_str(), nullptr);
+    EXPECT_EQ(node.next, nullptr);
+    EXPECT_EQ(strlen(node.first.GetText()), 259u);
+    EXPECT_STREQ(node.second.GetText(), "");
 }
 
 }  // namespace

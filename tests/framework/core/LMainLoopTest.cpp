@@ -13,6 +13,7 @@
 #include "framework/core/LSignalObject.h"
 #include "framework/core/LTaskMonitorRunInThread.h"
 #include "framework/core/LThread.h"
+#include "framework/core/LThreadQueuedNotify.h"
 #include "framework/core/LTimerMap.h"
 
 namespace {
@@ -132,6 +133,34 @@ TEST(LMainLoopTest, NotificationsCarryBytesOrAnInteger) {
     EXPECT_EQ(handler.got[1].lengthOrInt, 42u);
     EXPECT_EQ(handler.got[2].code, 8u);
     EXPECT_EQ(handler.got[2].lengthOrInt, 0u);
+}
+
+TEST(LMainLoopTest, ThreadNotifyCallsAtOnceOnTheMainThreadAndLaterFromAWorker) {
+    struct Notified : LThreadQueuedNotify {
+        int calls = 0;
+        bool allOnMain = true;
+        void OnNotify() override {
+            calls++;
+            allOnMain &= LMainLoopIsMainThread();
+        }
+    } n, marker;
+    n.Notify();
+    EXPECT_EQ(n.calls, 1);
+    std::thread([&] { n.Notify(); }).join();
+    EXPECT_EQ(n.calls, 1);
+    for (gint64 end = NowMs() + 10000; n.calls < 2 && NowMs() < end;) PumpFor(10);
+    EXPECT_EQ(n.calls, 2);
+    // A call still queued at Destroy never arrives: the marker queued after it does.
+    std::thread([&] {
+        n.Notify();
+        marker.Notify();
+    }).join();
+    n.Destroy();
+    for (gint64 end = NowMs() + 10000; marker.calls < 1 && NowMs() < end;) PumpFor(10);
+    EXPECT_EQ(marker.calls, 1);
+    EXPECT_EQ(n.calls, 2);
+    EXPECT_TRUE(n.allOnMain);
+    marker.Destroy();
 }
 
 // A main-thread monitor without a window: its waits keep the main loop running, the

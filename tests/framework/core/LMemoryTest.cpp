@@ -34,6 +34,10 @@ TEST(LMemory, CheckedAllocations) {
     EXPECT_NE(small, nullptr);
     LFreeChecked(small);
     EXPECT_EQ(LAllocChecked(SIZE_MAX / 2), nullptr);
+    EXPECT_EQ(LAllocChecked32(SIZE_MAX / 2), nullptr);  // n x 4 overflows
+    uint32_t* words = LAllocChecked32(10);
+    EXPECT_NE(words, nullptr);
+    delete[] words;
 
     LBuffer buffer;
     EXPECT_TRUE(buffer.Reallocate(100));
@@ -41,6 +45,10 @@ TEST(LMemory, CheckedAllocations) {
     EXPECT_FALSE(buffer.Reallocate(SIZE_MAX / 2));
     EXPECT_EQ(buffer.data, nullptr);
     EXPECT_EQ(buffer.length, 0u);
+    uint32_t* held = nullptr;
+    EXPECT_TRUE(LBuffer::ReallocateAlt(held, 4));
+    EXPECT_FALSE(LBuffer::ReallocateAlt(held, SIZE_MAX / 8));
+    EXPECT_EQ(held, nullptr);
 }
 
 TEST(LByteBuffer, ReserveKeepsBytesOrEmpties) {

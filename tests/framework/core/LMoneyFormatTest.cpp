@@ -128,6 +128,21 @@ TEST(LCurrencyFormat, FormatThenParseRoundTrips) {
             for (bool parentheses : {false}) EXPECT_EQ(f.ParseAmount(Formatted(f, a, parentheses).c_str()), a);
 }
 
+TEST(LNumberFormat, FormatDouble) {
+    LNumberFormat f{};
+    strcpy(f.decimalSeparator, ",");
+    strcpy(f.groupSeparator, ".");
+    f.decimals = 2;
+    char out[260];
+    f.FormatDouble(out, 2.0);
+    EXPECT_STREQ(out, "2");
+    f.FormatDouble(out, 2.5);
+    EXPECT_STREQ(out, "2,50");
+    f.decimals = 3;
+    f.FormatDouble(out, -0.125);
+    EXPECT_STREQ(out, "-0,125");
+}
+
 TEST(LNumberFormat, FollowsACommaLocale) {
     ORVANTA_REQUIRE_LOCALE(locale, "de_DE.UTF-8");
     LNumberFormat f{};
@@ -135,6 +150,11 @@ TEST(LNumberFormat, FollowsACommaLocale) {
     EXPECT_STREQ(f.decimalSeparator, ",");
     EXPECT_STREQ(f.groupSeparator, ".");
     EXPECT_EQ(f.decimals, 2);
+
+    strcpy(f.decimalSeparator, ".");  // the business setting wins over the locale's point
+    char out[260];
+    f.FormatDouble(out, 2.5);
+    EXPECT_STREQ(out, "2.50");
 
     EXPECT_DOUBLE_EQ(LNumberParseDouble(",", "2,5"), 2.5);
     EXPECT_DOUBLE_EQ(LNumberParseDouble(".", "2.5"), 2.5);

@@ -17,16 +17,17 @@ TEST(LPathTest, PartsOfPaths) {
         const char* title;
         const char* extension;
         long extensionLength;
+        const char* firstComponent;
     } cases[] = {
-        {"/x", "/", "x", "x", "", -1},
-        {"x", "", "x", "x", "", -1},
-        {"/a.b/c", "/a.b", "c", "c", "", -1},
-        {"/a/b/report.pdf", "/a/b", "report.pdf", "report", ".pdf", 4},
-        {"dir\\sub\\x.tar.gz", "dir\\sub", "x.tar.gz", "x.tar", ".gz", 3},
-        {"/home/.bashrc", "/home", ".bashrc", ".bashrc", ".bashrc", 7},
-        {"ab/", "ab", "", "", "", -1},
-        {"a/b/c", "a/b", "c", "c", "", -1},
-        {"", "", "", "", "", -1},
+        {"/x", "/", "x", "x", "", -1, "/x"},
+        {"x", "", "x", "x", "", -1, "x"},
+        {"/a.b/c", "/a.b", "c", "c", "", -1, "/a.b"},
+        {"/a/b/report.pdf", "/a/b", "report.pdf", "report", ".pdf", 4, "/a"},
+        {"dir\\sub\\x.tar.gz", "dir\\sub", "x.tar.gz", "x.tar", ".gz", 3, "dir"},
+        {"/home/.bashrc", "/home", ".bashrc", ".bashrc", ".bashrc", 7, "/home"},
+        {"ab/", "ab", "", "", "", -1, "ab"},
+        {"a/b/c", "a/b", "c", "c", "", -1, "a/b"},
+        {"", "", "", "", "", -1, ""},
     };
     for (const Case& c : cases) {
         Short out;
@@ -38,6 +39,8 @@ TEST(LPathTest, PartsOfPaths) {
         EXPECT_STREQ(out, c.title) << c.path;
         EXPECT_EQ(LPathGetExtension(out, c.path), c.extensionLength) << c.path;
         EXPECT_STREQ(out, c.extension) << c.path;
+        LPathGetFirstComponent(out, c.path);
+        EXPECT_STREQ(out, c.firstComponent) << c.path;
     }
 }
 
@@ -121,6 +124,15 @@ TEST(LPathTest, FileNameFromText) {
     std::string longText(400, 'n');
     Short out;
     EXPECT_TRUE(LFileNameFromText(longText.c_str(), out));
+    EXPECT_EQ(strlen(out), 259u);
+}
+
+TEST(LPathTest, ShortFormatUsesTheFrameworkConversions) {
+    Short out;
+    LStringShortFormat(out, "%s/%d-%H", "dir", 7, "<b>");
+    EXPECT_STREQ(out, "dir/7-&lt;b&gt;");
+    std::string longText(400, 'x');
+    LStringShortFormat(out, "%s", longText.c_str());
     EXPECT_EQ(strlen(out), 259u);
 }
 

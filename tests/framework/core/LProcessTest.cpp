@@ -80,6 +80,19 @@ TEST(LFindProgramPath, SearchesPath) {
     EXPECT_STREQ(out, "");
 }
 
+TEST(LProcessIsRunning, ComparesCommandNames) {
+    char comm[64] = "";
+    FILE* f = fopen("/proc/self/comm", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(fgets(comm, sizeof comm, f), nullptr);
+    fclose(f);
+    comm[strcspn(comm, "\n")] = 0;
+    EXPECT_TRUE(LProcessIsRunning(comm));
+    EXPECT_FALSE(LProcessIsRunning("no-such-process"));
+    EXPECT_FALSE(LProcessIsRunning("abcdefghijklmnopqrst"));  // 20 characters never match
+    EXPECT_FALSE(LProcessIsRunning(""));
+}
+
 TEST(LCommandLineSplitFirst, Table) {
     struct Case {
         const char* line;

@@ -205,6 +205,9 @@ TEST(LSettingsProtected, StoredFormAndRoundTrip) {
     LStringLongTemplate<char> wrapped("3GflEbZR\r\nmkYRd/Kn5vZOag");
     LSettingsDecryptValue(wrapped);
     EXPECT_STREQ(wrapped.GetText(), "password");
+    char inPlace[260] = "3GflEbZR\r\nmkYRd/Kn5vZOag";
+    LSettingsDecryptValueInPlace(inPlace);
+    EXPECT_STREQ(inPlace, "password");
 
     LSettingsSetString(kSettingsCurrentUser, "Mail", "SMTPPassword", "plain");
     LSettingsDeleteWithShadow("Mail", "SMTPPassword");

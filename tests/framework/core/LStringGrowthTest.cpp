@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LTextUtils.h"
 
 TEST(LStringLong, AppendCharGrowthContract) {
     LLongString s;
@@ -32,9 +33,7 @@ TEST(LStringLong, AppendTextGrowthContract) {
 TEST(LStringLong, ByteWiseGrowthContract) {
     LLongString s;
     std::string text(300, 'b');
-    s.Reserve(260);
-    for (char b : text) s.PutByte(b);
-    s.Terminate();
+    LStringAppendText(s, text.c_str());
     // 260 filled to the brim, then four times that.
     EXPECT_EQ(s.capacity, 1040u);
     EXPECT_EQ(s.length, 300u);

@@ -39,12 +39,45 @@ TEST(LTextUtils, Tokens) {
     EXPECT_EQ(LTextCopyWord("  next", word), 2u);
     EXPECT_STREQ(word, "");
 
+    char buffer[kShortTextSize] = "a::b::c";
+    const char* cursor = buffer;
     char token[kShortTextSize];
+    SplitNextToken(cursor, "::", token);
+    EXPECT_STREQ(token, "a");
+    SplitNextToken(cursor, "::", token);
+    EXPECT_STREQ(token, "b");
+    SplitNextToken(cursor, "::", token);
+    EXPECT_STREQ(token, "c");
+    EXPECT_EQ(*cursor, 0);
+    // The token may be written over the text it is cut from.
+    char same[kShortTextSize] = "key=value";
+    cursor = same;
+    SplitNextToken(cursor, "=", same);
+    EXPECT_STREQ(same, "key");
+    EXPECT_STREQ(cursor, "value");
+
     EXPECT_EQ(LTextCopyUntilAny("name;rest", ",;", token), 4u);
     EXPECT_STREQ(token, "name");
     std::string longName(300, 'n');
     EXPECT_EQ(LTextCopyUntilAny(longName.c_str(), ":", token), 300u);
     EXPECT_EQ(strlen(token), 259u);
+
+    const char* skip = "abc<def";
+    LTextSkipUntilAny(skip, "<>");
+    EXPECT_STREQ(skip, "<def");
+    const char* past = "one--two";
+    EXPECT_TRUE(LTextSkipPast(past, "--"));
+    EXPECT_STREQ(past, "two");
+    EXPECT_FALSE(LTextSkipPast(past, "--"));
+    EXPECT_EQ(*past, 0);
+
+    LLongString line;
+    EXPECT_EQ(LTextCopyLine("first\r\nsecond", line), 5u);
+    EXPECT_STREQ(line.GetText(), "first");
+    EXPECT_EQ(LTextCopyUntil("a=b", '=', line), 1u);
+    EXPECT_STREQ(line.GetText(), "a");
+    EXPECT_EQ(LTextCopyUntilAnyLong("abc", "x", line), 3u);
+    EXPECT_STREQ(line.GetText(), "abc");
 
     char between[6];
     EXPECT_TRUE(LTextExtractBetween("x<b>bold text</b>", "<b>", "</b>", between, sizeof between));
@@ -59,8 +92,16 @@ TEST(LTextUtils, SmallHelpers) {
     const char* text = "Content-TYPE: x";
     EXPECT_EQ(LTextFindNoCase(text, "type"), text + 8);
     EXPECT_EQ(LTextFindNoCase("ab", "abc"), nullptr);
+    EXPECT_EQ(LHexToInt("1aF!"), 0x1AFu);
+    EXPECT_EQ(LHexToInt(""), 0u);
+    char number[32];
+    EXPECT_STREQ(LIntToText(255, number, 16), "ff");
+    EXPECT_STREQ(LIntToText(8, number, 8), "10");
+    EXPECT_STREQ(LIntToText(4000000000u, number, 10), "4000000000");
     char upper[] = "ABC";
     EXPECT_STREQ(LTextToLower(upper), "abc");
+    EXPECT_TRUE(LTextHasDigit("ab3"));
+    EXPECT_FALSE(LTextHasDigit("abc"));
     char dots[] = "a.b.c";
     EXPECT_STREQ(LStringReplaceChar(dots, '.', '/'), "a/b/c");
     // 'a' << 0 ^ 'b' << 6, and a byte above 0x7F mixes in sign-extended.
@@ -85,7 +126,11 @@ TEST(LCommandLine, Tokens) {
     std::string seen;
     while (tokens.Next()) seen += std::string("[") + tokens.GetToken() + "]";
     EXPECT_EQ(seen, "[prog][two words][back slash][c:\\dir]");
+    EXPECT_EQ(LCommandLineCountArguments("prog word \"a b\""), 2);
     // An empty quoted pair ends the enumeration.
+    EXPECT_EQ(LCommandLineCountArguments("prog \"\" more"), 0);
+    EXPECT_EQ(LCommandLineCountArguments("prog word \"\" more"), 1);
+    EXPECT_EQ(LCommandLineCountArguments(""), 0);
     LCommandLineTokenizer cut("prog word \"\" more");
     seen.clear();
     while (cut.Next()) seen += std::string("[") + cut.GetToken() + "]";
@@ -94,10 +139,12 @@ TEST(LCommandLine, Tokens) {
 }
 
 TEST(LRandom, Letters) {
-    char letters[33];
-    ASSERT_TRUE(LRandomSecureLetters(letters, 32));
-    EXPECT_EQ(strlen(letters), 32u);
-    for (char c : std::string(letters)) EXPECT_TRUE(c >= 'a' && c <= 'z');
+    for (auto fill : {+[](char* b, int n) { LRandomLetters(b, n); return true; }, &LRandomSecureLetters}) {
+        char letters[33];
+        ASSERT_TRUE(fill(letters, 32));
+        EXPECT_EQ(strlen(letters), 32u);
+        for (char c : std::string(letters)) EXPECT_TRUE(c >= 'a' && c <= 'z');
+    }
     char a[17], b[17];
     LRandomSecureLetters(a, 16);
     LRandomSecureLetters(b, 16);

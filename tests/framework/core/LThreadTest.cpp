@@ -2,11 +2,14 @@
 #include <time.h>
 
 #include <atomic>
+#include <string>
+#include <thread>
 
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LPollSet.h"
 #include "framework/core/LSubProgress.h"
 #include "framework/core/LThread.h"
+#include "framework/core/LThreadNames.h"
 
 namespace {
 
@@ -163,6 +166,23 @@ TEST(LSubProgressTest, ScalesProgressAndMovesTextOneLineDown) {
     EXPECT_DOUBLE_EQ(parent.progress, 0.625);
     ProgressSetTextF(sub, 0, "%d件", 3);
     EXPECT_EQ(parent.text[1], "3件");
+}
+
+TEST(LThreadNamesTest, TheTagEndsWithTheThreadsLastThreeDigitsLastFirst) {
+    std::string tag, untagged = "-";
+    int id = 0;
+    std::thread worker([&] {
+        // A thread without an entry is left alone.
+        SetCurrentThreadTag("WD");
+        untagged = LThreadFindNameEntry() ? "entry" : "";
+        LThreadRegisterName("work");
+        SetCurrentThreadTag("WD");
+        id = LThreadCurrentId();
+        if (LThreadNameEntry* entry = LThreadFindNameEntry()) tag = entry->tag;
+    });
+    worker.join();
+    EXPECT_EQ(untagged, "");
+    EXPECT_EQ(tag, "WD" + std::to_string(id % 10) + std::to_string(id / 10 % 10) + std::to_string(id / 100 % 10));
 }
 
 }  // namespace

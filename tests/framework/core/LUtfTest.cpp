@@ -58,6 +58,33 @@ TEST(LUtf, ShortenMiddle) {
     EXPECT_TRUE(LUtf8IsValid(dst, strlen(dst)));
 }
 
+TEST(LUtf, Utf8ToUtf32RefusesIllFormedInput) {
+    struct Case {
+        const char* src;
+        int result;
+        std::u32string expected;
+    } cases[] = {
+        {"a\xC3\xA9", kUtfComplete, U"a\u00E9"},
+        {"a\xC3" "b", kUtfIllFormed, U"a"},
+        {"\xED\xA0\x80", kUtfIllFormed, U""},        // surrogate
+        {"\xC0\xAF", kUtfIllFormed, U""},            // overlong
+        {"\xE0\x80\xAF", kUtfIllFormed, U""},        // overlong
+        {"\xF0\x8F\xBF\xBF", kUtfIllFormed, U""},    // overlong
+        {"\xF4\x90\x80\x80", kUtfIllFormed, U""},    // above U+10FFFF
+        {"x\xF8\x88\x80\x80\x80", kUtfIllFormed, U"x"},
+        {"\x80", kUtfIllFormed, U""},
+        {"\xF0\x9F\x98\x80", kUtfComplete, U"\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        uint32_t out[8];
+        EXPECT_EQ(LUtf8ToUtf32(out, c.src, 8), c.result) << c.src;
+        EXPECT_EQ(std::u32string(reinterpret_cast<char32_t*>(out)), c.expected) << c.src;
+    }
+    uint32_t small[3];
+    EXPECT_EQ(LUtf8ToUtf32(small, "abc", 3), kUtfOutputFull);
+    EXPECT_EQ(small[2], 0u);
+}
+
 TEST(LUtf, Utf32AndUtf16) {
     const uint32_t wide[] = {'a', 0xE9, 0x3042, 0x1F600, 0};
     char bytes[16];
@@ -69,7 +96,14 @@ TEST(LUtf, Utf32AndUtf16) {
     EXPECT_EQ(LUtf32ToUtf8(bytes, bad, sizeof bytes), kUtfIllFormed);
     EXPECT_STREQ(bytes, "\xEF\xBF\xBD\xEF\xBF\xBD");
 
-    const uint16_t units[] = {0xD83D, 0xDE00, 0};
+    const uint32_t emoji[] = {0x1F600, 0};
+    uint16_t units[4] = {1, 1, 1, 1};
+    LUtf32ToUtf16(units, emoji, 2);
+    EXPECT_EQ(units[0], 0);
+    EXPECT_EQ(LUtf32ToUtf16(units, emoji, 3), 2u);
+    EXPECT_EQ(units[0], 0xD83D);
+    EXPECT_EQ(units[1], 0xDE00);
+
     uint32_t back[4];
     EXPECT_EQ(LUtf16ToUtf32(back, units, 4), 1u);
     EXPECT_EQ(back[0], 0x1F600u);
@@ -78,7 +112,10 @@ TEST(LUtf, Utf32AndUtf16) {
     EXPECT_EQ(back[0], 0xFFFDu);
     EXPECT_EQ(back[1], uint32_t('x'));
 
-    const uint16_t sixteen[] = {'a', 0x3042, 0};
+    uint16_t sixteen[8];
+    LUtf8ToUtf16(sixteen, "a\xE3\x81\x82", 8);
+    EXPECT_EQ(sixteen[1], 0x3042);
+    EXPECT_EQ(sixteen[2], 0);
     char eight[8];
     Utf16ToUtf8(eight, sixteen, sizeof eight);
     EXPECT_STREQ(eight, "a\xE3\x81\x82");

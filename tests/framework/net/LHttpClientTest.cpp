@@ -205,7 +205,23 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnceAndNeverDowngraded) {
     EXPECT_EQ(plainFetches, 2);
 }
 
-TEST_F(HttpClientTest, RawBuffer) {
+TEST_F(HttpClientTest, HttpsRequestAndRawBuffer) {
+    FakeHttpServer secure(Tls(), s_pki);
+    secure.SetReply("/api", HttpReply(201, "{\"id\":5}"));
+    secure.SetReply("/stream", "HTTP/1.0 200 OK\r\n\r\nuntil close");
+    LByteBuffer reply;
+    int status = 0;
+    EXPECT_EQ(LHttpsRequest(monitor, "POST", (secure.BaseUrl("localhost") + "/api").c_str(), "X-A: b", "{}", 2,
+                            &status, &reply, 5000, 5000),
+              0);
+    EXPECT_EQ(status, 201);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply.data), reply.size), "{\"id\":5}");
+    EXPECT_EQ(secure.Requests()[0].body, "{}");
+    EXPECT_EQ(LHttpsRequest(monitor, "GET", (secure.BaseUrl("localhost") + "/stream").c_str(), nullptr, nullptr, 0,
+                            &status, &reply, 5000, 5000),
+              0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply.data), reply.size), "until close");
+
     FakeHttpServer plain;
     plain.SetReply("/raw", HttpReply(200, "0123456789"));
     char buffer[30];

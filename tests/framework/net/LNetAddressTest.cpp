@@ -2,7 +2,15 @@
 #include "framework/net/LNetAddress.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "framework/net/LNetHostAddresses.h"
 
@@ -68,4 +76,25 @@ TEST(LNetAddress, HostSpecsAndResolving) {
     EXPECT_GE(addresses.count, 1u);
     LNetResolveHost(&addresses, "");
     EXPECT_EQ(addresses.count, 0u);
+}
+
+// The hardware address is one the kernel lists for an interface other than loopback,
+// or all zero when there is none.
+TEST(LNetAddress, HardwareAddressIsAnInterfacesOwn) {
+    uint8_t mac[6] = {1, 1, 1, 1, 1, 1};
+    LNetGetMacAddress(mac);
+    char text[18];
+    snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    std::vector<std::string> listed;
+    if (DIR* dir = opendir("/sys/class/net")) {
+        while (struct dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.' || strcmp(entry->d_name, "lo") == 0) continue;
+            std::ifstream file(std::string("/sys/class/net/") + entry->d_name + "/address");
+            std::string line;
+            if (std::getline(file, line) && line != "00:00:00:00:00:00") listed.push_back(line);
+        }
+        closedir(dir);
+    }
+    if (listed.empty()) EXPECT_STREQ(text, "00:00:00:00:00:00");
+    else EXPECT_NE(std::find(listed.begin(), listed.end(), text), listed.end()) << text;
 }

@@ -227,8 +227,13 @@ TEST(Routing, TheFullNameNeverHoldsTheAddressListForLong) {
     RoutingSetNameLookup(nullptr, 0);
 }
 
-TEST(Routing, TheProblemIsShownOnce) {
+TEST(Routing, AddressTextsAndTheProblemShownOnce) {
     testsupport::ScopedUserHome home;
+    char seven[260], zero[260];
+    RoutingFormatAddress(7, seven);
+    RoutingFormatAddress(0, zero);
+    EXPECT_STREQ(seven, zero);
+    EXPECT_EQ(std::string(zero).rfind("自動 [", 0), 0u);
     char text[260];
     int article = -1;
     EXPECT_FALSE(RoutingShowPendingError(text, &article));

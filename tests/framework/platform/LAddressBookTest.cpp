@@ -28,6 +28,11 @@ struct Book {
         reader.GetAllEmails(i, out);
         return out;
     }
+    std::string LabelledEmail(long i) {
+        char out[260];
+        reader.GetEmail(i, out);
+        return out;
+    }
     std::string Phone(long i, const char* label) {
         char out[260];
         reader.GetPhone(i, label, out);
@@ -49,19 +54,20 @@ std::string Card(const std::string& body, const char* version = "3.0") {
 TEST(AddressBook, EmailAndPhoneLabelsInEachVersion) {
     struct Case {
         std::string card;
-        std::string email, workPhone;
+        std::string email, workPhone, homeOrWork;
     } cases[] = {
         {Card("N:山田;太郎;;;\r\nEMAIL;TYPE=work:w@x.jp\r\nEMAIL;TYPE=home:h@x.jp\r\nTEL;TYPE=work:1\r\nTEL;TYPE=work:2\r\n"),
-         "h@x.jp, w@x.jp", "1"},
-        {Card("N:A;B\r\nEMAIL;WORK;INTERNET:w@x.jp\r\nTEL;WORK;VOICE:03\r\n", "2.1"), "w@x.jp", "03"},
+         "h@x.jp, w@x.jp", "1", "h@x.jp"},
+        {Card("N:A;B\r\nEMAIL;WORK;INTERNET:w@x.jp\r\nTEL;WORK;VOICE:03\r\n", "2.1"), "w@x.jp", "03", "w@x.jp"},
         {Card("N:A;B\r\nEMAIL;TYPE=\"other\":o@x.jp\r\nTEL;VALUE=uri;TYPE=\"work,voice\":tel:+81-3\r\n", "4.0"), "o@x.jp",
-         "+81-3"},
-        {Card("N:A;B\r\nitem1.EMAIL;type=INTERNET;type=WORK:g@x.jp\r\nTEL;TYPE=HOME:9\r\n"), "g@x.jp", ""},
+         "+81-3", ""},
+        {Card("N:A;B\r\nitem1.EMAIL;type=INTERNET;type=WORK:g@x.jp\r\nTEL;TYPE=HOME:9\r\n"), "g@x.jp", "", "g@x.jp"},
     };
     for (const Case& c : cases) {
         Book book(c.card);
         ASSERT_EQ(book.reader.count, 1) << c.card;
         EXPECT_EQ(book.Email(0), c.email) << c.card;
+        EXPECT_EQ(book.LabelledEmail(0), c.homeOrWork) << c.card;
         EXPECT_EQ(book.Phone(0, kABPhoneWorkLabel), c.workPhone) << c.card;
     }
 }
@@ -123,6 +129,8 @@ TEST(AddressBook, AFolderReadsRegularCardsOnlyAndAddressesInTheirOrder) {
     EXPECT_STREQ(out, "Suite 5\n1 Main St\nSpringfield IL 62701\nUSA");
     reader.GetAllEmails(0, out);
     EXPECT_STREQ(out, "ann@x.com");
+    reader.GetEmail(0, out);
+    EXPECT_STREQ(out, "") << "the labelled lookup keeps to home and work";
     reader.GetAddress(1, out);
     EXPECT_STREQ(out, "〒100-0005\n東京都千代田区丸の内1-1");
 

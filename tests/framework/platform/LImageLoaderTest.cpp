@@ -222,6 +222,8 @@ TEST(GuiImage, FileLockedTooLongIsNotLoaded) {
     int holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    LGuiImage image;
+    EXPECT_FALSE(image.LoadFromFile(path.c_str(), 50));
     LPixelImage pixels;
     RecordingMonitor m;
     EXPECT_EQ(Load(path, pixels, m, nullptr, 50), 2);
@@ -229,6 +231,7 @@ TEST(GuiImage, FileLockedTooLongIsNotLoaded) {
     EXPECT_EQ(m.messages[0], "ファイルを開くことができません。");
     flock(holder, LOCK_UN);
     close(holder);
+    EXPECT_TRUE(image.LoadFromFile(path.c_str(), 50));
 }
 
 TEST(PlatformLibrary, DrawingCodeLoadsNoGtk) {

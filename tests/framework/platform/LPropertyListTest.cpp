@@ -28,26 +28,29 @@ TEST(PropertyList, DictionaryLookups) {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.Sub("SystemVersion.plist"), kVersionPlist));
     LPlistDictionary dict;
-    EXPECT_EQ(dict.GetValue("ProductVersion"), nullptr);  // never loaded: finds nothing
+    EXPECT_FALSE(dict.HasKey("ProductVersion"));  // never loaded: finds nothing
     ASSERT_TRUE(dict.Load(dir.Sub("SystemVersion.plist").c_str()));
-    ASSERT_NE(dict.GetValue("ProductVersion"), nullptr);
-    EXPECT_STREQ(dict.GetValue("ProductVersion")->text.GetText(), "10.15.7");
-    ASSERT_NE(dict.GetValue("ProductName"), nullptr);
-    EXPECT_STREQ(dict.GetValue("ProductName")->text.GetText(), "Mac & 日本");
+    char text[260];
+    EXPECT_TRUE(LPlistValueToText(text, dict.GetValue("ProductVersion")));
+    EXPECT_STREQ(text, "10.15.7");
+    EXPECT_TRUE(LPlistValueToText(text, dict.GetValue("ProductName")));
+    EXPECT_STREQ(text, "Mac & 日本");
     const LPlistValue* value = nullptr;
     ASSERT_TRUE(dict.GetValue("Build", value));
     EXPECT_EQ(value->integer, -42);
+    EXPECT_FALSE(LPlistValueToText(text, value));
+    EXPECT_STREQ(text, "");
     EXPECT_TRUE(dict.GetValue("Enabled")->boolean);
     EXPECT_DOUBLE_EQ(dict.GetValue("Ratio")->real, 1.5);
-    EXPECT_EQ(dict.GetValue("Empty")->kind, LPlistValue::kString);
+    EXPECT_TRUE(LPlistValueToText(text, dict.GetValue("Empty")));
     EXPECT_EQ(dict.GetValue("List")->count, 2);
-    EXPECT_EQ(dict.GetValue("Missing"), nullptr);
+    EXPECT_FALSE(dict.HasKey("Missing"));
 
     // A failed load keeps what was loaded.
     EXPECT_FALSE(dict.Load(dir.Sub("missing.plist").c_str()));
     ASSERT_TRUE(testsupport::WriteFile(dir.Sub("bad.plist"), "<plist><dict><key>x</key></dict></plist>"));
     EXPECT_FALSE(dict.Load(dir.Sub("bad.plist").c_str()));
-    EXPECT_NE(dict.GetValue("ProductVersion"), nullptr);
+    EXPECT_TRUE(dict.HasKey("ProductVersion"));
 }
 
 TEST(PropertyList, MalformedAndDeepInputFails) {

@@ -56,11 +56,11 @@ void DrawMixedPage(LPaintContext* ctx) {
                    100, 140, 80, true);
     ctx->SaveGState();
     ctx->Translate(200, 10);
-    ctx->DrawTextF("移動 moved", 1, 0, 1, 2, 0, 100, 150, 16, true);
+    ctx->SetAlpha(0.5f);
+    ctx->DrawTextF("移動 moved and faint", 1, 0, 1, 2, 0, 100, 150, 16, true);
     ctx->RestoreGState();
     ctx->DrawTextF("戻る back", 0, 0, 1, 2, 400, 100, 100, 16, true);
-    cairo_rectangle(ctx->GetCairo(), 40, 200, 200, 12);
-    cairo_clip(ctx->GetCairo());
+    ctx->ClipRect(40, 200, 200, 12);
     ctx->DrawTextF("クリップ内 inside a clip", 0, 0, 1, 2, 40, 196, 300, 20, true);
     // Drawing on the cairo context directly comes after the texts before it.
     cairo_t* cr = ctx->GetCairo();

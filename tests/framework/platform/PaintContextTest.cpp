@@ -95,6 +95,10 @@ TEST_F(BitmapCanvasTest, ImagesStandUpright) {
     ctx().DrawImageFlipped(image, 0, 0, 20, 40, 1.0f);
     EXPECT_RGB_NEAR(At(10, 5), 255, 0, 0, 0);
     EXPECT_RGB_NEAR(At(10, 35), 0, 0, 255, 0);
+    // A source part at 1:1: the bottom-right 2 x 2 (blue) at (0, 0).
+    ctx().DrawImagePart(image, 0, 0, 2, 2, 2, 2);
+    EXPECT_RGB_NEAR(At(1, 1), 0, 0, 255, 0);
+    EXPECT_RGB_NEAR(At(3, 1), 255, 0, 0, 0);
     // Half transparent over white.
     ctx().DrawImageFlipped(image, 20, 0, 20, 20, 0.5f);
     EXPECT_RGB_NEAR(At(30, 5), 255, 128, 128, 2);
@@ -108,8 +112,7 @@ TEST_F(BitmapCanvasTest, ClipAndStateArePairedAndBalanced) {
     MakeCanvas(40, 40);
     EXPECT_FALSE(ctx().RestoreGState());  // nothing saved: no effect, context still usable
     ASSERT_TRUE(ctx().SaveGState());
-    cairo_rectangle(ctx().GetCairo(), 10, 10, 10, 10);
-    cairo_clip(ctx().GetCairo());
+    ctx().ClipRect(10, 10, 10, 10);
     ctx().SetStrokeColor(LGuiColorAlpha::FromBytes(255, 0, 0));
     ctx().FillRect(LGuiSolidBrush(LGuiColorAlpha::FromBytes(0, 0, 0)), 0, 0, 40, 40);
     EXPECT_RGB_NEAR(At(15, 15), 0, 0, 0, 0);
@@ -120,6 +123,23 @@ TEST_F(BitmapCanvasTest, ClipAndStateArePairedAndBalanced) {
     ctx().DrawLine(0, 30, 39, 30);
     EXPECT_RGB_NEAR(At(30, 30), 0, 0, 0, 0);
     EXPECT_FALSE(ctx().RestoreGState());
+}
+
+TEST_F(BitmapCanvasTest, TransformStackRestoresRelativeToTheBase) {
+    MakeCanvas(40, 40);
+    ctx().Translate(10, 10);
+    ASSERT_TRUE(ctx().PushTransform());
+    ctx().Scale(2, 2);
+    ctx().Translate(5, 0);
+    EXPECT_TRUE(ctx().PopTransform());
+    float a, d, tx, ty;
+    ctx().GetTransform(&a, nullptr, nullptr, &d, &tx, &ty);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(d, 1);
+    EXPECT_EQ(tx, 10);
+    EXPECT_EQ(ty, 10);
+    EXPECT_FALSE(ctx().PopTransform());  // empty stack
+    EXPECT_EQ(ctx().GetTransformDepth(), 0);
 }
 
 TEST_F(BitmapCanvasTest, ScaleLogicalSizeKeepsTheAspectInMode2) {
@@ -135,9 +155,12 @@ TEST_F(BitmapCanvasTest, ScaleLogicalSizeKeepsTheAspectInMode2) {
     EXPECT_FLOAT_EQ(sx, 842.0f / 200.0f);
 }
 
-TEST_F(BitmapCanvasTest, PathFillRules) {
+TEST_F(BitmapCanvasTest, FilledEllipseAndPathRules) {
     MakeCanvas(60, 60);
     LGuiSolidBrush black(LGuiColorAlpha::FromBytes(0, 0, 0));
+    ctx().FillEllipse(black, 0, 0, 60, 30);
+    EXPECT_RGB_NEAR(At(30, 15), 0, 0, 0, 0);
+    EXPECT_TRUE(IsWhite(2, 2));
     // Even-odd leaves the inner square of two nested squares empty.
     LGuiPath path;
     LGuiPoint outer[] = {{0, 32}, {28, 32}, {28, 59}, {0, 59}};
@@ -155,6 +178,17 @@ TEST_F(BitmapCanvasTest, PathFillRules) {
     EXPECT_RGB_NEAR(At(14, 46), 0, 0, 0, 0);
 }
 
+TEST_F(BitmapCanvasTest, PathTextIsFilledAsOutlines) {
+    MakeCanvas(120, 40);
+    LGuiPath path;
+    path.AddText(5, 5, "日本", "", 24, 0, 0);
+    ctx().FillPath(LGuiSolidBrush(LGuiColorAlpha::FromBytes(0, 0, 0)), path);
+    int first = FirstDarkColumn(0, 40), last = LastDarkColumn(0, 40);
+    EXPECT_GE(first, 5);
+    EXPECT_GT(last, 40);   // two ideographs of 24 units
+    EXPECT_LT(last, 60);
+}
+
 TEST_F(BitmapCanvasTest, FinishedBitmapGoesToItsHolder) {
     LGuiImage holder;
     {
@@ -166,8 +200,11 @@ TEST_F(BitmapCanvasTest, FinishedBitmapGoesToItsHolder) {
     ASSERT_TRUE(holder.GetSize(w, h));
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 6);
-    // The holder's image draws like any other.
+    // The holder's image draws like any other, at its natural size.
     MakeCanvas(20, 20);
+    ctx().DrawCocoaImage(holder, 2, 2);
+    EXPECT_RGB_NEAR(At(5, 5), 0, 255, 0, 0);
+    EXPECT_TRUE(IsWhite(11, 5));
     ctx().DrawGuiImage(holder, 10, 10, 10, 10, 1.0f);
     EXPECT_RGB_NEAR(At(19, 19), 0, 255, 0, 0);
 }

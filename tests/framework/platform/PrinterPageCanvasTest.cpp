@@ -9,7 +9,6 @@
 #include "framework/platform/LPrintBackend.h"
 #include "framework/platform/LPrinterPageCanvas.h"
 #include "support/TempDir.h"
-#include "support/DefaultPrint.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ TEST(PrinterPageCanvas, DefaultJobPrintsA4ToTheFileBackend) {
     std::string path = dir.Sub("printed.pdf");
     LPdfFilePrintBackend backend(path.c_str());
     ThreePages source;
-    ASSERT_TRUE(testsupport::PrintWithDefaultSetup(&source, &backend));
+    ASSERT_TRUE(LPrintDocumentDefault(&source, &backend));
     EXPECT_EQ(backend.PagesWritten(), 3);
     EXPECT_EQ(source.openAfter, 0);
     EXPECT_EQ(source.begun, 3);
@@ -122,5 +121,5 @@ TEST(PrinterPageCanvas, PaperKindsAndRefusals) {
     }
     // No printer installed: a clear failure.
     ThreePages source;
-    EXPECT_FALSE(testsupport::PrintWithDefaultSetup(&source));
+    EXPECT_FALSE(LPrintDocumentDefault(&source));
 }

@@ -165,6 +165,9 @@ TEST(ResourceImages, IconsTakeTheirWidthAndAMissingIdLeavesAnEmptyIcon) {
 
     EXPECT_TRUE(icon.LoadById(357));
     icon.Clear();
+    EXPECT_TRUE(LGuiIcon::LoadResourceById(icon, 357));
+    EXPECT_GT(icon.width, 0);
+    icon.Clear();
     EXPECT_EQ(icon.width, 0);
     EXPECT_FALSE(icon.image.HasImage());
 }
@@ -197,6 +200,8 @@ TEST_F(BitmapCanvasTest, AnImagePartIsDrawnIntoTheDestinationUnderAnAlpha) {
     cairo_surface_destroy(surface);
     image.Draw(&ctx(), 0.5f, LBoundingBox2T<float>{0, 0, 4, 4}, LBoundingBox2T<float>{0, 0, 2, 2});
     EXPECT_RGB_NEAR(At(1, 1), 128, 128, 128, 2);
+    image.DrawPart(&ctx(), 6, 0, 2, 2, 2, 0, 2, 2);
+    EXPECT_TRUE(IsWhite(7, 1));
     image.SetFromCGImage(nullptr, nullptr);
     EXPECT_TRUE(image.HasImage());
 }

@@ -45,7 +45,7 @@ inline void DrawInvoicePage(LPaintContext* ctx, int page, int rows) {
     ctx->font = title;
     ctx->DrawTextF("合計 ¥123,456", 2, 0, 0, 0, 300, bottom, 255, 30, true);
     LGuiFillArrow(ctx, LRGBColor::FromBytes(200, 0, 0), false, true, 40, bottom + 50, 200, bottom + 50, 2, 5);
-    ctx->FillRect(LGuiSolidBrush(LGuiColorAlpha::FromBytes(0, 128, 0, 160)), 250, bottom + 40, 40, 20);
+    ctx->FillEllipse(LGuiSolidBrush(LGuiColorAlpha::FromBytes(0, 128, 0, 160)), 250, bottom + 40, 40, 20);
 }
 
 }  // namespace testsupport

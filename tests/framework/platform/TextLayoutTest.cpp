@@ -279,3 +279,16 @@ TEST_F(TextLayoutTest, KeptLayoutsAnswerAsFreshOnesAcrossDocuments) {
     EXPECT_NE(layouts, nullptr);
     LFontSystemGiveBackLayouts(layouts);
 }
+
+TEST(GuiFont, BoldFlagFormTakesAHeightInPixels) {
+    float perPoint = LGuiFontGetHeightPerPoint();
+    LGuiFont bold;
+    bold.InitWithBoldFlag(17, true, true, false, "Helvetica", true);
+    EXPECT_TRUE(bold.IsBold());
+    EXPECT_TRUE(bold.underline);
+    EXPECT_TRUE(bold.strikeOut);
+    EXPECT_FLOAT_EQ(bold.GetPointSize(), 17 / perPoint);
+    LGuiFont plain;
+    plain.InitWithBoldFlag(17, false, false, false, "Helvetica", false);
+    EXPECT_FALSE(plain.IsBold());
+}

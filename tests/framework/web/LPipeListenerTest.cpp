@@ -108,9 +108,15 @@ TEST(PipeListener, QueueWritesWholeBuffersAndCutsOffAClientThatIsGone) {
     char text[6] = {};
     ASSERT_EQ(read(pair[1], text, 5), 5);
     EXPECT_STREQ(text, "hello");
+    EXPECT_TRUE(client->connection.SendAll("again", 5));
+    ASSERT_EQ(read(pair[1], text, 5), 5);
+    EXPECT_STREQ(text, "again");
     close(pair[1]);
     EXPECT_FALSE(client->QueueParts("again", 5, nullptr, 0));
     EXPECT_FALSE(client->QueueParts("more", 4, nullptr, 0));  // cut off for good
+    EXPECT_FALSE(client->connection.SendAll("more", 4));
+    LPipeConnection unowned;
+    EXPECT_FALSE(unowned.SendAll("x", 1));
     delete client;
 }
 

@@ -27,7 +27,7 @@ public:
     explicit EveryControlDialog(LWebRequest& request) : LWebDialog(request, 0) { SetTitle("Test <form>"); }
     bool CheckAccess() override { return true; }
     void Load() override {
-        for (int id : {101, 102, 104, 105, 106, 107, 108, 110})
+        for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 110})
             if (!*GetValue(id)) SetValue(id, kHostile);
         SetSelectText(111, "abc");
         SetRadio(302, true);
@@ -37,6 +37,7 @@ public:
     void Build() override {
         AddTextField(101, "Text <1>", 20);
         AddPasswordField(102, "Pass", 20);
+        AddEmailField(103, "Mail", 20);
         AddReadOnlyField(104, "Read", 20);
         AddDateField(105, "Date");
         AddTextArea(106, "Area", 3, 0);
@@ -91,6 +92,7 @@ TEST_F(DialogTest, FormEscapesHostileValuesInEveryControl) {
     const char* expected[] = {
         "<label for=101>Text &lt;1&gt;</label></td><td><input id=101 name=101 type=text value='x&#39;&quot;&gt;&lt;script&gt;",
         "name=102 type=password value='x&#39;",
+        "name=103 type=email value='x&#39;",
         "readonly size=20 style='background-color:#cccccc;'",
         "<input type=text name=105 id=105 value='x&#39;",
         "onclick='NewCalendar(event, 105)'><img src='cal.gif'",

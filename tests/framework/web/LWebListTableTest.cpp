@@ -62,6 +62,17 @@ TEST(LWebListTable, RowOrder) {
     for (const Case& c : cases) EXPECT_EQ(SortedNames(c.numeric, 1, c.ascending, c.rows), c.expected) << c.what;
 }
 
+TEST(LWebListTable, NumberCellsSortAsText) {
+    LWebListRow minus, zero, ten;
+    minus.AddNumberCell(-1, "-1");
+    zero.AddNumberCell(0, "0");
+    ten.AddNumberCell(10, "10");
+    EXPECT_TRUE(minus.Compare(zero));
+    EXPECT_TRUE(zero.Compare(ten));
+    EXPECT_FALSE(ten.Compare(minus));
+    EXPECT_FALSE(zero.Compare(zero));
+}
+
 TEST(LWebListTable, RankComesBeforeTheKeyInBothDirections) {
     LWebListRow low, high;
     low.AddCell("z");
@@ -157,6 +168,12 @@ TEST(LWebListTable, ShortRowSpansAndHiddenCellsKeepTheirPlace) {
 }
 
 TEST(LWebListTable, LinkCellsEscapeTheirText) {
+    LWebListRow plain;
+    snprintf(plain.query, sizeof plain.query, "id=a%%26b");
+    plain.AddLinkCell("customerprop", "<img src=x onerror=alert(1)>");
+    EXPECT_STREQ(plain.CellText(0), "<a href=\"customerprop?id=a%26b\">&lt;img src=x onerror=alert(1)&gt;</a>");
+    EXPECT_STREQ(plain.CellKey(0), "<img src=x onerror=alert(1)>");
+
     LWebListRow row;
     snprintf(row.query, sizeof row.query, "id=a%%26b");
     row.AddIconLinkCell("customerprop\"><img src=x onerror=alert(1)>", "edit.gif", "<b>");

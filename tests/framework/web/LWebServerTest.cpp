@@ -88,6 +88,10 @@ void StuckHandler(LWebRequest& request) {
 
 void RedirectHandler(LWebRequest& request) { LWebRedirect(request, request.GetParam("to")); }
 
+void DownloadHandler(LWebRequest& request) {
+    LWebSendDownload(request, "a,b\n", 4, "text/csv\r\nX: 1", request.GetParam("name"), *request.GetParam("inline"));
+}
+
 // True once the listener has read its wake-up, so it has seen that a parked thread
 // watches the socket: a client connecting now goes to that thread, not to a new one.
 bool ListenerTookTheHint(LWebListener& listener) {
@@ -125,6 +129,7 @@ protected:
         LWebRegisterHandler("login", LoginHandler, true);
         LWebRegisterHandler("ajax", AjaxHandler, true);
         LWebRegisterHandler("redirect", RedirectHandler, true);
+        LWebRegisterHandler("download", DownloadHandler, true);
         LWebRegisterFrameworkHandlers();
         g_calls = 0;
         Remember("");
@@ -415,6 +420,27 @@ TEST_F(WebServerTest, SessionAttemptsOverTheLimitRefuseGuessesButServeRealSessio
     EXPECT_TRUE(log.Contains("[30] IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック 127.0.0.1"));
     std::string served = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=" + id + "\r\n\r\n");
     EXPECT_NE(served.find("user=u;session=1"), std::string::npos) << served;
+}
+
+// A download's name and type never end a header line, and the name reaches browsers that
+// read only "filename" in an ASCII form.
+TEST_F(WebServerTest, DownloadsKeepTheirHeaderWhole) {
+    struct Case {
+        const char* query;
+        const char* disposition;
+    } cases[] = {
+        {"name=r%22%0D%0A.csv", "attachment; filename=\"r___.csv\"; filename*=UTF-8''r%22%0D%0A.csv"},
+        {"name=%E8%A6%8B%E7%A9%8D.csv&inline=1", "inline; filename=\"__.csv\"; filename*=UTF-8''%E8%A6%8B%E7%A9%8D.csv"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(webtest::Exchange(server->Port(), std::string("GET /download?") + c.query + " HTTP/1.0\r\n\r\n"),
+                  std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Type: text/csvX: 1\r\n"
+                              "Content-Disposition: ") +
+                      c.disposition +
+                      "\r\nCache-Control: private, no-store\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n"
+                      "Connection: close\r\n\r\na,b\n")
+            << c.query;
+    }
 }
 
 TEST_F(WebServerTest, RedirectsAndLangFiles) {
