@@ -7,7 +7,7 @@
 // over-payment nobody refunded is still offered, and "はい" applies it.
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { runBrowserTest, standardHome, check, afterPageRequest, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, yenOneRate, check, afterPageRequest, kUser } from './kit.mjs';
 import { newInvoiceOfOneItem, press } from './editorkit.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
@@ -16,11 +16,7 @@ const today = `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate
 
 const setup = [
   ...standardHome(),
-  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
-   'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
-  ['record', '', 'Misc', 'Company', 'Name=既定の会社'],
-  ['record', '', 'Misc', 'Tax', 'TaxSystem=1', 'TaxName1=消費税', 'TaxRate1=10', 'DefaultRate=1'],
-  ['record', '', 'Misc', 'Invoice', 'FirstTimeUse=0'],
+  ...yenOneRate(),
   ['record', '', 'Items', 'NOTE', 'Description=ノート', 'Value=600', 'TaxRate=0'],
   ['record', '', 'Customers', 'R社', 'Active=1', 'Balance=7800', 'LastInvoice=10001'],
   ['record', '', 'Invoices', '10001', 'Customer=R社', `Date=${today}`, 'IsDraft=0', 'Total=7800', 'AmountPaid=0',
