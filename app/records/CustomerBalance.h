@@ -53,6 +53,6 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
 void CustomerSumCreditNotes(LProfile& profile, const LRecord& customer, int64_t& sum);
 // The same by id; nothing when the customer does not exist.
 void CustomerSumCreditNotesById(LProfile& profile, const char* customerId, int64_t& sum);
-// Adds the unapplied amounts of the customer's payments (not refunds); nothing when
-// the customer does not exist.
+// Adds the unapplied amounts of the customer's payments (not refunds) less what its
+// refunds paid back (CustomerSumPayments); nothing when the customer does not exist.
 void CustomerSumUnappliedPaymentsById(LProfile& profile, const char* customerId, int64_t& sum);

@@ -2,8 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/records/AllocationRecords.h"
 #include "app/records/CreditNotes.h"
@@ -34,6 +39,140 @@ void StorePairs(LRecord& payment, const LAllocationPairs& pairs) {
     AllocationStorePairs(payment, kPaymentAllocationKeys, pairs);
 }
 
+// Money sums of the netting stop at the ends of the range rather than wrap.
+int64_t AddMoney(int64_t a, int64_t b) {
+    int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b < 0 ? INT64_MIN : INT64_MAX;
+}
+
+int64_t SumPairs(const LAllocationPairs& pairs) {
+    int64_t sum = 0;
+    for (LAllocationPair* pair : pairs) sum = AddMoney(sum, pair->amount);
+    return sum;
+}
+
+// "Amount" less what the record applies to invoices, refunds left out of account.
+int64_t AmountLeftOnRecord(const LRecord& payment, LProfile& profile) {
+    LAllocationPairs pairs;
+    PaymentReadAllocations(payment, profile, pairs);
+    int64_t applied = SumPairs(pairs);
+    return applied == INT64_MIN ? INT64_MAX : AddMoney(payment.GetInt64("Amount", 0), -applied);
+}
+
+std::string DateOf(const LRecord& record) {
+    char date[kShortTextSize];
+    record.GetString("Date", "", date);
+    return date;
+}
+
+// One of a customer's payments (or refunds) as the netting of refunds reads it.
+struct PaymentLeft {
+    std::string date;
+    std::string id;
+    int64_t left = 0;  // payment: unapplied; refund: its amount
+};
+
+bool EarlierFirst(const PaymentLeft& a, const PaymentLeft& b) {
+    return a.date != b.date ? a.date < b.date : a.id < b.id;
+}
+
+// What credit notes set against the customer's refunds (their negative applications):
+// a refund of a note's credit is paid back out of the note, not out of a payment.
+int64_t CreditSetAgainstRefunds(LProfile& profile, const char* customer) {
+    int64_t sum = 0;
+    LRecord note;
+    char name[kShortTextSize];
+    LStringLongTemplate<char> ids, amounts;
+    LRecordEnumerator* walk = profile.creditNotes->EnumerateRecords(note);
+    for (; note.IsBound(); walk->Next(note)) {
+        note.GetString("Customer", "", name);
+        if (strcmp(name, customer) != 0) continue;
+        AllocationPeekLists(note, kCreditNoteAllocationKeys, ids, amounts, profile);
+        LAllocationPairs pairs;
+        AllocationListsRead(ids.GetText(), amounts.GetText(), pairs);
+        for (LAllocationPair* pair : pairs)
+            if (pair->amount < 0 && pair->amount != INT64_MIN) sum = AddMoney(sum, -pair->amount);
+    }
+    walk->DeleteThis();
+    return sum;
+}
+
+// The customer's payments (refunds excepted), earliest first, each with what is left of
+// it unapplied once the customer's refunds have paid back what they can: money left on
+// a payment is what a refund gives back, so a refunded over-payment is never applied or
+// offered again. A refund pays back payments received by its own date, the earliest
+// first. Worked out from the stored records alone (a refund is stored against the
+// invoice it was made for and names no payment), so refunds recorded before this rule
+// read the same. `own`, when given, stands in for its stored record (its lists may be
+// ahead of the file).
+void ReadPaymentsLeft(LProfile& profile, const char* customer, const LRecord* own, std::vector<PaymentLeft>& out) {
+    out.clear();
+    std::vector<PaymentLeft> refunds;
+    const char* ownId = own ? own->GetId() : nullptr;
+    if (own && !own->GetBool("IsRefund", 0)) out.push_back({DateOf(*own), ownId, AmountLeftOnRecord(*own, profile)});
+    LRecordTable payments = OpenPayments(profile);
+    LRecord payment;
+    char name[kShortTextSize];
+    LRecordEnumerator* walk = payments.EnumerateRecords(payment);
+    for (; payment.IsBound(); walk->Next(payment)) {
+        payment.GetString("Customer", "", name);
+        if (strcmp(name, customer) != 0 || (ownId && strcmp(payment.GetId(), ownId) == 0)) continue;
+        if (payment.GetBool("IsRefund", 0))
+            refunds.push_back({DateOf(payment), payment.GetId(), payment.GetInt64("Amount", 0)});
+        else
+            out.push_back({DateOf(payment), payment.GetId(), AmountLeftOnRecord(payment, profile)});
+    }
+    walk->DeleteThis();
+    std::sort(out.begin(), out.end(), EarlierFirst);
+    if (refunds.empty()) return;
+    std::sort(refunds.begin(), refunds.end(), EarlierFirst);
+    int64_t covered = CreditSetAgainstRefunds(profile, customer);
+    for (const PaymentLeft& refund : refunds) {
+        int64_t owed = refund.left > 0 ? refund.left : 0;
+        int64_t fromNotes = std::min(owed, covered);
+        covered -= fromNotes;
+        owed -= fromNotes;
+        for (PaymentLeft& paid : out) {
+            if (owed <= 0 || paid.date > refund.date) break;
+            if (paid.left <= 0) continue;
+            int64_t back = std::min(owed, paid.left);
+            paid.left -= back;
+            owed -= back;
+        }
+    }
+}
+
+// Adds up to share to the payment's application to the invoice under the payment's
+// lock, never more than the record leaves unapplied as the lock reads it, so two
+// writers never apply the same money twice; the invoice's paid amount follows. The
+// amount added.
+int64_t AddApplicationUnderLock(LProfile& profile, const char* paymentId, const char* invoiceId, int64_t share) {
+    int64_t added = 0;
+    bool written = OpenPayments(profile).UpdateRecordWith(paymentId, [&](LRecord& payment) {
+        added = 0;
+        if (!payment.GetValues() || payment.GetBool("IsRefund", 0)) return false;
+        LAllocationPairs pairs;
+        PaymentReadAllocations(payment, profile, pairs);
+        int64_t applied = SumPairs(pairs);
+        if (applied == INT64_MIN) return false;
+        int64_t room = AddMoney(payment.GetInt64("Amount", 0), -applied);
+        added = std::min(share, room);
+        if (added <= 0) {
+            added = 0;
+            return false;
+        }
+        int64_t earlier = AllocationPairsRemove(pairs, invoiceId);
+        AllocationPairsAppend(pairs, invoiceId, AddMoney(earlier, added));
+        StorePairs(payment, pairs);
+        return true;
+    });
+    if (!written || added <= 0) return 0;
+    InvoiceAddToValue(profile, invoiceId, "AmountPaid", added);
+    InvoiceReleaseOverpayment(profile, invoiceId);
+    return added;
+}
+
 }  // namespace
 
 void PaymentRecomputeAllocations(LRecord& payment, LStringLongTemplate<char>& ids,
@@ -59,11 +198,15 @@ void PaymentReadAllocations(const LRecord& payment, LProfile& profile, LAllocati
 }
 
 int64_t PaymentGetUnappliedAmount(const LRecord& payment, LProfile& profile) {
-    LAllocationPairs pairs;
-    PaymentReadAllocations(payment, profile, pairs);
-    int64_t applied = 0;
-    for (LAllocationPair* pair : pairs) applied += pair->amount;
-    return payment.GetInt64("Amount", 0) - applied;
+    int64_t left = AmountLeftOnRecord(payment, profile);
+    if (left <= 0 || payment.GetBool("IsRefund", 0)) return left;
+    char customer[kShortTextSize];
+    payment.GetString("Customer", "", customer);
+    std::vector<PaymentLeft> payments;
+    ReadPaymentsLeft(profile, customer, &payment, payments);
+    for (const PaymentLeft& paid : payments)
+        if (paid.id == payment.GetId()) return paid.left;
+    return left;
 }
 
 int64_t PaymentGetAmountForInvoice(const LRecord& payment, const char* invoiceId, LProfile& profile) {
@@ -215,17 +358,9 @@ int64_t InvoiceRemovePaymentAllocations(LProfile& profile, const char* invoiceId
 }
 
 int CustomerSumPayments(LProfile& profile, const LRecord& customer, int64_t& total) {
-    LRecordTable payments = OpenPayments(profile);
-    LRecord payment;
-    char name[kShortTextSize];
-    LRecordEnumerator* walk = payments.EnumerateRecords(payment);
-    for (; payment.IsBound(); walk->Next(payment)) {
-        if (payment.GetBool("IsRefund", 0)) continue;
-        payment.GetString("Customer", "", name);
-        if (strcmp(name, customer.GetId()) != 0) continue;
-        total += PaymentGetUnappliedAmount(payment, profile);
-    }
-    walk->DeleteThis();
+    std::vector<PaymentLeft> payments;
+    ReadPaymentsLeft(profile, customer.GetId(), nullptr, payments);
+    for (const PaymentLeft& paid : payments) total = AddMoney(total, paid.left);
     return 0;
 }
 
@@ -238,23 +373,13 @@ int64_t PaymentApplyOverpayment(LProfile& profile, const char* invoiceId) {
     invoice.Reset();
     if (start <= 0) return 0;
     int64_t open = start;
-    LRecordTable payments = OpenPayments(profile);
-    LRecord payment;
-    char name[kShortTextSize];
-    LRecordEnumerator* walk = payments.EnumerateRecords(payment);
-    for (; payment.IsBound() && open >= 1; walk->Next(payment)) {
-        if (payment.GetBool("IsRefund", 0)) continue;
-        payment.GetString("Customer", "", name);
-        if (strcmp(name, customer) != 0) continue;
-        int64_t unapplied = PaymentGetUnappliedAmount(payment, profile);
-        if (unapplied <= 0) continue;
-        int64_t share = unapplied < open ? unapplied : open;
-        int64_t earlier = PaymentGetAmountForInvoice(payment, invoiceId, profile);
-        PaymentApplyToInvoice(payment, invoiceId, earlier + share, profile, false);
-        payment.Flush();
-        open -= share;
+    std::vector<PaymentLeft> payments;
+    ReadPaymentsLeft(profile, customer, nullptr, payments);
+    for (const PaymentLeft& paid : payments) {
+        if (open < 1) break;
+        if (paid.left <= 0) continue;
+        open -= AddApplicationUnderLock(profile, paid.id.c_str(), invoiceId, std::min(paid.left, open));
     }
-    walk->DeleteThis();
     return start - open;
 }
 

@@ -24,6 +24,11 @@ void PaymentPeekInvoiceLists(const LRecord& payment, LStringLongTemplate<char>& 
 void PaymentRecomputeAllocations(LRecord& payment, LStringLongTemplate<char>& ids,
                                  LStringLongTemplate<char>& amounts, LProfile& profile);
 void PaymentReadAllocations(const LRecord& payment, LProfile& profile, LAllocationPairs& out);
+// What is left of the payment for invoices: "Amount" less its applications and, for a
+// payment (not a refund), less what the customer's refunds paid back of it (a refund
+// pays back money received by its date, the earliest first; what credit notes set
+// against refunds does not count). The same netting stands behind the sums and the
+// over-payment applied below, so a refunded over-payment is never offered again.
 int64_t PaymentGetUnappliedAmount(const LRecord& payment, LProfile& profile);
 int64_t PaymentGetAmountForInvoice(const LRecord& payment, const char* invoiceId, LProfile& profile);
 
@@ -44,8 +49,12 @@ void PaymentAllocate(LRecord& payment, LProfile& profile);
 // The next free receipt id (260 bytes); false when the counter could not be locked.
 bool PaymentGetNextNumber(LProfile& profile, char* out);
 int64_t InvoiceRemovePaymentAllocations(LProfile& profile, const char* invoiceId);
-// Adds the unapplied amounts of the customer's payments (not refunds); returns 0.
+// Adds the unapplied amounts of the customer's payments (not refunds), less what its
+// refunds paid back (PaymentGetUnappliedAmount); returns 0.
 int CustomerSumPayments(LProfile& profile, const LRecord& customer, int64_t& total);
+// Applies what is left unapplied of the customer's payments (after its refunds) to the
+// invoice's open amount, earliest payment first, each payment's lists changed under its
+// lock; the amount applied.
 int64_t PaymentApplyOverpayment(LProfile& profile, const char* invoiceId);
 void PaymentDelete(const char* paymentId, LProfile& profile, bool refund);
 // Appends the ids of the payments applied to the invoice (comma list, case-blind).

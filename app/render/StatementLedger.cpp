@@ -415,17 +415,41 @@ void FormatMoney(LProfile* business, int64_t amount, char* out) {
 // A customer's few rows sort in place by insertion (no buffer taken, as the library's
 // stable sort takes); many go to the library's.
 template <typename Before>
-void SortRowsStable(std::vector<StatementLedgerRow>& rows, Before before) {
-    if (rows.size() > 32) {
-        std::stable_sort(rows.begin(), rows.end(), before);
+void SortRowsStable(std::vector<StatementLedgerRow>& rows, size_t from, size_t to, Before before) {
+    if (to - from > 32) {
+        std::stable_sort(rows.begin() + ptrdiff_t(from), rows.begin() + ptrdiff_t(to), before);
         return;
     }
-    for (size_t i = 1; i < rows.size(); i++) {
+    for (size_t i = from + 1; i < to; i++) {
         StatementLedgerRow row = rows[i];
         size_t k = i;
-        for (; k > 0 && before(row, rows[k - 1]); k--) rows[k] = rows[k - 1];
+        for (; k > from && before(row, rows[k - 1]); k--) rows[k] = rows[k - 1];
         rows[k] = row;
     }
+}
+
+template <typename Before>
+void SortRowsStable(std::vector<StatementLedgerRow>& rows, Before before) {
+    SortRowsStable(rows, 0, rows.size(), before);
+}
+
+bool IsMoneyRow(const StatementLedgerRow& row) {
+    return row.kind == StatementEntryKind::kPayment || row.kind == StatementEntryKind::kRefund;
+}
+
+// A refund pays back money received by its date: it follows the payments of its own day
+// and of earlier days, whatever order the folder lists them in, so the running balance
+// never shows money paid back before it came in. The payments and refunds are appended
+// side by side; they go in date order, a day's payments before its refunds.
+void OrderRefundsAfterPayments(std::vector<StatementLedgerRow>& rows) {
+    size_t from = 0;
+    while (from < rows.size() && !IsMoneyRow(rows[from])) from++;
+    size_t to = from;
+    while (to < rows.size() && IsMoneyRow(rows[to])) to++;
+    SortRowsStable(rows, from, to, [](const StatementLedgerRow& a, const StatementLedgerRow& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.kind == StatementEntryKind::kPayment && b.kind == StatementEntryKind::kRefund;
+    });
 }
 
 }  // namespace
@@ -668,6 +692,7 @@ void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time
             if (!before) out.rows.push_back(row);
         }
     }
+    OrderRefundsAfterPayments(out.rows);
     // Stable both ways: rows of one day keep the order they were appended in.
     if (ref.sortByDate) {
         if (ref.ascending)

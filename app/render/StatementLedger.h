@@ -141,7 +141,9 @@ void StatementComputePeriod(const StatementRef& ref, const LRecord& customer, ti
                             time_t& end);
 // Builds the ledger for the reference's customer (customer: its Customers record, empty
 // when there is none): from the reference's index when it has one, else from the
-// business's current one (StatementLedgerIndex::Current).
+// business's current one (StatementLedgerIndex::Current). The rows: the invoices, then
+// the payments and refunds in date order (a day's refunds after its payments), then the
+// credit notes; sorted by date when the reference asks.
 void StatementBuildLedger(const StatementRef& ref, const LRecord& customer, time_t now, StatementLedger& out);
 // Reads the reference's customer's record (Customers) into customer: from the
 // reference's index when it holds it, else from its file. False when there is no such

@@ -141,6 +141,19 @@ export function yenTwoRates() {
   ];
 }
 
+// A business in yen without decimals with one consumption-tax rate of 10 %, past the
+// invoice editor's first-time choice: the records an invoice page's test starts from
+// after standardHome().
+export function yenOneRate() {
+  return [
+  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
+   'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
+  ['record', '', 'Misc', 'Company', 'Name=既定の会社'],
+  ['record', '', 'Misc', 'Tax', 'TaxSystem=1', 'TaxName1=消費税', 'TaxRate1=10', 'DefaultRate=1'],
+  ['record', '', 'Misc', 'Invoice', 'FirstTimeUse=0'],
+  ];
+}
+
 // Waits for the page to answer; gives up at once when stopped() says the service has
 // ended (it will never answer then).
 async function waitForPage(url, timeoutMs, stopped) {

@@ -8,9 +8,13 @@
 
 #include "app/editors/EditorPickers.h"
 #include "app/editors/LCreditNoteWindow.h"
+#include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LRefundsReturnsWindow.h"
 #include "app/records/CustomerBalance.h"
+#include "app/render/StatementLedger.h"
+#include "app/render/StatementRef.h"
+#include "framework/core/LDate.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -25,6 +29,13 @@ namespace windowtest {
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+// The preview a recording may be followed by, once on screen (not the progress window
+// the recording may show first).
+GtkWindow* PreviewShown() {
+    LWindow* w = ShownModalTitled("プレビュー");
+    return w ? GtkWindowOf(w) : nullptr;
+}
 
 struct PaymentWindows : WiredWindowFixture {
     // "IsRefund/Amount/Customer" of every payment record.
@@ -170,6 +181,128 @@ TEST_F(PaymentWindows, ANewPaymentFromTheMenuPaysTheCustomersInvoice) {
     EXPECT_EQ(Payments(), (std::vector<std::string>{"0/1100/山田商店"}));
     EXPECT_EQ(Get("Invoices", "INV-1", "AmountPaid"), "1100");
     EXPECT_EQ(Get("Customers", "山田商店", "Balance"), "0");
+}
+
+
+// Invoice 7,800 paid 3,000 on the web pages (stored as the page stores it), then 6,000
+// by "入金処理" and the 1,200 left over paid back by "返品/返金": a new invoice recorded in
+// the editor is offered nothing, stays open with its amount due, and the balance and
+// the statement agree. An over-payment nobody paid back is still offered.
+TEST_F(PaymentWindows, ARefundedOverpaymentIsNotOfferedToTheNextInvoice) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    char today[260];
+    LDateToText(time(nullptr), today);
+    Put("Misc", "Payment", "FirstTimeUse", "0");
+    Put("Misc", "Invoice", "FirstTimeUse", "0");
+    // A customer's invoice and a payment applied to it, as the web pages store them.
+    auto plant = [&](const char* customer, const char* balance, const char* invoice, const char* total,
+                     const char* paid, const char* payment, const char* amount) {
+        Put("Customers", customer, "Balance", balance);
+        for (auto [key, value] : {std::pair{"Customer", customer}, {"Date", today}, {"Total", total}, {"AmountPaid", paid}})
+            Put("Invoices", invoice, key, value);
+        std::string applied = std::string("\"") + paid + "\"";
+        for (auto [key, value] : {std::pair{"Customer", customer}, {"Date", today}, {"Amount", amount}, {"IsRefund", "0"},
+                                  {"InvoiceNumber", invoice}, {"InvoiceAmounts", applied.c_str()}})
+            Put("Payments", payment, key, value);
+    };
+    plant("R社", "480000", "INV-R", "780000", "300000", "WEB1", "300000");
+    // Another customer paid 1,500.00 for an invoice of 1,000.00 and got nothing back.
+    plant("K社", "-50000", "INV-K", "100000", "100000", "WEBK", "150000");
+
+    // 6,000 by 入金処理.
+    bool paid = false;
+    AnswerModalWhenShown([&](LWindow* d) {
+        ASSERT_TRUE(ChooseInPullDown(d, LPaymentDialog::kCustomerId, "R社"));
+        TypeAmount(d, "6000");
+        RecordByClicks(d);
+        paid = true;
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1003));
+    EXPECT_TRUE(PumpUntil([&] { return paid && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Get("Invoices", "INV-R", "AmountPaid"), "780000");
+    EXPECT_EQ(Get("Customers", "R社", "Balance"), "-120000");
+
+    // 1,200 paid back by 返品/返金 → 取引先に返金を行う.
+    bool closed = false;
+    AnswerModalWhenShown([&](LWindow* w) {
+        PumpUntil([&] { return w->GetListViewRowCount(LRefundsReturnsWindow::kListId) == 2; }, kWaitMs);
+        int row = w->FindListViewRow(LRefundsReturnsWindow::kListId, 0, "R社", 0);
+        ASSERT_TRUE(ClickListCell(w, w, LRefundsReturnsWindow::kListId, row, 0));
+        AnswerModalOver(w, [&](LWindow* d) {
+            TypeAmount(d, "1200");
+            RecordByClicks(d);
+        });
+        ClickControl(w, LRefundsReturnsWindow::kRefundCustomerId);
+        closed = PumpUntil([&] { return w->IsDestroying(); }, kWaitMs);
+    });
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1009));
+    EXPECT_TRUE(PumpUntil([&] { return closed && !LMacWindowManager::CurrentModal(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Get("Customers", "R社", "Balance"), "0");
+
+    // A new invoice of 600.00 and 10 % tax for each customer, recorded by the editor's
+    // button; every question after it is counted and answered 処理する, and the preview
+    // that may follow a recording is closed.
+    std::vector<std::string> asked;
+    auto recordInvoice = [&](const char* customer) {
+        PressResponseWhenShown(
+            1,
+            [&](GtkWindow* box) {
+                asked.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+            },
+            true);
+        bool done = false;
+        AnswerModalWhenShown([&](LWindow* w) {
+            auto* invoice = static_cast<LInvoiceWindow*>(w);
+            invoice->SetComboText(kInvoiceCustomerId, customer);
+            invoice->grid.AddLine("NOTE", "ノート", "", "600", 1, 0);
+            invoice->grid.SendChangeMessage();
+            PumpUntilIdle();
+            AnswerWhenShown(PreviewShown, [](GtkWindow*) {
+                PumpUntilIdle();
+                SendKey(ShownModalTitled("プレビュー"), GDK_KEY_Escape);
+            });
+            ClickControl(invoice, kCommandOK);
+            done = PumpUntil([&] { return invoice->IsDestroying() || !invoice->IsAlive(); }, kWaitMs);
+            if (!done && invoice->IsAlive()) invoice->EndDialog(kCommandCancel);
+        });
+        ASSERT_TRUE(ChooseMenuCommand(Bar(), 1001));
+        EXPECT_TRUE(PumpUntil([&] { return done && !LMacWindowManager::CurrentModal(); }, kWaitMs)) << customer;
+        PumpUntilIdle();
+        CancelPendingAnswers();
+    };
+    recordInvoice("R社");
+    EXPECT_TRUE(asked.empty()) << "offered after the refund: " << (asked.empty() ? "" : asked[0]);
+    EXPECT_EQ(Get("Invoices", "10000", "Customer"), "R社");
+    EXPECT_EQ(Get("Invoices", "10000", "Total"), "66000");
+    EXPECT_EQ(Get("Invoices", "10000", "AmountPaid"), "");
+    EXPECT_EQ(Get("Customers", "R社", "Balance"), "66000");
+    // The statement ends at the balance, the refund after the payments it pays back.
+    LRecordTable customers;
+    customers.OpenFolder(dialog->GetProfile()->dataFolder, "Customers");
+    LRecord customer;
+    ASSERT_TRUE(customers.OpenRecord(customer, "R社"));
+    StatementRef ref;
+    ref.business = dialog->GetProfile();
+    ref.customer = "R社";
+    ref.periodMode = 1;
+    ref.periodStart = time(nullptr) - 86400;
+    ref.periodEnd = time(nullptr) + 86400;
+    StatementLedger ledger;
+    StatementBuildLedger(ref, customer, time(nullptr), ledger);
+    EXPECT_EQ(ledger.closing, 66000);
+    ASSERT_EQ(ledger.rows.size(), 5u);
+    EXPECT_EQ(ledger.rows.back().kind, StatementEntryKind::kRefund);
+    EXPECT_EQ(ledger.rows[3].balance, 66000 + 780000 - 900000);
+    EXPECT_EQ(ledger.rows[4].balance, 66000);
+
+    recordInvoice("K社");
+    ASSERT_EQ(asked.size(), 1u) << "the over-payment nobody paid back is offered";
+    EXPECT_NE(asked[0].find("500.00"), std::string::npos) << asked[0];
+    EXPECT_EQ(Get("Invoices", "10001", "AmountPaid"), "50000");
+    EXPECT_EQ(Get("Customers", "K社", "Balance"), "16000");
+    CancelPendingAnswers();
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(InvoiceRemovalTest, RecordedInvoiceTakesItsBalanceStockAndApplicationsWit
     EXPECT_EQ("", Text(*profile.creditNotes, "N1", "InvoiceNumbers"));
     LRecord p1;
     payments.OpenRecord(p1, "P1");
-    EXPECT_EQ(6000, PaymentGetUnappliedAmount(p1, profile));
+    // All of it is free again, less what the refund (now of no invoice) paid back.
+    EXPECT_EQ(6000 - 1500, PaymentGetUnappliedAmount(p1, profile));
     // The other invoice and its payment are untouched; it is now the latest and oldest.
     EXPECT_EQ("I2", Text(payments, "P2", "InvoiceNumber"));
     EXPECT_EQ(1000, Value(*profile.recordedInvoices, "I2", "AmountPaid"));

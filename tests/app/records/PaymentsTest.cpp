@@ -536,11 +536,11 @@ TEST_F(PaymentsTest, RefundsComeOffTheRefundedAmountOnly) {
     EXPECT_EQ("", Text(payments, "R", "InvoiceAmounts"));
 }
 
-TEST_F(PaymentsTest, AnOpenInvoiceTakesTheCustomersUnappliedPaymentsInTableOrder) {
+TEST_F(PaymentsTest, AnOpenInvoiceTakesTheCustomersUnappliedPaymentsEarliestFirst) {
     Invoice("A", 5000, "2024-01-01", 1000);
     Invoice("Other", 9000, "2024-01-01", 0, "C2");
     Payment("P1", 1500);
-    Payment("P2", 500, true);  // refunds never pay an invoice
+    Payment("P2", 500, true);  // refunds never pay an invoice; this one pays back P1's money
     {
         LRecord foreign;
         payments.OpenOrCreateRecord(foreign, "P3");
@@ -549,14 +549,12 @@ TEST_F(PaymentsTest, AnOpenInvoiceTakesTheCustomersUnappliedPaymentsInTableOrder
     }
     Payment("P4", 6000);
     EXPECT_EQ(4000, PaymentApplyOverpayment(profile, "A"));
-    // The folder's order decides which payment comes first; together they fill the room.
+    // Same day: the smaller id first, less what the refund paid back of it.
     LRecord p1, p4;
     payments.OpenRecord(p1, "P1");
     payments.OpenRecord(p4, "P4");
-    int64_t fromP1 = PaymentGetAmountForInvoice(p1, "A", profile);
-    int64_t fromP4 = PaymentGetAmountForInvoice(p4, "A", profile);
-    EXPECT_EQ(4000, fromP1 + fromP4);
-    EXPECT_TRUE(fromP1 == 1500 || fromP4 == 4000) << fromP1 << " " << fromP4;
+    EXPECT_EQ(1000, PaymentGetAmountForInvoice(p1, "A", profile));
+    EXPECT_EQ(3000, PaymentGetAmountForInvoice(p4, "A", profile));
     EXPECT_EQ("", Text(payments, "P2", "InvoiceNumber"));
     EXPECT_EQ("", Text(payments, "P3", "InvoiceNumber"));
     EXPECT_EQ(5000, Value(*profile.recordedInvoices, "A", "AmountPaid"));
@@ -769,7 +767,7 @@ TEST_F(CreditAllocationTest, AvailableCreditAndUnappliedPaymentsOfACustomer) {
     EXPECT_EQ(0, none);
 
     Payment("P1", 2000);
-    Payment("P2", 800, true);  // a refund is no credit
+    Payment("P2", 300, true);  // a refund is no credit: it pays back what is left
     {
         LRecord payment;
         payments.OpenRecord(payment, "P1");
@@ -777,7 +775,7 @@ TEST_F(CreditAllocationTest, AvailableCreditAndUnappliedPaymentsOfACustomer) {
     }
     int64_t unapplied = 0;
     CustomerSumUnappliedPaymentsById(profile, "C1", unapplied);
-    EXPECT_EQ(500, unapplied);
+    EXPECT_EQ(200, unapplied);
     CustomerSumUnappliedPaymentsById(profile, "Nobody", none);
     EXPECT_EQ(0, none);
 
@@ -812,4 +810,137 @@ TEST_F(PaymentsTest, ADiscountOnAnyPaidInvoiceShowsOnTheReceipt) {
         invoice.SetDouble("Item2Discount", 10.0);
     }
     EXPECT_TRUE(PaymentAnyInvoiceHasDiscount(profile, payment));
+}
+
+namespace {
+
+// A stored payment or refund of one case; amounts null: an older record (no
+// "InvoiceAmounts" value at all).
+struct StoredMoney {
+    const char* id;
+    const char* date;
+    int64_t amount;
+    bool refund;
+    const char* invoices;
+    const char* amounts;
+};
+
+struct RefundCase {
+    const char* name;
+    int64_t paidTotal;  // the paid invoice's total, paid in full by the payments
+    std::vector<StoredMoney> records;
+    int64_t noteAgainstRefunds;  // a credit note's credit set against the refunds
+    int64_t expectLeft;          // what the customer's payments have left after refunds
+};
+
+}  // namespace
+
+// A refund pays back money left on the customer's payments: what it paid back is never
+// summed, offered or applied again, however the refund is stored; money a refund did not
+// pay back stays for the next invoice.
+TEST_F(PaymentsTest, ARefundUsesUpTheOverpaymentItPaysBack) {
+    const RefundCase cases[] = {
+        {"no refund", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"3000\""}, {"P2", "2026-12-01", 6000, false, "A", "\"4800\""}},
+         0, 1200},
+        {"refund of all of it", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"3000\""},
+          {"R", "2026-12-01", 1200, true, "A", "\"1200\""},
+          {"P2", "2026-12-01", 6000, false, "A", "\"4800\""}},
+         0, 0},
+        {"refund of part of it", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"3000\""},
+          {"P2", "2026-12-01", 6000, false, "A", "\"4800\""},
+          {"R", "2026-12-02", 500, true, "A", "\"500\""}},
+         0, 700},
+        {"refund stored in the older form", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"3000\""},
+          {"P2", "2026-12-01", 6000, false, "A", "\"4800\""},
+          {"R", "2026-12-01", 1200, true, "A", nullptr}},
+         0, 0},
+        {"refund applied to no invoice", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"3000\""},
+          {"P2", "2026-12-01", 6000, false, "A", "\"4800\""},
+          {"R", "2026-12-01", 1200, true, "", ""}},
+         0, 0},
+        {"two payments with money left", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"2500\""},
+          {"P2", "2026-12-03", 6000, false, "A", "\"5300\""},
+          {"R", "2026-12-03", 1000, true, "A", "\"1000\""}},
+         0, 200},
+        {"a payment after the refund is not paid back", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"2500\""},
+          {"R", "2026-12-03", 1000, true, "A", "\"1000\""},
+          {"P2", "2026-12-05", 6000, false, "A", "\"5300\""}},
+         0, 700},
+        {"a refund of a credit note's credit", 7800,
+         {{"P1", "2026-12-01", 3000, false, "A", "\"3000\""},
+          {"P2", "2026-12-01", 6000, false, "A", "\"4800\""},
+          {"R", "2026-12-02", 1200, true, "A", "\"1200\""}},
+         1200, 1200},
+    };
+    int n = 0;
+    for (const RefundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        char customer[32], paid[32], fresh[32];
+        snprintf(customer, sizeof customer, "K%d", ++n);
+        snprintf(paid, sizeof paid, "K%d-A", n);
+        snprintf(fresh, sizeof fresh, "K%d-B", n);
+        {
+            LRecord record;
+            customers.OpenOrCreateRecord(record, customer);
+            record.SetInt64("Balance", 0);
+        }
+        Invoice(paid, c.paidTotal, "2026-12-01", c.paidTotal, customer);
+        std::vector<std::string> paymentIds;
+        for (const StoredMoney& m : c.records) {
+            std::string id = std::string(customer) + "-" + m.id;
+            LRecord record;
+            payments.OpenOrCreateRecord(record, id.c_str());
+            record.SetString("Customer", customer);
+            record.SetString("Date", m.date);
+            record.SetInt64("Amount", m.amount);
+            record.SetBool("IsRefund", m.refund);
+            record.SetString("InvoiceNumber", m.invoices[0] ? paid : "");
+            if (m.amounts) record.SetString("InvoiceAmounts", m.amounts);
+            if (!m.refund) paymentIds.push_back(id);
+        }
+        if (c.noteAgainstRefunds) {
+            LRecord note;
+            profile.creditNotes->OpenOrCreateRecord(note, (std::string(customer) + "-N").c_str());
+            note.SetString("Customer", customer);
+            note.SetInt64("Total", c.noteAgainstRefunds);
+            note.SetString("InvoiceNumbers", paid);
+            note.SetString("InvoiceAmounts", ("\"-" + std::to_string(c.noteAgainstRefunds) + "\"").c_str());
+        }
+
+        int64_t left = 0;
+        CustomerSumUnappliedPaymentsById(profile, customer, left);
+        EXPECT_EQ(c.expectLeft, left);
+        int64_t each = 0;
+        for (const std::string& id : paymentIds) {
+            LRecord payment;
+            ASSERT_TRUE(payments.OpenRecord(payment, id.c_str()));
+            each += PaymentGetUnappliedAmount(payment, profile);
+        }
+        EXPECT_EQ(c.expectLeft, each);
+
+        // A new invoice takes what is left, no more; a second try finds nothing.
+        Invoice(fresh, 660, "2026-12-10", 0, customer);
+        int64_t expectApplied = c.expectLeft < 660 ? c.expectLeft : 660;
+        EXPECT_EQ(expectApplied, PaymentApplyOverpayment(profile, fresh));
+        EXPECT_EQ(expectApplied, Value(*profile.recordedInvoices, fresh, "AmountPaid"));
+        EXPECT_EQ(0, PaymentApplyOverpayment(profile, fresh));
+        left = 0;
+        CustomerSumUnappliedPaymentsById(profile, customer, left);
+        EXPECT_EQ(c.expectLeft - expectApplied, left);
+        // The paid invoice and the refunds are as they were: an older refund stays older.
+        EXPECT_EQ(c.paidTotal, Value(*profile.recordedInvoices, paid, "AmountPaid"));
+        for (const StoredMoney& m : c.records) {
+            if (!m.refund) continue;
+            LRecord refund;
+            ASSERT_TRUE(payments.OpenRecord(refund, (std::string(customer) + "-" + m.id).c_str()));
+            EXPECT_EQ(m.amounts != nullptr, refund.HasValue("InvoiceAmounts"));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -142,6 +143,46 @@ TEST_P(StatementZones, AutomaticPeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, StatementZones, ::testing::Values("Asia/Tokyo", "America/New_York"));
+
+// A refund pays back money received by its date: on paper it follows the payments of
+// its day and earlier days in every order, so the balance never runs through money
+// paid back before it came in.
+TEST_F(Statement, ARefundFollowsThePaymentsItPaysBack) {
+    Customer("Sato", {});
+    Write("Invoices", "I1", "Sato", "2026-11-10", {{"Total", "7800"}, {"AmountPaid", "7800"}});
+    // Ids that a folder's or a name's order would put the refund first by.
+    Write("Payments", "00-R", "Sato", "2026-11-10", {{"Amount", "1200"}, {"IsRefund", "1"}, {"PayRefNumber", "refund"}});
+    Write("Payments", "01-W", "Sato", "2026-11-10", {{"Amount", "6000"}, {"PayRefNumber", "window"}});
+    Write("Payments", "02-B", "Sato", "2026-11-10", {{"Amount", "3000"}, {"PayRefNumber", "browser"}});
+    Write("Payments", "03-R", "Sato", "2026-11-03", {{"Amount", "100"}, {"IsRefund", "1"}, {"PayRefNumber", "early"}});
+    LRecord customer;
+    Open("Sato", customer);
+    const struct {
+        bool sort, ascending;
+    } orders[] = {{false, false}, {true, true}, {true, false}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(testing::Message() << "sort " << order.sort << " ascending " << order.ascending);
+        StatementLedger ledger;
+        StatementBuildLedger(Ref("Sato", order.sort, order.ascending), customer, 0, ledger);
+        std::vector<std::string> names = Names(ledger);
+        ASSERT_EQ(names.size(), 5u);
+        auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+        EXPECT_GT(at("refund"), at("window"));
+        EXPECT_GT(at("refund"), at("browser"));
+        // The balance goes below nothing by the over-payment and back up by the refund.
+        size_t refund = size_t(at("refund"));
+        ASSERT_GT(refund, 0u);
+        EXPECT_EQ(ledger.rows[refund - 1].kind, StatementEntryKind::kPayment);
+        EXPECT_EQ(ledger.rows[refund].balance, ledger.rows[refund - 1].balance + 1200);
+        EXPECT_LT(ledger.rows[refund - 1].balance, 0);
+        EXPECT_EQ(ledger.closing, 7800 - 9000 + 1200 + 100);
+    }
+    // Unsorted: the invoice first, then the payments and refunds by day.
+    StatementLedger ledger;
+    StatementBuildLedger(Ref("Sato"), customer, 0, ledger);
+    EXPECT_EQ(Names(ledger)[1], "early");
+    EXPECT_EQ(Names(ledger)[4], "refund");
+}
 
 TEST_F(Statement, SharedIndexGivesTheWalkedLedger) {
     LedgerBusiness();
