@@ -54,6 +54,13 @@ void LGuiFont::Release() {
     m_description = nullptr;
 }
 
+void LGuiFont::InitWithBoldFlag(float heightPixels, bool bold, bool underline_, bool italic, const char* family,
+                                bool strikeOut_) {
+    underline = underline_;
+    strikeOut = strikeOut_;
+    Create(family, bold, italic, 0, heightPixels / LGuiFontGetHeightPerPoint());
+}
+
 bool LGuiFont::Create(const char* family, bool bold, bool italic, int weight, float pointSize) {
     Release();
     bool named = family && *family && std::strcmp(family, kAppleSystemFontName) != 0;
@@ -67,6 +74,10 @@ bool LGuiFont::Create(const char* family, bool bold, bool italic, int weight, fl
     double size = pointSize > 0 ? pointSize : 0;
     pango_font_description_set_absolute_size(m_description, size * PANGO_SCALE);
     return found;
+}
+
+void LGuiFont::SetBold(bool bold) {
+    if (m_description) pango_font_description_set_weight(m_description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
 }
 
 void LGuiFont::SetPointSize(float pointSize) {
