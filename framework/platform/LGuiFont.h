@@ -19,6 +19,8 @@ public:
     LGuiFont& operator=(const LGuiFont& other);
     ~LGuiFont();
 
+    // Interface: the font of a pixel height with bold, underline, italic and strike-out
+    // switches, as a caller that measures in pixels asks for it.
     void InitWithBoldFlag(float heightPixels, bool bold, bool underline, bool italic, const char* family,
                           bool strikeOut);
     // Makes the font; a null, empty, ".AppleSystemUIFont" or unknown family gives the
