@@ -19,6 +19,8 @@ void SetOnEveryWindow(GdkCursor* cursor) {
     for (GList* l = windows; l; l = l->next)
         if (GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(l->data))) gdk_window_set_cursor(window, cursor);
     g_list_free(windows);
+    // Sent now: a caller that waits on the main thread runs no loop that would send it.
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
 }
 
 }  // namespace
