@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-fuzzers=(web_parse_fuzz web_connection_fuzz)
+fuzzers=(web_parse_fuzz web_connection_fuzz rtf_read_fuzz)
 if [ "$seconds" = --targets ]; then
   echo "${fuzzers[*]}"
   exit 0

@@ -357,6 +357,10 @@ int LItemGrid::GetDefaultTaxRate(double& rate, double& secondRate, bool& compoun
 
 void LItemGrid::GetItemVATPercentage(int, char* out260) { out260[0] = 0; }
 
+// The grid's record holds each line's total under the tax amount's key (the rows
+// writer's own record of the line); a grid line has no tax amount of its own.
+int64_t LItemGrid::GetItemVATAmount(int) { return 0; }
+
 void LItemGrid::SetFixedPercentageDiscountItem(int line) { fixedPercentageDiscountLine = line; }
 
 int LItemGrid::GetFixedPercentageDiscountItem() { return fixedPercentageDiscountLine; }

@@ -115,6 +115,7 @@ public:
     void GetDefaultCombinedTaxName(char* out260) override;
     int GetDefaultTaxRate(double& rate, double& secondRate, bool& compound) override;
     void GetItemVATPercentage(int line, char* out260) override;
+    int64_t GetItemVATAmount(int line) override;
     void SetFixedPercentageDiscountItem(int line) override;
     int GetFixedPercentageDiscountItem() override;
     // Interface: the rows of the grid's list, as the document view counts its lines.

@@ -16,12 +16,14 @@
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/WindowedApplication.h"
 #include "framework/core/LSettings.h"
+#include "framework/cocoa/LCursor.h"
 #include "framework/core/LSystem.h"
 #include "framework/gui/LWizard.h"
 
 namespace {
 constexpr int kReferralThreadPriority = 4;
 constexpr unsigned kJoinPollMicroseconds = 10000;
+constexpr int kBusyCursorId = 346;  // the pen, its tip the hot spot (resources/cur)
 }  // namespace
 
 char gInstalledAppPath[260] = "";
@@ -74,8 +76,11 @@ bool RunInstallerRelatedPrograms() {
     char title[260];
     snprintf(title, sizeof title, "インストール中： Orvanta v %s", kProductVersionText);
     bool finished = pages && wizard.DoModal(0, title);
-    // The thread's work is bounded by the referral request's time limit.
+    // The thread's work is bounded by the referral request's time limit; the busy cursor
+    // says the program is still at work once the wizard has gone.
+    LCursorSetById(kBusyCursorId, -1, -1);
     while (thread.IsRunning()) usleep(kJoinPollMicroseconds);
+    LCursorShowArrow();
     if (language.otherVersionStarted) return false;
     if (finished && RelatedProgramsSelection()) LaunchRelatedProgramsInstall(RelatedProgramsSelection());
     return true;

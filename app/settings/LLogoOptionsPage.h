@@ -46,6 +46,7 @@ public:
     // Test seam: the tests type into the height's own input and read its value in the
     // unit it shows.
     LDecimalInputControl* HeightInput() const { return m_height; }
+    const LImageViewControl& Preview() const { return m_preview; }
 
 private:
     bool Millimetres() const;

@@ -166,7 +166,7 @@ struct InvoiceProbe : LInvoiceListWindow {
     // The search word emptied again, the whole list back and drawn.
     void ClearSearch() {
         int rows = GetListViewRowCount(kListId);
-        SetControlText(kSearchInput, "");
+        SetEditText(kSearchInput, "");
         windowtest::PumpUntil([&] { return GetListViewRowCount(kListId) == rowCount && rowCount > rows; }, kWaitMs);
         windowtest::PumpUntilIdle();
     }

@@ -47,6 +47,7 @@ LCocoaButtonImpl* LCocoaButtonImpl::Create(const LControlRequest& request, GtkWi
     button->m_commandUp = request.id;
     button->m_dropDown = request.dropDown;
     if (request.dropDown) g_signal_connect_after(button->Widget(), "draw", G_CALLBACK(OnDrawArrow), button);
+    button->m_imagePosition = request.imagePosition;
     GtkWidget* widget = button->Widget();
     if (request.kind == LControlKind::HelpButton) gtk_style_context_add_class(gtk_widget_get_style_context(widget), "circular");
     bool titled = request.kind != LControlKind::HelpButton && request.kind != LControlKind::CheckBox &&
@@ -150,6 +151,8 @@ void LCocoaButtonImpl::SetCommand(LButtonCommand which, int command) {
 void LCocoaButtonImpl::SetHoverBorder(bool hoverOnly) {
     gtk_button_set_relief(GTK_BUTTON(Widget()), hoverOnly ? GTK_RELIEF_NONE : GTK_RELIEF_NORMAL);
 }
+
+bool LCocoaButtonImpl::IsHoverBorder() const { return gtk_button_get_relief(GTK_BUTTON(Widget())) == GTK_RELIEF_NONE; }
 
 void LCocoaButtonImpl::SetCustomDraw(LCoolButtonContainer* painter) {
     m_painter = painter;

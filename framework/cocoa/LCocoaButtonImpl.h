@@ -18,10 +18,13 @@ public:
     static LCocoaButtonImpl* Create(const LControlRequest& request, GtkWidget* radioGroupMember);
     // The label's text widget (for font checks); null for a button without a title.
     GtkWidget* Label() const;
+    // Test seam: the tests read where the button's image was placed through it.
+    LButtonImagePosition ImagePosition() const { return m_imagePosition; }
     // "\r" makes the default button, Escape the cancel button.
     void SetKeyEquivalent(const char* key);
 
     void SetCommand(LButtonCommand which, int command);
+    bool IsDropDown() const { return m_dropDown; }
     // The arrow part of a drop-down button starts at int(width - 20) points.
     bool IsArrowHit(double x) const;
     // Shows a copy of image, shrunk proportionally when it is larger than the button; an
@@ -30,6 +33,7 @@ public:
     bool HasImage() const;
     // The border shows only while the pointer is over the button (false: always).
     void SetHoverBorder(bool hoverOnly);
+    bool IsHoverBorder() const;
     // painter draws the button instead of the toolkit (null: the toolkit again); the
     // painter must outlive the button or be taken back first.
     void SetCustomDraw(LCoolButtonContainer* painter);
@@ -60,6 +64,7 @@ private:
     LCoolButtonContainer* m_painter = nullptr;
     unsigned long m_customDrawHandler = 0;
 
+    LButtonImagePosition m_imagePosition = LButtonImagePosition::NoImage;
     int m_state = 0;  // of buttons that do not toggle
     char m_keyEquivalent[2] = {};
 };

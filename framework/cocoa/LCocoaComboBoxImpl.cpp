@@ -9,6 +9,7 @@
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LCocoaComboBoxManager.h"
+#include "framework/gui/LCocoaComboBoxNumberFormatter.h"
 #include "framework/gui/LSendCommandToWindow.h"
 #include "framework/gui/LWindow.h"
 
@@ -110,6 +111,11 @@ LWindow* LCocoaComboBoxImpl::GetWindow() const {
 void LCocoaComboBoxImpl::SetManager(LCocoaComboBoxManager* manager) {
     m_manager.reset(manager);
     ReloadData();
+}
+
+void LCocoaComboBoxImpl::SetIsNumeric(bool numeric) {
+    m_numeric = numeric;
+    SetFormatter(new LCocoaComboBoxNumberFormatter);
 }
 
 void LCocoaComboBoxImpl::ReloadData() {

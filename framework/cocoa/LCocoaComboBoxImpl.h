@@ -28,6 +28,9 @@ public:
     // Takes ownership.
     void SetManager(LCocoaComboBoxManager* manager);
     LCocoaComboBoxManager* GetManager() const { return m_manager.get(); }
+    // Interface: a combo box that takes digits only.
+    // Digits only (LCocoaComboBoxNumberFormatter).
+    void SetIsNumeric(bool numeric);
     GtkWidget* GetEntry() const { return FocusWidget(); }
 
     // LComboBoxView
@@ -57,6 +60,7 @@ private:
     struct _GtkListStore* m_store = nullptr;
     int m_selectedRow = -1;
     bool m_extended = false;
+    bool m_numeric = false;
     bool m_quiet = false;          // the program changes rows, text or selection
     bool m_reloading = false;      // the mirror is being refilled
     bool m_dropdownSent = false;   // the arrow press sent the drop-down command already

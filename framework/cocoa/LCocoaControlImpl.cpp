@@ -286,6 +286,13 @@ void LCocoaControlImpl::SetMaximumTextLength(uint64_t length) {
     if (m_formatter) m_formatter->SetMaximumTextLength(length);
 }
 
+void LCocoaControlImpl::SetEditFilter(LEditControlFilterFn filter, LWindow* window) {
+    LEditControlFormatter* formatter = new LEditControlFormatter;
+    formatter->SetFilterFunction(filter);
+    formatter->SetLlibWindow(window);
+    SetFormatter(formatter);
+}
+
 bool LCocoaControlImpl::Accepts(const char* proposed) {
     // The program's own texts are not keystrokes.
     if (!m_formatter || m_settingValue) return true;

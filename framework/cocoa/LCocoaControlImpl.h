@@ -8,7 +8,7 @@
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
-#include "framework/gui/LTextFormatter.h"
+#include "framework/gui/LEditControlFormatter.h"
 #include "framework/platform/LGuiFont.h"
 
 class LGuiFont;
@@ -46,6 +46,7 @@ public:
     LTextFormatter* GetFormatter() const { return m_formatter; }
     // 0: no limit. Kept over a change of formatter.
     virtual void SetMaximumTextLength(uint64_t length);
+    void SetEditFilter(LEditControlFilterFn filter, LWindow* window);
     // Track bars: the value in a tip under the knob while the user drags it.
     void SetShowValueTip(bool show) { m_showValueTip = show; }
     // The text changed (by the user or the program) since creation.

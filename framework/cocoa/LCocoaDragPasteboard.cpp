@@ -4,6 +4,18 @@
 
 #include <cstring>
 
+int LCocoaDragPasteboard::GetItemCount() { return m_drag && gdk_drag_context_list_targets(m_drag) ? 1 : 0; }
+
+bool LCocoaDragPasteboard::GetItemFlavours(int item, LStringList& names) {
+    if (!m_drag || item != 1) return false;
+    for (GList* l = gdk_drag_context_list_targets(m_drag); l; l = l->next) {
+        gchar* name = gdk_atom_name(GDK_POINTER_TO_ATOM(l->data));
+        if (name) names.Add(name);
+        g_free(name);
+    }
+    return true;
+}
+
 LDragSourceDataProvider::LDragSourceDataProvider(const void* bytes, size_t size)
     : m_data(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size) {}
 

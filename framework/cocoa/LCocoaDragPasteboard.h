@@ -1,11 +1,25 @@
 #pragma once
-// The drag side on GTK: a provider that answers a drag out of a view with fixed bytes.
+// The drag side on GTK: what an X11 drag offers (one item whose flavours are the drag's
+// target names), and a provider that answers a drag out of a view with fixed bytes.
 // Main thread.
 #include <cstddef>
 #include <vector>
 
+#include "framework/gui/LDragFlavor.h"
+
+typedef struct _GdkDragContext GdkDragContext;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkSelectionData GtkSelectionData;
+
+class LCocoaDragPasteboard : public LDragPasteboard {
+public:
+    explicit LCocoaDragPasteboard(GdkDragContext* drag) : m_drag(drag) {}
+    int GetItemCount() override;
+    bool GetItemFlavours(int item, LStringList& names) override;
+
+private:
+    GdkDragContext* m_drag;
+};
 
 // Keeps a copy of the bytes and hands them over for whatever target is asked.
 class LDragSourceDataProvider {

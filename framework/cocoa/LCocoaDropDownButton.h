@@ -26,7 +26,9 @@ public:
     int GetDropDownCommand() const { return m_dropDownCommand; }
     void SetDropDownCommand(int command) { m_dropDownCommand = command; }
     bool IsSplitTypeArrowClicked() const { return m_arrowClicked; }
+    // Test seam: the tests read whether the arrow part took the last click through it.
     // Shown pressed now.
+    bool IsClicked() const { return m_clicked; }
     // Where the split type's arrow part begins, in points from the left.
     int ArrowPartLeft() const;
     // Called when the button is released inside.

@@ -73,6 +73,7 @@ LCocoaEditViewImpl::LCocoaEditViewImpl(const LCocoaRect& rect, LWindow* window, 
     SetReadonly(flags.bReadOnly);
     gtk_widget_set_can_focus(Widget(), TRUE);
     g_signal_connect(buffer, "insert-text", G_CALLBACK(OnBufferInsert), this);
+    g_signal_connect_after(buffer, "insert-text", G_CALLBACK(OnBufferInsertAfter), this);
     g_signal_connect(buffer, "delete-range", G_CALLBACK(OnBufferDelete), this);
     g_signal_connect(buffer, "changed", G_CALLBACK(OnBufferChanged), this);
     g_signal_connect(Widget(), "key-press-event", G_CALLBACK(OnKeyPress), this);
@@ -209,7 +210,7 @@ void LCocoaEditViewImpl::OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* loca
     // The replaced range is already gone when the insertion comes.
     if (BufferUtf16Units(buffer) + Utf16Units(text, length) >= view->m_maximumLength) {
         g_signal_stop_emission_by_name(buffer, "insert-text");
-        view->SendCommand(-1);
+        view->SendCommand(view->m_limitCommand);
         return;
     }
     std::string converted;
@@ -275,6 +276,12 @@ int LCocoaEditViewImpl::OnKeyPress(GtkWidget*, void* event, void* self) {
     auto* view = static_cast<LCocoaEditViewImpl*>(self);
     auto* key = static_cast<GdkEventKey*>(event);
     view->m_validSavedSelection = false;
+    // The view's own history: the toolkit keeps none.
+    if ((key->state & GDK_CONTROL_MASK) && (key->keyval == GDK_KEY_z || key->keyval == GDK_KEY_Z)) {
+        if (key->state & GDK_SHIFT_MASK) view->Redo();
+        else view->Undo();
+        return TRUE;
+    }
     if (!view->m_isSingleline) return FALSE;
     switch (key->keyval) {
     case GDK_KEY_Return:
@@ -402,9 +409,21 @@ int LCocoaEditViewImpl::OnDrawAfter(GtkWidget* widget, cairo_t* cr, void* self) 
     return FALSE;
 }
 
-// --- selection
+// --- selection and lines
 
 int LCocoaEditViewImpl::GetTextLength() const { return gtk_text_buffer_get_char_count(Buffer()); }
+
+LEditRange LCocoaEditViewImpl::GetSelectionRange() const {
+    GtkTextIter start, end;
+    SelectedIters(&start, &end);
+    uint64_t from = uint64_t(gtk_text_iter_get_offset(&start));
+    uint64_t to = uint64_t(gtk_text_iter_get_offset(&end));
+    if (to > from) return {from, to - from};
+    if (GetTextLength() == 0) return {from, 0};
+    // An empty selection answers for the character before the caret (the first one at
+    // the start).
+    return {from == 0 ? 0 : from - 1, 1};
+}
 
 void LCocoaEditViewImpl::SetSelectionRange(const LEditRange& range) {
     GtkTextIter start, end;
@@ -413,3 +432,42 @@ void LCocoaEditViewImpl::SetSelectionRange(const LEditRange& range) {
     gtk_text_buffer_select_range(Buffer(), &end, &start);
 }
 
+int LCocoaEditViewImpl::GetNumberOfLinesBasedOnLineBreaks() const {
+    return GetTextLength() == 0 ? 0 : gtk_text_buffer_get_line_count(Buffer());
+}
+
+int LCocoaEditViewImpl::GetNumberOfLinesWrappedText() const {
+    if (GetTextLength() == 0) return 0;
+    GtkTextView* view = GTK_TEXT_VIEW(Widget());
+    GtkTextIter at;
+    gtk_text_buffer_get_start_iter(Buffer(), &at);
+    int lines = 1;
+    while (gtk_text_view_forward_display_line(view, &at) && !gtk_text_iter_is_end(&at)) ++lines;
+    return lines;
+}
+
+int LCocoaEditViewImpl::GetCharIndexOfLine(int line) const {
+    if (GetTextLength() == 0 || line < 0 || line >= gtk_text_buffer_get_line_count(Buffer())) return 0;
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_line(Buffer(), &at, line);
+    int offset = gtk_text_iter_get_offset(&at);
+    return offset >= GetTextLength() ? 0 : offset;
+}
+
+int LCocoaEditViewImpl::GetLineLength(int charIndex) const {
+    if (charIndex < 0 || charIndex > GetTextLength()) return 0;
+    GtkTextIter start;
+    gtk_text_buffer_get_iter_at_offset(Buffer(), &start, charIndex);
+    gtk_text_iter_set_line_offset(&start, 0);
+    GtkTextIter end = start;
+    // The terminator counts.
+    if (!gtk_text_iter_forward_line(&end)) gtk_text_buffer_get_end_iter(Buffer(), &end);
+    return gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&start);
+}
+
+int LCocoaEditViewImpl::GetLineFromCharIndex(int charIndex) const {
+    if (GetTextLength() == 0 || charIndex < 0 || charIndex >= GetTextLength()) return 0;
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(Buffer(), &at, charIndex);
+    return gtk_text_iter_get_line(&at);
+}

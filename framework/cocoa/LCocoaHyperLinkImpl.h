@@ -16,6 +16,8 @@ public:
     void SetText(const char* utf8) override;
     // An address that cannot be made valid leaves the link without one.
     void SetURL(const char* text);
+    // Interface: the address the link opens.
+    const char* GetURL() const { return m_url.GetText() ? m_url.GetText() : ""; }
     void SetColor(double red, double green, double blue);
     void GetColor(double* red, double* green, double* blue) const;
     // A change of state gives the link the default blue (enabled) or the disabled grey,

@@ -10,6 +10,7 @@
 #include "framework/cocoa/LCocoaFocusMove.h"
 #include "framework/cocoa/LCocoaStepperImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/gui/LDecimalInputControlNotify.h"
 #include "framework/gui/LNumberValueFormatter.h"
 #include "framework/gui/LSendCommandToWindow.h"
 #include "framework/gui/LWindow.h"
@@ -117,6 +118,12 @@ double LCocoaInputUpDownImpl::GetValue() const {
     return ReadValue(value) ? value : 0;
 }
 
+void LCocoaInputUpDownImpl::ClearPartialString() {
+    // The field's formatter is a number formatter from creation on.
+    if (LTextFormatter* formatter = textField->GetFormatter())
+        static_cast<LNumberValueFormatter*>(formatter)->ClearPartialString();
+}
+
 void LCocoaInputUpDownImpl::ShowNumber(double value) {
     char text[64];
     LNumberValueFormatter::FormatNumber(value, m_places, m_mark, text);
@@ -132,8 +139,10 @@ void LCocoaInputUpDownImpl::ShowNumber(double value) {
 }
 
 void LCocoaInputUpDownImpl::SetTextFieldValue(double value) {
+    ClearPartialString();
     ShowNumber(value);
     LSendCommandToWindow(GetWindow(), textField->Tag());
+    if (pNotify) pNotify->OnValueChanged();
 }
 
 void LCocoaInputUpDownImpl::SetValue(double value) {
@@ -143,6 +152,7 @@ void LCocoaInputUpDownImpl::SetValue(double value) {
 
 void LCocoaInputUpDownImpl::SetStepperValue(double value) {
     stepper->SetDoubleValue(value);
+    if (pNotify) pNotify->OnValueChanged();
 }
 
 void LCocoaInputUpDownImpl::HandleTextFieldChanged() { SetStepperValue(GetValue()); }
@@ -157,6 +167,7 @@ void LCocoaInputUpDownImpl::StepperAction() {
 }
 
 bool LCocoaInputUpDownImpl::HandleEndEditing() {
+    ClearPartialString();
     double v = 0, minimum = GetMin(), maximum = GetMax();
     bool number = ReadValue(v);
     if (!number || !(minimum <= v && v <= maximum)) {
@@ -176,6 +187,7 @@ bool LCocoaInputUpDownImpl::HandleEndEditing() {
     // number that the limits or the format changed goes out as a change.
     ShowNumber(c);
     stepper->SetDoubleValue(c);
+    if (pNotify) pNotify->OnValueChanged();
     if (GetValue() != v) {
         int command = textField->GetChangeCommand();
         LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
@@ -190,6 +202,10 @@ int LCocoaInputUpDownImpl::OnKeyPress(GtkWidget* widget, void* event, void* self
     switch (key->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
+        if (input->pNotify) {
+            input->pNotify->OnReturnKey();
+            return TRUE;
+        }
         // Return ends the editing as leaving the field does: a number out of the range
         // is refused with the range at once. One that stands goes on to the window, as
         // Return from any one-line field.

@@ -11,6 +11,7 @@
 #include "framework/gui/LUpDownInputView.h"
 
 class LCocoaStepperImpl;
+class LDecimalInputControlNotify;
 class LWindow;
 
 class LCocoaInputUpDownImpl : public LCocoaControlImpl, public LUpDownInputView {
@@ -20,6 +21,8 @@ public:
     static LCocoaInputUpDownImpl* FromView(LCocoaView* view);
 
     LCocoaControlImpl* GetTextField() const { return textField; }
+    // Test seam: the tests reach the stepper's buttons through it.
+    LCocoaStepperImpl* GetStepper() const { return stepper; }
     // The view's id; the field gets id + 1.
     void SetID(int id);
     // Fraction digits read and shown (0: whole numbers only).
@@ -47,6 +50,8 @@ public:
     // The field's whole text as a number (full-width digits read); false when it is none.
     bool ReadValue(double& value) const;
     void SetValue(double value) override;
+    // Interface: the owner told of each step (LDecimalInputControlNotify).
+    void SetNotify(LDecimalInputControlNotify* notify) override { pNotify = notify; }
 
     // What the stepper's click and the end of editing do.
     void StepperAction();
@@ -59,6 +64,7 @@ private:
     LCocoaInputUpDownImpl(GtkWidget* container, LWindow* window);
     LWindow* GetWindow() const;
     void ShowNumber(double value);
+    void ClearPartialString();
     static int OnKeyPress(GtkWidget*, void* event, void* self);
     static int OnFocusOut(GtkWidget*, void* event, void* self);
     static void OnTextChanged(GtkWidget*, void* self);
@@ -66,6 +72,7 @@ private:
     LWindow* pWindow;
     LCocoaControlImpl* textField = nullptr;  // owned as a subview
     LCocoaStepperImpl* stepper = nullptr;    // owned as a subview
+    LDecimalInputControlNotify* pNotify = nullptr;
     unsigned m_places = 0;
     char m_mark = 0;  // 0: the locale's
 };

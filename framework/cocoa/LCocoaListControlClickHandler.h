@@ -18,6 +18,8 @@ public:
     void SetClickCommand(int command) { m_clickCommand = command; }
     void SetDoubleClickCommand(int command) { m_doubleClickCommand = command; }
     void SetRightClickCommand(int command) { m_rightClickCommand = command; }
+    // Test seam: the tests read whether the handler still watches the mouse through it.
+    bool IsMonitoring() const { return m_gesture != nullptr; }
     void Invalidate();
 
 private:

@@ -12,6 +12,7 @@
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/core/LPreferenceDouble.h"
 #include "framework/core/LUtf.h"
+#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListViewSorter.h"
@@ -56,6 +57,7 @@ LCocoaListViewManager::~LCocoaListViewManager() {
     }
     if (pExtColumnsHandler && pExtColumnsHandler->manager == this) pExtColumnsHandler->manager = nullptr;
     if (pDropDownHandler && pDropDownHandler->manager == this) pDropDownHandler->manager = nullptr;
+    if (pEditHandler && pEditHandler->manager == this) pEditHandler->manager = nullptr;
 }
 
 LCocoaListViewRowModel* LCocoaListViewManager::createRow() const {
@@ -114,6 +116,23 @@ int LCocoaListViewManager::addRow(const char* const* texts, int count, int image
     return int(rowCount()) - 1;
 }
 
+int LCocoaListViewManager::insertRow(const char* text, int index, int image, uint64_t data) {
+    if (index < 0 || uint64_t(index) >= rowCount()) return addRow(&text, 1, image, data);
+    LCocoaTreeNode* node = NewRowNode();
+    auto* row = static_cast<LCocoaListViewRowModel*>(node->representedObject());
+    LCocoaOutlineViewItemModel* item = row->getOrCreateItem(0);
+    item->SetText(text);
+    item->data = data;
+    SetCellImage(row, 0, image);
+    // The selection stays on the same rows, not on the same numbers.
+    std::vector<LCocoaTreeNode*> selected;
+    bool capture = !IsReloadQueued();
+    if (capture) selected = SelectedNodes();
+    InsertNode(node, nullptr, index);
+    queueReloadAndRestoreSelections(capture ? &selected : nullptr);
+    return index;
+}
+
 void LCocoaListViewManager::setItemText(const char* utf8, int row, int column) {
     if (row < 0 || uint64_t(row) >= rowCount() || column < 0 || column >= ColumnCount()) return;
     LCocoaListViewRowModel* model = rowAtIndex(row);
@@ -161,16 +180,71 @@ bool LCocoaListViewManager::getItemLongText(std::string& out, int row, int colum
     return true;
 }
 
+void LCocoaListViewManager::setItemData(uint64_t data, int row, int column) {
+    if (column < 0 || column >= ColumnCount()) return;
+    if (LCocoaListViewRowModel* model = rowAtIndex(row)) model->getOrCreateItem(column)->data = data;
+}
+
 uint64_t LCocoaListViewManager::getItemData(int row, int column) const {
     const LCocoaOutlineViewItemModel* item = CellOf(row, column);
     return item ? item->data : 0;
 }
+
+namespace {
+// The cell begins with the text's characters (case-blind when asked); a shorter cell
+// never matches.
+bool PrefixMatches(const char* cell, const char* text, bool ignoreCase) {
+    if (!cell || !text) return false;
+    glong n = g_utf8_strlen(text, -1);
+    if (g_utf8_strlen(cell, -1) < n) return false;
+    const char* end = g_utf8_offset_to_pointer(cell, n);
+    if (!ignoreCase) return strncmp(cell, text, size_t(end - cell)) == 0 && size_t(end - cell) == strlen(text);
+    gchar* a = g_utf8_casefold(cell, end - cell);
+    gchar* b = g_utf8_casefold(text, -1);
+    bool same = strcmp(a, b) == 0;
+    g_free(a);
+    g_free(b);
+    return same;
+}
+
+bool WholeMatches(const char* cell, const char* text, bool ignoreCase) {
+    if (!cell || !text) return false;
+    if (!ignoreCase) return strcmp(cell, text) == 0;
+    gchar* a = g_utf8_casefold(cell, -1);
+    gchar* b = g_utf8_casefold(text, -1);
+    bool same = strcmp(a, b) == 0;
+    g_free(a);
+    g_free(b);
+    return same;
+}
+}  // namespace
 
 int LCocoaListViewManager::findRowWithText(const char* text, int column, int startRow) const {
     if (startRow < -1 || !text || column < 0 || column >= ColumnCount()) return -1;
     return searchForTreeNode(nullptr, startRow < 0 ? 0 : startRow, [&](const LCocoaTreeNode* n) {
         const char* cell = n->representedObject()->getColumnText(column);
         return cell && strcmp(cell, text) == 0;
+    });
+}
+
+int LCocoaListViewManager::findRowWithTextPartialMatch(const char* text, int column, int startRow,
+                                                       bool ignoreCase) const {
+    if (startRow < 0 || !text || column < 0 || column >= ColumnCount()) return -1;
+    return searchForTreeNode(nullptr, startRow, [&](const LCocoaTreeNode* n) {
+        return PrefixMatches(n->representedObject()->getColumnText(column), text, ignoreCase);
+    });
+}
+
+int LCocoaListViewManager::findRowWithText(const char* text, const int* columns, int startRow, bool partial,
+                                           bool ignoreCase) const {
+    if (startRow < 0 || !text || !columns) return -1;
+    return searchForTreeNode(nullptr, startRow, [&](const LCocoaTreeNode* n) {
+        for (const int* c = columns; *c >= 0; c++) {
+            if (*c >= ColumnCount()) continue;
+            const char* cell = n->representedObject()->getColumnText(*c);
+            if (partial ? PrefixMatches(cell, text, ignoreCase) : WholeMatches(cell, text, ignoreCase)) return true;
+        }
+        return false;
     });
 }
 
@@ -199,6 +273,13 @@ bool LCocoaListViewManager::isRowChecked(int row) const {
     return model && model->showCheckBox && model->checkboxState;
 }
 
+void LCocoaListViewManager::showCheck(int row, bool show) {
+    if (LCocoaListViewRowModel* model = rowAtIndex(row)) {
+        model->showCheckBox = show;
+        if (!IsReloadQueued()) outlineView->reloadDataForRow(row, -1);
+    }
+}
+
 void LCocoaListViewManager::SetRowColour(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which,
                                          const LCocoaRowColor& colour) {
     LCocoaListViewRowModel* model = rowAtIndex(row);
@@ -207,8 +288,17 @@ void LCocoaListViewManager::SetRowColour(int row, LCocoaRowColor LCocoaOutlineVi
     if (!IsReloadQueued()) outlineView->reloadDataForRow(row, -1);
 }
 
+bool LCocoaListViewManager::IsRowColourSet(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which) const {
+    LCocoaListViewRowModel* model = rowAtIndex(row);
+    return model && (model->*which).set;
+}
+
 void LCocoaListViewManager::setBackgroundColor(int row, const LRGBColor& color) {
     SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, {true, color});
+}
+
+bool LCocoaListViewManager::isBackgroundColorSet(int row) const {
+    return IsRowColourSet(row, &LCocoaOutlineViewRowModel::backgroundColor);
 }
 
 void LCocoaListViewManager::setTextColor(int row, const LRGBColor& color) {
@@ -216,6 +306,10 @@ void LCocoaListViewManager::setTextColor(int row, const LRGBColor& color) {
 }
 
 void LCocoaListViewManager::resetTextColor(int row) { SetRowColour(row, &LCocoaOutlineViewRowModel::textColor, {}); }
+
+bool LCocoaListViewManager::isTextColorSet(int row) const {
+    return IsRowColourSet(row, &LCocoaOutlineViewRowModel::textColor);
+}
 
 int LCocoaListViewManager::FirstSelectedRow() const { return outlineView->firstSelectedRow(); }
 

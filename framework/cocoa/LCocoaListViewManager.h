@@ -59,20 +59,35 @@ public:
     // --- LListViewControl
     uint64_t rowCount() const override { return LCocoaOutlineViewManager::rowCount(); }
     int addRow(const char* const* texts, int count, int image, uint64_t data) override;
+    // Interface: a row put in at an index.
+    int insertRow(const char* text, int index, int image, uint64_t data) override;
     void setItemText(const char* utf8, int row, int column) override;
     char* getItemText(char (&buffer)[260], int row, int column) const override;
     char* getCommittedItemText(char (&buffer)[260], int row, int column) const override;
     bool getItemLongText(std::string& out, int row, int column) const override;
+    // Interface: the value kept with a row.
+    void setItemData(uint64_t data, int row, int column) override;
     uint64_t getItemData(int row, int column) const override;
     int findRowWithText(const char* text, int column, int startRow) const override;
+    int findRowWithTextPartialMatch(const char* text, int column, int startRow, bool ignoreCase) const override;
+    // columns ends with a negative number.
+    int findRowWithText(const char* text, const int* columns, int startRow, bool partial, bool ignoreCase) const;
+    int findRowWithTextInColumns(const char* text, const int* columns, int startRow, bool partial,
+                                 bool ignoreCase) const override {
+        return findRowWithText(text, columns, startRow, partial, ignoreCase);
+    }
     void deleteRow(int row) override { LCocoaOutlineViewManager::deleteRow(row); }
     void deleteAllRows() override { LCocoaOutlineViewManager::deleteAllRows(); }
     void setHasCheckboxColumn(bool has) override;
     void changeCheckState(int row, bool check) override;
     bool isRowChecked(int row) const override;
+    // Interface: check boxes in the first column, and the rows' own colours.
+    void showCheck(int row, bool show) override;
     void setBackgroundColor(int row, const LRGBColor& color) override;
+    bool isBackgroundColorSet(int row) const override;
     void setTextColor(int row, const LRGBColor& color) override;
     void resetTextColor(int row) override;
+    bool isTextColorSet(int row) const override;
     int FirstSelectedRow() const override;
     int SelectedRowCount() const override;
     bool IsRowSelected(int row) const override;
@@ -110,10 +125,12 @@ public:
     // --- columns (LCocoaListViewManagerColumns.cpp)
     LListViewSorter* lvSorter() const override { return pSorter; }
     LListViewDragHandler* lvDragHandler() const override { return pDragHandler; }
+    bool isColumnSortAscending(int column) const override;
     void sortRows() override { LCocoaOutlineViewManager::sortRows(); }
     void adjustColumns(const LVColDynamicGlobal* columns) override;
     void saveColumnWidths(const char* section) override;
     void loadColumnWidths(const char* section) override;
+    void resizeColumns(int count, int stretchViewColumn, int minWidthPixels) override;
     void rearrangeColumns(int count, const int* order) override;
     double getColumnWidth(int column) const override;
     void setColumnWidth(double width, int column) override;
@@ -142,7 +159,10 @@ public:
     // --- cell editors (LCocoaListViewManagerEditors.cpp)
     // The handler learns the list (and forgets it when the list goes).
     void setExtColumnsHandler(LListViewExtColumnHandler* handler) override;
+    // Interface: editable columns with the handler that takes the typed label.
+    void setEditHandler(LListViewLabelEditHandler* handler) override;
     void editItem(int row, int viewColumn) override;
+    void setColumnEditable(int viewColumn, bool editable) override;
     void setDropDownHandler(LListViewDropDownHandler* handler) override;
     void setExtColumns(const LVExtCol* columns) override;
     void setDropDownColumns(const LVDropDownCol* columns) override;
@@ -202,6 +222,7 @@ private:
     void SetCellImage(LCocoaListViewRowModel* row, int column, int image);
     LCocoaOutlineViewItemModel* CellOf(int row, int column) const;
     void SetRowColour(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which, const LCocoaRowColor& colour);
+    bool IsRowColourSet(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which) const;
 
     LCocoaListViewImpl* m_listView;
     std::vector<LCocoaListColumn> m_viewColumns;
@@ -209,6 +230,7 @@ private:
     LListViewSorter* pSorter = nullptr;
     bool _hasCheckboxColumn = false;
     LListViewDragHandler* pDragHandler = nullptr;
+    LListViewLabelEditHandler* pEditHandler = nullptr;
     LListViewExtColumnHandler* pExtColumnsHandler = nullptr;
     LListViewDropDownHandler* pDropDownHandler = nullptr;
     LCocoaOpenedPullDown _openedPDL;

@@ -143,6 +143,22 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
     reloadAndRestoreSelections();
 }
 
+void LCocoaListViewManager::resizeColumns(int count, int stretchViewColumn, int minWidthPixels) {
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    if (!display || stretchViewColumn < 0 || stretchViewColumn >= count) return;
+    TakeWidthsFromScreen();
+    double x = 0, y = 0, available = 0, height = 0;
+    if (!display->VisibleRect(&x, &y, &available, &height)) return;
+    const int n = std::min<int>(count, int(m_viewColumns.size()));
+    if (stretchViewColumn >= n) return;
+    for (int v = 0; v < n; v++)
+        if (v != stretchViewColumn) available -= m_viewColumns[size_t(v)].width + kColumnSpacing;
+    LCocoaListColumn& stretch = m_viewColumns[size_t(stretchViewColumn)];
+    stretch.width = std::max(available, minWidthPixels / backingScale()) - kColumnSpacing;
+    ColumnsChangedOnScreen();
+    reloadAndRestoreSelections();
+}
+
 void LCocoaListViewManager::saveColumnWidths(const char* section) {
     if (!section || !*section) return;
     TakeWidthsFromScreen();
@@ -284,6 +300,10 @@ bool LCocoaListViewManager::getVisibleRect(double* x, double* y, double* width, 
 double LCocoaListViewManager::backingScale() const {
     LCocoaOutlineViewDisplay* display = outlineView->Display();
     return display ? std::max(1.0, display->GetBackingScale()) : 1.0;
+}
+
+bool LCocoaListViewManager::isColumnSortAscending(int column) const {
+    return column >= 0 && column < ColumnCount() ? m_prototypes[size_t(column)].ascending : true;
 }
 
 bool LCocoaListViewManager::viewToContentPoints(double x, double y, double* cx, double* cy) const {

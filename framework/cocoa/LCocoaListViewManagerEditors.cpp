@@ -8,6 +8,7 @@
 #include "framework/cocoa/LCocoaOutlineViewDisplay.h"
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
+#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LVExtCol.h"
 #include "framework/gui/LWindow.h"
 
@@ -16,9 +17,23 @@ void LCocoaListViewManager::setExtColumnsHandler(LListViewExtColumnHandler* hand
     if (handler) handler->manager = this;
 }
 
+void LCocoaListViewManager::setEditHandler(LListViewLabelEditHandler* handler) {
+    pEditHandler = handler;
+    if (handler) handler->manager = this;
+}
+
 void LCocoaListViewManager::editItem(int row, int viewColumn) {
     if (row < 0 || uint64_t(row) >= rowCount() || viewColumn < 0 || size_t(viewColumn) >= m_viewColumns.size()) return;
     if (outlineView->Display()) outlineView->Display()->EditCell(row, viewColumn);
+}
+
+void LCocoaListViewManager::setColumnEditable(int viewColumn, bool editable) {
+    if (viewColumn < 0 || size_t(viewColumn) >= m_viewColumns.size()) return;
+    m_viewColumns[size_t(viewColumn)].editable = editable;
+    bool anyEditable = false;
+    for (const LCocoaListColumn& column : m_viewColumns) anyEditable = anyEditable || column.editable;
+    outlineView->editable = anyEditable;
+    ColumnsChangedOnScreen();
 }
 
 void LCocoaListViewManager::setDropDownHandler(LListViewDropDownHandler* handler) {
@@ -135,6 +150,7 @@ void LCocoaListViewManager::comboBoxWillDismiss() {
 void LCocoaListViewManager::handleBeginEditing(int row, int viewColumn, const char* text) {
     int column = dataColumnForView(viewColumn);
     if (row < 0 || column < 0) return;
+    if (pEditHandler) pEditHandler->OnBeginEdit(outlineView->tag());
     if (!pExtColumnsHandler || !text) return;
     pExtColumnsHandler->OnBeginEdit(outlineView->tag(), column, row);
     pExtColumnsHandler->OnEditChange(outlineView->tag(), row, column, text);
@@ -150,6 +166,7 @@ void LCocoaListViewManager::handleEndEditing(int row, int viewColumn, const char
     int column = dataColumnForView(viewColumn);
     if (row >= 0 && column >= 0 && text) {
         SetCellText(row, column, text);
+        if (pEditHandler) pEditHandler->OnEndEdit(outlineView->tag(), text);
         if (pExtColumnsHandler) pExtColumnsHandler->OnEndEdit(outlineView->tag(), row, column, text, pWindow);
     }
     if (pWindow && pWindow->IsAlive()) pWindow->Invalidate();
@@ -163,6 +180,7 @@ void LCocoaListViewManager::handleCellClick(int row, int viewColumn) {
 
 void LCocoaListViewManager::forgetHandler(const void* handler) {
     if (handler == pExtColumnsHandler) pExtColumnsHandler = nullptr;
+    if (handler == pEditHandler) pEditHandler = nullptr;
     if (handler == pDropDownHandler) {
         pDropDownHandler = nullptr;
         _openedPDL = {};

@@ -33,8 +33,16 @@ public:
     void EnableItem(LMenuRef menu, int command, bool enable) override {
         LCocoaMenuImpl::EnableItem(W(menu), command, enable);
     }
+    bool IsItemEnabled(LMenuRef menu, int command) override { return LCocoaMenuImpl::IsItemEnabled(W(menu), command); }
+    void CheckItem(LMenuRef menu, int command, bool check) override { LCocoaMenuImpl::CheckItem(W(menu), command, check); }
     void SetItemTitle(LMenuRef menu, int command, const char* title) override {
         LCocoaMenuImpl::SetItemTitle(W(menu), command, title);
+    }
+    void SetItemShortcut(LMenuRef menu, int command, const LKey& key) override {
+        LCocoaMenuImpl::SetItemShortcut(W(menu), command, key);
+    }
+    bool InsertItemAfter(LMenuRef menu, int command, int reference, const char* title) override {
+        return LCocoaMenuImpl::InsertItemAfter(W(menu), command, reference, title) != nullptr;
     }
 };
 

@@ -191,6 +191,22 @@ void Attach(GtkWidget* holder, GtkWidget* submenu) {
     ApplyShortcutsInTree(submenu);
 }
 
+// The menu and index that hold the first item with command.
+bool Locate(GtkWidget* menu, int command, GtkWidget** holderMenu, int* index) {
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(menu, command);
+    if (!item) return false;
+    *holderMenu = gtk_widget_get_parent(item);
+    std::vector<GtkWidget*> children = Children(*holderMenu);
+    for (size_t i = 0; i < children.size(); i++)
+        if (children[i] == item) *index = int(i);
+    return true;
+}
+
+void InsertAt(GtkWidget* menu, GtkWidget* item, int index) {
+    gtk_menu_shell_insert(GTK_MENU_SHELL(menu), item, index);
+    ApplyShortcut(item);
+}
+
 }  // namespace
 
 // --- menus ----------------------------------------------------------------------------
@@ -313,6 +329,36 @@ GtkWidget* LCocoaMenuImpl::AddItem(GtkWidget* menu, int command, const char* tit
     return item;
 }
 
+GtkWidget* LCocoaMenuImpl::InsertItemAtIndex(GtkWidget* menu, int command, int index, const char* title) {
+    if (!menu) return nullptr;
+    GtkWidget* item = MakeItemFor(menu, command, title);
+    InsertAt(menu, item, index);
+    return item;
+}
+
+GtkWidget* LCocoaMenuImpl::InsertItemBefore(GtkWidget* menu, int command, int reference, const char* title) {
+    GtkWidget* holder;
+    int index = 0;
+    if (!Locate(menu, reference, &holder, &index)) return nullptr;
+    return InsertItemAtIndex(holder, command, index, title);
+}
+
+GtkWidget* LCocoaMenuImpl::InsertItemAfter(GtkWidget* menu, int command, int reference, const char* title) {
+    GtkWidget* holder;
+    int index = 0;
+    if (!Locate(menu, reference, &holder, &index)) return nullptr;
+    return InsertItemAtIndex(holder, command, index + 1, title);
+}
+
+bool LCocoaMenuImpl::RemoveItem(GtkWidget* menu, int command) {
+    std::vector<GtkWidget*> items;
+    FindItems(menu, command, &items);
+    // FindItems lists a parent before the items of its submenu: going backwards,
+    // no item is destroyed after the holder that took it along.
+    for (size_t i = items.size(); i-- > 0;) gtk_widget_destroy(items[i]);
+    return !items.empty();
+}
+
 void LCocoaMenuImpl::DeleteItem(GtkWidget* menu, int command) {
     for (GtkWidget* child : Children(menu)) {
         if (!IsItem(child)) continue;
@@ -326,6 +372,19 @@ void LCocoaMenuImpl::AddSeparator(GtkWidget* menu) {
     GtkWidget* separator = gtk_separator_menu_item_new();
     gtk_widget_show(separator);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
+}
+
+void LCocoaMenuImpl::InsertSeparatorAtIndex(GtkWidget* menu, int index) {
+    if (!menu) return;
+    GtkWidget* separator = gtk_separator_menu_item_new();
+    gtk_widget_show(separator);
+    gtk_menu_shell_insert(GTK_MENU_SHELL(menu), separator, index);
+}
+
+void LCocoaMenuImpl::InsertSeparatorBefore(GtkWidget* menu, int command) {
+    GtkWidget* holder;
+    int index = 0;
+    if (Locate(menu, command, &holder, &index)) InsertSeparatorAtIndex(holder, index);
 }
 
 void LCocoaMenuImpl::SetTitle(GtkWidget* menu, const char* title) {
@@ -382,10 +441,36 @@ void LCocoaMenuImpl::SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image
     for (GtkWidget* item : items) SetItemImage(item, image);
 }
 
+void LCocoaMenuImpl::SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut) {
+    LMenuAccelerator accel = LMenuAcceleratorForKey(shortcut);
+    uintptr_t packed = accel.keyval ? (uintptr_t(accel.keyval) << 32) | accel.modifiers : 0;
+    std::vector<GtkWidget*> items;
+    FindItems(menu, command, &items);
+    for (GtkWidget* item : items) {
+        ApplyShortcut(item);  // drops the old accelerator first
+        g_object_set_data(G_OBJECT(item), kShortcutKey, reinterpret_cast<gpointer>(packed));
+        ApplyShortcut(item);
+    }
+}
+
+LMenuAccelerator LCocoaMenuImpl::GetItemShortcut(GtkWidget* item) {
+    LMenuAccelerator accel;
+    if (!item) return accel;
+    uintptr_t packed = reinterpret_cast<uintptr_t>(g_object_get_data(G_OBJECT(item), kShortcutKey));
+    accel.keyval = unsigned(packed >> 32);
+    accel.modifiers = unsigned(packed & 0xFFFFFFFFu);
+    return accel;
+}
+
 void LCocoaMenuImpl::EnableItem(GtkWidget* menu, int command, bool enable) {
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
     for (GtkWidget* item : items) gtk_widget_set_sensitive(item, enable);
+}
+
+bool LCocoaMenuImpl::IsItemEnabled(GtkWidget* menu, int command) {
+    GtkWidget* item = FindFirstItem(menu, command);
+    return item && gtk_widget_get_sensitive(item);
 }
 
 void LCocoaMenuImpl::EnableItems(GtkWidget* menu, bool enable) {
@@ -411,6 +496,20 @@ void LCocoaMenuImpl::CheckItem(GtkWidget* menu, int command, bool check) {
 
 bool LCocoaMenuImpl::IsItemChecked(GtkWidget* item) {
     return item && g_object_get_data(G_OBJECT(item), kCheckedKey) != nullptr;
+}
+
+GtkWidget* LCocoaMenuImpl::GetSubmenuAtIndex(GtkWidget* menu, int index) {
+    std::vector<GtkWidget*> children = Children(menu);
+    if (index < 0 || size_t(index) >= children.size()) return nullptr;
+    return SubmenuOf(children[size_t(index)]);
+}
+
+int LCocoaMenuImpl::GetSubmenuIndex(GtkWidget* menu, int command) {
+    if (command == -1) return -1;
+    std::vector<GtkWidget*> children = Children(menu);
+    for (size_t i = 0; i < children.size(); i++)
+        if (IsItem(children[i]) && GetItemTag(children[i]) == command) return int(i);
+    return -1;
 }
 
 GtkWidget* LCocoaMenuImpl::GetSubmenu(GtkWidget* menu, const char* title) {
@@ -447,6 +546,7 @@ void LCocoaMenuImpl::HandleItemClick(GtkWidget* item) {
 }
 
 void LCocoaMenuImpl::SetCurrentPopupMenuWindow(LWindow* window) { g_popupWindow = window; }
+LWindow* LCocoaMenuImpl::CurrentPopupMenuWindow() { return g_popupWindow; }
 
 GtkAccelGroup* LCocoaMenuImpl::GetAccelGroup(GtkWidget* menu) {
     GtkWidget* root = RootMenu(menu);

@@ -50,9 +50,20 @@ public:
 
     static GtkWidget* AddItem(GtkWidget* menu, int command, const char* title);
     static GtkWidget* AddItem(GtkWidget* menu, int command, const char* title, const LKey& shortcut);
+    static GtkWidget* InsertItemAtIndex(GtkWidget* menu, int command, int index, const char* title);
+    // Interface: items put in beside a reference item, at any depth, and taken out.
+    static GtkWidget* InsertItemBefore(GtkWidget* menu, int command, int reference, const char* title);
+    // Right after the first item with reference, in whatever menu holds it.
+    static GtkWidget* InsertItemAfter(GtkWidget* menu, int command, int reference, const char* title);
+    // Interface: the items of a command taken out of the menu.
+    // Removes every matching item from its menu; false when there was none.
+    static bool RemoveItem(GtkWidget* menu, int command);
     // Removes matching direct items and searches the submenus of the others.
     static void DeleteItem(GtkWidget* menu, int command);
     static void AddSeparator(GtkWidget* menu);
+    static void InsertSeparatorAtIndex(GtkWidget* menu, int index);
+    // Interface: a separator put in before a reference item.
+    static void InsertSeparatorBefore(GtkWidget* menu, int command);
 
     static void SetTitle(GtkWidget* menu, const char* title);
     static void GetTitle(GtkWidget* menu, char (&out)[260]);
@@ -64,8 +75,13 @@ public:
     // Images (a null image clears).
     static void SetItemImage(GtkWidget* item, GdkPixbuf* image);
     static void SetItemImage(GtkWidget* menu, int command, GdkPixbuf* image);
+    static void SetItemShortcut(GtkWidget* menu, int command, const LKey& shortcut);
+    // Test seam: the tests read the accelerator an item shows through it.
+    // The accelerator the item shows and answers to (keyval 0: none).
+    static LMenuAccelerator GetItemShortcut(GtkWidget* item);
 
     static void EnableItem(GtkWidget* menu, int command, bool enable);
+    static bool IsItemEnabled(GtkWidget* menu, int command);
     // Direct items only; nothing for a null menu.
     static void EnableItems(GtkWidget* menu, bool enable);
     static void ShowItem(GtkWidget* menu, int command, bool visible);
@@ -73,6 +89,11 @@ public:
     static void CheckItem(GtkWidget* menu, int command, bool check);
     static bool IsItemChecked(GtkWidget* item);
 
+    // Interface: a submenu by its place, and the place of a submenu item.
+    static GtkWidget* GetSubmenuAtIndex(GtkWidget* menu, int index);
+    // Interface: the place of the direct item with a command.
+    // Index of the direct item with the tag, -1 when none.
+    static int GetSubmenuIndex(GtkWidget* menu, int command);
     static GtkWidget* GetSubmenu(GtkWidget* menu, const char* title);
 
     // What a chosen item does: the popup window (else the menu's owner), when alive,
@@ -82,6 +103,8 @@ public:
 
     // The window a context menu is shown for (null when none).
     static void SetCurrentPopupMenuWindow(LWindow* window);
+    // Test seam: the tests answer the popup menu being shown through it.
+    static LWindow* CurrentPopupMenuWindow();
 
     // The accelerator group shortcuts of menu's items live in (made on first use on the
     // menu at the root of menu's tree); a window showing the menu adds it.

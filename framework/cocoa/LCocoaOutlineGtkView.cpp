@@ -177,8 +177,11 @@ void LCocoaOutlineGtkView::BuildColumns() {
         }
         GtkCellRenderer* text = MakeCellRenderer(editorViewColumn);
         g_object_set(text, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
-        // A tree whose items are edited in place keeps its own text.
-        if (!m_isList && m_impl->editable) g_object_set(text, "editable", TRUE, nullptr);
+        // A tree whose items are edited in place reports the new text; the item keeps its own.
+        if (!m_isList && m_impl->editable) {
+            g_object_set(text, "editable", TRUE, nullptr);
+            g_signal_connect(text, "edited", G_CALLBACK(OnEdited), this);
+        }
         SetKind(text, KindText, dataColumn);
         gtk_tree_view_column_pack_start(column, text, TRUE);
         gtk_tree_view_column_set_cell_data_func(column, text, GtkTreeCellDataFunc(CellData), this, nullptr);
@@ -598,6 +601,16 @@ void LCocoaOutlineGtkView::OnToggled(void*, char* pathText, void* selfPtr) {
     gtk_tree_path_free(path);
 }
 
+void LCocoaOutlineGtkView::OnEdited(void*, char* pathText, char* text, void* selfPtr) {
+    auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    LCocoaTreeViewImpl* tree = self->TreeImpl();
+    if (!tree || !tree->manager() || !self->m_inSync) return;
+    GtkTreePath* path = gtk_tree_path_new_from_string(pathText);
+    LCocoaTreeNode* node = self->NodeOfPath(path);
+    gtk_tree_path_free(path);
+    if (node) tree->manager()->handleEndEditing(node, text);
+}
+
 void LCocoaOutlineGtkView::OnHeaderClicked(GtkTreeViewColumn* column, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     LCocoaListViewImpl* list = self->ListImpl();
@@ -735,6 +748,14 @@ int LCocoaOutlineGtkView::OnDrawAfter(void* widget, void* crPtr, void* selfPtr) 
     auto* cr = static_cast<cairo_t*>(crPtr);
     GtkWidget* w = GTK_WIDGET(widget);
     DrawEmptyText(self, list, w, cr);
+    // The watermark is drawn last, so it stays in front, at the visible area's corner.
+    if (cairo_surface_t* image = list->backgroundImage()) {
+        int iw = cairo_image_surface_get_width(image), ih = cairo_image_surface_get_height(image);
+        cairo_save(cr);
+        cairo_set_source_surface(cr, image, gtk_widget_get_allocated_width(w) - iw, gtk_widget_get_allocated_height(w) - ih);
+        cairo_paint_with_alpha(cr, 0.3);
+        cairo_restore(cr);
+    }
     return FALSE;
 }
 

@@ -81,6 +81,7 @@ private:
     static void OnRowCollapsed(GtkTreeView*, void* iter, GtkTreePath* path, void* self);
     static void OnToggled(void* renderer, char* path, void* self);
     static void OnHeaderClicked(GtkTreeViewColumn* column, void* self);
+    static void OnEdited(void* renderer, char* path, char* text, void* self);
     static int OnKeyPress(void* widget, void* event, void* self);
     static int OnButtonPress(void* widget, void* event, void* self);
     // --- cell editors (LCocoaOutlineGtkViewEditors.cpp)

@@ -88,6 +88,19 @@ LCocoaTreeNode* LCocoaOutlineViewManager::treeNodeOfRow(int row, LCocoaTreeNode*
     return WalkToRow(parent, row, counter);
 }
 
+LCocoaTreeNode* LCocoaOutlineViewManager::treeNodeOfRow(const char* text, int column, LCocoaTreeNode* parent) const {
+    if (!parent) parent = rootNode.get();
+    for (LCocoaTreeNode* child : parent->childNodes()) {
+        const char* childText = child->representedObject()->getColumnText(column);
+        if (text && childText && strcmp(text, childText) == 0) return child;
+        if (!child->isLeaf()) {
+            LCocoaTreeNode* found = treeNodeOfRow(text, column, child);
+            if (found != child) return found;
+        }
+    }
+    return parent;
+}
+
 int LCocoaOutlineViewManager::searchForTreeNode(LCocoaTreeNode* parent, int fromRow,
                                                 const std::function<bool(const LCocoaTreeNode*)>& predicate) const {
     if (!parent) parent = rootNode.get();
@@ -108,6 +121,15 @@ int LCocoaOutlineViewManager::indexOfNode(const LCocoaTreeNode* node) const {
     for (const LCocoaTreeNode* p = node->parentNode(); p != rootNode.get(); p = p->parentNode())
         if (!p || !p->representedObject()->expanded) return -1;
     return searchForTreeNode(rootNode.get(), 0, [node](const LCocoaTreeNode* n) { return n == node; });
+}
+
+LCocoaTreeNode* LCocoaOutlineViewManager::assignRow(std::unique_ptr<LCocoaOutlineViewRowModel> model,
+                                                    const char* parentText, int index) {
+    LCocoaTreeNode* parent = rootNode.get();
+    if (parentText && *parentText) parent = treeNodeOfRow(parentText, 0, rootNode.get());
+    LCocoaTreeNode* node = new LCocoaTreeNode(std::move(model));
+    InsertNode(node, parent, index);
+    return node;
 }
 
 void LCocoaOutlineViewManager::WillChangeRows(bool keepSelection) {
@@ -238,6 +260,7 @@ int LCocoaOutlineViewManager::ColumnAlignment(int column) const {
 int LCocoaOutlineViewManager::AppendImage(GdkPixbuf* image) {
     if (!image) return -1;
     arrImages.push_back(static_cast<GdkPixbuf*>(g_object_ref(image)));
+    arrImageSources.push_back(image);
     return int(arrImages.size()) - 1;
 }
 

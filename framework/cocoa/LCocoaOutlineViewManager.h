@@ -13,6 +13,7 @@
 
 #include "framework/cocoa/LCocoaSortDescriptor.h"
 
+class LGuiIcon;
 
 class LWindow;
 class LDragSource;
@@ -38,9 +39,16 @@ public:
     // The rows the view shows (children of collapsed rows not counted).
     int VisibleRowCount() const;
     LCocoaTreeNode* treeNodeOfRow(int row, LCocoaTreeNode* parent = nullptr) const;
+    // The first node below parent (depth first, collapsed or not) whose text in column
+    // equals text; parent itself (the root for null) when none has it.
+    LCocoaTreeNode* treeNodeOfRow(const char* text, int column, LCocoaTreeNode* parent) const;
     int indexOfNode(const LCocoaTreeNode* node) const;
     int searchForTreeNode(LCocoaTreeNode* parent, int fromRow,
                           const std::function<bool(const LCocoaTreeNode*)>& predicate) const;
+    // Interface: a node given its row of the model.
+    // Wraps model in a node under the parent named by parentText (first column; the
+    // root when empty or not found), at index (negative: at the end).
+    LCocoaTreeNode* assignRow(std::unique_ptr<LCocoaOutlineViewRowModel> model, const char* parentText, int index);
     // Puts a node made by the caller under parent (null: the root) at index (past the
     // end or negative: at the end).
     void InsertNode(LCocoaTreeNode* node, LCocoaTreeNode* parent, int index);
@@ -83,6 +91,11 @@ public:
     // Loads each named image ("%d" of the id; the list ends at 0) and appends those that
     // load; the list is not cleared first.
     void setImages(const unsigned* ids);
+    // Interface: the icons the rows draw from.
+    // Appends each icon's image the list does not already hold (the same image object).
+    void setIcons(const LGuiIcon* icons, int nIcons);
+    // Appends the icon's image and returns its position; -1 for a null or empty icon.
+    int setIcon(const LGuiIcon* icon);
 
     // --- commands
     void setSelectionChangeCommand(int command) { _selectionChangeCommand = command; }
@@ -99,6 +112,7 @@ public:
 
     // --- drag and drop
     LDragSource* dragSource() const { return pDragSource; }
+    void setEditHandler(void* handler) { _editHandler = handler; }
     // The pasteboard type a dragged row offers; null when rows cannot be dragged.
     virtual const char* pasteboardTypeForItem(const LCocoaTreeNode* node) const;
     virtual void draggingSessionWillBegin(const std::vector<LCocoaTreeNode*>& nodes);
@@ -132,6 +146,9 @@ protected:
     std::unique_ptr<LCocoaTreeNode> rootNode;
     std::vector<std::string> arrColumnIDs;
     std::vector<GdkPixbuf*> arrImages;
+    // What each image was made from (an icon's surface, or the pixbuf itself), so an
+    // icon already in the list is recognised.
+    std::vector<const void*> arrImageSources;
     LCocoaSortDescriptor arrSortDesc;
     std::string nszColumn0ID;
     std::vector<int> dictAlign;  // by column position: 0 left, 1 right, 2 centre
@@ -149,6 +166,7 @@ protected:
     int _selectionChangeCommand = -1;
     int _checkStateChangeCommand = -1;
     int _dragStartCommand = -1;
+    void* _editHandler = nullptr;
 
 private:
     static int RunQueuedReload(void* self);

@@ -27,6 +27,8 @@ public:
         const LCocoaOutlineViewItemModel* item = findColumnItem(column);
         return item && item->hasText ? item->text.c_str() : nullptr;
     }
+    // Interface: whether the node shows its children.
+    bool isExpanded() const { return expanded; }
 
     bool canHaveChildRows = false;
     bool expanded = false;

@@ -90,3 +90,10 @@ void LCocoaPaintControlImpl::OnMapChanged(GtkWidget* widget, void* self) {
     LCocoaPaintControlImpl* view = static_cast<LCocoaPaintControlImpl*>(self);
     if (view->m_control) view->m_control->OnShow(gtk_widget_get_mapped(widget) ? 1 : 0);
 }
+
+LPaintControl* LPaintControlFromView(LCocoaView* view) {
+    if (view && view->Kind() == LCocoaViewKind::ScrollView)
+        view = static_cast<LCustomCocoaScrollView*>(view)->DocumentView();
+    if (!view || view->Kind() != LCocoaViewKind::PaintControl) return nullptr;
+    return static_cast<LCocoaPaintControlImpl*>(view)->GetPaintControl();
+}

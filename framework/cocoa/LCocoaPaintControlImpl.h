@@ -31,3 +31,8 @@ private:
     LPaintControl* m_control = nullptr;
     int m_scale = 1;
 };
+
+// Interface: the painted control a view draws for.
+// The painted control of a paint-control view, or of the document of a scroll view;
+// null for any other view.
+LPaintControl* LPaintControlFromView(LCocoaView* view);

@@ -71,6 +71,14 @@ void LCocoaPullDownListImpl::TitleChanged() {
     gtk_label_set_text(GTK_LABEL(m_label), valid.GetText() ? valid.GetText() : "");
 }
 
+double LCocoaPullDownListImpl::MeasureMenuText(const std::string& text) const {
+    PangoLayout* layout = gtk_widget_create_pango_layout(Widget(), text.c_str());
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return width;
+}
+
 bool LCocoaPullDownListImpl::CoversFirstCharacter(const char* family, const char* utf8) const {
     gunichar first = utf8 && *utf8 ? g_utf8_get_char_validated(utf8, -1) : 0;
     if (first == 0 || first == gunichar(-1) || first == gunichar(-2)) return true;

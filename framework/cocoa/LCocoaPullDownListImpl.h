@@ -37,6 +37,8 @@ public:
 protected:
     void TitleChanged() override;
     void MenuChanged() override {}
+    double MeasureMenuText(const std::string& text) const override;
+    double ControlWidth() const override { return Frame().width; }
     bool CoversFirstCharacter(const char* family, const char* utf8) const override;
 
 private:

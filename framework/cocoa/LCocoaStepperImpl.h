@@ -18,6 +18,8 @@ public:
     // Kept within the range.
     void SetDoubleValue(double value);
     void SetAction(std::function<void()> action) { m_action = std::move(action); }
+    // Test seam: the tests click the stepper's buttons through it.
+    GtkWidget* GetUpButton() const { return m_up; }
     // What a click on an arrow does.
     void Step(bool up);
 

@@ -21,6 +21,8 @@ public:
     // Takes the toolbar off its window and frees its items.
     ~LCocoaToolbarImpl() override;
 
+    // Test seam: the tests reach the toolkit's toolbar through it.
+    GtkWidget* Toolbar() const { return m_toolbar; }
     // The item for table index (null for a separator or a missing entry).
     std::unique_ptr<LCocoaToolbarItemImpl> CreateItem(size_t index);
     // The flexible-space or separator name for kinds 5 and 6, else

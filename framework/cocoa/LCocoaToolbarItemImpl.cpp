@@ -42,11 +42,11 @@ LCocoaToolbarItemImpl::LCocoaToolbarItemImpl(const LToolBarItem* item, const std
         m_commandId = item->command;
         return;
     }
-    const bool whole = LToolBarIsWholeDropDown(kind);
-    m_dropDownKind = whole || LToolBarIsSplitDropDown(kind);
+    m_dropDownWhole = LToolBarIsWholeDropDown(kind);
+    m_dropDownKind = m_dropDownWhole || LToolBarIsSplitDropDown(kind);
     m_width = LToolBarButtonWidth(kind);
     if (m_dropDownKind) {
-        m_dropDown = std::make_unique<LCocoaDropDownButton>(m_width, kToolBarButtonHeight, whole ? 1 : 0);
+        m_dropDown = std::make_unique<LCocoaDropDownButton>(m_width, kToolBarButtonHeight, m_dropDownWhole ? 1 : 0);
         m_dropDown->UpdateColors();
         m_dropDown->SetAction([this](LCocoaDropDownButton*) { m_toolbar->HandleItemClick(this, false); });
         m_button = m_dropDown->Widget();

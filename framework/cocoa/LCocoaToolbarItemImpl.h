@@ -31,6 +31,9 @@ public:
     GtkWidget* Label() const { return m_label; }
     const LToolBarItem* Item() const { return m_item; }
     const std::string& Identifier() const { return m_identifier; }
+    bool IsDropDown() const { return m_dropDownKind; }
+    // Test seam: the tests read the kind of drop-down and its label through these.
+    bool IsDropDownWhole() const { return m_dropDownWhole; }
 
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return m_enabled; }
@@ -38,6 +41,8 @@ public:
     void SetIconID(int id);
     // The label text; the item widens to fit it.
     void SetItemString(const char* text);
+    // Test seam: the tests read the label text through it.
+    const std::string& GetItemString() const { return m_itemString; }
     void SetToolTip(const char* text);
     int GetCommandID() const { return m_commandId; }
     // The button's on state (selected items, check items).
@@ -65,6 +70,7 @@ private:
     GtkWidget* m_menuItem = nullptr;
     std::unique_ptr<LCocoaDropDownButton> m_dropDown;
     bool m_dropDownKind = false;
+    bool m_dropDownWhole = false;
     bool m_enabled = true;
     bool m_on = false;
     int m_commandId = -1;

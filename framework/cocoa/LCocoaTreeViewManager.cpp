@@ -73,6 +73,26 @@ char* LCocoaTreeViewManager::getText(char (&buffer)[260], LCocoaTreeNode* item) 
     return buffer;
 }
 
+void LCocoaTreeViewManager::setSelectedImage(int image, LCocoaTreeNode* item) {
+    if (!item || item == RootNode() || image < 0 || image >= ImageCount()) return;
+    static_cast<LCocoaTreeViewRowModel*>(item->representedObject())->item().selectedImage = image;
+    ReloadItem(item);
+}
+
+int LCocoaTreeViewManager::imageForItem(LCocoaTreeNode* item) const {
+    if (!item || item == RootNode()) return 0;
+    int image = static_cast<LCocoaTreeViewRowModel*>(item->representedObject())->item().image;
+    return image >= 0 && image < ImageCount() ? image : 0;
+}
+
+void LCocoaTreeViewManager::deleteItem(LCocoaTreeNode* item) {
+    if (!item || item == RootNode()) return;
+    RemoveNode(item);
+    // An on-screen view let the rows go for the change: it takes them again at the end
+    // of this turn rather than showing rows that are gone.
+    if (outlineView->Display()) queueReloadAndRestoreSelections(nullptr);
+}
+
 LCocoaTreeNode* LCocoaTreeViewManager::getSelectedNode() const {
     return treeNodeOfRow(outlineView->firstSelectedRow(), nullptr);
 }
@@ -90,6 +110,29 @@ void LCocoaTreeViewManager::selectNode(LCocoaTreeNode* item) {
     outlineView->selectRowIndexes({row}, false);
     outlineView->scrollRowToVisible(row);
 }
+
+int LCocoaTreeViewManager::getItemIndex(LCocoaTreeNode* item) const { return item ? indexOfNode(item) : -1; }
+
+LCocoaTreeNode* LCocoaTreeViewManager::getItem(int row) const { return treeNodeOfRow(row, nullptr); }
+
+LCocoaTreeNode* LCocoaTreeViewManager::firstChildOfItem(LCocoaTreeNode* item) const {
+    const LCocoaTreeNode* parent = item ? item : RootNode();
+    return parent->childNodes().empty() ? nullptr : parent->childNodes().front();
+}
+
+LCocoaTreeNode* LCocoaTreeViewManager::nextSiblingOfItem(LCocoaTreeNode* item) const {
+    if (!item || !item->parentNode()) return nullptr;
+    const auto& siblings = item->parentNode()->childNodes();
+    size_t next = item->IndexInParent() + 1;
+    return next < siblings.size() ? siblings[next] : nullptr;
+}
+
+LCocoaTreeNode* LCocoaTreeViewManager::previousSiblingOfItem(LCocoaTreeNode* item) const {
+    if (!item || !item->parentNode() || item->IndexInParent() == 0) return nullptr;
+    return item->parentNode()->childNodes()[item->IndexInParent() - 1];
+}
+
+LCocoaTreeNode* LCocoaTreeViewManager::getRoot() const { return firstChildOfItem(nullptr); }
 
 void LCocoaTreeViewManager::expandItem(LCocoaTreeNode* item) {
     if (item && item != RootNode()) outlineView->expandItem(item);
@@ -122,6 +165,11 @@ void LCocoaTreeViewManager::changeCheckState(int row, bool check) {
 bool LCocoaTreeViewManager::isRowChecked(int row) const {
     LCocoaTreeNode* node = row >= 0 ? treeNodeOfRow(row, nullptr) : nullptr;
     return node && node->representedObject()->checkboxState;
+}
+
+void LCocoaTreeViewManager::handleEndEditing(LCocoaTreeNode* item, const char* text) {
+    // The item keeps its text: the handler stores the new one if it wants it.
+    if (pEditHandler && item && indexOfNode(item) >= 0) pEditHandler->OnEndEdit(outlineView->tag(), item, text);
 }
 
 LTreeViewItem LCocoaTreeViewManager::addItem(const char* text, LTreeViewItem parent, LTreeViewItem after, int image,

@@ -10,6 +10,13 @@
 class LCocoaTreeViewImpl;
 class LCocoaTreeViewRowModel;
 
+// Told when an in-place edit of an item's text ends (the tree does not store the text).
+class LTreeViewLabelEditHandler {
+public:
+    virtual ~LTreeViewLabelEditHandler() = default;
+    virtual void OnEndEdit(int treeId, LCocoaTreeNode* item, const char* utf8) = 0;
+};
+
 // Rows can be dragged out only while a drag handler is set.
 struct LTreeViewDragHandler {
     void* handler = nullptr;
@@ -33,14 +40,30 @@ public:
     void setText(const char* text, LCocoaTreeNode* item);
     // At most 259 bytes of whole characters and a NUL; empty for nil or no text.
     char* getText(char (&buffer)[260], LCocoaTreeNode* item) const;
+    // Interface: the tree's items: their images, deletion, lookup and walks between siblings.
+    void setSelectedImage(int image, LCocoaTreeNode* item);
+    int imageForItem(LCocoaTreeNode* item) const;
+    void deleteItem(LCocoaTreeNode* item);
     LCocoaTreeNode* getSelectedNode() const;
     void selectNode(LCocoaTreeNode* item);
+    int getItemIndex(LCocoaTreeNode* item) const;
+    LCocoaTreeNode* getItem(int row) const;
+    LCocoaTreeNode* firstChildOfItem(LCocoaTreeNode* item) const;
+    LCocoaTreeNode* nextSiblingOfItem(LCocoaTreeNode* item) const;
+    LCocoaTreeNode* previousSiblingOfItem(LCocoaTreeNode* item) const;
+    LCocoaTreeNode* getRoot() const;
     void expandItem(LCocoaTreeNode* item);
     void collapseItem(LCocoaTreeNode* item);
     void expandAncestors(LCocoaTreeNode* item);
     void ensureVisible(LCocoaTreeNode* item);
     void changeCheckState(int row, bool check);
     bool isRowChecked(int row) const;
+    void setEditHandler(LTreeViewLabelEditHandler* handler) { pEditHandler = handler; }
+    // An in-place edit of item's text ended with text: the edit handler hears of it.
+    void handleEndEditing(LCocoaTreeNode* item, const char* text);
+    // Test seam: the tests read the selection kept over a reload through it.
+    // The rows whose image differs between the selected and the normal state.
+    const std::vector<LCocoaTreeNode*>& RememberedSelection() const { return m_selectedNodes; }
 
     // --- LTreeViewControl
     LTreeViewItem addItem(const char* text, LTreeViewItem parent, LTreeViewItem after, int image,
@@ -63,6 +86,7 @@ private:
     LCocoaTreeNode* Insert(const char* text, LCocoaTreeNode* parent, int index, int image, uint64_t data);
     void ReloadItem(LCocoaTreeNode* item);
 
+    LTreeViewLabelEditHandler* pEditHandler = nullptr;
     LTreeViewDragHandler* pDragHandler = nullptr;
     std::vector<LCocoaTreeNode*> m_selectedNodes;  // "selectedIndexes", kept as nodes
     double m_columnMinWidth = kMinimumColumnWidth;

@@ -24,6 +24,19 @@ bool LColorPanel::ChooseWithDialog(LRGBColor& colour, LWindow* owner) {
     return RunColorPanel(owner ? owner->GetViewHandle() : 0, colour);
 }
 
+bool LColorPanel::ChooseForWindow(LRGBColor& colour, LWindow* owner) {
+    // The size is read as the original does; nothing uses it.
+    if (owner) {
+        int width = 0, height = 0;
+        owner->GetClientSizePixels(&width, &height);
+    }
+    return ChooseWithDialog(colour, owner);
+}
+
+bool LColorPanel::ChooseForView(LRGBColor& colour, LViewHandle view) {
+    return ChooseWithDialog(colour, LWindow::FromViewHandle(view));
+}
+
 bool LColorPanel::RunColorPanel(LViewHandle view, LRGBColor& colour) {
     LWindow* owner = view ? LWindow::FromViewHandle(view) : nullptr;
     GtkWindow* parent = nullptr;

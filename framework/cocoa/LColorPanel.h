@@ -10,9 +10,14 @@ typedef struct _GtkWindow GtkWindow;
 
 class LColorPanel {
 public:
-    // Returns true, whether or not the user chose a colour; colour changes only when a
-    // colour was chosen ("選択"). Without an owner the panel runs on its own.
+    // Each returns true, whether or not the user chose a colour; colour changes only
+    // when a colour was chosen ("選択").
     static bool ChooseWithDialog(LRGBColor& colour, LWindow* owner);
+    // Interface: the colour panel run for a window or a view, with the colour chosen.
+    static bool ChooseForWindow(LRGBColor& colour, LWindow* owner);
+    // Interface: the colour panel run for a view, with the colour chosen.
+    // The view's window is the owner; a view of no window runs the panel on its own.
+    static bool ChooseForView(LRGBColor& colour, LViewHandle view);
     // The run over the window of view (0: none); that window is shown first when it is
     // hidden or inactive.
     static bool RunColorPanel(LViewHandle view, LRGBColor& colour);

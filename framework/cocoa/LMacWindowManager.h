@@ -60,12 +60,15 @@ public:
     void WindowDidExitFullScreen();
     void WindowDidChangeBackingScale(int oldScale, int newScale);
     void ToggleFullScreen();
+    // Test seam: the tests read whether the window fills its screen through it.
+    bool IsWindowInFullScreen() const { return m_fullScreen; }
     void UpdateCharacterSize();
     // Windows shown inside this one share its character cell.
     void AddEmbeddedWindow(LWindow* window);
     // Shows bar (a GtkMenuBar) above the client area, whose size stays as it was, and
     // activates the bar's shortcuts in this window; null takes the bar away.
     void SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts);
+    GtkWidget* GetMenuBar() const { return m_menuBar; }
     // The toolbar band between the menu bar and the content view (null removes it); the
     // content view keeps its size (LMacWindowManagerToolbar.cpp).
     void SetToolbar(GtkWidget* toolbar);
@@ -128,6 +131,9 @@ public:
     void SetControlState(int id, int state) override;
     void SetButtonKeyEquivalent(int id, const char* key) override;
     bool SetButtonHoverBorder(int id, bool hoverOnly) override;
+    // Test seam: the tests read the button's border and arrow through it.
+    bool IsButtonHoverBorder(int id) const override;
+    bool IsDropDownButton(int id) const override;
     bool SetButtonCustomDraw(int id, LCoolButtonContainer* painter) override;
     void SetButtonCommand(int id, LButtonCommand which, int command) override;
     void SetControlText(int id, const char* utf8) override;
@@ -144,6 +150,7 @@ public:
     void SelectControlText(int id, int start, int end) override;
     bool GetControlFont(int id, LGuiFont& out) const override;
     void SetControlMaximumTextLength(int id, uint64_t length) override;
+    void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
     bool IsControlTextChanged(int id) const override;
     void SetTrackBarShowToolTip(int id, bool show) override;
     bool GetCommandLinkButtonSize(int id, int* width, int* height) const override;

@@ -267,6 +267,13 @@ void LMacWindowManager::SetControlMaximumTextLength(int id, uint64_t length) {
     if (LCocoaControlImpl* control = FindControl(id)) control->SetMaximumTextLength(length);
 }
 
+void LMacWindowManager::SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) {
+    LCocoaControlImpl* control = FindControl(id);
+    if (!control || control->ControlKind() == LControlKind::EditView) return;
+    if (control->GetFormatter() && control->GetFormatter()->IsNumberFormatter()) return;
+    control->SetEditFilter(filter, window);
+}
+
 bool LMacWindowManager::IsControlTextChanged(int id) const {
     LCocoaControlImpl* control = FindControl(id);
     return control && control->IsTextChanged();
@@ -339,6 +346,16 @@ bool LMacWindowManager::SetButtonHoverBorder(int id, bool hoverOnly) {
     LCocoaButtonImpl* button = AsButton(FindControl(id));
     if (button) button->SetHoverBorder(hoverOnly);
     return button != nullptr;
+}
+
+bool LMacWindowManager::IsButtonHoverBorder(int id) const {
+    LCocoaButtonImpl* button = AsButton(FindControl(id));
+    return button && button->IsHoverBorder();
+}
+
+bool LMacWindowManager::IsDropDownButton(int id) const {
+    LCocoaButtonImpl* button = AsButton(FindControl(id));
+    return button && button->IsDropDown();
 }
 
 bool LMacWindowManager::SetButtonCustomDraw(int id, LCoolButtonContainer* painter) {

@@ -34,6 +34,8 @@ public:
     // Diagram units to device pixels.
     float ToPixels(float v) const;
 
+    // Test seam: the tests read which layout the diagram chose through it.
+    bool IsCompact() const { return m_compact; }
     LBlockDiagramBlock* GetBlocks() const { return m_compact ? m_compactBlocks : m_blocks; }
     const LGuiFont& GetCaptionFont() const { return m_compact ? m_compactCaptionFont : m_captionFont; }
 

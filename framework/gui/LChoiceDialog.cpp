@@ -25,6 +25,7 @@ LChoiceDialog::LChoiceDialog(LViewHandle parentView, const char* caption, const 
 }
 
 int LChoiceDialog::RunWithStoredSize() {
+    if (!allowCancel) showCancel = false;
     chosenCommand = -1;
     m_placed = false;
     const float s = GetBackingScale();
@@ -45,6 +46,7 @@ int SideMargins(float charWidth) { return 2 * Round(2 * charWidth) + 2 * Round(1
 }  // namespace
 
 void LChoiceDialog::OnInit() {
+    if (!allowCancel) showCancel = false;
     const float w = GetCharWidthPx(), s = GetBackingScale();
     SetTitle(caption);
     CreateStaticTextAtRect(kMessageId, message, LStaticTextStyle(), 0, -300, 500, 30);
@@ -136,6 +138,7 @@ bool LChoiceDialog::OnOK() {
 }
 
 bool LChoiceDialog::OnCancel() {
+    if (!allowCancel) return false;
     checkState = GetCheck(kCheckBoxId);
     return true;
 }

@@ -22,6 +22,9 @@ public:
     // Runs centred on the screen at the stored size (in characters) or at its own
     // measure; the chosen command, -1 when cancelled.
     int RunWithStoredSize();
+    // Interface: a choice that cannot be refused: the dialog's cancel does nothing.
+    // The next run cannot be cancelled (and shows no Cancel button).
+    void ClearRunFlag() { allowCancel = false; }
 
     void OnInit() override;
     bool OnOK() override;
@@ -43,6 +46,7 @@ public:
     int chosenCommand = -1;
     int defaultCommand;
     LGuiFont messageFont;
+    bool allowCancel = true;
     bool showCancel = true;
     bool showCheckBox = false;
     bool checkState = true;

@@ -20,6 +20,13 @@ void LCoolButtonContainer::SetHoverBorder(int id, bool hoverOnly) {
     if (LWindowPeer* peer = PeerOf(window)) peer->SetButtonHoverBorder(id, hoverOnly);
 }
 
+void LCoolButtonContainer::SetDropDown(int id, int dropDownCommand, bool hoverOnly) {
+    LWindowPeer* peer = PeerOf(window);
+    if (!peer || !peer->IsDropDownButton(id)) return;
+    peer->SetButtonHoverBorder(id, hoverOnly);
+    window->SetButtonDropDownCommand(id, dropDownCommand);
+}
+
 void LCoolButtonContainer::SetCustomDraw(int id, bool on) {
     LWindowPeer* peer = PeerOf(window);
     if (!peer) return;

@@ -57,6 +57,11 @@ public:
     void OnTextEdited();
     void OnStepperChanged();
 
+protected:
+    // Interface: changes made while set send no notice.
+    // Marks the control as changing its own parts (their commands are not the user's).
+    void SetUpdating(bool updating) { m_updating = updating; }
+
 private:
     // Sets m_updating for its lifetime and restores the previous state.
     class Updating;

@@ -71,6 +71,10 @@ void LDialog::LayoutButtonRow(int x, int y, int width, int height) {
     PlaceButtonRow(this, 0, x, y, width, height);
 }
 
+void LWindow::LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height) {
+    PlaceButtonRow(this, extraId, x, y, width, height);
+}
+
 bool LDialog::CreateAndRunModalAtSize(LViewHandle parentView, float widthChars, float heightChars) {
     if (!CreateCocoaWindow(Round(widthChars * GetCharWidthPx()), Round(heightChars * GetCharHeightPx()),
                            kWindowStyleTitled | kWindowStyleClosable, m_panel, 0))

@@ -30,6 +30,8 @@ public:
     // The same with a size in units of two points.
     bool DoModalWithSize(LViewHandle parentView, int width, int height);
 
+    // Interface: the dialog shown as a panel of its owner.
+    void SetPanel(bool panel) { m_panel = panel; }
     bool GetPanel() const { return m_panel; }
 
     // The dialog's layout; its owner is this dialog.

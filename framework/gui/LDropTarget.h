@@ -8,6 +8,7 @@
 #include "framework/gui/LWindowCommands.h"
 
 class LWindow;
+class LDragPasteboard;
 
 constexpr uint32_t kDropFlavourFiles = uint32_t(LFourCharCode("hfs "));
 
@@ -58,8 +59,18 @@ public:
     bool DeliverDroppedFiles(const char* uriList, int x, int y);
     void Reset() { m_entered = false; }
 
+    // Interface: the first flavour of a drag the target takes, and what it found.
+    // The first flavour of the first item (in order) that the target accepts: records
+    // the item (1-based) and the flavour id and answers true; false when none does.
+    bool FindAcceptedFlavour(LDragPasteboard* pasteboard);
+    uint32_t GetFoundFlavour() const { return m_foundFlavour; }
+    // Test seam: the tests read the item and flavour found through these.
+    uint64_t GetFoundItem() const { return m_foundItem; }
+
 private:
     uint32_t m_flavour;
     LWindow* m_window = nullptr;
     bool m_entered = false;
+    uint32_t m_foundFlavour = 0;
+    uint64_t m_foundItem = 0;
 };

@@ -39,6 +39,8 @@ LEventView::~LEventView() {
     m_keyHandler = nullptr;
 }
 
+LEventView* LEventView::DraggedView() { return g_draggedView; }
+
 void LEventView::SetMouseHandler(LMouseHandler* handler) {
     if (handler == m_mouseHandler) return;
     m_mouseHandler = handler;

@@ -96,6 +96,10 @@ public:
     // order Command, Shift, Option, Control, is reported as a key down or up.
     bool HandleModifiersChanged(uint32_t newModifiers, bool capsLock);
 
+    // Test seam: the tests read the view a drag started from through it.
+    // The view in which the current drag started, or null.
+    static LEventView* DraggedView();
+
 private:
     bool IsActive() const;
     void DeliverUp(LMouseHandler* handler, const LMouseEvent& event);

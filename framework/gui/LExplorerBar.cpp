@@ -90,6 +90,12 @@ void LExplorerBar::ShowItem(int topic, bool hidden) {
     UpdateSize();
 }
 
+void LExplorerBar::ExpandTopic(int topic, bool collapsed) {
+    if (topic < 0 || topic >= int(m_topics.size())) return;
+    if (LDisclosureButton* button = m_topics[size_t(topic)].disclosure.get()) button->SetOpen(!collapsed);
+    UpdateSize();
+}
+
 void LExplorerBar::EnableItem(int linkId, bool hidden) {
     for (Topic& topic : m_topics)
         for (Item& item : topic.items)

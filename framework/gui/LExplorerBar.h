@@ -45,6 +45,8 @@ public:
     void Destroy();
 
     void ShowItem(int topic, bool hidden);
+    // Interface: a topic opened or closed by the owner, as a click on its title does.
+    void ExpandTopic(int topic, bool collapsed);
     void EnableItem(int linkId, bool hidden);
     // Lays the bar out again and sizes its document (deferred while the owner sizes).
     void UpdateSize();
@@ -53,6 +55,12 @@ public:
     bool IsSizePending() const { return m_sizePending; }
 
     bool IsTopicOpen(int topic) const;
+    // Test seam: the tests read the link under the pointer and the pending size through these.
+    int GetHotItem() const { return m_hotItem; }
+    // Test seam: the tests read the size the bar gave its page through these.
+    int GetPendingWidth() const { return m_pendingWidth; }
+    // Test seam: the tests read the size the bar gave its page through these.
+    int GetPendingHeight() const { return m_pendingHeight; }
     // Test seam: the tests find the controls of a topic and its links' shown state through it.
     const std::vector<Topic>& GetTopics() const { return m_topics; }
 

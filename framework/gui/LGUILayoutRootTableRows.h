@@ -1,7 +1,26 @@
 #pragma once
-// The standard button row of dialogs, a builder that needs the alternative.
+// Builders that need the alternative: a control sized apart in narrow windows, and the
+// standard button row of dialogs.
 #include "framework/gui/LGUILayoutAlternativeTemplate.h"
 #include "framework/gui/LWindowCommands.h"
+
+template <class W>
+// Interface: a row of label and control pairs.
+LGUILayoutAlternativeTemplate<W>* LGUILayoutRootTableTemplate<W>::AddControlPairRow(int controlId, const Item& wide,
+                                                                                    const Item& narrow,
+                                                                                    double switchClass) {
+    auto* pair = new LGUILayoutAlternativeTemplate<W>(switchClass);
+    AddItem(pair);
+    for (const Item* sizes : {&wide, &narrow}) {
+        auto* item = new LGUILayoutControlTemplate<W>(controlId);
+        item->CopySizeFields(*sizes);
+        if (sizes == &wide)
+            pair->SetWideItem(item);
+        else
+            pair->SetNarrowItem(item);
+    }
+    return pair;
+}
 
 template <class W>
 LGUILayoutRootTableTemplate<W>* LGUILayoutRootTableTemplate<W>::AddButtonRow(bool withOK, bool withCancel,

@@ -74,8 +74,15 @@ public:
     LGUILayoutSubTableTemplate<W>* AddItemCopy(W* owner);
     LGUILayoutRootTableTemplate* AddInsetTable(W* owner, int left, int top, int right, int bottom);
     Item* AddGap();
+    int AppendItems(Item* const* items, int count, bool horizontalGap, bool verticalGap);
+    Item* AppendControlItem(int controlId, const Item& sizes);
     LGUILayoutGroupBoxTemplate<W>* AddGroupTable(int groupBoxId);
+    LGUILayoutSubTableTemplate<W>* AddControlPair(W* owner, int firstId, int firstWidth, int secondId, int secondHeight,
+                                                  double breakpointClass);
     Item* AddControl(int controlId, int width, int height, int stretchWidth, int stretchHeight);
+    // One control sized like `wide` above switchClass and like `narrow` at or below it.
+    LGUILayoutAlternativeTemplate<W>* AddControlPairRow(int controlId, const Item& wide, const Item& narrow,
+                                                       double switchClass);
     // The standard bottom row: help at the left, then the extra button, Cancel and OK at
     // the right, 60 character widths wide; a width below 0 means the default width.
     // Null without an owner window.

@@ -12,6 +12,8 @@ public:
     // Copies the image (an empty or invalid one empties the view) and redisplays.
     void SetImage(const LPixelImage& image);
     void Redraw();
+    // Test seam: the tests read the picture shown through it.
+    const LPixelImage& GetImage() const { return m_image; }
     void Paint(LPaintContext& context) override;
 
 private:

@@ -130,6 +130,17 @@ int LItemListControl::AddImage(std::unique_ptr<LGuiCocoaImage> image, int width,
     return int(m_images.size()) - 1;
 }
 
+void LItemListControl::LoadIcons(const int* ids, int count) {
+    m_images.clear();
+    for (int i = 0; ids && i < count; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "%d", ids[i]);
+        auto image = std::make_unique<LGuiCocoaImage>();
+        if (image->LoadResource(name) || image->LoadNamed(name)) m_images.push_back(std::move(image));
+    }
+    ClearSelection();
+}
+
 LItemListControl::Item* LItemListControl::GetItem(int index) const {
     if (index < 0) return nullptr;
     for (const Group& group : m_groups) {
@@ -219,6 +230,13 @@ int LItemListControl::FindAndSelect(const char* text, bool exact) {
 bool LItemListControl::IsItemSelected(int index) const {
     const Item* item = GetItem(index);
     return item && item->selected;
+}
+
+int LItemListControl::GetSelectedCount() const {
+    int count = 0;
+    for (const Group& group : m_groups)
+        for (const auto& item : group.items) count += item->selected;
+    return count;
 }
 
 void LItemListControl::SetScrollPosition(int y) {

@@ -67,8 +67,17 @@ public:
     // Appends an owned image (the first sets the image size); its position.
     int AddImage(std::unique_ptr<LGuiCocoaImage> image, int width, int height);
     void SetImageSize(int width, int height);
+    // Replaces the images by the program's image resources of the ids (those that load,
+    // in order); clears the selection.
+    void LoadIcons(const int* ids, int count);
     int GetItemCount() const { return m_itemCount; }
+    // Test seam: the tests read the list's images and cell size through these.
+    int GetImageCount() const { return int(m_images.size()); }
     Item* GetItem(int index) const;
+    // Test seam: the tests read the cell's width through it.
+    int GetCellWidth() const { return m_cellWidth; }
+    // Test seam: the tests read the cell's height through it.
+    int GetCellHeight() const { return m_cellHeight; }
     void SetShowGroupHeaders(bool show) { m_showGroupHeaders = show; }
 
     // --- selection
@@ -78,6 +87,8 @@ public:
     bool SetItemSelected(int index, bool toggle, bool value);
     int FindAndSelect(const char* text, bool exact);
     bool IsItemSelected(int index) const;
+    // Interface: how many items are selected.
+    int GetSelectedCount() const;
     int GetSelection() const { return m_anchor; }
     void EnsureVisible(int index);
     void SetSelectionCommand(int command) { m_selectionCommand = command; }
@@ -87,6 +98,9 @@ public:
     void SetTypeAheadDelayMs(unsigned ms) { m_typeAheadDelayMs = ms; }
     // Test seam: the tests' clock for the type-ahead delay.
     void SetTypeAheadClock(TypeAheadClock clock);
+    // Test seam: the tests read the prefix typed so far through it.
+    // The prefix typed so far, empty once the delay has passed.
+    const char* GetTypeAhead() const;
 
     // --- geometry
     int HitTest(int x, int y) const;

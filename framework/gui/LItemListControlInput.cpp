@@ -182,6 +182,11 @@ void LItemListControl::SetTypeAheadClock(TypeAheadClock clock) { m_typeAheadCloc
 
 uint64_t LItemListControl::TypeAheadNow() const { return m_typeAheadClock ? m_typeAheadClock() : MonotonicMs(); }
 
+const char* LItemListControl::GetTypeAhead() const {
+    if (TypeAheadNow() - m_typeAheadLastMs >= m_typeAheadDelayMs) return "";
+    return m_typeAhead.GetText();
+}
+
 void LItemListControl::OnTimer(int id) {
     if (id != kTimerAutoScroll) return;
     if (!m_buttonDown) {

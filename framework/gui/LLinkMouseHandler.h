@@ -23,6 +23,8 @@ public:
     void AddLinkFirst(const LinkArea& area) { m_links.insert(m_links.begin(), area); }
     // The window that gets the commands (the attached one when not set).
     void SetCommandWindow(LWindow* window) { m_commandWindow = window; }
+    // Test seam: the tests read the link under the pointer through it.
+    uint32_t GetLinkUnderPointer() const { return m_linkUnderPointer; }
 
     void OnLButtonDown(int x, int y) override;
     void OnMouseMove(int x, int y) override;

@@ -12,6 +12,7 @@ class LListViewSorter;
 class LListViewDragHandler;
 class LListViewDropDownHandler;
 class LListViewExtColumnHandler;
+class LListViewLabelEditHandler;
 struct LVColDynamicGlobal;
 struct LVExtCol;
 struct LVDropDownCol;
@@ -25,6 +26,7 @@ public:
     // the image (list position; negative none) on column 0. The view reloads at the end
     // of this turn of the main loop. The new row's number.
     virtual int addRow(const char* const* texts, int count, int image, uint64_t data) = 0;
+    virtual int insertRow(const char* text, int index, int image, uint64_t data) = 0;
     virtual void setItemText(const char* utf8, int row, int column) = 0;
     // At most 259 bytes of whole characters and a NUL; empty when missing.
     virtual char* getItemText(char (&buffer)[260], int row, int column) const = 0;
@@ -34,17 +36,22 @@ public:
     virtual char* getCommittedItemText(char (&buffer)[260], int row, int column) const {
         return getItemText(buffer, row, column);
     }
+    virtual void setItemData(uint64_t data, int row, int column) = 0;
     virtual uint64_t getItemData(int row, int column) const = 0;
     virtual int findRowWithText(const char* text, int column, int startRow) const = 0;
+    virtual int findRowWithTextPartialMatch(const char* text, int column, int startRow, bool ignoreCase) const = 0;
     virtual void deleteRow(int row) = 0;
     virtual void deleteAllRows() = 0;
 
     virtual void setHasCheckboxColumn(bool has) = 0;
     virtual void changeCheckState(int row, bool check) = 0;
     virtual bool isRowChecked(int row) const = 0;
+    virtual void showCheck(int row, bool show) = 0;
     virtual void setBackgroundColor(int row, const LRGBColor& color) = 0;
+    virtual bool isBackgroundColorSet(int row) const = 0;
     virtual void setTextColor(int row, const LRGBColor& color) = 0;
     virtual void resetTextColor(int row) = 0;
+    virtual bool isTextColorSet(int row) const = 0;
 
     // --- selection
     virtual int FirstSelectedRow() const = 0;
@@ -84,6 +91,8 @@ public:
     // --- handlers kept by pointer (the window owns them)
     virtual LListViewSorter* lvSorter() const { return nullptr; }
     virtual LListViewDragHandler* lvDragHandler() const { return nullptr; }
+    // The column's remembered direction (ascending until sorted otherwise).
+    virtual bool isColumnSortAscending(int column) const { return true; }
     // Sorts again by the current sort column and direction.
     virtual void sortRows() {}
 
@@ -91,6 +100,7 @@ public:
     virtual void adjustColumns(const LVColDynamicGlobal* columns) {}
     virtual void saveColumnWidths(const char* section) {}
     virtual void loadColumnWidths(const char* section) {}
+    virtual void resizeColumns(int count, int stretchViewColumn, int minWidthPixels) {}
     virtual void rearrangeColumns(int count, const int* order) {}
     virtual double getColumnWidth(int column) const { return 0; }
     virtual void setColumnWidth(double width, int column) {}
@@ -108,11 +118,18 @@ public:
     // A point of the list view (points) in its window's content view (points).
     virtual bool viewToContentPoints(double x, double y, double* cx, double* cy) const { return false; }
     virtual void setImages(const unsigned* ids) {}
+    // columns ends with a negative number.
+    virtual int findRowWithTextInColumns(const char* text, const int* columns, int startRow, bool partial,
+                                         bool ignoreCase) const {
+        return -1;
+    }
 
     // --- cell editors
     virtual void setExtColumnsHandler(LListViewExtColumnHandler* handler) {}
+    virtual void setEditHandler(LListViewLabelEditHandler* handler) {}
     // Starts editing a cell's text (view column) when both are in range.
     virtual void editItem(int row, int viewColumn) {}
+    virtual void setColumnEditable(int viewColumn, bool editable) {}
     virtual void setDropDownHandler(LListViewDropDownHandler* handler) {}
     virtual void setExtColumns(const LVExtCol* columns) {}
     virtual void setDropDownColumns(const LVDropDownCol* columns) {}

@@ -17,6 +17,9 @@ public:
 
     // Becomes the list's drop-down handler for the listed columns (they show pull-downs).
     static void Attach(LListViewDropDownHandler* handler, LWindow* window, int id, const LVDropDownCol* columns);
+    // Interface: the list the drop-down opened is forgotten.
+    // Removes the items of the pull-down cell that is open in the handler's list.
+    void ClearOpenedList();
 
     LListViewControl* manager = nullptr;
 };

@@ -3,10 +3,15 @@
 
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
+#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LVExtCol.h"
 #include "framework/gui/LWindow.h"
 
 LListViewDropDownHandler::~LListViewDropDownHandler() {
+    if (manager) manager->forgetHandler(this);
+}
+
+LListViewLabelEditHandler::~LListViewLabelEditHandler() {
     if (manager) manager->forgetHandler(this);
 }
 
@@ -17,6 +22,10 @@ void LListViewDropDownHandler::Attach(LListViewDropDownHandler* handler, LWindow
     handler->manager = list;
     list->setDropDownHandler(handler);
     list->setDropDownColumns(columns);
+}
+
+void LListViewDropDownHandler::ClearOpenedList() {
+    if (manager) manager->clearOpenedPullDown();
 }
 
 void LListViewExtColumnHandler::Attach(LListViewExtColumnHandler* handler, LWindow* window, int id,

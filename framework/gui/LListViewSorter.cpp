@@ -59,6 +59,12 @@ void LListViewSorter::OnUserSorted(int sortColumn, bool ascending) {
     LSettingsSetUserString(settingsKey, "Ascending", ascending ? "1" : "0");
 }
 
+void LListViewSorter::SortByColumn(int sortColumn) {
+    if (!manager) return;
+    PrepareSort();
+    if (sortColumn != -1) manager->sortRowsUsingColumn(sortColumn, manager->isColumnSortAscending(sortColumn));
+}
+
 void LListViewSorter::SortByColumnAscending(int sortColumn, bool ascending) {
     if (!manager) return;
     PrepareSort();

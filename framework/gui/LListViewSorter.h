@@ -37,6 +37,8 @@ public:
     void OnUserSorted(int sortColumn, bool ascending);
     // Becomes the list's sorter (its header sorts from now on) without sorting.
     void Attach(LWindow* window, int listId);
+    // Interface: the rows sorted by a column, on a header click or asked.
+    void SortByColumn(int sortColumn);
     void SortByColumnAscending(int sortColumn, bool ascending);
     void Resort();
     int GetSortColumn() const;

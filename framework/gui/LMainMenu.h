@@ -20,4 +20,18 @@ LMenuRef LMainMenuGet();
 LWindow* LMainMenuGetOwner();
 
 void LMainMenuEnableItem(int command, bool enable);
+bool LMainMenuIsItemEnabled(int command);
+// Interface: main menu ranges: items enabled, radio checks, shortcuts and inserts.
+// commands ends with 0.
+void LMainMenuEnableItems(const unsigned* commands, bool enable);
+// Interface: a range of commands enabled or disabled at once.
+// first..last inclusive; nothing when last < first.
+void LMainMenuEnableRange(int first, int last, bool enable);
+// Interface: one command of a range checked as a radio group.
+// Unchecks first..last inclusive, then checks mark (also outside the range).
+void LMainMenuCheckRadioRange(int first, int last, int mark);
 void LMainMenuSetItemTitle(int command, const char* title);
+// Interface: an item's shortcut changed, and an item put in after another.
+// The key of the first table entry for command; nothing when the table has none.
+void LMainMenuSetItemShortcut(int command, const LKeyToCommandMap* table, size_t count);
+bool LMainMenuInsertItemAfter(int command, int reference, const char* title);

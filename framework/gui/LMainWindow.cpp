@@ -183,7 +183,12 @@ void LMainWindow::TeardownAtClose() {
 }
 
 bool LMainWindow::KeyMonitor::OnMonitoredKey(const LKey& key, bool down, bool repeat) {
-    if (!down) return false;
+    constexpr uint32_t kModifierBits = kKeyCommand | kKeyShift | kKeyOption;
+    if (!down) {
+        if (key.code & ~kModifierBits) lastKey &= kModifierBits;
+        return false;
+    }
+    lastKey = key.code;
     // The window's keyboard part answers presses with its shortcuts; repeats and the
     // characters of keys without Ctrl it leaves to the focused control.
     return !repeat && owner->OnUnhandledKey(key);
@@ -373,4 +378,10 @@ void LMainWindow::AddHelpLinks(const char* const* titles, int count) {
 }
 
 void LMainWindow::MenuEnableItem(int command, bool enable) { LMainMenuEnableItem(command, enable); }
+bool LMainWindow::MenuIsItemEnabled(int command) { return LMainMenuIsItemEnabled(command); }
 void LMainWindow::MenuSetItemTitle(int command, const char* title) { LMainMenuSetItemTitle(command, title); }
+
+void LMainWindowVisitMenuImages(void (*visit)(int imageId, void* context), void* context) {
+    for (const LMenuTemplateEntry& entry : kHelpMenu)
+        if (entry.imageId > 0) visit(entry.imageId, context);
+}

@@ -52,7 +52,8 @@ public:
     using LWindow::Show;
     using LWindow::IsVisible;
 
-    // Called by the banners; empty here.
+    // Called by the pasteboard watcher and the banners; empty here.
+    virtual void OnPasteboardChanged() {}
     virtual void OnNotificationClicked() {}
     virtual void OnNotificationDismissed() {}
 
@@ -112,6 +113,8 @@ public:
     // --- title and menus
     // "Orvanta", or "Orvanta - <file part>" for a path.
     void UpdateTitle(const char* path);
+    // Test seam: the tests read the window's title text through it.
+    const char* GetTitleText() const { return m_title; }
     // The in-window menu bar with the application menu "Orvanta" first.
     void CreateApplicationMenu();
     // The application object's menus from a template table (each submenu start consumes
@@ -133,6 +136,8 @@ public:
 
     // --- the menu bar's items by command
     void MenuEnableItem(int command, bool enable);
+    // Interface: whether a menu bar item is enabled.
+    bool MenuIsItemEnabled(int command);
     void MenuSetItemTitle(int command, const char* title);
 
     LInfoBar<LMainWindow> infoBar;
@@ -142,6 +147,9 @@ public:
     bool skipUsagePrompts = false;
     // Seconds since 1970 when the window object was made.
     int64_t startTime = 0;
+    // Test seam: the tests read the last key and its modifiers through it.
+    // The last key the key monitor saw pressed (only its modifiers once released).
+    uint32_t GetLastKey() const { return m_keyMonitor.lastKey; }
 
 private:
     // Shortcuts typed in a text field reach the window's keyboard handling first.
@@ -149,6 +157,7 @@ private:
         explicit KeyMonitor(LMainWindow* owner) : owner(owner) {}
         bool OnMonitoredKey(const LKey& key, bool down, bool repeat) override;
         LMainWindow* owner;
+        uint32_t lastKey = 0;
     };
     KeyMonitor m_keyMonitor{this};
     LMainWindowNotifier* m_notifier = nullptr;
@@ -156,3 +165,8 @@ private:
     char m_title[300] = "";
     bool m_closing = false;
 };
+
+// Test seam: the tests list the images the menus name through it.
+// Calls visit with every image id of the menus the main window builds itself (the Help
+// menu's web links), so that a check can make sure each picture ships.
+void LMainWindowVisitMenuImages(void (*visit)(int imageId, void* context), void* context);

@@ -21,7 +21,15 @@ public:
     // The menu's direct items only (the titles of a menu bar).
     virtual void EnableItems(LMenuRef menu, bool enable) = 0;
     virtual void EnableItem(LMenuRef menu, int command, bool enable) = 0;
+    // The first matching item; false when none.
+    virtual bool IsItemEnabled(LMenuRef menu, int command) = 0;
+    // The first matching item only.
+    virtual void CheckItem(LMenuRef menu, int command, bool check) = 0;
     virtual void SetItemTitle(LMenuRef menu, int command, const char* title) = 0;
+    virtual void SetItemShortcut(LMenuRef menu, int command, const LKey& key) = 0;
+    // Beside the first item with reference, in the menu that holds it; false when the
+    // reference is missing.
+    virtual bool InsertItemAfter(LMenuRef menu, int command, int reference, const char* title) = 0;
 
 protected:
     ~LMenuBackend() = default;

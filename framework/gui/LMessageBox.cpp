@@ -72,3 +72,8 @@ void LWindow::MessageBoxWarning(const char* text) {
     box.Run();
 }
 
+void LWindow::MessageBoxInfo(const char* text, const char* title) {
+    LMessageBox box(GetViewHandle(), text, title);
+    box.style = kMessageBoxInformational;
+    box.Run();
+}

@@ -17,6 +17,8 @@ int g_nestingDepth = 0;
 LPopupMenuBackend* LPopupMenuBackend::Get() { return g_backend; }
 void LPopupMenuBackend::Set(LPopupMenuBackend* backend) { g_backend = backend; }
 
+int& LPopupMenu::NestingDepth() { return g_nestingDepth; }
+
 LPopupMenu::~LPopupMenu() {
     if (m_menu && m_ownsMenu && g_backend) g_backend->ReleaseMenu(m_menu);
 }

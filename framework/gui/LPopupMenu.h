@@ -59,6 +59,8 @@ public:
     int GetItemCount() const;
     void EnableItem(int command, bool enable);
     void CheckItem(int command, bool check);
+    // Interface: an item's check mark.
+    void SetItemChecked(int command) { CheckItem(command, true); }
     // Shows the menu for owner at (x, y), screen points or points of control viewId's
     // view (0: the content view); returns when it has closed.
     void Popup(LWindow* owner, int viewId, bool screenCoordinates, float x, float y);
@@ -68,6 +70,9 @@ public:
     LMenuRef GetMenu() const { return m_menu; }
     LWindow* GetOwner() const { return m_owner; }
     void SetShortcutTable(const LKeyToCommandMap* keys, size_t count) { m_keys = keys, m_keyCount = count; }
+    // Test seam: the tests read how deep the open popup menus go through it.
+    // The process-wide depth of nested submenus being built from a table.
+    static int& NestingDepth();
 
     // Set on the toolbar's share menu; not read here.
     bool flag = false;

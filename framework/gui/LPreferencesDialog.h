@@ -35,6 +35,11 @@ public:
     int GetCurrentPage() const { return m_currentPage; }
     LPreferencesPage* GetPage(int index) const;
     int GetPageCount() const { return int(m_pages.size()); }
+    // Test seam: the tests read the dialog's layout and shown page through these.
+    // The narrow arrangement is on.
+    bool IsNarrow() const { return m_narrow; }
+    // Test seam: the tests read whether a page shows through it.
+    bool IsPageShown() const { return m_selectedListItem != nullptr; }
 
     void OnInit() override;
     void OnDestroy() override;

@@ -30,6 +30,9 @@ public:
     // One piece of the work.
     virtual void Step() = 0;
     void OnTimer(int id) override;
+    // Test seam: the tests run the dialog's steps through it.
+    // Arms the step timer again after ms.
+    void ScheduleStep(unsigned ms) { m_timers.SetTimer(kStepTimer, ms); }
 
     void ShowMessage(const char* text) override;
     // Lines 0, 1 and 2; others are ignored.

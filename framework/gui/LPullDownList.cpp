@@ -66,6 +66,24 @@ int LPullDownList::InsertItem(const char* utf8, int index) {
     return index;
 }
 
+void LPullDownList::AddItemSeparator() {
+    if (m_items.empty()) m_items.push_back(Item());
+    Item separator;
+    separator.separator = true;
+    m_items.push_back(separator);
+    MenuChanged();
+}
+
+void LPullDownList::InsertItemSeparatorAtIndex(int index) {
+    size_t position = PositionOfIndex(index);
+    if (position == 0) return;
+    Item separator;
+    separator.separator = true;
+    m_items.insert(m_items.begin() + long(position) + 1, separator);
+    if (m_selected != kNone && m_selected > position) ++m_selected;
+    MenuChanged();
+}
+
 void LPullDownList::DeleteItemAtIndex(int index) {
     size_t position = PositionOfIndex(index);
     if (position == 0) return;
@@ -109,6 +127,13 @@ int64_t LPullDownList::GetItemDataAtIndex(int index) const {
     return position ? m_items[position].data : 0;
 }
 
+void LPullDownList::SetItemKeyAtIndex(uint32_t key, int index) {
+    if (size_t position = PositionOfIndex(index)) {
+        m_items[position].key = key;
+        MenuChanged();
+    }
+}
+
 int LPullDownList::FindItem(const char* utf8) const {
     if (!utf8) return -1;
     for (size_t i = 1; i < m_items.size(); ++i)
@@ -137,6 +162,27 @@ void LPullDownList::SelectWithTitle(const char* utf8) {
 
 int LPullDownList::GetSelectedItem() const {
     return m_selected != kNone && m_selected < m_items.size() ? m_items[m_selected].tag : -1;
+}
+
+std::string LPullDownList::GetSelectedItemTitle() const {
+    if (GetSelectedItem() < 0) return std::string();
+    return GetTruncatedItemTitle(m_items[m_selected].title, ControlWidth());
+}
+
+std::string LPullDownList::GetTruncatedItemTitle(const std::string& title, double width) const {
+    double available = width - 30;
+    if (available <= 0 || MeasureMenuText(title) <= available) return title;
+    static const char kEllipsis[] = "...";
+    double ellipsis = MeasureMenuText(kEllipsis);
+    std::string rest = title;
+    while (!rest.empty()) {
+        // Remove one whole character from the end.
+        size_t cut = rest.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
+        rest.erase(cut);
+        if (MeasureMenuText(rest) + ellipsis <= available) break;
+    }
+    return rest + kEllipsis;
 }
 
 void LPullDownList::UpdateTitle() {

@@ -39,6 +39,11 @@ public:
     // Before the entry with index (which then moves up by one); appends when no entry
     // has that index.
     int InsertItem(const char* utf8, int index);
+    // Interface: separators added or put in at an index.
+    void AddItemSeparator();
+    // Interface: a separator put in after an entry.
+    // Right after the entry with index; nothing when there is none.
+    void InsertItemSeparatorAtIndex(int index);
     void DeleteItemAtIndex(int index);
     void DeleteAllItems();
     int GetItemCount() const;
@@ -46,6 +51,8 @@ public:
     std::string GetItemTitleAtIndex(int index) const;
     void SetItemDataAtIndex(int64_t data, int index);
     int64_t GetItemDataAtIndex(int index) const;
+    // Interface: the key kept with an entry.
+    void SetItemKeyAtIndex(uint32_t key, int index);
     // The first entry with exactly this title; -1 when none.
     int FindItem(const char* utf8) const;
     int FindItemWithData(int64_t data) const;
@@ -55,6 +62,13 @@ public:
     // The first entry with exactly this title, else the entry with index 0.
     void SelectWithTitle(const char* utf8);
     int GetSelectedItem() const;
+    // Interface: the title of the entry chosen.
+    // The selected title shortened to the control's width; "" without a selection.
+    std::string GetSelectedItemTitle() const;
+    // title as shown in a control width points wide: unchanged when it fits into
+    // width - 30 points or that is 0 or less, else cut character by character until
+    // the rest and "..." fit.
+    std::string GetTruncatedItemTitle(const std::string& title, double width) const;
     void UpdateTitle();
     const std::string& GetTitle() const { return m_title; }
 
@@ -76,6 +90,9 @@ protected:
     virtual void TitleChanged() {}
     // Items were added, removed or changed.
     virtual void MenuChanged() {}
+    // Width in points of text in the menu font; the control's width in points.
+    virtual double MeasureMenuText(const std::string& text) const { return double(text.size()) * 7; }
+    virtual double ControlWidth() const { return 0; }
     virtual bool CoversFirstCharacter(const char* family, const char* utf8) const { return true; }
 
 private:

@@ -5,6 +5,12 @@
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
 
+namespace {
+constexpr int kPartIconResource = 347;
+}
+
+LStatusBar::LStatusBar() : m_painter(this) { m_partIcon.LoadById(kPartIconResource); }
+
 bool LStatusBar::Create(LWindow* window) {
     if (!window) return false;
     if (!window->HasControl(kControlId) && !window->AddPaintControlView(kControlId)) return false;
@@ -25,6 +31,7 @@ void LStatusBar::SetPartWidths(int count, const int* rightEdges) {
     int width = 0, height = 0;
     m_window->GetClientSizePixels(&width, &height);
     SetPartWidthsWithin(width, count, rightEdges);
+    if (m_indicatorIndex >= 1) LayoutParts();
     Redraw();
 }
 
@@ -49,6 +56,52 @@ void LStatusBar::SetPartText(const char* utf8, int index) {
     Redraw();
 }
 
+void LStatusBar::SetPartIconAndCommand(int index, int command) {
+    if (!m_partIcon.image.HasImage()) return;
+    SetPartIcon(&m_partIcon.image, index);
+    SetPartCommand(index, command);
+}
+
+void LStatusBar::SetPartIcon(const LGuiCocoaImage* icon, int index) {
+    if (index < 0 || index >= m_partCount) return;
+    m_parts[index].icon = icon;
+    Redraw();
+}
+
+void LStatusBar::SetIndicatorIndex(int index) {
+    m_indicatorIndex = index;
+    LayoutParts();
+}
+
+void LStatusBar::LayoutParts() {
+    if (m_indicatorIndex == -1 || !m_window || !m_window->HasControl(kIndicatorControlId)) return;
+    int64_t left = 0;
+    for (int i = 0; i < m_indicatorIndex && i < m_partCount; ++i) left += m_parts[i].width;
+    int barX = 0, barY = 0, barW = 0, barH = 0;
+    m_window->GetControlRect(kControlId, &barX, &barY, &barW, &barH);
+    const float scale = m_window->GetBackingScale();
+    // 12 points below the bar's top, 12 pixels wide and 12 points high.
+    m_window->MoveControl(kIndicatorControlId, int(left + 10), barY + int(12 * scale), 12, int(12 * scale));
+}
+
+void LStatusBar::ShowTipAt(int x) {
+    if (!m_window) return;
+    const int part = PartAt(x);
+    if (part < 0) {
+        HideTip();
+        return;
+    }
+    if (!m_parts[part].tip[0]) return;
+    m_window->SetControlToolTip(kControlId, m_parts[part].tip);
+    m_tipShown = true;
+}
+
+void LStatusBar::HideTip() {
+    if (!m_tipShown || !m_window) return;
+    m_window->SetControlToolTip(kControlId, "");
+    m_tipShown = false;
+}
+
 void LStatusBar::SetPartCommand(int index, int command) {
     if (index >= 0 && index < m_partCount) m_parts[index].command = command;
 }
@@ -68,3 +121,7 @@ void LStatusBar::OnClick(int x) {
     m_window->OnCommand(m_parts[part].command, 0);
 }
 
+const char* LStatusBar::TipAt(int x) const {
+    int part = PartAt(x);
+    return part < 0 ? "" : m_parts[part].tip;
+}

@@ -4,6 +4,7 @@
 #include "framework/gui/LStatusBar.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LWindowCommands.h"
+#include "framework/platform/LGuiCocoaImage.h"
 #include "framework/platform/LPaintContext.h"
 
 namespace {
@@ -20,9 +21,15 @@ void LStatusBarPainter::CreateFont() {
     m_font.Create(nullptr, false, false, 0, kSystemFontSize * scale);
 }
 
+void LStatusBarPainter::OnMouseLeave() { m_bar->HideTip(); }
+
+void LStatusBarPainter::OnMouseMove(int x, int y) { m_bar->ShowTipAt(x); }
+
 void LStatusBarPainter::OnLButtonUp(int x, int y) { m_bar->OnClick(x); }
 
 void LStatusBarPainter::OnRButtonDown(int x, int y) { m_bar->OnRightClick(x); }
+
+void LStatusBarPainter::OnSize() { m_bar->LayoutParts(); }
 
 void LStatusBarPainter::OnBackingScaleChanged(double scale) {
     if (GetWindow()) CreateFont();
@@ -48,8 +55,11 @@ void LStatusBarPainter::Paint(LPaintContext& context) {
     if (m_font.HasFont()) context.font = m_font;
 
     const float charW = window->GetCharWidthPx(), charH = window->GetCharHeightPx();
+    const float scale = window->GetBackingScale();
     const int y = int(charH * 0.42f + 0.5f);
+    const int iconSize = int(16 * scale);
     const int inset = int(charW * 1.25f + 0.5f);
+    const bool hasIndicator = window->HasControl(LStatusBar::kIndicatorControlId);
     int64_t left = 0;
     for (int i = 0; i < m_bar->GetPartCount(); ++i) {
         const LStatusBarPart& part = m_bar->GetPart(i);
@@ -59,6 +69,14 @@ void LStatusBarPainter::Paint(LPaintContext& context) {
             continue;
         }
         if (x > int64_t(areaX + areaW)) break;
+        if (hasIndicator) x = int64_t(float(x) + 12 * scale);
+        if (part.icon) {
+            int w = 0, h = 0;
+            part.icon->GetSize(w, h);
+            part.icon->Draw(&context, 1.0f, LBoundingBox2T<float>{float(x), float(y), float(x + iconSize), float(y + iconSize)},
+                            LBoundingBox2T<float>{0, 0, float(w), float(h)});
+            x += iconSize + int(charW * 0.7f + 0.5f);
+        }
         const int64_t textWidth = int64_t(part.width) - inset;
         if (textWidth > 0)
             context.DrawTextF(part.text, kTextAlignLeft, kTextAlignTop, 0, kTextBreakTruncateTail, float(x), float(y),

@@ -1,6 +1,6 @@
 #pragma once
-// The painted control (id 800) that draws a status bar and turns clicks on it into part
-// commands. Everything is in pixels of the bar. Main thread.
+// The painted control (id 800) that draws a status bar and turns the mouse over it into
+// part tips and part commands. Everything is in pixels of the bar. Main thread.
 #include "framework/gui/LPaintControl.h"
 #include "framework/platform/LGuiFont.h"
 
@@ -10,9 +10,12 @@ class LStatusBarPainter : public LPaintControl {
 public:
     explicit LStatusBarPainter(LStatusBar* bar) : m_bar(bar) {}
 
+    void OnMouseLeave() override;
+    void OnMouseMove(int x, int y) override;
     void OnLButtonDown(int x, int y) override {}
     void OnLButtonUp(int x, int y) override;
     void OnRButtonDown(int x, int y) override;
+    void OnSize() override;
     void OnBackingScaleChanged(double scale) override;
     void Paint(LPaintContext& context) override;
 

@@ -11,6 +11,8 @@ public:
     virtual bool IsPartialStringValid(const char* proposed, const char** errorText) = 0;
     // Formatters with a length limit take it over from the one they replace (0: none).
     virtual void SetMaximumTextLength(uint64_t) {}
+    // Number inputs keep their formatter: an owner's filter does not replace it.
+    virtual bool IsNumberFormatter() const { return false; }
 };
 
 // The length the platform strings count: UTF-16 units of a UTF-8 text.

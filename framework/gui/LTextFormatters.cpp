@@ -6,6 +6,7 @@
 
 #include "framework/core/LTextUtils.h"
 #include "framework/gui/LCocoaTextFieldFormatter.h"
+#include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LNumberValueFormatter.h"
 
 const char LNumberValueFormatter::kNumbersOnlyMessage[] = "ここには数字のみ入力できます。";
@@ -51,6 +52,35 @@ bool LNumberValueFormatter::IsPartialStringValid(const char* proposed, const cha
             return false;
         }
     }
+    m_partial = proposed;
+    m_hasPartial = true;
+    return true;
+}
+
+void LNumberValueFormatter::ClearPartialString() {
+    m_partial.Empty();
+    m_hasPartial = false;
+}
+
+bool LNumberValueFormatter::ConvertDecimal(const char* text, double* value) {
+    if (!text) return false;
+    const char* p = text;
+    while (isspace(static_cast<unsigned char>(*p))) ++p;
+    if (!*p) return false;
+    // Digits, a sign, an exponent and the locale's decimal mark only: strtod would also
+    // take "inf" or hexadecimal forms, which no user types as an amount.
+    const char* mark = localeconv()->decimal_point;
+    for (const char* q = p; *q; ++q) {
+        bool plain = isdigit(static_cast<unsigned char>(*q)) || strchr("+-eE \t", *q);
+        if (!plain && !(mark && *mark == *q)) return false;
+    }
+    // strtod reads the decimal mark of LC_NUMERIC, the mark the user's locale writes.
+    char* end = nullptr;
+    double v = strtod(p, &end);
+    if (end == p) return false;
+    while (isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end) return false;
+    if (value) *value = v;
     return true;
 }
 
@@ -113,3 +143,7 @@ bool LNumberValueFormatter::ReadTypedNumber(const char* text, bool decimal, doub
     return true;
 }
 
+bool LEditControlFormatter::IsPartialStringValid(const char* proposed, const char** errorText) {
+    NoError(errorText);
+    return m_filter && m_filter(m_window, proposed ? proposed : "");
+}

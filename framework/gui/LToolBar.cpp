@@ -217,3 +217,7 @@ void LToolBar::FormatToolTip(const char* text, const char* shortcut, char (&out)
     LTextCopyUtf8(out, joined.c_str(), sizeof out);
 }
 
+void LToolBarVisitOwnImages(void (*visit)(int imageId, void* context), void* context) {
+    for (const LToolBarItem* item : {&kHelpItem, &kShareItem, &kCatalogueItem}) visit(item->iconId, context);
+    for (const LMenuTemplateEntry& entry : kShareEntries) visit(entry.imageId, context);
+}

@@ -134,3 +134,8 @@ private:
     LToolBarPeer* m_peer = nullptr;
     LPopupMenu m_shareMenu;
 };
+
+// Test seam: the tests list the images the toolbar names through it.
+// Calls visit with every image id the toolbar adds on its own (help, share, catalogue)
+// and the share menu's, so that a check can make sure each picture ships.
+void LToolBarVisitOwnImages(void (*visit)(int imageId, void* context), void* context);

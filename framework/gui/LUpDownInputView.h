@@ -1,6 +1,8 @@
 #pragma once
 // What the window layer drives of an up/down input (LCocoaInputUpDownImpl): a number
 // field with a stepper, a range and a step. Values are doubles.
+class LDecimalInputControlNotify;
+
 class LUpDownInputView {
 public:
     virtual ~LUpDownInputView() = default;
@@ -19,6 +21,7 @@ public:
     virtual double GetValue() const = 0;
     // Shows value in the field and the stepper; the text part sends its id.
     virtual void SetValue(double value) = 0;
+    virtual void SetNotify(LDecimalInputControlNotify* notify) = 0;
     // Layout hook of the platform's constraint pass; nothing to do here.
     virtual void UpdateConstraints() {}
 };

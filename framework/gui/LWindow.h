@@ -14,6 +14,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LButtonOptions.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
@@ -126,7 +127,9 @@ public:
     // (windows shown inside another); else what the window manager's frame adds above
     // the client area.
     int GetTitleBarHeight() const;
-    // Commands a text input sends: when clicked, when focused.
+    // Interface: the command a paste into the window sends.
+    // Commands a text input sends: instead of pasting, when clicked, when focused.
+    void SetPasteCommand(int id, int command);
     void SetClickCommand(int id, int command);
     void SetFocusCommand(int id, int command);
     // The command sent when editing ends: a text input or a combo box losing the focus
@@ -155,6 +158,7 @@ public:
     void DeleteAllListViewRows(int id);
     void DeleteListViewRow(int id, int row);
     int FindListViewRow(int id, int column, const char* utf8, int startRow) const;
+    int FindListViewRowPartial(int id, int column, const char* utf8, int startRow) const;
     void SetListViewCheckboxes(int id);
     void SetListViewRowChecked(int id, int row, bool checked);
     bool IsListViewRowChecked(int id, int row) const;
@@ -167,6 +171,8 @@ public:
     // column as its extra detail.
     void SetListViewHeaderClickCommand(int id, int command);
     int GetListViewFirstSelectedRow(int id) const;
+    // Interface: list view finders: the selected row and its text, the row count, a row by its columns.
+    int GetListViewSelectedRow(int id) const { return GetListViewFirstSelectedRow(id); }
     int GetListViewSelectedCount(int id) const;
     bool IsListViewRowSelected(int id, int row) const;
     void ClearListViewSelection(int id);
@@ -181,6 +187,8 @@ public:
     // A row from column texts ended by a null (the first ten at once, the rest one by
     // one); -1 when the first text is null or the list is missing.
     int FillPullDown(int id, const char* first, ...);
+    // Interface: the rows of a list view.
+    int ListGetRowCount(int id) const { return GetListViewRowCount(id); }
     // Moves the list (client pixels) and reloads it, the selection kept.
     void MoveListViewKeepSelection(int id, int x, int y, int width, int height);
     // Removes the list's click handler and takes its manager off the view.
@@ -195,6 +203,8 @@ public:
     // and rectangles in pixels, columns data columns unless "view" is said
     bool InitListViewColumnsEx(int id, const LVColDynamicGlobal* columns, const char* section,
                                LListViewExtColumnHandler* handler, const LVExtCol* extColumns);
+    // Interface: columns fitted to their contents.
+    void ResizeListViewColumns(int id, int count, int stretchViewColumn, int minWidthPixels);
     void SetListViewColumnOrder(int id, int count, const int* order);
     void SetListViewCheckboxHeader(int id, const char* utf8);
     int GetListViewColumnWidth(int id, int column) const;
@@ -202,8 +212,14 @@ public:
     void ShowListViewHeader(int id, bool show);
     void SetListViewImages(int id, const unsigned* ids);
     void GetListViewItemTextLong(int id, int row, int column, LStringLongTemplate<char>* out) const;
+    // Interface: the row whose columns hold the texts given.
+    int FindListViewRowInColumns(int id, const int* columns, const char* utf8, int startRow, bool partial) const;
     void ShowListViewCellTip(int id, int row, int viewColumn, const char* utf8);
     void GetListViewCellRect(int id, int row, int viewColumn, LRectangle* out) const;
+    // Interface: the text of the selected row's column.
+    // Column 0's text of the lowest selected row; the buffer is left alone when the
+    // list is missing.
+    void GetListViewSelectedText(int id, char (&buffer)[260]) const;
     // The sorter is detached; the header still sorts, by the texts.
     void RemoveListViewSorter(int id);
     void ListSetBackgroundColor(int id, const LRGBColor& color);
@@ -281,6 +297,9 @@ public:
 
     // --- geometry (pixels)
     float GetBackingScale() const;
+    // Interface: a control's width changed, its place kept.
+    // The control's width in pixels, its height kept (LWindowToolbar.cpp).
+    void SetControlWidth(int id, int widthPx);
     void CenterOnScreen();
     void CenterOnParent();
     void GetWindowSizePixels(int* width, int* height) const;
@@ -318,8 +337,16 @@ public:
     // --- controls: creation (rectangles in points unless a name says pixels)
     // Controls the layout places are made "unplaced", above the visible area.
     bool CreateButtonUnplaced(int id, const char* utf8Text, const LButtonOptions& options);
+    // Interface: buttons by kind: unplaced with options, the default one, a plain one at a place.
+    bool CreateButtonWithOptions(int id, const LButtonOptions& options) { return CreateButtonUnplaced(id, "", options); }
+    // Interface: the default push button, unplaced for the layout.
+    bool CreateButtonDefault(int id, const char* utf8Text) { return CreateButtonUnplaced(id, utf8Text, LButtonOptions()); }
     bool CreateButtonEx(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h,
                         bool dropDown);
+    // Interface: a plain button at a place.
+    bool CreateButtonPlain(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h) {
+        return CreateButtonEx(id, utf8Text, options, x, y, w, h, false);
+    }
     bool CreatePushButton(int id, const char* utf8Text, int x, int y, int w, int h);
     // A push button at (0, 0), 96 points wide and one button height tall; the layout
     // moves it.
@@ -338,6 +365,8 @@ public:
     bool CreateGroupBoxAtRect(int id, const char* title, int x, int y, int w, int h);
     bool CreateSeparator(int id, int x, int y, int w);
     bool CreateTrackBar(int id);
+    // Interface: a track bar at a rectangle.
+    bool CreateTrackBarAtRect(int id, int x, int y, int w, int h, bool vertical);
     bool CreateStaticText(int id, const char* utf8Text);
     bool CreateStaticTextAtRect(int id, const char* utf8Text, const LStaticTextStyle& style, int x, int y, int w,
                                 int h);
@@ -370,9 +399,15 @@ public:
     void CreateEditView(int id, const LEditFlags* flags, int x, int y, int width, int height);
     // At the placeholder rectangle (0, -300, 500, 30) for the layout to place.
     void CreateEditViewDefault(int id, const LEditFlags* flags) { CreateEditView(id, flags, 0, -300, 500, 30); }
+    // Interface: an input's text set as if typed: the change is sent.
     // The text of the edit view or text field with id.
+    void SetEditText(int id, const char* utf8Text) { SetControlText(id, utf8Text); }
     // At most 259 bytes (whole characters) and the NUL; "" for a missing id.
     void GetEditText(int id, char (&text)[260]) const { CopyControlText(id, text, 260); }
+    // Interface: the characters an input takes.
+    // Text inputs only (not edit views, not inputs with a number formatter): filter
+    // decides every edit from the whole proposed text.
+    void SetInputFilter(int id, LEditControlFilterFn filter) { SetEditControlFilter(id, filter); }
     // The control with id has the keyboard focus (for an edit view: its caret).
     bool HasFocus(int id) const;
 
@@ -397,11 +432,21 @@ public:
     bool HasControl(int id) const { return GetControlKind(id) != LControlKind::Missing; }
     void SetCheck(int id, int state);
     bool GetCheck(int id) const;
+    // Interface: a check box's or radio button's state.
+    // On or mixed (-1).
+    bool GetButtonState(int id) const;
     void SetDefaultButton(int id);
     void SetCancelButton(int id);
     void SetButtonText(int id, const char* utf8Text);
     void SetButtonCaption(int id, const char* utf8Text) { SetButtonText(id, utf8Text); }
     void SetGroupBoxTitle(int id, const char* utf8Title);
+    // Interface: the commands a button sends on its press and its release.
+    // The command a click sends instead of the id (the id follows as a second command);
+    // -1 is taken only when a down command exists.
+    void SetButtonCommandUp(int id, int command);
+    // Interface: the command sent on the press.
+    // Sent on the press; with one set, the up command goes out on every release.
+    void SetButtonCommandDown(int id, int command);
     // The command of a drop-down button's arrow part (-1: none).
     void SetButtonDropDownCommand(int id, int command);
     void SetTrackBarRange(int id, int minimum, int maximum);
@@ -431,6 +476,8 @@ public:
     void SetTextChangeCommand(int id, int command);
     // Text inputs: the longest text the user may type or paste (0: no limit).
     void SetMaximumTextLength(int id, uint64_t length);
+    // The owner decides every edit of input id; a null filter refuses them all.
+    void SetEditControlFilter(int id, LEditControlFilterFn filter);
     // The text of input id changed (typed or set) since it was made.
     bool IsTextChanged(int id) const;
     void SetUpDownRange(int id, int minimum, int maximum, int step);
@@ -440,6 +487,14 @@ public:
     void SetUpDownDecimalFormat(int id, bool decimal);
     // The value cut to the range.
     int GetUpDownValue(int id) const;
+    // Interface: a progress bar's position and its indeterminate run.
+    // progress 0..100.
+    void SetProgressBarPos(int id, int percent);
+    // Interface: a bar that moves by itself, and whether it does.
+    // An indeterminate bar moves by itself until switched back.
+    void EnableProgressBarIndeterminate(int id, bool indeterminate);
+    // Interface: whether the bar moves by itself.
+    bool IsProgressBarIndeterminate(int id) const;
     void ShowControl(int id, bool show);
     void ShowControlRange(int first, int last, bool show);
     // Enabling never overrides a disabled window; disabling always works.
@@ -448,6 +503,8 @@ public:
     bool IsControlShown(int id) const;
     // Return for a push button, the keyboard focus for any other control.
     void SetDefaultControl(int id);
+    // Interface: whether a control has the keyboard focus.
+    bool IsViewFocused(int id) const;
     void SetControlFont(int id, const LGuiFont& font);
     void SetControlTextColor(int id, const LRGBColor& color);
     // Static texts: a background in the colour when its opacity is above 0.
@@ -467,6 +524,9 @@ public:
     // Places the status bar (control 800) along the bottom of view's window and takes
     // its height off *height while it is shown.
     static void LayoutStatusBar(LViewHandle view, int* width, int* height);
+    // Interface: the button row with one more button at its left.
+    // The button row with one more button or check box at the left of Cancel.
+    void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
 
     // --- tab strips (rectangles in points)
     bool CreateTabViewAtRect(int id, int x, int y, int w, int h);
@@ -500,10 +560,22 @@ public:
     bool CreateItemListControl(int id, int x, int y, int w, int h);
     LItemListControl* ItemListGet(int id) const;
     void ItemListInit(int id);
+    // Interface: item-list operations: groups, icons, selection by text.
+    int ItemListAddItemToGroup(int id, const char* caption, int image, void* data, int groupId);
     // The window keeps no image: the list takes it over.
     int ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiCocoaImage> image, void* data, int imageWidth,
                         int imageHeight, int groupId);
+    // Icons of the table's resource ids (a null text ends it); sizes when not 0.
+    struct ItemListIcon {
+        const char* text;
+        int iconId;
+    };
+    // Interface: the icons the items draw from.
+    void ItemListLoadIcons(int id, const ItemListIcon* table, int iconWidth, int iconHeight);
     void ItemListSelect(int id, int index);
+    // Interface: the item of a text selected, and the selection read.
+    void ItemListSelectByText(int id, const char* text);
+    int ItemListGetSelection(int id) const;
     void ItemListGetSelectedText(int id, char (&text)[260]) const;
     void ItemListEnsureVisible(int id, int index);
     // Unbinds and deletes the list.
@@ -577,6 +649,10 @@ public:
     void SetPullDownOpenCommand(int id, int command);
     // The font families, each shown in its own font.
     void FillFontList(int id);
+    // Empties the list, adds the remembered entries and selects the first.
+    void LoadPullDownRecent(int id, const char* section);
+    // Remembers the selected title first in the section's list.
+    void SavePullDownRecent(int id, const char* section);
     // The list's own interface (null when id is no pull-down list).
     LPullDownList* GetPullDownList(int id) const;
 
@@ -586,14 +662,18 @@ public:
     // A text already in the list answers its position; an image index above 0 on a box
     // that is not extended answers -1.
     int AddComboBoxItem(int id, const char* utf8Text, int image, int selectedImage, uint64_t data);
+    // Interface: a combo box row put in at an index.
+    int InsertComboBoxItem(int id, int position, const char* utf8Text);
     // The field's text stays.
     void DeleteAllComboBoxItems(int id);
+    void SelectComboBoxItemByText(int id, const char* utf8Text);
     void SetComboBoxFocus(int id);
     // Sent before the list drops down, so the window can fill it.
     void SetComboBoxDropdownCommand(int id, int command);
     // Sent on every change of the text; any control (the text-change slot).
     void SetComboBoxTextChangeCommand(int id, int command);
     int AddComboItem(int id, const char* utf8Text);
+    void AddComboItems(int id, const char* const* texts);
     void SelectComboItem(int id, int index);
     // Item index of the first row with exactly this text; -1 when none.
     int FindComboItem(int id, const char* utf8Text) const;
@@ -610,12 +690,18 @@ public:
     // The selected entry's item index; -1 when none is (typed text matching no entry)
     // or id is no combo box.
     int GetComboSelection(int id) const;
+    // Empties the list, adds the remembered entries and selects the last field text.
+    void LoadComboRecent(int id, const char* section);
+    // Remembers the field's text first in the section's list (and as the field text).
+    void SaveComboRecent(int id, const char* section);
 
     // --- alerts, modal over this window
     // Critical style: title as the heading, text under it, one "OK".
     void MessageBox(const char* text, const char* title);
     // Warning style under the heading "Orvanta".
     void MessageBoxWarning(const char* text);
+    // Interface: an information box with one OK button.
+    void MessageBoxInfo(const char* text, const char* title);
 
     // --- measuring (pixels, rounded up)
     int MeasureTextWidth(const char* utf8Text) const;
@@ -661,6 +747,11 @@ private:
 
 // Height a visible toolbar takes from the top of the view's window (0 without one).
 int LWindowGetContentTopInset(LViewHandle view);
+class LPaintControl;
+// Interface: a scroll view moved so that a control shows.
+// The control's view's top-left corner in pixels of its top-level window's client
+// area (a visible toolbar's height included); false without a window.
+bool LWindowScrollToChild(const LPaintControl* control, int* x, int* y);
 
 // Opens a help topic for the window of view. Does nothing until the help viewer sets
 // its opener; tests set their own.

@@ -33,8 +33,14 @@ public:
     void Attach(LWindow* window);
     // Unlinks it (the destructor does this too).
     void DetachPainter();
+    // Test seam: the tests read the painter's window, mode and cache through these.
+    LWindow* GetPainterWindow() const { return m_painterWindow; }
 
     void SetMode(int mode) { m_mode = mode, MarkDirty(); }
+    // Test seam: the tests read the painting mode through it.
+    int GetMode() const { return m_mode; }
+    // Interface: a gradient background between two colours.
+    void SetGradient(const LRGBColor& start, const LRGBColor& end) { m_gradientStart = start, m_gradientEnd = end, MarkDirty(); }
     // The next paint renders the cache again; the view is asked to redraw.
     void MarkDirty();
     bool IsDirty() const { return m_dirty; }
@@ -46,6 +52,8 @@ public:
     // The content view's drawing entry: cr in points, the dirty rectangle in points.
     void DrawInView(cairo_t* cr, double scale, double x, double y, double width, double height);
 
+    // Test seam: the tests read the width of the cached picture through it.
+    int GetCacheWidth() const { return m_cacheWidth; }
     // Test seam: the tests count the renders of the cache, which the drawn view cannot
     // tell apart from draws out of it.
     int GetRenderCount() const { return m_renderCount; }

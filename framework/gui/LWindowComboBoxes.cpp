@@ -3,9 +3,11 @@
 // value.
 #include <cstring>
 
+#include "framework/core/LStringListTemplate.h"
 #include "framework/gui/LBackingAlignedRect.h"
 #include "framework/gui/LCocoaComboBoxManager.h"
 #include "framework/gui/LComboBoxView.h"
+#include "framework/gui/LRecentEntries.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LWindowPeer.h"
 
@@ -29,8 +31,18 @@ int LWindow::AddComboBoxItem(int id, const char* utf8Text, int image, int select
     return manager ? manager->AddItemWithImage(utf8Text, data, image, selectedImage) : -1;
 }
 
+int LWindow::InsertComboBoxItem(int id, int position, const char* utf8Text) {
+    LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr;
+    return manager ? manager->InsertItem(utf8Text, position) : -1;
+}
+
 void LWindow::DeleteAllComboBoxItems(int id) {
     if (LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr) manager->DeleteAllItems();
+}
+
+void LWindow::SelectComboBoxItemByText(int id, const char* utf8Text) {
+    if (LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr)
+        manager->SelectItemWithText(utf8Text);
 }
 
 void LWindow::SetComboBoxFocus(int id) {
@@ -49,6 +61,10 @@ void LWindow::SetComboBoxTextChangeCommand(int id, int command) {
 int LWindow::AddComboItem(int id, const char* utf8Text) {
     LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr;
     return manager ? manager->AddItem(utf8Text) : -1;
+}
+
+void LWindow::AddComboItems(int id, const char* const* texts) {
+    for (const char* const* text = texts; text && *text; ++text) AddComboItem(id, *text);
 }
 
 void LWindow::SelectComboItem(int id, int index) {
@@ -114,3 +130,19 @@ int LWindow::GetComboSelection(int id) const {
     return manager ? manager->GetSelecteditem() : -1;
 }
 
+void LWindow::LoadComboRecent(int id, const char* section) {
+    if (GetControlKind(id) != LControlKind::ComboBox) return;
+    DeleteAllComboBoxItems(id);
+    LStringListTemplate<char> entries;
+    char entryZero[260] = "";
+    LRecentEntriesLoad(section, entries, &entryZero);
+    for (uint64_t i = 0; i < entries.GetCount(); ++i) AddComboItem(id, entries.Get(i));
+    SelectComboBoxItemByText(id, entryZero);
+}
+
+void LWindow::SaveComboRecent(int id, const char* section) {
+    if (GetControlKind(id) != LControlKind::ComboBox) return;
+    char text[260];
+    GetComboText(id, text);
+    LRecentEntriesSave(section, text, true);
+}

@@ -161,6 +161,11 @@ int LWindow::GetUpDownValue(int id) const {
     return int(std::clamp(value, minimum, std::max(minimum, maximum)));
 }
 
+void LWindow::SetProgressBarPos(int id, int percent) {
+    if (GetControlKind(id) == LControlKind::ProgressBar)
+        m_peer->SetControlValue(id, LControlValue::Value, std::clamp(percent, 0, 100) / 100.0);
+}
+
 void LWindow::ShowControl(int id, bool show) {
     if (HasControl(id)) m_peer->ShowControl(id, show);
 }
@@ -185,6 +190,8 @@ void LWindow::SetDefaultControl(int id) {
     if (kind == LControlKind::PushButton) m_peer->SetButtonKeyEquivalent(id, "\r");
     else if (kind != LControlKind::Missing) m_peer->FocusControl(id);
 }
+
+bool LWindow::IsViewFocused(int id) const { return HasControl(id) && m_peer->GetFocusedControl() == id; }
 
 void LWindow::SetControlFont(int id, const LGuiFont& font) {
     if (HasControl(id)) m_peer->SetControlFont(id, font);
@@ -271,13 +278,41 @@ void LWindow::SetMaximumTextLength(int id, uint64_t length) {
     if (LControlKindIsTextInput(GetControlKind(id))) m_peer->SetControlMaximumTextLength(id, length);
 }
 
+void LWindow::SetEditControlFilter(int id, LEditControlFilterFn filter) {
+    LControlKind kind = GetControlKind(id);
+    if (kind == LControlKind::TextInput || kind == LControlKind::PasswordInput)
+        m_peer->SetControlEditFilter(id, filter, this);
+}
+
 bool LWindow::IsTextChanged(int id) const {
     LControlKind kind = GetControlKind(id);
     return (kind == LControlKind::TextInput || kind == LControlKind::EditView) && m_peer->IsControlTextChanged(id);
 }
 
+void LWindow::SetButtonCommandUp(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::Up, command);
+}
+
+void LWindow::SetButtonCommandDown(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::Down, command);
+}
+
 void LWindow::SetButtonDropDownCommand(int id, int command) {
     if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::DropDown, command);
+}
+
+bool LWindow::GetButtonState(int id) const {
+    return LControlKindIsButton(GetControlKind(id)) && m_peer->GetControlState(id) != 0;
+}
+
+void LWindow::EnableProgressBarIndeterminate(int id, bool indeterminate) {
+    if (GetControlKind(id) == LControlKind::ProgressBar)
+        m_peer->SetControlValue(id, LControlValue::Indeterminate, indeterminate ? 1 : 0);
+}
+
+bool LWindow::IsProgressBarIndeterminate(int id) const {
+    return GetControlKind(id) == LControlKind::ProgressBar &&
+           m_peer->GetControlValue(id, LControlValue::Indeterminate) != 0;
 }
 
 void LWindow::SetTrackBarShowToolTip(int id, bool show) {

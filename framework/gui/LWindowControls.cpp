@@ -126,6 +126,12 @@ bool LWindow::CreateTrackBar(int id) {
     return CreateControlFromRequest(Request(LControlKind::TrackBar, id, "", 0, kUnplacedY, 500, 24), false);
 }
 
+bool LWindow::CreateTrackBarAtRect(int id, int x, int y, int w, int h, bool vertical) {
+    LControlRequest request = Request(LControlKind::TrackBar, id, "", x, y, w, h);
+    request.vertical = vertical;
+    return CreateControlFromRequest(request, false);
+}
+
 bool LWindow::CreateStaticText(int id, const char* utf8Text) {
     return CreateStaticTextAligned(id, utf8Text, LStaticTextStyle());
 }

@@ -36,6 +36,11 @@ void LWindow::ItemListInit(int id) {
     }
 }
 
+int LWindow::ItemListAddItemToGroup(int id, const char* caption, int image, void* data, int groupId) {
+    LItemListControl* list = ItemListGet(id);
+    return list ? list->AddItemToGroup(caption, image, data, groupId) : -1;
+}
+
 int LWindow::ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiCocoaImage> image, void* data,
                              int imageWidth, int imageHeight, int groupId) {
     LItemListControl* list = ItemListGet(id);
@@ -44,11 +49,30 @@ int LWindow::ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiCo
     return list->AddItemToGroup(caption, icon, data, groupId);
 }
 
+void LWindow::ItemListLoadIcons(int id, const ItemListIcon* table, int iconWidth, int iconHeight) {
+    LItemListControl* list = ItemListGet(id);
+    if (!list) return;
+    if (iconWidth || iconHeight) list->SetImageSize(iconWidth, iconHeight);
+    int ids[256], count = 0;
+    for (const ItemListIcon* row = table; row && row->text && count < 256; row++) ids[count++] = row->iconId;
+    list->LoadIcons(ids, count);
+    list->UpdateScrollRange();
+}
+
 void LWindow::ItemListSelect(int id, int index) {
     if (LItemListControl* list = ItemListGet(id)) {
         list->Select(index);
         list->UpdateScrollRange();
     }
+}
+
+void LWindow::ItemListSelectByText(int id, const char* text) {
+    if (LItemListControl* list = ItemListGet(id)) list->FindAndSelect(text, true);
+}
+
+int LWindow::ItemListGetSelection(int id) const {
+    LItemListControl* list = ItemListGet(id);
+    return list ? list->GetSelection() : -1;
 }
 
 void LWindow::ItemListGetSelectedText(int id, char (&text)[260]) const {

@@ -100,6 +100,10 @@ bool LWindow::GetViewRectInWindow(const LEventView* view, int* x, int* y, int* w
     return true;
 }
 
+void LWindow::SetPasteCommand(int id, int command) {
+    if (m_peer) m_peer->SetControlCommand(id, 0, command);
+}
+
 void LWindow::SetClickCommand(int id, int command) {
     if (m_peer) m_peer->SetControlCommand(id, 1, command);
 }

@@ -2,6 +2,7 @@
 // by control id; a missing list does nothing and answers the neutral value.
 #include <string>
 
+#include "framework/gui/LListView.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListViewSorter.h"
@@ -16,6 +17,10 @@ bool LWindow::InitListViewColumnsEx(int id, const LVColDynamicGlobal* columns, c
     LListViewExtColumnHandler::Attach(handler, this, id, extColumns);
     LListViewExtColumnHandler::AttachDropDownColumns(handler, this, id, extColumns);
     return true;
+}
+
+void LWindow::ResizeListViewColumns(int id, int count, int stretchViewColumn, int minWidthPixels) {
+    if (LListViewControl* list = GetListView(id)) list->resizeColumns(count, stretchViewColumn, minWidthPixels);
 }
 
 void LWindow::SetListViewColumnOrder(int id, int count, const int* order) {
@@ -53,6 +58,11 @@ void LWindow::GetListViewItemTextLong(int id, int row, int column, LStringLongTe
     else out->SetText("");
 }
 
+int LWindow::FindListViewRowInColumns(int id, const int* columns, const char* utf8, int startRow, bool partial) const {
+    LListViewControl* list = GetListView(id);
+    return list ? list->findRowWithTextInColumns(utf8, columns, startRow, partial, true) : -1;
+}
+
 void LWindow::GetListViewCellRect(int id, int row, int viewColumn, LRectangle* out) const {
     if (!out) return;
     *out = {};
@@ -85,6 +95,14 @@ void LWindow::ShowListViewCellTip(int id, int row, int viewColumn, const char* u
     ShowOwnBubbleTip(utf8, wx + int(cx * s), wy + GetTitleBarHeight() + int(cy * s));
 }
 
+void LWindow::GetListViewSelectedText(int id, char (&buffer)[260]) const {
+    LListViewControl* list = GetListView(id);
+    if (!list) return;
+    buffer[0] = '\0';
+    int row = list->rowCount() > 0 ? list->FirstSelectedRow() : -1;
+    if (row >= 0) list->getItemText(buffer, row, 0);
+}
+
 void LWindow::RemoveListViewSorter(int id) {
     LListViewControl* list = GetListView(id);
     if (!list) return;
@@ -109,3 +127,22 @@ void LWindow::SetRightClickCommand(int id, int command) {
     if (m_peer) m_peer->SetRightClickCommand(id, command);
 }
 
+bool ListFindAndSelect(LWindow* window, int id, const int* columns, const char* utf8, int startRow, int* nextRow) {
+    int found = -1;
+    bool tried = false;
+    if (window && columns && utf8 && *utf8) {
+        for (const int* c = columns; *c >= 0 && found < 0; c++) {
+            tried = true;
+            found = window->FindListViewRowPartial(id, *c, utf8, startRow);
+        }
+    }
+    if (found >= 0) {
+        if (nextRow) *nextRow = found + 1;
+        window->ScrollListViewToRow(id, found);
+        window->EnsureListViewRowVisible(id, found);
+        return true;
+    }
+    if (nextRow) *nextRow = 0;
+    if (window) window->EnsureListViewRowVisible(id, tried ? found : -1);
+    return false;
+}

@@ -89,6 +89,11 @@ int LWindow::FindListViewRow(int id, int column, const char* utf8, int startRow)
     return list ? list->findRowWithText(utf8, column, startRow) : -1;
 }
 
+int LWindow::FindListViewRowPartial(int id, int column, const char* utf8, int startRow) const {
+    LListViewControl* list = GetListView(id);
+    return list ? list->findRowWithTextPartialMatch(utf8, column, startRow, true) : -1;
+}
+
 void LWindow::SetListViewCheckboxes(int id) {
     if (LListViewControl* list = GetListView(id)) list->setHasCheckboxColumn(true);
 }

@@ -21,3 +21,19 @@ bool LWindow::CreatePaintControlAt(int id, const PaintControlOptions& options) {
     return CreatePaintControl(id, 0, 0, 100, 100, options);
 }
 
+bool LWindowScrollToChild(const LPaintControl* control, int* x, int* y) {
+    LWindow* window = control ? control->GetWindow() : nullptr;
+    if (!window) return false;
+    int left, top, w, h;
+    if (!window->GetViewRectInWindow(control->GetView(), &left, &top, &w, &h)) return false;
+    // An embedded page's content sits in its host's: walk up to the top-level window.
+    for (LWindow* page = window; !page->IsTopLevel() && page->GetParentWindow(); page = page->GetParentWindow()) {
+        int px, py;
+        if (!page->GetParentWindow()->GetViewRectInWindow(page->GetContentEventView(), &px, &py, &w, &h)) break;
+        left += px;
+        top += py - LWindowGetContentTopInset(page->GetViewHandle());
+    }
+    *x = left;
+    *y = top;
+    return true;
+}

@@ -7,6 +7,7 @@
 // y down, unless a name says points.
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditControlFormatter.h"
 
 class LCocoaComboBoxManager;
 class LComboBoxView;
@@ -128,6 +129,8 @@ public:
     // read back; whether the button has an arrow part; a painter that draws the button in
     // place of the toolkit (null: the toolkit again). False where id names no button.
     virtual bool SetButtonHoverBorder(int id, bool hoverOnly) { return false; }
+    virtual bool IsButtonHoverBorder(int id) const { return false; }
+    virtual bool IsDropDownButton(int id) const { return false; }
     virtual bool SetButtonCustomDraw(int id, LCoolButtonContainer* painter) { return false; }
     // The title of a button or group box, the text of a static text or input.
     virtual void SetControlText(int id, const char* utf8) = 0;
@@ -153,9 +156,11 @@ public:
     // The font set on a control; false when it has none of its own.
     virtual bool GetControlFont(int id, LGuiFont& out) const = 0;
 
-    // Text inputs: the longest text the user may enter (UTF-16 units, 0: no limit), and
-    // whether the text changed since creation.
+    // Text inputs: the longest text the user may enter (UTF-16 units, 0: no limit), an
+    // owner's filter deciding every edit (null: every edit refused), and whether the
+    // text changed since creation.
     virtual void SetControlMaximumTextLength(int id, uint64_t length) = 0;
+    virtual void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) = 0;
     virtual bool IsControlTextChanged(int id) const = 0;
 
     // Command-link buttons: the preferred size in pixels; false when id is none.

@@ -2,9 +2,11 @@
 // and hands the work to it; a wrong id does nothing and answers the neutral value.
 #include <string>
 
+#include "framework/core/LStringListTemplate.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LBackingAlignedRect.h"
 #include "framework/gui/LPullDownList.h"
+#include "framework/gui/LRecentEntries.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LWindowPeer.h"
 
@@ -112,3 +114,19 @@ void LWindow::FillFontList(int id) {
     if (GetPullDownList(id)) m_peer->FillFontList(id);
 }
 
+void LWindow::LoadPullDownRecent(int id, const char* section) {
+    if (!GetPullDownList(id)) return;
+    ClearPullDown(id);
+    LStringListTemplate<char> entries;
+    LRecentEntriesLoad(section, entries, nullptr);
+    if (entries.GetCount() == 0) return;
+    for (uint64_t i = 0; i < entries.GetCount(); ++i) AddPullDownItem(id, entries.Get(i));
+    SelectPullDownItem(id, 0);
+}
+
+void LWindow::SavePullDownRecent(int id, const char* section) {
+    LPullDownList* list = GetPullDownList(id);
+    if (!list || list->GetSelectedItem() < 0) return;
+    // The whole title, not the one shortened for the control's width.
+    LRecentEntriesSave(section, list->GetItemTitleAtIndex(list->GetSelectedItem()).c_str(), false);
+}

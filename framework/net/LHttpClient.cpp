@@ -82,6 +82,17 @@ void RemoveFile(int* fd, const char* path) {
     unlink(path);
 }
 
+// Opens (creating) the file for a download, locked and empty; -1 on failure.
+int OpenDownloadFile(const char* path, unsigned lockBudgetMs) {
+    int fd = LFileOpenOwn(path, kStreamedFileMaxBytes);
+    if (fd < 0) return -1;
+    if (LFileLockWithRetry(fd, LOCK_EX, lockBudgetMs) != 0 || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool WriteWhole(int fd, const char* data, size_t n) {
     while (n) {
         ssize_t w = write(fd, data, n);

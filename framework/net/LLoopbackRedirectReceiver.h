@@ -34,6 +34,7 @@ public:
 
     // For callers that serve the listener from their own event loop.
     static constexpr size_t kMaxRequestHead = 16384;
+    int ListenDescriptor() const { return m_listen; }
     // The target of a complete request head ("GET <target> HTTP/1.1..."): 0, or 2 for
     // anything but a GET.
     static int ParseRequestTarget(const char* head, LStringLongTemplate<char>& target);

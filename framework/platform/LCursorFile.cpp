@@ -16,6 +16,7 @@
 
 namespace {
 
+constexpr unsigned kCursorLockBudgetMs = 3000;
 constexpr int kTypeIcon = 1;
 constexpr int kTypeCursor = 2;
 // Icons and cursors are small; a bigger entry is a damaged or hostile file.
@@ -53,6 +54,24 @@ bool DecodeDib32(const uint8_t* data, uint32_t size, LPixelImage& out) {
 }
 
 }  // namespace
+
+bool LCursorReadHotSpot(const char* path, int& x, int& y) {
+    if (!path || !FileExists(path)) return false;
+    int fd = LFileOpenRead(path, kOutsideFileMaxBytes, LFileTrust::Outside);
+    if (fd < 0) return false;
+    bool ok = false;
+    if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, kCursorLockBudgetMs) == 0) {
+        uint8_t header[22];
+        int type = 0;
+        if (ReadHeader(fd, header, type) && type == kTypeCursor) {
+            x = int(U16(header + 10));
+            y = int(U16(header + 12));
+            ok = true;
+        }
+    }
+    close(fd);
+    return ok;
+}
 
 bool LCursorFileDecodeFirstImage(int fd, LPixelImage& out) {
     uint8_t header[22];

@@ -76,6 +76,10 @@ bool LGuiFont::Create(const char* family, bool bold, bool italic, int weight, fl
     return found;
 }
 
+void LGuiFont::SetBold(bool bold) {
+    if (m_description) pango_font_description_set_weight(m_description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+}
+
 void LGuiFont::SetPointSize(float pointSize) {
     if (m_description && pointSize > 0) pango_font_description_set_absolute_size(m_description, pointSize * PANGO_SCALE);
 }

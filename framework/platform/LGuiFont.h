@@ -19,12 +19,14 @@ public:
     LGuiFont& operator=(const LGuiFont& other);
     ~LGuiFont();
 
-    // Interface: a font from a pixel height and a bold switch.
+    // Interface: the font of a pixel height with bold, underline, italic and strike-out
+    // switches, as a caller that measures in pixels asks for it.
     void InitWithBoldFlag(float heightPixels, bool bold, bool underline, bool italic, const char* family,
                           bool strikeOut);
     // Makes the font; a null, empty, ".AppleSystemUIFont" or unknown family gives the
     // system font (systemFont set). Returns true when the family itself was found.
     bool Create(const char* family, bool bold, bool italic, int weight, float pointSize);
+    void SetBold(bool bold);
     // The same face at another size (no change for a size of 0 or less).
     void SetPointSize(float pointSize);
     void Assign(const LGuiFont& source);

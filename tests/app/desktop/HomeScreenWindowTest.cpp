@@ -116,6 +116,7 @@ TEST_F(HomeWindow, TheBarAndTheDiagramShowAndFollowTheData) {
     for (int command : {1301, 1003, 1201, 1212, 1302, 1304, 1311, 1309}) EXPECT_TRUE(Greyed(command)) << command;
     // Wide enough for layout one beside the bar.
     Resize(1180, 760);
+    EXPECT_FALSE(dialog->homeDiagram.IsCompact());
     EXPECT_TRUE(MatchesGolden(dialog.get(), "HomeScreen", 24, 0.01));
 
     // Drafts only: the invoice list shows; its block is greyed only while its window is missing.
@@ -129,6 +130,7 @@ TEST_F(HomeWindow, TheBarAndTheDiagramShowAndFollowTheData) {
 
     // A narrow window shows layout two.
     Resize(800, 760);
+    EXPECT_TRUE(dialog->homeDiagram.IsCompact());
     EXPECT_TRUE(MatchesGolden(dialog.get(), "HomeScreenNarrow", 24, 0.01));
 }
 

@@ -129,6 +129,9 @@ TEST_F(InvoiceLookWindows, ALogoChosenFromTheMainWindowIsCopiedPreviewedAndStore
         // 0.75 inch is 54 points high, in device pixels at either scale; the picture
         // keeps its 3 : 1.
         int s = int(page->GetBackingScale());
+        const LPixelImage& shown = static_cast<LLogoOptionsPage*>(page)->Preview().GetImage();
+        EXPECT_EQ(shown.GetWidth(), 162 * s);
+        EXPECT_EQ(shown.GetHeight(), 54 * s);
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_TRUE(page->GetControlRect(kLogoPreviewId, &x, &y, &w, &h));
         EXPECT_EQ(w, 162 * s);

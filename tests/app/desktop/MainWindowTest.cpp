@@ -53,12 +53,13 @@ namespace {
 }  // namespace
 
 TEST_F(MainWindowFixture, OpensTitledWithTheApplicationMenuAndTheStatusBar) {
+    EXPECT_STREQ(dialog->GetTitleText(), "Orvanta");
     EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(dialog.get())), "Orvanta");
     ASSERT_NE(Bar(), nullptr);
     std::vector<std::string> menus = MenuTitles(Bar());
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus[0], "Orvanta");
-    EXPECT_EQ(MenuTitles(MenuBarSubmenu(Bar(), 0)),
+    EXPECT_EQ(MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0)),
               (std::vector<std::string>{"Orvanta 情報", "環境設定...", "Orvanta を非表示", "Orvanta を終了"}));
     EXPECT_TRUE(dialog->HasControl(LStatusBar::kControlId));
     // 100 x 40 character cells at first.
@@ -80,7 +81,7 @@ TEST_F(MainWindowFixture, TitleShowsTheFilePartOfAPath) {
     };
     for (const auto& c : cases) {
         dialog->UpdateTitle(c.path);
-        EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(dialog.get())), c.title) << c.path;
+        EXPECT_STREQ(dialog->GetTitleText(), c.title) << c.path;
     }
 }
 
@@ -92,13 +93,13 @@ TEST_F(MainWindowFixture, BuiltMenusGetTheWindowAndHelpMenusAndTheCloseItem) {
     dialog->BuildMenuBar(table, int(std::size(table)), nullptr, 0);
     std::vector<std::string> menus = MenuTitles(Bar());
     EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "ファイル", "ウインドウ", "ヘルプ"}));
-    EXPECT_EQ(MenuTitles(MenuBarSubmenu(Bar(), 1)),
+    EXPECT_EQ(MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 1)),
               (std::vector<std::string>{"請求書", "ウインドウを閉じる"}));
-    std::vector<std::string> window = MenuTitles(MenuBarSubmenu(Bar(), 2));
+    std::vector<std::string> window = MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 2));
     EXPECT_EQ(window.front(), "最大化");
     EXPECT_EQ(window.back(), "ツールバー表示");
     // The help menu: the help item, the web pages, then the application's tutorial link.
-    GtkWidget* help = MenuBarSubmenu(Bar(), 3);
+    GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 3);
     std::vector<std::string> helpTitles = MenuTitles(help);
     EXPECT_EQ(helpTitles.front(), "Orvanta 請求書作成ソフト ヘルプ");
     dialog->AddHelpLinks((const char* const[]){"チュートリアル動画"}, 1);
@@ -260,6 +261,8 @@ TEST_F(MainWindowFixture, ShortcutsInATextFieldReachTheWindowFirstPlainKeysTheFi
     EXPECT_TRUE(dialog->IsVisible());
     ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_a, GDK_CONTROL_MASK));
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, kUserWaitMs));
+    // Released, the last key keeps only its modifiers.
+    EXPECT_EQ(dialog->GetLastKey() & ~kKeyCommand, 0u);
 }
 
 TEST_F(MainWindowFixture, FirstRunMarksTheServiceOffAndAQuitBesideTheAgentClearsIt) {
@@ -346,9 +349,9 @@ struct PopupWatch {
 TEST_F(WiredWindowFixture, AltAndTheUnderlinedLetterOpenTheFileMenuApartFromTheApplicationMenu) {
     // "Orvanta" (the application menu) and "ファイル(F)", the F underlined as GTK shows a
     // mnemonic; Alt+F opens the second, whose items show their letters too.
-    GtkWidget* menu = MenuBarSubmenu(Bar(), 1);
+    GtkWidget* menu = LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 1);
     ASSERT_NE(menu, nullptr);
-    EXPECT_NE(MenuBarSubmenu(Bar(), 0), menu);
+    EXPECT_NE(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0), menu);
     ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_f, GDK_MOD1_MASK));
     EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); }, kUserWaitMs)) << "Alt+F opened no menu";
     std::vector<std::string> items = MenuTitles(menu);
@@ -435,16 +438,16 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     EXPECT_TRUE(dialog->IsItemEnabled(103));  // the reports exist
     EXPECT_TRUE(dialog->IsItemEnabled(1015));
     // The credit note editor exists: a new credit note is on.
-    EXPECT_TRUE(MenuItemEnabled(Bar(), 1006));
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1006));
     // The counter sale window exists: quick entry is on.
-    EXPECT_TRUE(MenuItemEnabled(Bar(), 1002));
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1002));
     // The payment dialog exists: a new payment is on.
     EXPECT_TRUE(dialog->IsItemEnabled(1003));
-    EXPECT_TRUE(MenuItemEnabled(Bar(), 1003));
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1003));
     // The invoice editor exists: its command is on.
     EXPECT_TRUE(dialog->IsItemEnabled(1001));
-    EXPECT_TRUE(MenuItemEnabled(Bar(), 1001));
-    EXPECT_TRUE(MenuItemEnabled(Bar(), 1413));
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1001));
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1413));
     EXPECT_STREQ(dialog->GetPart(0).text, "Orvanta 12.17");
     // The company caption follows the business's records.
     ASSERT_NE(dialog->GetProfile(), nullptr);
@@ -873,7 +876,7 @@ TEST_F(WiredWindowFixture, TheInvoiceListOpensFromTheListsMenu) {
         title = gtk_window_get_title(GtkWindowOf(list)) ?: "";
         PumpUntil([&] { return list->GetListViewRowCount(143) == 3; }, kUserWaitMs);
         all = list->GetListViewRowCount(143);
-        list->SetControlText(120, "山田");
+        list->SetEditText(120, "山田");
         PumpUntil([&] { return list->GetListViewRowCount(143) == 2; }, kUserWaitMs);
         narrowed = list->GetListViewRowCount(143);
         SendKey(list, GDK_KEY_Escape);

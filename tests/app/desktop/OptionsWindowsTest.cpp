@@ -300,7 +300,13 @@ TEST_F(OptionsDialogWindows, CompanyTextsAreCheckedAgainstTheirLimits) {
 
 // The first widget of that type in a control's view: the view itself or inside it.
 GtkWidget* FindWidgetOfType(GtkWidget* widget, GType type) {
-    return FindDescendant(widget, [type](GtkWidget* w) { return G_TYPE_CHECK_INSTANCE_TYPE(w, type) != 0; });
+    if (!widget || G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = FindWidgetOfType(GTK_WIDGET(c->data), type);
+    g_list_free(children);
+    return found;
 }
 
 TEST_F(OptionsDialogWindows, AnEmptyNumberPromptsForTheLocalesRegistration) {
@@ -1053,7 +1059,7 @@ TEST_F(TaxPageWindows, TwoTaxesOfOneNameAreRenamedApart) {
             if (page->GetListViewItemData(kTaxListId, row) == 2) second = row;
         ASSERT_GE(second, 0);
         ASSERT_TRUE(ClickListCell(options, page, kTaxListId, second, 0));
-        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewFirstSelectedRow(kTaxListId) == second; }, kWaitMs));
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewSelectedRow(kTaxListId) == second; }, kWaitMs));
         bool refused = false;
         AnswerRateDialog([&](LTaxRateDialog* d) {
             ClickControl(d, kCommandOK);

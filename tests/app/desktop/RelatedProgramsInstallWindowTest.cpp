@@ -236,7 +236,7 @@ std::unique_ptr<MainDialog> OpenMainWindow() {
 // The help menu's "関連するプログラムをインストール...", clicked in the menu bar.
 void ChooseInstallRelatedPrograms(MainDialog* dialog) {
     GtkWidget* bar = reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu());
-    GtkWidget* help = MenuBarSubmenu(bar, LCocoaMenuImpl::GetItemCount(bar) - 1);
+    GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(bar, LCocoaMenuImpl::GetItemCount(bar) - 1);
     ASSERT_NE(LCocoaMenuImpl::FindFirstItem(help, 9002), nullptr) << "the help menu holds the command";
     ASSERT_TRUE(ChooseMenuCommand(bar, 9002));
 }

@@ -112,7 +112,7 @@ struct Installer : testing::Test {
     void ChooseCheckForUpdates() {
         GtkWidget* bar = reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu());
         int menus = LCocoaMenuImpl::GetItemCount(bar);
-        GtkWidget* help = MenuBarSubmenu(bar, menus - 1);
+        GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(bar, menus - 1);
         ASSERT_NE(LCocoaMenuImpl::FindFirstItem(help, 9405), nullptr) << "the help menu holds the command";
         ASSERT_TRUE(ChooseMenuCommand(bar, 9405));
         PumpUntilIdle();

@@ -651,7 +651,7 @@ TEST(InvoiceRecording, TheRecordMenuRecordsAValueTypedAndNotLeft) {
         TypeCustomer(e, "青葉商店");
         AddStockedLine(e);
         ASSERT_TRUE(ClickControl(e, kInvoiceOrderNumberId));
-        ASSERT_TRUE(PumpUntil([&] { return e->HasFocus(kInvoiceOrderNumberId); }, kUserWaitMs));
+        ASSERT_TRUE(PumpUntil([&] { return e->IsViewFocused(kInvoiceOrderNumberId); }, kUserWaitMs));
         ASSERT_TRUE(TypeText(GtkWindowOf(e), "PO-77"));
         ASSERT_TRUE(PumpUntil([&] {
             char text[260];

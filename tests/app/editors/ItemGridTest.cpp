@@ -82,6 +82,25 @@ TEST(ItemGrid, LinesShowTheirTotalsAsTheRecordsComputeThem) {
     });
 }
 
+TEST(ItemGrid, ALineAnswersNoTaxAmountOrPercentageOfItsOwn) {
+    Business yen(0);
+    TestEditor editor(yen);
+    editor.Run([&](TestEditor* e) {
+        LItemGrid& grid = e->grid;
+        grid.AddLine("PEN", "ペン", "無し", "100", 3, 0);
+        // The grid's own record, written as recording writes a document, holds a tax
+        // amount under the line's key (here one as a stored document carries it): the
+        // record answers it, the grid never does.
+        LRecord& document = grid.SyncRecord();
+        document.SetInt64("Item1VATAmount", 30);
+        EXPECT_EQ(grid.LDocumentRecord::GetItemVATAmount(0), 30);
+        EXPECT_EQ(grid.GetItemVATAmount(0), 0);
+        char percent[260] = "x";
+        grid.GetItemVATPercentage(0, percent);
+        EXPECT_STREQ(percent, "");
+    });
+}
+
 TEST(ItemGrid, CellEditsFollowTheRulesOfTheirLine) {
     Business b(0);
     b.ShowDiscounts();

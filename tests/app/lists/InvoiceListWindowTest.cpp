@@ -158,18 +158,18 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
     std::vector<std::string> acme, widget, lines, yamada;
     bool deleteAsked = false;
     window.ready = [&](Probe* w) {
-        w->SetControlText(W::kSearchInput, "acme");
+        w->SetEditText(W::kSearchInput, "acme");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, kUserWaitMs);
         acme = w->Column(3);
-        w->SetControlText(W::kSearchInput, "widget");
+        w->SetEditText(W::kSearchInput, "widget");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, kUserWaitMs);
         widget = w->Column(1);
-        w->SetControlText(W::kSearchInput, "Widget");
+        w->SetEditText(W::kSearchInput, "Widget");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, kUserWaitMs);
         lines = w->Column(1);
         // With "DeleteInvoiceShowAgain" set, a Backspace that reached the list would
         // delete unasked: typed into the search field it edits the word only.
-        w->SetControlText(W::kSearchInput, "山田x");
+        w->SetEditText(W::kSearchInput, "山田x");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, kUserWaitMs);
         AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
             deleteAsked = true;
@@ -205,7 +205,7 @@ TEST_F(InvoiceListWindow, AGivenPeriodListsItsDaysOnly) {
         w->SetDateTime(W::kEndPicker, DocumentListDayAtMidnight("2024-05-03"));
         w->FillList();
         period = w->Column(1);
-        w->SetControlText(W::kSearchInput, "ACME");
+        w->SetEditText(W::kSearchInput, "ACME");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 30000);
         searched = w->Column(1);
     };
@@ -320,7 +320,7 @@ TEST_F(InvoiceListWindow, TheMainWindowsOpenerShowsTwentyInvoicesAndRecordsAPaym
         auto* w = static_cast<LInvoiceListWindow*>(shown);
         PumpUntil([&] { return w->rowCount == 20; }, kUserWaitMs);
         golden = MatchesGolden(w, "invoice_list", 24, 0.01);
-        w->SetControlText(W::kSearchInput, "山田");
+        w->SetEditText(W::kSearchInput, "山田");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 5; }, kUserWaitMs);
         narrowed = w->GetListViewRowCount(kList);
         int row = -1;

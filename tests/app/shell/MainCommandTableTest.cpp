@@ -231,10 +231,14 @@ TEST(MainWindowPictures, EveryImageTheWindowItsToolbarAndItsMenusNameShipsInTheR
         if (entry.imageId > 0) ids.insert(entry.imageId);
     for (const LToolBarItem& item : kMainToolBarItems)
         if (item.iconId > 0) ids.insert(item.iconId);
-    // The toolbar's own three, the share menu's four and the Help menu's two.
-    for (int id : {301, 302, 332, 312, 324, 325, 326, 327, 305, 306}) ids.insert(id);
-    // The toolbar's seven.
-    for (int id : {365, 363, 366, 367, 368}) EXPECT_TRUE(ids.count(id)) << id << " is not named any more";
+    auto add = [](int id, void* set) {
+        if (id > 0) static_cast<std::set<int>*>(set)->insert(id);
+    };
+    LToolBarVisitOwnImages(add, &ids);
+    LMainWindowVisitMenuImages(add, &ids);
+    // The toolbar's seven, its own three, the share menu's four and the Help menu's two.
+    for (int id : {365, 363, 366, 367, 368, 301, 302, 332, 312, 324, 325, 326, 327, 305, 306})
+        EXPECT_TRUE(ids.count(id)) << id << " is not named any more";
     for (int id : ids) {
         std::string path = testsupport::SourceDir() + "/resources/png/" + std::to_string(id) + ".png";
         std::string bytes = testsupport::ReadFile(path);

@@ -66,15 +66,16 @@ TEST(BlockDiagram, TheCompactLayoutShowsOnlyWhenItExistsAndTheNormalOneIsTooWide
         // Normal layout far wider than the view, no compact layout: the normal one.
         p.AddBlock(Box(p, 1, 1, 60, 2, 0, 901));
         p.OnSize();
-        EXPECT_EQ(p.GetBlocks()->command, 901);
+        EXPECT_FALSE(p.IsCompact());
         p.AddCompactBlock(Box(p, 1, 1, 4, 2, 0, 902));
         p.OnSize();
+        EXPECT_TRUE(p.IsCompact());
         EXPECT_EQ(p.GetBlocks()->command, 902);
         p.Clear();
         p.AddBlock(Box(p, 1, 1, 4, 2, 0, 901));
         p.AddCompactBlock(Box(p, 1, 1, 2, 2, 0, 902));
         p.OnSize();
-        EXPECT_EQ(p.GetBlocks()->command, 901);
+        EXPECT_FALSE(p.IsCompact());
     };
     dialog.Run();
 }

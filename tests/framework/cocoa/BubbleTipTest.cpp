@@ -106,7 +106,7 @@ TEST(BubbleTip, ShowsItsTextAtTheControlAndHidesOnClickFocusLossAndTimeOut) {
     dialog.init = [](ReadyDialog* d) {
         d->CreateTextInputAtRect(kName, LEditFlags(), 20, 20, 200);
         d->CreateTextInputAtRect(kOther, LEditFlags(), 20, 60, 200);
-        d->CreatePushButton(kButton, "ボタン", 20, 100, 96, 21);
+        d->CreateButtonPlain(kButton, "ボタン", LButtonOptions(), 20, 100, 96, 21);
     };
     bool inspected = false;
     dialog.inspect = [&](ReadyDialog* d) {
@@ -285,7 +285,7 @@ TEST(BubbleTip, NoTipStaysWhenTheWindowLosesTheUser) {
                      EXPECT_TRUE(NoPopupsStay());
                      SendKeyTo(box, GDK_KEY_Return);
                  });
-                 ShowInfo(d, "完了しました", "送信");
+                 d->MessageBoxInfo("完了しました", "送信");
              }},
             {"a file chooser opens",
              [d] {

@@ -13,7 +13,7 @@
 using namespace windowtest;
 
 namespace {
-enum { kButton = 10, kOutside = 11, kDropDown = 12, kMixed = 13, kArrow = 1000 };
+enum { kButton = 10, kOutside = 11, kDropDown = 12, kMixed = 13, kUp = 700, kDown = 800, kArrow = 1000 };
 
 struct Recorder : ReadyDialog {
     std::vector<int> commands;
@@ -28,28 +28,28 @@ GtkWidget* WidgetOf(LWindow* window, int id) {
     return view ? view->Widget() : nullptr;
 }
 
-// The border shows only under the pointer: the toolkit's "none" relief.
-bool HoverBorder(LWindow* window, int id) {
-    GtkWidget* widget = WidgetOf(window, id);
-    return widget && GTK_IS_BUTTON(widget) && gtk_button_get_relief(GTK_BUTTON(widget)) == GTK_RELIEF_NONE;
-}
-
-TEST(ButtonCommands, AReleaseOnTheEnabledButtonSendsItsId) {
+TEST(ButtonCommands, PressAndReleaseSendTheUpAndDownCommands) {
     struct Case {
         const char* what;
+        int up, down;
         bool releaseOutside, disabled;
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {"released inside", false, false, {kButton}},
-        {"released outside", true, false, {}},
-        {"disabled", false, true, {}},
+        {"default ids", -2, -2, false, false, {kButton}},
+        {"up id apart from the id", kUp, -2, false, false, {kUp, kButton}},
+        {"released outside without a down id", -2, -2, true, false, {}},
+        {"down id, released outside", -2, kDown, true, false, {kDown, kButton}},
+        {"down id, released inside", -2, kDown, false, false, {kDown, kButton}},
+        {"disabled", kUp, kDown, false, true, {}},
     };
     for (const Case& c : cases) {
         Recorder dialog;
         dialog.init = [&](ReadyDialog* d) {
             d->CreatePushButton(kButton, "押す", 20, 20, 96, 24);
             d->CreateStaticTextAtRect(kOutside, "外", LStaticTextStyle(), 20, 80, 96, 24);
+            if (c.up != -2) d->SetButtonCommandUp(kButton, c.up);
+            if (c.down != -2) d->SetButtonCommandDown(kButton, c.down);
             if (c.disabled) d->EnableControl(kButton, false);
         };
         bool inspected = false;
@@ -90,10 +90,10 @@ TEST(ButtonCommands, TheArrowPartStartsTwentyPointsFromTheRightEdge) {
         EXPECT_EQ(self->commands, std::vector<int>{kDropDown});
 
         d->SetCheck(kMixed, -1);
-        EXPECT_TRUE(gtk_toggle_button_get_inconsistent(GTK_TOGGLE_BUTTON(WidgetOf(d, kMixed))));
+        EXPECT_TRUE(d->GetButtonState(kMixed));
         EXPECT_FALSE(d->GetCheck(kMixed));
         d->SetCheck(kMixed, 0);
-        EXPECT_FALSE(gtk_toggle_button_get_inconsistent(GTK_TOGGLE_BUTTON(WidgetOf(d, kMixed))));
+        EXPECT_FALSE(d->GetButtonState(kMixed));
     };
     RunReadyDialog(dialog, 200, 120);
     EXPECT_TRUE(inspected);
@@ -125,8 +125,8 @@ TEST(ButtonCommands, ARadioGroupEnabledAgainKeepsItsDisabledChildDisabled) {
 }
 }  // namespace
 
-// The container's setters on real buttons: the hover border, and a button drawn by the
-// container until it is gone.
+// The container's setters on real buttons: the hover border, the arrow's command only
+// on a drop-down button, and a button drawn by the container until it is gone.
 TEST(ButtonCommands, TheContainerTunesItsCoolButtonsAndDrawsThoseItTakes) {
     struct Painter : LCoolButtonContainer {
         std::vector<int> drawn;
@@ -140,16 +140,29 @@ TEST(ButtonCommands, TheContainerTunesItsCoolButtonsAndDrawsThoseItTakes) {
     bool inspected = false;
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
+        auto* self = static_cast<Recorder*>(d);
+        LWindowPeer* peer = d->GetWindowManager();
         {
             Painter container;
             // Without a window nothing happens.
             container.SetHoverBorder(kButton, true);
-            EXPECT_FALSE(HoverBorder(d, kButton));
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
             container.SetWindow(d);
             container.SetHoverBorder(kButton, true);
-            EXPECT_TRUE(HoverBorder(d, kButton));
+            EXPECT_TRUE(peer->IsButtonHoverBorder(kButton));
             container.SetHoverBorder(kButton, false);
-            EXPECT_FALSE(HoverBorder(d, kButton));
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            // A plain button gets no arrow command.
+            container.SetDropDown(kButton, kArrow, true);
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            container.SetDropDown(kDropDown, kArrow, false);
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kDropDown));
+            GtkWidget* arrowed = WidgetOf(d, kDropDown);
+            int arrowX = gtk_widget_get_allocated_width(arrowed) - 10;
+            self->commands.clear();
+            ASSERT_TRUE(PressAndRelease(arrowed, arrowX, 10, arrowed, arrowX, 10));
+            EXPECT_EQ(self->commands, std::vector<int>{kArrow});
+
             container.SetCustomDraw(kButton, true);
             GtkWidget* button = WidgetOf(d, kButton);
             gtk_widget_queue_draw(button);

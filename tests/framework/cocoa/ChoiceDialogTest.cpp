@@ -66,7 +66,21 @@ TEST(ChoiceDialog, AnAnswerEndsTheRunWithItsCommandAndTheCheckBoxIsReadBack) {
     EXPECT_FALSE(dialog.checkState);
 }
 
-TEST(ChoiceDialog, AClosableDialogNamesItsCancelButtonCloseAndCancelGivesMinusOne) {
+TEST(ChoiceDialog, WithoutTheRunFlagEscapeDoesNotEndItAndCancelGivesMinusOne) {
+    Probe locked(0, "確認", "続けますか？", "", kAnswers, 10, false);
+    locked.ClearRunFlag();
+    bool ready = false;
+    locked.ready = [&](Probe* d) {
+        ready = true;
+        EXPECT_FALSE(d->HasControl(kCommandCancel));
+        SendKey(d, GDK_KEY_Escape);
+        PumpFor(50);
+        EXPECT_TRUE(d->IsAlive());
+        ClickWidget(WidgetOf(d, 200));
+    };
+    EXPECT_EQ(locked.RunWithStoredSize(), 10);
+    EXPECT_TRUE(ready);
+
     Probe closable(0, "確認", "続けますか？", "", kAnswers, 10, true);
     closable.ready = [](Probe* d) {
         char text[260];
@@ -82,6 +96,7 @@ TEST(ChoiceDialog, ResizingWrapsTheTextsAgainAndTheAnswersFollow) {
                  "この請求書はまだ記録されていません。送る前に記録しますか、それとも下書きのまま送りますか？"
                  "どちらを選んでも、あとから請求書の一覧で内容を変えられます。",
                  "記録した請求書の番号は変わりません。", kAnswers, 10, false);
+    dialog.ClearRunFlag();  // no Cancel button: the answers alone set the narrowest width
     bool ready = false;
     dialog.ready = [&](Probe* d) {
         ready = true;

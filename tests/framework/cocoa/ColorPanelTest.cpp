@@ -83,7 +83,7 @@ TEST(ColorPanel, OnlyAChosenColourIsTakenAndEveryRunReportsTrue) {
             LRGBColor colour{0x1111, 0x2222, 0x3333};
             Seen seen;
             AnswerPanel(seen, c.response, &pick);
-            EXPECT_TRUE(LColorPanel::ChooseWithDialog(colour, d)) << c.what;
+            EXPECT_TRUE(LColorPanel::ChooseForView(colour, d->GetViewHandle())) << c.what;
             EXPECT_EQ(seen.parent, GtkWindowOf(d)) << c.what;
             if (c.changed) {
                 EXPECT_EQ(colour.red, int(0.25 * 65535)) << c.what;
@@ -94,11 +94,11 @@ TEST(ColorPanel, OnlyAChosenColourIsTakenAndEveryRunReportsTrue) {
                 EXPECT_EQ(colour.blue, 0x3333) << c.what;
             }
         }
-        // No owner: the panel runs on its own.
+        // A view of no window: the panel runs on its own.
         LRGBColor colour{};
         Seen seen;
         AnswerPanel(seen, GTK_RESPONSE_OK);
-        EXPECT_TRUE(LColorPanel::ChooseWithDialog(colour, nullptr));
+        EXPECT_TRUE(LColorPanel::ChooseForWindow(colour, nullptr));
         EXPECT_EQ(seen.parent, nullptr);
     });
 }

@@ -88,8 +88,16 @@ TEST(ComboBoxes, RowsAreNeverDoubledAndTheSeparatorCountsOnlyAsAPosition) {
         EXPECT_EQ(d->AddComboItem(kCombo, "枚"), 0);
         EXPECT_EQ(d->GetComboItemCount(kCombo), 1);
 
+        // An insert into a list without a selection selects the row and shows its text.
+        d->AddComboItems(kOther, (const char* const[]){"月", "年", nullptr});
+        EXPECT_EQ(d->InsertComboBoxItem(kOther, 1, "週"), 1);
+        EXPECT_EQ(ComboOf(d, kOther)->GetManager()->GetSelecteditem(), 1);
+        d->GetComboText(kOther, text);
+        EXPECT_STREQ(text, "週");
+        EXPECT_EQ(d->InsertComboBoxItem(kOther, -1, "日"), -1);
+        EXPECT_EQ(d->InsertComboBoxItem(kOther, 0, "年"), 2);
+
         // SetComboText selects the row with the text; the same text again does nothing.
-        for (const char* period : {"月", "週", "年"}) d->AddComboItem(kOther, period);
         d->SetComboSelectionChangeCommand(kOther, kSelection);
         self->commands.clear();
         d->SetComboText(kOther, "月");
@@ -158,7 +166,7 @@ TEST(ComboBoxes, TypingLeavingAndChoosingSendTheirCommands) {
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) {
         d->CreateComboBoxAtRect(kCombo, 10, 10, 200);
-        for (const char* city : {"東京", "大阪"}) d->AddComboItem(kCombo, city);
+        d->AddComboItems(kCombo, (const char* const[]){"東京", "大阪", nullptr});
         d->CreateTextInputAtRect(kInput, LEditFlags(), 10, 60, 200);
         d->SetEndEditCommand(kCombo, kEndEdit);
         d->SetComboSelectionChangeCommand(kCombo, kSelection);
@@ -174,7 +182,7 @@ TEST(ComboBoxes, TypingLeavingAndChoosingSendTheirCommands) {
         // A typed new text joins the list when the field is left.
         d->SetComboBoxFocus(kCombo);
         PumpUntilIdle();
-        EXPECT_TRUE(d->HasFocus(kCombo));
+        EXPECT_TRUE(d->IsViewFocused(kCombo));
         self->commands.clear();
         TypeKeys(d, {GDK_KEY_n, GDK_KEY_a, GDK_KEY_g, GDK_KEY_o});
         d->GetComboText(kCombo, text);
@@ -218,4 +226,32 @@ TEST(ComboBoxes, TypingLeavingAndChoosingSendTheirCommands) {
     EXPECT_TRUE(inspected);
 }
 
+TEST(ComboBoxes, ANumericBoxRefusesALetterWithTheTipAndTakesDigits) {
+    Recorder dialog;
+    dialog.init = [](ReadyDialog* d) { d->CreateComboBoxAtRect(kCombo, 10, 10, 200); };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        LCocoaComboBoxImpl* box = ComboOf(d, kCombo);
+        box->SetIsNumeric(true);
+        d->SetComboBoxFocus(kCombo);
+        PumpUntilIdle();
+        TypeKeys(d, {GDK_KEY_1, GDK_KEY_2, GDK_KEY_a});
+        char text[260];
+        d->GetComboText(kCombo, text);
+        EXPECT_STREQ(text, "12");
+        ASSERT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown(); }, kUserWaitMs));
+        EXPECT_EQ(d->GetBubbleTipControl(), kCombo);
+        EXPECT_EQ(TipText(d), "ここには数字のみ入力できます。");
+        // Deleting to the empty text and typing digits again are taken.
+        TypeKeys(d, {GDK_KEY_BackSpace, GDK_KEY_BackSpace});
+        d->GetComboText(kCombo, text);
+        EXPECT_STREQ(text, "");
+        TypeKeys(d, {GDK_KEY_3, GDK_KEY_4});
+        d->GetComboText(kCombo, text);
+        EXPECT_STREQ(text, "34");
+    };
+    RunReadyDialog(dialog, 300, 120);
+    EXPECT_TRUE(inspected);
+}
 }  // namespace

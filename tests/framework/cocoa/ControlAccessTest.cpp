@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "framework/gui/LWindowPeer.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/core/LUtf.h"
@@ -37,7 +36,7 @@ GtkWidget* WidgetOf(LWindow* window, int id) {
 
 void MakeControls(Dialog* d) {
     d->CreateStaticTextAtRect(kStatic, "ラベル", LStaticTextStyle(), 10, 10, 100, 20);
-    CreateTrackBarAt(d, kSlider, 10, 40, 36, 24);
+    d->CreateTrackBarAtRect(kSlider, 10, 40, 24, 100, true);
     d->CreateUpDownInputAtRect(kUpDown, LEditFlags(), 50, 40, 60);
     d->CreateTextInputAtRect(kInput, LEditFlags(), 50, 70, 200);
     d->CreateRadioButton(kRadioA, "A", 10, 150, 60, 20);
@@ -47,7 +46,7 @@ void MakeControls(Dialog* d) {
     d->CreateRadioButton(kRadioD, "D", 230, 160, 60, 20);
     LButtonOptions image;
     image.imageMode = 1;
-    d->CreateButtonUnplaced(kImageButton, "", image);
+    d->CreateButtonWithOptions(kImageButton, image);
     image.textPosition = 2;
     d->CreateButtonUnplaced(kTitledImageButton, "画像", image);
     d->CreateCheckBox(kCheck, "確認", 10, 210, 100, 20);
@@ -81,9 +80,10 @@ TEST(ControlAccess, EachAccessorServesItsKindAndReadsNeutralOtherwise) {
         d->SetControlText(kMissing, "x");
         d->ShowControl(kMissing, false);
 
+        // A vertical slider keeps max + min - pos, so that its top is the minimum.
         d->SetTrackBarRange(kSlider, 0, 100);
         d->SetTrackBarPos(kSlider, 30);
-        EXPECT_EQ(gtk_range_get_value(GTK_RANGE(WidgetOf(d, kSlider))), 30);
+        EXPECT_EQ(gtk_range_get_value(GTK_RANGE(WidgetOf(d, kSlider))), 70);
         EXPECT_EQ(d->GetTrackBarPos(kSlider), 30);
         d->SetTrackBarPos(kStatic, 30);  // not a slider: nothing
         EXPECT_EQ(d->GetTrackBarPos(kStatic), 0);
@@ -145,7 +145,10 @@ TEST(ControlAccess, EachAccessorServesItsKindAndReadsNeutralOtherwise) {
 
         // An image button without a title shows its image only.
         auto* imageOnly = static_cast<LCocoaButtonImpl*>(LCocoaFindControlView(ContentViewOf(d), kImageButton));
+        EXPECT_EQ(imageOnly->ImagePosition(), LButtonImagePosition::ImageOnly);
         EXPECT_EQ(imageOnly->Label(), nullptr);
+        auto* titled = static_cast<LCocoaButtonImpl*>(LCocoaFindControlView(ContentViewOf(d), kTitledImageButton));
+        EXPECT_EQ(titled->ImagePosition(), LButtonImagePosition::ImageAboveText);
         EXPECT_EQ(d->GetControlKind(kImageButton), LControlKind::CoolButton);
 
         // Showing, hiding and enabling go by id; a range covers every id in it.
@@ -158,7 +161,7 @@ TEST(ControlAccess, EachAccessorServesItsKindAndReadsNeutralOtherwise) {
         d->EnableControl(kInput, true);
         EXPECT_TRUE(d->IsControlEnabled(kInput));
 
-        d->GetWindowManager()->SetControlValue(kProgress, LControlValue::Value, 0.4);
+        d->SetProgressBarPos(kProgress, 40);
         EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(WidgetOf(d, kProgress))), 0.4);
     };
     RunDialog(dialog, 400, 300);
@@ -187,7 +190,7 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         d->SetControlText(kInput, "abc");
         d->SetDefaultControl(kInput);
         PumpUntilIdle();
-        EXPECT_TRUE(d->HasFocus(kInput));
+        EXPECT_TRUE(d->IsViewFocused(kInput));
         EXPECT_TRUE(SendKey(d, GDK_KEY_x));
         char text[260] = {};
         PumpUntil([&] {
@@ -197,7 +200,7 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         // The arrows step the value: the text part sends its id, then the input's.
         auto* input = LCocoaInputUpDownImpl::FromView(LCocoaFindControlView(ContentViewOf(d), kUpDown));
         ASSERT_NE(input, nullptr);
-        EXPECT_TRUE(PressWidget(UpDownUpArrow(d, kUpDown)));
+        EXPECT_TRUE(PressWidget(input->GetStepper()->GetUpButton()));
         EXPECT_TRUE(PumpUntil([&] { return d->GetUpDownValue(kUpDown) == 2; }, kUserWaitMs));
         EXPECT_TRUE(ClickControl(d, kCheck));
         PumpUntil([&] { return d->GetCheck(kCheck); }, kUserWaitMs);
@@ -225,11 +228,11 @@ void SampleLayout(LWindow* w, int, int, int) {
     w->CreateUpDownInputAtRect(8, LEditFlags(), 310, 76, 70);
     w->SetUpDownRange(8, 1, 99, 1);
     w->SetUpDownValue(8, 2);
-    CreateTrackBarAt(w, 10, 250, 108, 210, 20);
+    w->CreateTrackBarAtRect(10, 250, 108, 210, 20, false);
     w->SetTrackBarRange(10, 0, 100);
     w->SetTrackBarPos(10, 25);
     w->CreateProgressBar(11, 20, 136, 440);
-    w->GetWindowManager()->SetControlValue(11, LControlValue::Value, 0.4);
+    w->SetProgressBarPos(11, 40);
     w->CreateCheckBox(12, "このダイアログを今後も表示する", 20, 160, 300, 20);
     w->CreateSeparator(kControlIdButtonSeparator, 0, 0, 10);
     w->CreateHelpButton(0, 0);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "framework/gui/LWindowPeer.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaControlImpl.h"
 #include "framework/cocoa/LCocoaView.h"
@@ -43,9 +42,13 @@ TEST(ControlStates, ADisabledStaticTextTurnsGreyUnlessTheProgramColouredIt) {
         d->EnableControl(kPlain, true);
         EXPECT_NEAR(ColourOf(d, kPlain).red, enabled.red, 0.002);
 
+        d->SetProgressBarPos(kBar, 40);
+        d->EnableProgressBarIndeterminate(kBar, true);
+        EXPECT_TRUE(d->IsProgressBarIndeterminate(kBar));
+        d->EnableProgressBarIndeterminate(kBar, false);
+        EXPECT_FALSE(d->IsProgressBarIndeterminate(kBar));
         // A bar left pulsing stops with its window.
-        d->GetWindowManager()->SetControlValue(kBar, LControlValue::Indeterminate, 1);
-        EXPECT_EQ(d->GetWindowManager()->GetControlValue(kBar, LControlValue::Indeterminate), 1);
+        d->EnableProgressBarIndeterminate(kBar, true);
     };
     RunReadyDialog(dialog, 300, 120);
     EXPECT_TRUE(inspected);
@@ -83,7 +86,7 @@ TEST(ControlStates, ASliderShowsItsValueWhileDraggedAndOnlyTheUsersMovesSendItsC
         }
     } dialog;
     dialog.init = [](ReadyDialog* d) {
-        CreateTrackBarAt(d, kSlider, 10, 40, 200, 24);
+        d->CreateTrackBarAtRect(kSlider, 10, 40, 200, 24, false);
         d->SetTrackBarRange(kSlider, 0, 100);
         d->SetTrackBarChangeCommand(kSlider, kSliderCommand);
         d->SetTrackBarShowToolTip(kSlider, true);

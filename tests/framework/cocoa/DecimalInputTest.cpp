@@ -28,6 +28,7 @@ struct Host : windowtest::ReadyDialog {
 
 struct Probe : LDecimalInputControl {
     using LDecimalInputControl::LDecimalInputControl;
+    using LDecimalInputControl::SetUpdating;
 };
 
 std::string Text(LWindow* w, int id) {
@@ -43,6 +44,8 @@ TEST(DecimalInput, SliderAndFieldFollowEachOtherAndTheParentHearsOnce) {
         ASSERT_TRUE(input->Attach(d));
         int s = int(d->GetBackingScale());
         input->ArrangeControls(0, 0, 300 * s, 30 * s);
+        EXPECT_EQ(input->GetPainterWindow(), input);
+        EXPECT_EQ(input->GetMode(), LWindowBackgroundPainter::kModeWindowColor);
 
         input->SetValue(3.0);
         EXPECT_EQ(input->GetTrackBarPos(LDecimalInputControl::kSliderId), 100);
@@ -77,7 +80,16 @@ TEST(DecimalInput, SliderAndFieldFollowEachOtherAndTheParentHearsOnce) {
         EXPECT_DOUBLE_EQ(input->GetValue(), 1.55) << "the last value that read";
         EXPECT_EQ(host.commands, (std::vector<int>{kChange, kChange}));
 
+        // Commands of its parts while the control moves them itself change nothing.
         host.commands.clear();
+        input->SetUpdating(true);
+        input->SetTrackBarPos(LDecimalInputControl::kSliderId, 0);
+        input->OnCommand(LDecimalInputControl::kSliderMoved, 0);
+        input->OnCommand(LDecimalInputControl::kTextEdited, 0);
+        input->SetUpdating(false);
+        EXPECT_TRUE(host.commands.empty());
+        EXPECT_EQ(Text(input, LDecimalInputControl::kInputId), "9x");
+
         input->OnHelp();
         EXPECT_EQ(host.commands, std::vector<int>{int('ahlp')});
 
@@ -131,6 +143,7 @@ TEST(DecimalInput, AnEmptyImageViewPaintsTransparentOnce) {
         EXPECT_EQ(pixel(), 0xFFFF0000u);
         LPixelImage empty;
         view.SetImage(empty);
+        EXPECT_FALSE(view.GetImage().HasPixels());
         cairo_paint(cr);
         view.DispatchPaint(cr, s, 0, 0, 40, 30);
         EXPECT_EQ(pixel(), 0xFF00FF00u);

@@ -1,6 +1,6 @@
 // Edit views on a real GTK window: what typing, pasting and the program's texts do,
-// the commands they send, the selection kept across focus changes and the window
-// operations that reach edit views and text inputs by id.
+// the commands they send, the selection kept across focus changes, the line queries,
+// and the window operations that reach edit views and text inputs by id.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -16,7 +16,7 @@
 using namespace windowtest;
 
 namespace {
-enum { kSingle = 10, kDigits = 11, kCase = 12, kPlain = 13, kMulti = 14, kInput = 15, kNumber = 16, kButton = 17 };
+enum { kSingle = 10, kDigits = 11, kCase = 12, kPlain = 13, kMulti = 14, kInput = 15, kNumber = 16, kButton = 17, kRich = 18 };
 
 struct Recorder : ReadyDialog {
     std::vector<int> commands;
@@ -91,6 +91,9 @@ void MakeViews(ReadyDialog* d) {
     number.numberOnly = true;
     d->CreateTextInputAtRect(kNumber, number, 10, 300, 200);
     d->CreatePushButton(kButton, "OK", 220, 300, 70, 24);
+    LEditFlags rich;
+    rich.bRichText = true;
+    d->CreateEditView(kRich, &rich, 10, 330, 280, 40);
 }
 
 template <typename Check>
@@ -139,19 +142,20 @@ TEST(EditView, ASingleLineViewHoldsBelowItsLimitAndSwallowsReturnAndTab) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kSingle);
         ASSERT_NE(edit, nullptr);
+        edit->SetLimitCommand(4444);
         // The program's text is never cut: 32766 units fit, the next typed one is refused.
-        d->SetControlText(kSingle, Repeat("x", 32766).c_str());
+        d->SetEditText(kSingle, Repeat("x", 32766).c_str());
         Focus(d, kSingle);
         CaretAtEnd(edit);
         d->commands.clear();
         SendKey(d, GDK_KEY_y);
         EXPECT_EQ(edit->GetTextLength(), 32766);
-        EXPECT_TRUE(d->commands.empty());
+        EXPECT_EQ(d->commands, std::vector<int>{4444});
         // A long text from the program is kept whole.
-        d->SetControlText(kSingle, Repeat("z", 40000).c_str());
+        d->SetEditText(kSingle, Repeat("z", 40000).c_str());
         EXPECT_EQ(edit->GetTextLength(), 40000);
 
-        d->SetControlText(kSingle, "a\nb");
+        d->SetEditText(kSingle, "a\nb");
         EXPECT_EQ(TextOf(d, kSingle), "a b");
         Focus(d, kSingle);
         CaretAtEnd(edit);
@@ -186,7 +190,7 @@ TEST(EditView, FiltersTurnWhatIsTypedAndPastedIntoWhatTheViewTakes) {
         // A paste that would reach the limit inserts nothing of itself.
         LCocoaEditViewImpl* plain = EditOf(d, kPlain);
         plain->SetMaximumTextLength(6);
-        d->SetControlText(kPlain, "請求");
+        d->SetEditText(kPlain, "請求");
         Focus(d, kPlain);
         CaretAtEnd(plain);
         Paste(d, kPlain, "書番号所");
@@ -198,7 +202,7 @@ TEST(EditView, FiltersTurnWhatIsTypedAndPastedIntoWhatTheViewTakes) {
 
 TEST(EditView, ADisabledViewRefusesTypingPastingAndClicks) {
     WithViews([](Recorder* d) {
-        d->SetControlText(kPlain, "メモ");
+        d->SetEditText(kPlain, "メモ");
         Focus(d, kInput);
         d->EnableControl(kPlain, false);
         EXPECT_FALSE(d->IsControlEnabled(kPlain));
@@ -220,7 +224,7 @@ TEST(EditView, AFocusedChangeSendsTheIdAndAnUnfocusedProgramTextSendsNothing) {
     WithViews([](Recorder* d) {
         Focus(d, kInput);
         d->commands.clear();
-        d->SetControlText(kPlain, "外から");
+        d->SetEditText(kPlain, "外から");
         EXPECT_TRUE(d->commands.empty());
         EXPECT_FALSE(d->IsTextChanged(kPlain));
 
@@ -235,11 +239,31 @@ TEST(EditView, AFocusedChangeSendsTheIdAndAnUnfocusedProgramTextSendsNothing) {
     });
 }
 
-TEST(EditView, TheSelectionIsKeptAcrossFocus) {
+TEST(EditView, SelectionRangesLinesAndTheSelectionKeptAcrossFocus) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kMulti);
+        d->SetEditText(kMulti, "");
+        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{0, 0}));
+        EXPECT_EQ(edit->GetNumberOfLinesBasedOnLineBreaks(), 0);
+        EXPECT_EQ(edit->GetNumberOfLinesWrappedText(), 0);
+        d->SetEditText(kMulti, "hello world");
+        edit->SetSelectionRange({5, 0});
+        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{4, 1}));
+        edit->SetSelectionRange({0, 0});
+        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{0, 1}));
+
+        d->SetEditText(kMulti, "ab\ncd");
+        EXPECT_EQ(edit->GetLineFromCharIndex(1), 0);
+        EXPECT_EQ(edit->GetLineFromCharIndex(3), 1);
+        EXPECT_EQ(edit->GetLineFromCharIndex(9), 0);
+        EXPECT_EQ(edit->GetCharIndexOfLine(1), 3);
+        EXPECT_EQ(edit->GetCharIndexOfLine(5), 0);
+        EXPECT_EQ(edit->GetLineLength(1), 3);
+        EXPECT_EQ(edit->GetLineLength(4), 2);
+        EXPECT_EQ(edit->GetNumberOfLinesBasedOnLineBreaks(), 2);
+
         // 3..7 survives losing the focus and a click inside it.
-        d->SetControlText(kMulti, "0123456789");
+        d->SetEditText(kMulti, "0123456789");
         Focus(d, kMulti);
         edit->SetSelectionRange({3, 4});
         Focus(d, kInput);
@@ -257,17 +281,14 @@ TEST(EditView, TheSelectionIsKeptAcrossFocus) {
         ClickAt(d, x0, y0, 1);
         PumpFor(50);
         EXPECT_TRUE(d->HasFocus(kMulti));
-        GtkTextIter start, end;
-        ASSERT_TRUE(gtk_text_buffer_get_selection_bounds(edit->Buffer(), &start, &end));
-        EXPECT_EQ(gtk_text_iter_get_offset(&start), 3);
-        EXPECT_EQ(gtk_text_iter_get_offset(&end), 7);
+        EXPECT_EQ(edit->GetSelectionRange(), (LEditRange{3, 4}));
     });
 }
 
 TEST(EditView, ThePromptShowsGreyInAnEmptyViewAndGoesWithTheFirstCharacter) {
     WithViews([](Recorder* d) {
         LCocoaEditViewImpl* edit = EditOf(d, kPlain);
-        d->SetControlText(kPlain, "");
+        d->SetEditText(kPlain, "");
         int without = GreyPixels(edit);
         d->SetPlaceholderText(kPlain, "メモを入力");
         PumpUntilIdle();
@@ -282,7 +303,7 @@ TEST(EditView, APromptWiderThanAWrappingViewWrapsInsideIt) {
     WithViews([](Recorder* d) {
         // The plain view wraps (it does not scroll sideways) and is two lines high.
         LCocoaEditViewImpl* edit = EditOf(d, kPlain);
-        d->SetControlText(kPlain, "");
+        d->SetEditText(kPlain, "");
         d->SetPlaceholderText(kPlain, "[電話番号]");
         PumpUntilIdle();
         int oneLine = 0;
@@ -296,27 +317,54 @@ TEST(EditView, APromptWiderThanAWrappingViewWrapsInsideIt) {
     });
 }
 
+namespace {
+bool RefuseAll(LWindow*, const char*) { return false; }
+std::string g_lastProposal;
+bool Record(LWindow*, const char* proposed) {
+    g_lastProposal = proposed;
+    return true;
+}
+}  // namespace
+
 TEST(EditView, WindowOperationsReadCutTextsAndTellWhereTheFocusIs) {
     WithViews([](Recorder* d) {
         char text[260];
-        d->SetControlText(kMulti, Repeat("a", 400).c_str());
+        d->SetEditText(kMulti, Repeat("a", 400).c_str());
         d->GetEditText(kMulti, text);
         EXPECT_EQ(strlen(text), 259u);
         // 100 three-byte characters: whole characters only (258 bytes).
-        d->SetControlText(kMulti, Repeat("語", 100).c_str());
+        d->SetEditText(kMulti, Repeat("語", 100).c_str());
         d->GetEditText(kMulti, text);
         EXPECT_EQ(strlen(text), 258u);
         EXPECT_TRUE(g_utf8_validate(text, -1, nullptr));
         strcpy(text, "old");
         d->GetEditText(999, text);
         EXPECT_STREQ(text, "");
-        d->SetControlText(kInput, Repeat("b", 400).c_str());
+        d->SetEditText(kInput, Repeat("b", 400).c_str());
         d->GetEditText(kInput, text);
         EXPECT_EQ(strlen(text), 259u);
-        d->SetControlText(kInput, "");
+        d->SetEditText(kInput, "");
 
+        // No filter on an edit view or over a number formatter.
+        d->SetInputFilter(kMulti, RefuseAll);
+        d->SetInputFilter(kNumber, RefuseAll);
+        d->SetEditText(kMulti, "");
+        Type(d, kMulti, {GDK_KEY_a});
+        EXPECT_EQ(TextOf(d, kMulti), "a");
+        Type(d, kNumber, {GDK_KEY_7});
+        EXPECT_EQ(TextOf(d, kNumber), "7");
+        // A refusing filter blocks typing and pasting; a filter sees the whole text.
+        d->SetInputFilter(kInput, Record);
+        d->SetEditText(kInput, "ab");
         Focus(d, kInput);
+        gtk_editable_set_position(GTK_EDITABLE(LCocoaFindControlView(ContentViewOf(d), kInput)->Widget()), -1);
+        SendKey(d, GDK_KEY_c);
+        EXPECT_EQ(g_lastProposal, "abc");
         EXPECT_TRUE(d->HasFocus(kInput));
+        d->SetInputFilter(kInput, RefuseAll);
+        SendKey(d, GDK_KEY_d);
+        Paste(d, kInput, "pasted");
+        EXPECT_EQ(TextOf(d, kInput), "abc");
 
         Focus(d, kMulti);
         EXPECT_TRUE(d->HasFocus(kMulti));
@@ -326,6 +374,82 @@ TEST(EditView, WindowOperationsReadCutTextsAndTellWhereTheFocusIs) {
         EXPECT_FALSE(d->HasFocus(kMulti));
         EXPECT_FALSE(d->HasFocus(kInput));
         EXPECT_FALSE(d->HasFocus(999));
+    });
+}
+
+TEST(EditView, RichTextChangesCanBeUndoneAndGoThroughRtfWhole) {
+    WithViews([](Recorder* d) {
+        LCocoaEditViewImpl* edit = EditOf(d, kRich);
+        d->SetEditText(kRich, "請求書の合計金額");
+        edit->SetBold(true, {0, 3});
+        EXPECT_TRUE(edit->GetBoldForRange({0, 3}));
+        EXPECT_FALSE(edit->GetBoldForRange({0, 4}));
+        Focus(d, kRich);
+        SendKey(d, GDK_KEY_z, GDK_CONTROL_MASK);
+        EXPECT_FALSE(edit->GetBoldForRange({0, 3}));
+        EXPECT_EQ(TextOf(d, kRich), "請求書の合計金額");
+        SendKey(d, GDK_KEY_z, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+        EXPECT_TRUE(edit->GetBoldForRange({0, 3}));
+
+        // An empty range sets what the next typed text gets, not the text.
+        edit->SetItalic(true, {8, 0});
+        EXPECT_TRUE(edit->GetItalicForRange({8, 0}));
+        EXPECT_FALSE(edit->GetItalicForRange({0, 8}));
+        CaretAtEnd(edit);
+        gtk_text_buffer_insert_interactive_at_cursor(edit->Buffer(), "円", -1, TRUE);
+        EXPECT_TRUE(edit->GetItalicForRange({8, 1}));
+        // A font change outside the text does nothing and leaves nothing to undo.
+        while (edit->Undo()) {
+        }
+        edit->SetFontSize(20, {7, 5});
+        edit->SetFont("Serif", {40, 1});
+        EXPECT_FALSE(edit->Undo());
+        EXPECT_EQ(edit->GetFontSizeForRange({7, 1}), 13.0);
+        char family[260];
+        EXPECT_FALSE(edit->GetFontForRange({0, 9}, family));
+        EXPECT_STREQ(family, "");
+
+        // Every attribute through RTF and back.
+        d->SetEditText(kRich, "請求書\n合計 ¥1,000");
+        edit->SetBold(true, {0, 1});
+        edit->SetItalic(true, {1, 1});
+        edit->SetUnderline(true, {2, 1});
+        edit->SetStrikeOut(true, {4, 2});
+        edit->SetFontSize(18, {0, 3});
+        edit->SetFont("Serif", {4, 2});
+        edit->SetFontColor(0xCC0033, {0, 2});
+        edit->SetBackColor(0xFFFF00, {5, 3});
+        edit->SetAlignmentX(1, {0, 1});
+        edit->SetFirstLineHeadIndent(12, {0, 1});
+        edit->SetParagraphSpaceBefore(3, {5, 1});
+        edit->SetParagraphSpaceAfter(6, {5, 1});
+        LStringLongTemplate<char> rtf;
+        edit->GetRTFTextLong(rtf);
+        std::string data = rtf.GetText();
+        d->SetEditText(kRich, "別の文");
+        ASSERT_TRUE(edit->SetRTFText(data.c_str(), data.size()));
+        EXPECT_EQ(TextOf(d, kRich), "請求書\n合計 ¥1,000");
+        EXPECT_TRUE(edit->GetBoldForRange({0, 1}));
+        EXPECT_FALSE(edit->GetBoldForRange({0, 2}));
+        EXPECT_TRUE(edit->GetItalicForRange({1, 1}));
+        EXPECT_TRUE(edit->GetUnderlineForRange({2, 1}));
+        EXPECT_TRUE(edit->GetStrikeOutForRange({4, 2}));
+        EXPECT_EQ(edit->GetFontSizeForRange({1, 1}), 18.0);
+        EXPECT_TRUE(edit->GetFontForRange({4, 2}, family));
+        EXPECT_STREQ(family, "Serif");
+        EXPECT_EQ(edit->GetFontColorForRange({1, 1}), 0xCC0033);
+        EXPECT_EQ(edit->GetFontColorForRange({3, 1}), 0);
+        EXPECT_EQ(edit->GetBackColorForRange({6, 1}), 0xFFFF00);
+        EXPECT_EQ(edit->GetBackColorForRange({0, 1}), -1);
+        EXPECT_EQ(edit->GetAlignmentX({1, 1}), 1);
+        EXPECT_EQ(edit->GetAlignmentX({5, 1}), -1);
+        EXPECT_EQ(edit->GetFirstLineHeadIndent({0, 1}), 12.0f);
+        EXPECT_EQ(edit->GetParagraphSpaceBefore({6, 1}), 3.0f);
+        EXPECT_EQ(edit->GetParagraphSpaceAfter({6, 1}), 6.0f);
+
+        // Cut-short data changes nothing.
+        EXPECT_FALSE(edit->SetRTFText(data.c_str(), data.size() / 2));
+        EXPECT_EQ(TextOf(d, kRich), "請求書\n合計 ¥1,000");
     });
 }
 
@@ -340,7 +464,7 @@ TEST(EditView, ClicksSendTheirCommandsAndARightClickCommandKeepsTheMenuShut) {
         edit->SetClickCommand(7001);
         edit->SetDoubleClickCommand(7002);
         edit->SetRightClickCommand(7003);
-        d->SetControlText(kPlain, "メモ");
+        d->SetEditText(kPlain, "メモ");
         Focus(d, kInput);
         auto at = [&](int* x, int* y) {
             gtk_widget_translate_coordinates(edit->Widget(), gtk_widget_get_toplevel(edit->Widget()), 100, 10, x, y);

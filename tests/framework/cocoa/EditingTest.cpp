@@ -61,13 +61,13 @@ TEST(Editing, TabFollowsCreationOrderAndInsertsNothing) {
         d->SetDefaultControl(10);
         Type(d, "a");
         ASSERT_TRUE(windowtest::SendKey(d, GDK_KEY_Tab));
-        EXPECT_TRUE(d->HasFocus(11));
+        EXPECT_TRUE(d->IsViewFocused(11));
         EXPECT_EQ(d->Text(10), "a");
         EXPECT_EQ(d->Text(11), "");
         ASSERT_TRUE(windowtest::SendKey(d, GDK_KEY_Tab));
-        EXPECT_TRUE(d->HasFocus(12));
+        EXPECT_TRUE(d->IsViewFocused(12));
         ASSERT_TRUE(windowtest::SendKey(d, GDK_KEY_Tab, GDK_SHIFT_MASK));
-        EXPECT_TRUE(d->HasFocus(11));
+        EXPECT_TRUE(d->IsViewFocused(11));
         // Typing into an input without a change command sends its id, and so does an
         // input the focus leaves (11 had the window's first focus).
         EXPECT_EQ(d->commands, (std::vector<int>{11, 10, 10, 555, 11, 12, 555}));
@@ -99,19 +99,23 @@ TEST(Editing, UndoAndRedoStayWithTheirInput) {
     EXPECT_TRUE(RunDialog(dialog));
 }
 
-TEST(Editing, PasteChangesAndClickCommands) {
+TEST(Editing, PasteClickAndFocusCommands) {
     EditDialog dialog;
     dialog.inspect = [](EditDialog* d) {
         gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "zzz", -1);
+        d->SetPasteCommand(12, 777);
         d->SetClickCommand(10, 556);
+        d->SetDefaultControl(12);
+        ASSERT_TRUE(windowtest::SendKey(d, GDK_KEY_v, GDK_CONTROL_MASK));
+        EXPECT_EQ(d->Text(12), "");
         d->SetDefaultControl(11);
         ASSERT_TRUE(windowtest::SendKey(d, GDK_KEY_v, GDK_CONTROL_MASK));
         windowtest::PumpUntil([d] { return d->Text(11) == "zzz"; }, windowtest::kUserWaitMs);
         EXPECT_EQ(d->Text(11), "zzz");
         ASSERT_TRUE(windowtest::ClickControl(d, 10));
-        // The paste into 11 changed its text: its id, as any change does; the focus
-        // leaving it sends its id too.
-        EXPECT_EQ(d->commands, (std::vector<int>{11, 11, 556}));
+        // The paste into 11 changed its text: its id, as any change does; each input the
+        // focus leaves sends its id too.
+        EXPECT_EQ(d->commands, (std::vector<int>{11, 777, 12, 11, 11, 556}));
     };
     EXPECT_TRUE(RunDialog(dialog));
 }
@@ -121,13 +125,13 @@ TEST(Editing, FocusLeavesTextInputsOncePerLoopTurn) {
     dialog.inspect = [](EditDialog* d) {
         d->SetDefaultControl(10);
         d->LoseEditControlFocus();
-        EXPECT_FALSE(d->HasFocus(10));
+        EXPECT_FALSE(d->IsViewFocused(10));
         d->SetDefaultControl(10);
         d->LoseEditControlFocus();
-        EXPECT_TRUE(d->HasFocus(10));
+        EXPECT_TRUE(d->IsViewFocused(10));
         windowtest::PumpUntilIdle();
         d->LoseEditControlFocus();
-        EXPECT_FALSE(d->HasFocus(10));
+        EXPECT_FALSE(d->IsViewFocused(10));
     };
     EXPECT_TRUE(RunDialog(dialog));
 }
@@ -164,8 +168,8 @@ TEST(Editing, ListClicksPostOneCommandPerSingleOrDoubleClick) {
     };
     list.inspect = [&](windowtest::ReadyDialog* d) {
         LCocoaListControlClickHandler handler(70, d);
-        // An id without a control watches nothing and does no harm.
-        LCocoaListControlClickHandler missing(71, d);
+        ASSERT_TRUE(handler.IsMonitoring());
+        EXPECT_FALSE(LCocoaListControlClickHandler(71, d).IsMonitoring());
         handler.SetClickCommand(901);
         handler.SetDoubleClickCommand(902);
         handler.SetRightClickCommand(903);

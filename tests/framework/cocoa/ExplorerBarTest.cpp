@@ -33,13 +33,6 @@ void PlaceBar(LWindow* host, LExplorerBar& bar, int widthPt, int heightPt) {
     windowtest::PumpUntilIdle();
 }
 
-// The height of the scrolled document the bar gave its page.
-int ContentHeight(LExplorerBar& bar) {
-    int width = 0, height = 0;
-    bar.GetScrollPart().GetContentSize(&width, &height);
-    return height;
-}
-
 std::string Stored(int topic) {
     char key[32], value[260];
     snprintf(key, sizeof key, "Topic%d", topic);
@@ -70,6 +63,13 @@ TEST(ExplorerBar, TopicsOpenUnlessStoredClosedAndTheirStatesAreStoredAtTheEnd) {
         ASSERT_TRUE(windowtest::ClickControl(&bar, 550));
         windowtest::PumpUntilIdle();
         EXPECT_FALSE(bar.IsTopicOpen(0));
+        // The owner opens and closes a topic as the click does; a topic past the last is
+        // no topic.
+        bar.ExpandTopic(2, true);
+        EXPECT_FALSE(bar.IsTopicOpen(2));
+        bar.ExpandTopic(2, false);
+        EXPECT_TRUE(bar.IsTopicOpen(2));
+        bar.ExpandTopic(3, true);
 
         // A link runs the parent's command; 0 stays with the bar.
         bar.OnCommand(903, 0);
@@ -94,29 +94,26 @@ TEST(ExplorerBar, HiddenLinksAndNarrowWidthsStillLayOut) {
         int ch = int(bar.GetCharHeightPx() + 0.5f);
         int gap = int(0.59f * bar.GetCharHeightPx() + 0.5f);
         int half = int(0.5f * bar.GetCharHeightPx() + 0.5f);
-        int before = ContentHeight(bar);
+        int before = bar.GetPendingHeight();
         // While the owner sizes, a hidden link only marks the bar for a later layout.
         bar.SetSizingInProgress(true);
         bar.EnableItem(906, true);
         EXPECT_TRUE(bar.IsSizePending());
-        EXPECT_EQ(ContentHeight(bar), before);
+        EXPECT_EQ(bar.GetPendingHeight(), before);
         bar.SetSizingInProgress(false);
         bar.UpdateSize();
         EXPECT_FALSE(bar.IsSizePending());
         // Title line, half a line, the panel's end: nothing of the link is left.
         int cx, cy, cw, tch;
         ASSERT_TRUE(bar.GetControlRect(550, &cx, &cy, &cw, &tch));
-        EXPECT_EQ(ContentHeight(bar), gap + ch + tch + half + ch);
-        EXPECT_LT(ContentHeight(bar), before);
+        EXPECT_EQ(bar.GetPendingHeight(), gap + ch + tch + half + ch);
+        EXPECT_LT(bar.GetPendingHeight(), before);
 
         // Narrower than 3.75 characters: the text width is 0, the layout still runs.
         int narrow = int(3 * bar.GetCharWidthPx());
         bar.ArrangeControls(0, 0, narrow, 100);
-        bar.ApplyStoredSize();
-        int contentWidth = 0, contentHeight = 0;
-        bar.GetScrollPart().GetContentSize(&contentWidth, &contentHeight);
-        EXPECT_EQ(contentWidth, narrow);
-        EXPECT_GT(contentHeight, 0);
+        EXPECT_EQ(bar.GetPendingWidth(), narrow);
+        EXPECT_GT(bar.GetPendingHeight(), 0);
         bar.Destroy();
     };
     windowtest::RunReadyDialog(host, 300, 240);
@@ -132,6 +129,7 @@ TEST(ExplorerBar, ABarWithAClosedTopicAndAHotLinkMatchesItsPicture) {
         int x, y, w, h;
         ASSERT_TRUE(bar.GetControlRect(902, &x, &y, &w, &h));
         bar.OnMouseMove(x + 2, y + 2);
+        EXPECT_EQ(bar.GetHotItem(), 902);
         gtk_window_set_focus(windowtest::GtkWindowOf(d), nullptr);
         windowtest::PumpFor(300);
         const std::string suffix = d->GetBackingScale() > 1 ? "@2x" : "";

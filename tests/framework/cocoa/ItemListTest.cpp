@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "framework/core/LKey.h"
+#include "framework/core/LDesktopServices.h"
 #include "framework/gui/LItemListControl.h"
 #include "framework/platform/LGuiCocoaImage.h"
+#include "support/SourceDir.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace {
@@ -70,22 +72,21 @@ struct GridDialog : windowtest::ReadyDialog {
     void Run() { windowtest::RunReadyDialog(*this, widthPt, heightPt); }
 };
 
-// The width of one cell as the list paints it (the first two items side by side).
-int CellWidth(LItemListControl& list) {
-    windowtest::PumpUntilIdle();
-    return list.GetItem(1)->cellRect.left - list.GetItem(0)->cellRect.left;
-}
-
 TEST(ItemList, GroupsNumberAcrossAndTheSelectionCommandGoesOnlyOnChange) {
+    // The program's image resources come from the source tree.
+    struct Resources {
+        Resources() { LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str()); }
+        ~Resources() { LBundleSetResourcesPathOverride(nullptr); }
+    } resources;
     GridDialog dialog;
     dialog.body = [](GridDialog* d, LItemListControl& list) {
         list.AddGroup(1, "請求書");
         list.AddGroup(2, "見積書");
         d->ItemListInit(kList);
-        for (const char* c : {"Alpha", "Beta", "Gamma"}) list.AddItemToGroup(c, -1, nullptr, 1);
-        EXPECT_EQ(list.AddItemToGroup("Delta", -1, nullptr, 2), 3);
-        EXPECT_EQ(list.AddItemToGroup("Epsilon", -1, nullptr, 2), 4);
-        EXPECT_EQ(list.AddItemToGroup("none", -1, nullptr, 7), -1);
+        for (const char* c : {"Alpha", "Beta", "Gamma"}) d->ItemListAddItemToGroup(kList, c, -1, nullptr, 1);
+        EXPECT_EQ(d->ItemListAddItemToGroup(kList, "Delta", -1, nullptr, 2), 3);
+        EXPECT_EQ(d->ItemListAddItemToGroup(kList, "Epsilon", -1, nullptr, 2), 4);
+        EXPECT_EQ(d->ItemListAddItemToGroup(kList, "none", -1, nullptr, 7), -1);
         char text[260];
         d->ItemListGetSelectedText(kList, text);
         EXPECT_STREQ(text, "");
@@ -97,17 +98,24 @@ TEST(ItemList, GroupsNumberAcrossAndTheSelectionCommandGoesOnlyOnChange) {
         d->ItemListGetSelectedText(kList, text);
         EXPECT_STREQ(text, "Delta");
         // An item added before the selection keeps the same item selected.
-        EXPECT_EQ(list.AddItemToGroup("Zeta", -1, nullptr, 1), 3);
-        EXPECT_EQ(list.GetSelection(), 4);
+        EXPECT_EQ(d->ItemListAddItemToGroup(kList, "Zeta", -1, nullptr, 1), 3);
+        EXPECT_EQ(d->ItemListGetSelection(kList), 4);
         d->ItemListGetSelectedText(kList, text);
         EXPECT_STREQ(text, "Delta");
 
         EXPECT_EQ(list.FindAndSelect("gam", false), 2);
         EXPECT_EQ(list.FindAndSelect("gam", true), -1);
         EXPECT_EQ(list.FindAndSelect("EPSILON", true), 5);
-        EXPECT_EQ(list.FindAndSelect("beta", true), 1);
-        EXPECT_EQ(list.GetSelection(), 1);
-        for (int i = 0; i < 6; i++) EXPECT_EQ(list.IsItemSelected(i), i == 1) << i;
+        d->ItemListSelectByText(kList, "beta");
+        EXPECT_EQ(d->ItemListGetSelection(kList), 1);
+        EXPECT_EQ(list.GetSelectedCount(), 1);
+        EXPECT_EQ(d->ItemListGetSelection(999), -1);
+
+        // Icons come from the program's image resources; a missing one is left out.
+        const LWindow::ItemListIcon icons[] = {{"a", 300}, {"missing", 9999}, {"b", 302}, {nullptr, 0}};
+        d->ItemListLoadIcons(kList, icons, 32, 32);
+        EXPECT_EQ(list.GetImageCount(), 2);
+        EXPECT_EQ(d->ItemListGetSelection(kList), -1);
     };
     dialog.Run();
 }
@@ -120,7 +128,7 @@ TEST(ItemList, ArrowsMoveInTwoDimensionsAndTypingFindsCaptions) {
         d->Fill(500, -1, [](int i) { return "item " + std::to_string(i); });
         int columns = 0, rows = 0;
         list.GetGrid(500, &columns, &rows);
-        int fit = list.GetViewWidth() / CellWidth(list);
+        int fit = list.GetViewWidth() / list.GetCellWidth();
         ASSERT_LT(fit, 5) << "the test needs fewer than five columns on screen";
         EXPECT_EQ(columns, 5);
         EXPECT_EQ(rows, 124);
@@ -150,16 +158,19 @@ TEST(ItemList, TypeAheadKeepsItsPrefixForTheDelayOnly) {
     GridDialog dialog;
     dialog.body = [](GridDialog* d, LItemListControl& list) {
         d->ItemListInit(kList);
-        for (const char* c : {"Apple", "Banana", "ABC帳票", "abacus"}) list.AddItemToGroup(c, -1, nullptr, -1);
+        for (const char* c : {"Apple", "Banana", "ABC帳票", "abacus"}) d->ItemListAddItemToGroup(kList, c, -1, nullptr, -1);
         g_typeAheadNowMs = 5000;
         list.SetTypeAheadClock(TypeAheadTestClock);
         list.SetTypeAheadDelayMs(200);
         list.OnKey(LKey('A', 0));
         g_typeAheadNowMs += 199;  // just inside the delay: the prefix grows
         list.OnKey(LKey('B', 0));
+        EXPECT_STREQ(list.GetTypeAhead(), "ab");
         EXPECT_EQ(list.GetSelection(), 2);
         g_typeAheadNowMs += 200;  // the delay has passed: a new prefix starts
+        EXPECT_STREQ(list.GetTypeAhead(), "");
         list.OnKey(LKey('B', 0));
+        EXPECT_STREQ(list.GetTypeAhead(), "b");
         EXPECT_EQ(list.GetSelection(), 1);
         list.SetTypeAheadClock(nullptr);
     };
@@ -205,7 +216,7 @@ TEST(ItemList, MouseSelectionWheelTipsAndCulling) {
         list.OnMouseMove(right - 2, rowY - list.GetScrollY());
         list.OnMouseMove(list.GetItem(1)->cellRect.left + 2, rowY - list.GetScrollY());
         list.OnLButtonUp(list.GetItem(1)->cellRect.left + 2, rowY - list.GetScrollY());
-        int columns = list.GetViewWidth() / CellWidth(list);
+        int columns = list.GetViewWidth() / list.GetCellWidth();
         if (columns >= 3) {
             EXPECT_FALSE(list.IsItemSelected(1) == false && list.IsItemSelected(2) == false);
             EXPECT_TRUE(list.IsItemSelected(1));
@@ -226,8 +237,7 @@ TEST(ItemList, MouseSelectionWheelTipsAndCulling) {
         windowtest::PumpUntilIdle();
         list.Invalidate();
         windowtest::PumpFor(100);
-        const LItemListControl::Item* painted = list.GetItem(0);
-        int rowsShown = list.GetVisibleHeight() / (painted->cellRect.bottom - painted->cellRect.top) + 2;
+        int rowsShown = list.GetVisibleHeight() / list.GetCellHeight() + 2;
         EXPECT_GT(list.GetPaintedItemCount(), 0);
         EXPECT_LE(list.GetPaintedItemCount(), rowsShown * columns);
 

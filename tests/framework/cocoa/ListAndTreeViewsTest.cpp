@@ -25,6 +25,7 @@
 #include "framework/gui/LTreeViewControl.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/core/LDesktopServices.h"
+#include "framework/platform/LGuiIcon.h"
 #include "support/SourceDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -104,6 +105,8 @@ TEST(ListAndTreeViews, TheViewFollowsTheRowsAndKeepsTheSelectionAcrossReloads) {
         EXPECT_EQ(d->GetListViewRowCount(kList), 3);
         // Geometry is read from the rows as they stand: the queued reload runs first.
         LCocoaListViewImpl* listImpl = OutlineOf(d, kList)->ListImpl();
+        LRectangle third = listImpl->getRowBounds(2);
+        EXPECT_GT(third.Height(), 0);
         EXPECT_EQ(listImpl->getCellBounds(3, 0).Width(), 0);
         EXPECT_GT(listImpl->getCellBounds(2, 1).Width(), 0);
         PumpUntilIdle();
@@ -113,37 +116,38 @@ TEST(ListAndTreeViews, TheViewFollowsTheRowsAndKeepsTheSelectionAcrossReloads) {
         d->EnsureListViewRowVisible(kList, 2);
         EXPECT_EQ(self->commands, std::vector<int>{kSelection});
         self->commands.clear();
-        // New rows: the same row stays selected, nothing is sent.
+        // New rows and an insertion above: the same row stays selected, nothing is sent.
         AddRows(d, {"4", "5"});
         EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 2);
+        static_cast<LCocoaListViewManager*>(d->GetListView(kList))->insertRow("0", 0, -1, 7);
         PumpUntilIdle();
         EXPECT_EQ(OutlineOf(d, kList)->Impl()->ReloadCount(), reloads + 1);
-        EXPECT_EQ(ShownRows(d, kList), 5);
-        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 2);
+        EXPECT_EQ(ShownRows(d, kList), 6);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 3);
         EXPECT_EQ(d->GetListViewSelectedCount(kList), 1);
         EXPECT_TRUE(self->commands.empty());
 
         // A user's click selects and sends the command; a deletion keeps the other rows.
-        ClickCell(d, kList, 4, 1, 0);
-        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
+        ClickCell(d, kList, 5, 1, 0);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 5);
         EXPECT_EQ(self->commands, std::vector<int>{kSelection});
         d->DeleteListViewRow(kList, 0);
-        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 3);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
         char buffer[260];
-        EXPECT_STREQ(d->GetListViewItemText(kList, 3, 0, buffer), "5");
-        EXPECT_EQ(d->GetListViewItemData(kList, 3), 1004u);
+        EXPECT_STREQ(d->GetListViewItemText(kList, 4, 0, buffer), "5");
+        EXPECT_EQ(d->GetListViewItemData(kList, 4), 1004u);
         EXPECT_EQ(d->GetListViewItemText(kList + 1, 0, 0, buffer), nullptr);
         // A row from a null-ended list of texts; the list moves keeping its selection.
         int filled = d->FillPullDown(kList, "99", "合同会社テスト", "¥1,000", nullptr);
-        EXPECT_EQ(filled, 4);
+        EXPECT_EQ(filled, 5);
         EXPECT_STREQ(d->GetListViewItemText(kList, filled, 2, buffer), "¥1,000");
         EXPECT_EQ(d->FillPullDown(kList, nullptr), -1);
         d->MoveListViewKeepSelection(kList, 0, 0, 300, 200);
-        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 3);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
         d->ShowListColumn(kList, 2, false);
         EXPECT_TRUE(d->IsListViewColumnHidden(kList, 2));
         EXPECT_FALSE(gtk_tree_view_column_get_visible(gtk_tree_view_get_column(TreeViewOf(d, kList), 2)));
-        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 3);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
         d->DeleteAllListViewRows(kList);
         PumpUntilIdle();
         EXPECT_EQ(ShownRows(d, kList), 0);
@@ -222,10 +226,11 @@ TEST(ListAndTreeViews, HeaderClicksSortOnlySortableListsAndKeepTheSelection) {
             char buffer[260];
             EXPECT_STREQ(d->GetListViewItemText(kList, d->GetListViewFirstSelectedRow(kList), 0, buffer), "9");
             if (!sortable) return;
-            // Rows added just before a sort, their reload still queued: the view shows the
-            // sorted rows and the same row stays selected.
+            // Rows added and inserted just before a sort, their reload still queued: the
+            // view shows the sorted rows and the same row stays selected.
             auto* manager = static_cast<LCocoaListViewManager*>(d->GetListView(kList));
-            AddRows(d, {"5", "0", "7"});
+            AddRows(d, {"5", "0"});
+            manager->insertRow("7", 0, -1, 0);
             manager->HeaderClicked(0);
             EXPECT_EQ(Column0(d), (std::vector<std::string>{"0", "1", "5", "7", "9", "10"}));
             EXPECT_EQ(ShownRows(d, kList), 6);
@@ -278,7 +283,7 @@ TEST(ListAndTreeViews, ControlWithALetterDoesNotSelectByText) {
     RunReadyDialog(dialog, 400, 300);
 }
 
-TEST(ListAndTreeViews, TreeItemsAndCheckBoxes) {
+TEST(ListAndTreeViews, TreeItemsCheckBoxesAndSelectedImages) {
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) {
         LTreeFlags flags = kTreeFlagCheckBoxes;
@@ -289,14 +294,21 @@ TEST(ListAndTreeViews, TreeItemsAndCheckBoxes) {
     dialog.inspect = [&](ReadyDialog* d) {
         auto* self = static_cast<Recorder*>(d);
         auto* manager = static_cast<LCocoaTreeViewManager*>(d->GetTreeView(kTree));
+        GdkPixbuf* normal = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 16, 16);
+        GdkPixbuf* selected = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 16, 16);
+        manager->AppendImage(normal);
+        manager->AppendImage(selected);
+        g_object_unref(normal);
+        g_object_unref(selected);
         manager->setCheckStateChangeCommand(kCheck);
         d->SetTreeViewSelectionCommand(kTree, kSelection);
         LTreeViewItem a = d->AddTreeViewItem(kTree, "会社", 0, 1, nullptr, nullptr);
         LTreeViewItem a1 = d->AddTreeViewItem(kTree, "税", 0, 2, nullptr, a);
         LTreeViewItem b = d->AddTreeViewItem(kTree, "番号", 0, 3, nullptr, nullptr);
+        for (LTreeViewItem item : {a, a1, b}) manager->setSelectedImage(1, LCocoaTreeViewManager::NodeOf(item));
         manager->collapseItem(LCocoaTreeViewManager::NodeOf(a));
         PumpUntilIdle();
-        EXPECT_EQ(manager->indexOfNode(LCocoaTreeViewManager::NodeOf(b)), 1);
+        EXPECT_EQ(manager->getItemIndex(LCocoaTreeViewManager::NodeOf(b)), 1);
 
         // Selecting inside a collapsed parent opens it on screen too.
         self->commands.clear();
@@ -307,6 +319,28 @@ TEST(ListAndTreeViews, TreeItemsAndCheckBoxes) {
         gtk_tree_path_free(path);
         EXPECT_EQ(self->commands, std::vector<int>{kSelection});
 
+        // The image renderer shows the selected image exactly on the selected row.
+        auto imageOfRow = [&](int row) {
+            GtkTreeView* tree = TreeViewOf(d, kTree);
+            GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0);
+            GtkTreePath* p = OutlineOf(d, kTree)->PathOfRow(row);
+            GtkTreeIter iter;
+            gtk_tree_model_get_iter(gtk_tree_view_get_model(tree), &iter, p);
+            gtk_tree_path_free(p);
+            gtk_tree_view_column_cell_set_cell_data(column, gtk_tree_view_get_model(tree), &iter, FALSE, FALSE);
+            GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+            GdkPixbuf* shown = nullptr;
+            for (GList* c = cells; c; c = c->next)
+                if (GTK_IS_CELL_RENDERER_PIXBUF(c->data)) g_object_get(c->data, "pixbuf", &shown, nullptr);
+            g_list_free(cells);
+            int index = shown == manager->ImageAt(1) ? 1 : shown == manager->ImageAt(0) ? 0 : -1;
+            if (shown) g_object_unref(shown);
+            return index;
+        };
+        EXPECT_EQ(imageOfRow(1), 1);
+        d->SelectTreeViewItem(kTree, b);
+        EXPECT_EQ(imageOfRow(1), 0);
+        EXPECT_EQ(imageOfRow(2), 1);
         d->SelectTreeViewItem(kTree, nullptr);
         EXPECT_EQ(d->GetTreeViewSelectedItem(kTree), nullptr);
 
@@ -370,9 +404,10 @@ TEST(ListAndTreeViews, ARowDraggedBelowTheLastRowDropsAtTheRowCount) {
     RunReadyDialog(dialog, 400, 300);
 }
 
-// The image list grows from resources without ever being cleared: a missing resource is
-// skipped.
-TEST(ListAndTreeViews, ImagesFromResourcesAreAppended) {
+// The image list grows from resources and icons without ever being cleared: a missing
+// resource is skipped, an icon already in the list is not added twice, and a null icon
+// adds nothing.
+TEST(ListAndTreeViews, ImagesFromResourcesAndIconsAreAppendedOnce) {
     LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) { MakeList(d); };
@@ -385,8 +420,62 @@ TEST(ListAndTreeViews, ImagesFromResourcesAreAppended) {
         manager->setImages(ids);
         ASSERT_EQ(manager->ImageCount(), 3);  // the earlier image stays; 999999 and after 0 are not read
         EXPECT_EQ(gdk_pixbuf_get_width(manager->ImageAt(1)), 32);
+
+        LGuiIcon icons[2], empty;
+        const LGuiIcon& a = icons[0];
+        ASSERT_TRUE(icons[0].LoadById(357));
+        ASSERT_TRUE(icons[1].LoadById(347));
+        struct Case { const char* what; const LGuiIcon* icon; int index; int count; };
+        const Case cases[] = {
+            {"null icon", nullptr, -1, 3},
+            {"empty icon", &empty, -1, 3},
+            {"icon", &a, 3, 4},
+            {"same icon again", &a, 4, 5},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(manager->setIcon(c.icon), c.index) << c.what;
+            EXPECT_EQ(manager->ImageCount(), c.count) << c.what;
+        }
+        manager->setIcons(icons, 2);
+        ASSERT_EQ(manager->ImageCount(), 6);  // only the second icon was new
+        EXPECT_EQ(gdk_pixbuf_get_width(manager->ImageAt(5)), 16);
+        manager->setIcons(icons, 2);
+        EXPECT_EQ(manager->ImageCount(), 6);
     };
     RunReadyDialog(dialog, 400, 300);
     LBundleSetResourcesPathOverride(nullptr);
 }
 
+namespace {
+// The summed colour of the widget's size × size corner at the bottom right, as drawn now.
+long CornerSum(GtkWidget* widget, int size) {
+    int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    int stride = 0;
+    std::vector<unsigned char> pixels = DrawnPixels(widget, &stride);
+    long sum = 0;
+    for (int y = h - size; y < h; y++)
+        for (int x = (w - size) * 4; x < w * 4; x++) sum += pixels[size_t(y) * size_t(stride) + size_t(x)];
+    return sum;
+}
+}  // namespace
+
+// The watermark sits faintly in the visible corner and goes when it is taken away.
+TEST(ListAndTreeViews, TheWatermarkIsDrawnInTheVisibleCornerUntilRemoved) {
+    LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+    Recorder dialog;
+    dialog.init = [](ReadyDialog* d) { MakeList(d); };
+    dialog.inspect = [&](ReadyDialog* d) {
+        LCocoaListViewImpl* list = OutlineOf(d, kList)->ListImpl();
+        GtkWidget* tree = GTK_WIDGET(TreeViewOf(d, kList));
+        const long plain = CornerSum(tree, 32);
+        LGuiIcon icon;
+        ASSERT_TRUE(icon.LoadById(357));
+        list->setBackgroundImage(&icon.image);
+        icon.Clear();  // the view keeps its own reference
+        EXPECT_NE(CornerSum(tree, 32), plain);
+        list->setBackgroundImage(nullptr);
+        EXPECT_EQ(CornerSum(tree, 32), plain);
+    };
+    RunReadyDialog(dialog, 400, 300);
+    LBundleSetResourcesPathOverride(nullptr);
+}

@@ -15,6 +15,7 @@
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
+#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LVExtCol.h"
@@ -154,10 +155,16 @@ TEST(ListCellEditors, TypedTextAndClickedCellsReportToTheHandler) {
     RunReadyDialog(dialog, 600, 260);
 }
 
-// A list editable by its flags keeps an edited text; editing from code needs a row and a
-// column in range, and only the editable column is edited.
-TEST(ListCellEditors, ALabelEditIsKeptAndOnlyTheEditableColumnEdits) {
+// A list editable by its flags reports to a label-edit handler; editing from code needs a
+// row and a column in range, and a column made editable later can be edited too.
+TEST(ListCellEditors, LabelEditsReportToTheirHandlerAndColumnsBecomeEditable) {
+    struct LabelHandler : LListViewLabelEditHandler {
+        std::vector<std::string> calls;
+        void OnBeginEdit(int id) override { calls.push_back("begin " + std::to_string(id)); }
+        void OnEndEdit(int id, const char* text) override { calls.push_back("end " + std::to_string(id) + " " + text); }
+    };
     Recorder dialog;
+    LabelHandler labels;
     dialog.inspect = [&](ReadyDialog* d) {
         LListFlags flags;
         flags.editable = true;
@@ -165,6 +172,7 @@ TEST(ListCellEditors, ALabelEditIsKeptAndOnlyTheEditableColumnEdits) {
         d->InitListViewColumns(kList, kColumns);
         Fill(d);
         LListViewControl* list = d->GetListView(kList);
+        list->setEditHandler(&labels);
         SendKey(d, GDK_KEY_Shift_L);
         for (auto [row, column] : {std::pair{3, 0}, {-1, 0}, {0, 9}}) {
             list->editItem(row, column);
@@ -178,13 +186,21 @@ TEST(ListCellEditors, ALabelEditIsKeptAndOnlyTheEditableColumnEdits) {
         gtk_entry_set_text(GTK_ENTRY(entry), "筆箱");
         SendKey(d, GDK_KEY_Return);
         PumpUntilIdle();
+        EXPECT_EQ(labels.calls, (std::vector<std::string>{"begin 50", "end 50 筆箱"}));
         char buffer[260];
         EXPECT_STREQ(d->GetListViewItemText(kList, 1, 0, buffer), "筆箱");
 
-        // The second column is not editable.
+        // The second column is not editable until made so.
         list->editItem(0, 1);
         PumpUntilIdle();
         EXPECT_EQ(CellEditor(d), nullptr);
+        list->setColumnEditable(1, true);
+        list->editItem(0, 1);
+        PumpUntilIdle();
+        GtkWidget* second = CellEditor(d);
+        ASSERT_TRUE(second && GTK_IS_ENTRY(second));
+        gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(second));
+        PumpUntilIdle();
     };
     RunReadyDialog(dialog, 600, 260);
 }

@@ -18,6 +18,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LListFlags.h"
+#include "framework/gui/LListView.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewSorter.h"
@@ -90,6 +91,14 @@ TEST(ListColumns, FittingGivesMinimumsAndSharesTheFreeWidth) {
         EXPECT_EQ(list->getColumnWidth(1), double(int(301 / s)));
         EXPECT_EQ(d->GetListViewColumnWidth(kList, 1), int(int(301 / s) * s));
         EXPECT_EQ(d->GetListViewColumnWidth(kList, 9), 0);
+        // Stretching column 2 over the first three: 600 - (176 + 12) - (150 + 12) - 12.
+        d->SetListViewColumnWidth(kList, 1, int(150 * s));
+        d->ResizeListViewColumns(kList, 3, 2, 0);
+        EXPECT_EQ(list->getColumnWidth(2), 600 - 188 - 162 - 12.0);
+        d->ResizeListViewColumns(kList, 3, 2, int(400 * s));  // the minimum wins
+        EXPECT_EQ(list->getColumnWidth(2), 400 - 12.0);
+        d->ResizeListViewColumns(kList, 2, 2, 0);  // not among the first two: nothing
+        EXPECT_EQ(list->getColumnWidth(2), 400 - 12.0);
         // Reordering shows data column 2 first; the user cannot drag them around.
         const int order[] = {2, 0, 1};
         d->SetListViewColumnOrder(kList, 3, order);
@@ -225,6 +234,7 @@ TEST(ListColumns, AMissingListGivesTheNeutralValues) {
         char buffer[260] = "kept";
         LRectangle rect{1, 2, 3, 4};
         LStringLongTemplate<char> text("x");
+        d->GetListViewSelectedText(kMissing, buffer);
         d->GetListViewCellRect(kMissing, 0, 0, &rect);
         d->GetListViewItemTextLong(kMissing, 0, 0, &text);
         struct Case {
@@ -232,12 +242,14 @@ TEST(ListColumns, AMissingListGivesTheNeutralValues) {
             long long got;
             long long want;
         };
+        const int columns[] = {0, -1};
         const Case cases[] = {
             {"AddListViewRow", d->AddListViewRow(kMissing, "a", -1, 1), -1},
             {"GetListViewFirstSelectedRow", d->GetListViewFirstSelectedRow(kMissing), -1},
             {"FindListViewRow", d->FindListViewRow(kMissing, 0, "a", -1), -1},
+            {"FindListViewRowInColumns", d->FindListViewRowInColumns(kMissing, columns, "a", 0, true), -1},
             {"GetListViewSelectedCount", d->GetListViewSelectedCount(kMissing), 0},
-            {"GetListViewRowCount", d->GetListViewRowCount(kMissing), 0},
+            {"ListGetRowCount", d->ListGetRowCount(kMissing), 0},
             {"GetListViewColumnWidth", d->GetListViewColumnWidth(kMissing, 0), 0},
             {"GetListViewItemData", (long long)d->GetListViewItemData(kMissing, 0), 0},
             {"IsListViewRowChecked", d->IsListViewRowChecked(kMissing, 0), 0},
@@ -251,6 +263,10 @@ TEST(ListColumns, AMissingListGivesTheNeutralValues) {
         LVSelectedRowsIterator walk(d, kMissing);
         EXPECT_FALSE(walk.IsValid());
         EXPECT_EQ(walk.GetRow(), -1);
+        // GetListViewItemText emptied the buffer; GetListViewSelectedText had left it alone.
+        char untouched[260] = "kept";
+        d->GetListViewSelectedText(kMissing, untouched);
+        EXPECT_STREQ(untouched, "kept");
     };
     RunReadyDialog(dialog, 400, 300);
 }
@@ -279,6 +295,9 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
         PumpUntilIdle();
         EXPECT_EQ(d->GetListViewSelectedCount(kList), 0);
         EXPECT_EQ(gtk_adjustment_get_value(v), scrolled);
+        char text[260] = "kept";
+        d->GetListViewSelectedText(kList, text);
+        EXPECT_STREQ(text, "");
         d->SetListViewCheckboxes(kList);
         d->SetListViewRowChecked(kList, 3, true);
         EXPECT_TRUE(d->IsListViewRowChecked(kList, 3));
@@ -300,7 +319,7 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
             EXPECT_TRUE(self->commands.empty());
         }
         EXPECT_EQ(self->commands, std::vector<int>{kSelection});
-        EXPECT_EQ(d->GetListViewRowCount(kList), 57);
+        EXPECT_EQ(d->ListGetRowCount(kList), 57);
         char buffer[260];
         EXPECT_STREQ(d->GetListViewItemText(kList, 41, 0, buffer), "42");
         EXPECT_STREQ(d->GetListViewItemText(kList, 43, 0, buffer), "46");
@@ -318,6 +337,17 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
         EXPECT_FALSE(d->IsBubbleTipShown());
         d->ShowListViewCellTip(kList, 1, 1, "見える");
         EXPECT_TRUE(d->IsBubbleTipShown());
+
+        // The find field's search: the first row beginning with the text, the next start
+        // after it; no match clears the selection.
+        const int columns[] = {2, 0, -1};
+        int next = -1;
+        EXPECT_TRUE(ListFindAndSelect(d, kList, columns, "4", 0, &next));
+        EXPECT_EQ(next, 5);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
+        EXPECT_FALSE(ListFindAndSelect(d, kList, columns, "zz", 0, &next));
+        EXPECT_EQ(next, 0);
+        EXPECT_EQ(d->GetListViewSelectedCount(kList), 0);
 
         // A right mouse-down on the rows sends the right-click command; on a row of a
         // selection it keeps the whole selection (the context menu acts on all of it), on

@@ -32,7 +32,7 @@ TEST(ListControlsPicture, APullDownAComboWithItsPromptAnUpDownAndAnOpenListMatch
         d->SetUpDownValue(kUpDown, 3);
         d->CreateStaticTextAtRect(4, "単位:", LStaticTextStyle(), 16, 120, 90, 20);
         d->CreateComboBoxAtRect(kList, 110, 116, 200);
-        for (const char* unit : {"個", "箱"}) d->AddComboItem(kList, unit);
+        d->AddComboItems(kList, (const char* const[]){"個", "箱", nullptr});
         d->GetWindowManager()->GetComboBoxManager(kList)->AddSeparator();
         d->AddComboItem(kList, "その他");
     };

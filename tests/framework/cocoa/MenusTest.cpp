@@ -10,6 +10,7 @@
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/cocoa/LMainMenuDelegate.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LKeyHandler.h"
 #include "framework/gui/LMainMenu.h"
@@ -128,11 +129,44 @@ TEST(Menus, SearchAndChangeByCommandId) {
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(LCocoaMenuImpl::FindFirstItem(menu, -1), nullptr);
     EXPECT_EQ(Title(menu, 555), "<none>");
-    EXPECT_FALSE(MenuItemEnabled(menu, 555));
+    EXPECT_FALSE(LCocoaMenuImpl::IsItemEnabled(menu, 555));
 
     LCocoaMenuImpl::EnableItem(menu, 101, false);
-    EXPECT_FALSE(MenuItemEnabled(menu, 101));
+    EXPECT_FALSE(LCocoaMenuImpl::IsItemEnabled(menu, 101));
     EXPECT_EQ(LCocoaMenuImpl::GetSubmenu(menu, "その他"), sub);
+    EXPECT_EQ(LCocoaMenuImpl::GetSubmenuIndex(menu, 100), 0);
+    EXPECT_EQ(LCocoaMenuImpl::GetSubmenuIndex(menu, 101), -1);  // direct items only
+
+    EXPECT_TRUE(LCocoaMenuImpl::RemoveItem(menu, 100));
+    EXPECT_FALSE(LCocoaMenuImpl::RemoveItem(menu, 100));
+    EXPECT_EQ(LCocoaMenuImpl::GetItemCount(menu), 1);
+    EXPECT_EQ(LCocoaMenuImpl::GetItemCount(sub), 1);
+    LCocoaMenuImpl::ReleaseMenu(sub);
+    LCocoaMenuImpl::ReleaseMenu(menu);
+}
+
+TEST(Menus, InsertingBesideAReferenceWorksAtEveryLevel) {
+    GtkWidget* menu = LCocoaMenuImpl::CreateMenu("m", nullptr);
+    GtkWidget* sub = LCocoaMenuImpl::CreateMenu("s", nullptr);
+    LCocoaMenuImpl::AddItem(menu, 1, "a");
+    LCocoaMenuImpl::AddItem(menu, 2, "b");
+    LCocoaMenuImpl::AddItem(sub, 3, "c");
+    LCocoaMenuImpl::AddSubmenu(menu, "s", sub);
+    // After a reference directly in the menu passed, and inside a submenu.
+    ASSERT_NE(LCocoaMenuImpl::InsertItemAfter(menu, 10, 1, "after a"), nullptr);
+    ASSERT_NE(LCocoaMenuImpl::InsertItemAfter(menu, 11, 3, "after c"), nullptr);
+    ASSERT_NE(LCocoaMenuImpl::InsertItemBefore(menu, 12, 3, "before c"), nullptr);
+    EXPECT_EQ(LCocoaMenuImpl::InsertItemBefore(menu, 13, 99, "x"), nullptr);
+    EXPECT_EQ(LCocoaMenuImpl::InsertItemAfter(menu, 13, 99, "x"), nullptr);
+    LCocoaMenuImpl::InsertSeparatorBefore(menu, 2);
+    char t[260];
+    std::vector<std::string> top, inner;
+    for (int i = 0; i < LCocoaMenuImpl::GetItemCount(menu); i++)
+        top.push_back(LCocoaMenuImpl::GetItemTitleAtIndex(menu, i, t) ? t : "?");
+    for (int i = 0; i < LCocoaMenuImpl::GetItemCount(sub); i++)
+        inner.push_back(LCocoaMenuImpl::GetItemTitleAtIndex(sub, i, t) ? t : "?");
+    EXPECT_EQ(top, (std::vector<std::string>{"a", "after a", "", "b", "s"}));
+    EXPECT_EQ(inner, (std::vector<std::string>{"before c", "c", "after c"}));
     LCocoaMenuImpl::ReleaseMenu(sub);
     LCocoaMenuImpl::ReleaseMenu(menu);
 }
@@ -197,8 +231,30 @@ TEST(Menus, AChosenItemReachesItsOwnerOnlyWhileTheOwnerLives) {
     LCocoaMenuImpl::ReleaseMenu(menu);
 }
 
+TEST(Menus, AMenuDelegateSendsItsOpeningCommandToALiveWindow) {
+    GtkWidget* menu = LCocoaMenuImpl::CreateMenu("m", nullptr);
+    LCocoaMenuImpl::AddItem(menu, 1, "a");
+    CommandWindow window;
+    ASSERT_TRUE(window.Open());
+    LMainMenuDelegate delegate;
+    delegate.Attach(menu);
+    delegate.SetWindow(&window);
+    gtk_widget_show(menu);  // the menu opens
+    gtk_widget_hide(menu);
+    delegate.SetMenuOpeningCommand(77);
+    gtk_widget_show(menu);
+    gtk_widget_hide(menu);
+    EXPECT_EQ(window.commands, std::vector<int>{77});
+    window.Destroy();
+    delegate.MenuWillOpen();
+    EXPECT_EQ(window.commands, std::vector<int>{77});
+    delegate.Detach();
+    LCocoaMenuImpl::ReleaseMenu(menu);
+}
+
 TEST_F(MenuBarFixture, TheBarSitsAboveTheClientAreaWhichKeepsItsSize) {
-    EXPECT_EQ(gtk_widget_get_toplevel(bar), GTK_WIDGET(GtkWindowOf(&window)));
+    LMacWindowManager* manager = static_cast<LMacWindowManager*>(window.GetWindowManager());
+    EXPECT_EQ(manager->GetMenuBar(), bar);
     int cw, ch, ww, wh;
     PumpUntil([&] {
         window.GetClientSizePixels(&cw, &ch);
@@ -214,18 +270,22 @@ TEST_F(MenuBarFixture, TheBarSitsAboveTheClientAreaWhichKeepsItsSize) {
     EXPECT_STREQ(title, "ファイル(F)");
     // The main-menu functions act on the installed bar.
     LMainMenuEnableItem(kInvoiceCommand, false);
-    EXPECT_FALSE(MenuItemEnabled(file, kInvoiceCommand));
+    EXPECT_FALSE(LCocoaMenuImpl::IsItemEnabled(file, kInvoiceCommand));
+    EXPECT_TRUE(LMainMenuInsertItemAfter(9030, kInvoiceCommand, "見積書"));
+    EXPECT_EQ(Title(file, 9030), "見積書");
+    LMainMenuCheckRadioRange(kInvoiceCommand, 9030, kHelpCommand);
+    EXPECT_TRUE(LCocoaMenuImpl::IsItemChecked(LCocoaMenuImpl::FindFirstItem(edit, kHelpCommand)));
 }
 
 TEST_F(MenuBarFixture, AShortcutCommitsTheEditAndSendsTheCommandUnlessAKeyHandlerTakesIt) {
     window.SetDefaultControl(kInputId);
     PumpUntilIdle();
-    ASSERT_TRUE(window.HasFocus(kInputId));
+    ASSERT_TRUE(window.IsViewFocused(kInputId));
     ASSERT_TRUE(SendKey(&window, GDK_KEY_slash, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     PumpUntil([&] { return window.commands.size() >= 2; }, kUserWaitMs);
     // Committing the edit ends it: the input sends its id before the shortcut's command.
     EXPECT_EQ(window.commands, (std::vector<int>{kInputId, kHelpCommand}));
-    EXPECT_FALSE(window.HasFocus(kInputId));
+    EXPECT_FALSE(window.IsViewFocused(kInputId));
 
     struct TakingHandler : LKeyHandler {
         LKey seen;
@@ -253,7 +313,7 @@ TEST_F(MenuBarFixture, AShortcutCommitsTheEditAndSendsTheCommandUnlessAKeyHandle
 // before the command acts on it.
 TEST_F(MenuBarFixture, AMenuClickCommitsTheTypedValueBeforeItsCommand) {
     ASSERT_TRUE(ClickControl(&window, kInputId));
-    ASSERT_TRUE(PumpUntil([&] { return window.HasFocus(kInputId); }, kUserWaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return window.IsViewFocused(kInputId); }, kUserWaitMs));
     LMacWindowManager* manager = static_cast<LMacWindowManager*>(window.GetWindowManager());
     ASSERT_TRUE(TypeText(manager->GetGtkWindow(), "A-1500"));
     ASSERT_TRUE(PumpUntil([&] { return ControlText(window, kInputId) == "A-1500"; }, kUserWaitMs));
@@ -263,7 +323,7 @@ TEST_F(MenuBarFixture, AMenuClickCommitsTheTypedValueBeforeItsCommand) {
                           kUserWaitMs));
     // The input's own command says its edit ended; it comes before the menu's.
     EXPECT_EQ(window.commands.front(), kInputId);
-    EXPECT_FALSE(window.HasFocus(kInputId));
+    EXPECT_FALSE(window.IsViewFocused(kInputId));
     EXPECT_EQ(ControlText(window, kInputId), "A-1500");
 }
 

@@ -168,7 +168,7 @@ TEST(MessageBox, AWindowsAlertsAreModalOverIt) {
              GTK_MESSAGE_ERROR, "dialog-error"},
             {[d] { d->MessageBoxWarning("ファイルがありません"); }, "Orvanta", "ファイルがありません", GTK_MESSAGE_WARNING,
              "dialog-warning"},
-            {[d] { ShowInfo(d, "完了しました", "送信"); }, "送信", "完了しました", GTK_MESSAGE_INFO,
+            {[d] { d->MessageBoxInfo("完了しました", "送信"); }, "送信", "完了しました", GTK_MESSAGE_INFO,
              "dialog-information"},
         };
         for (const Case& c : cases) {

@@ -329,7 +329,7 @@ struct CountingProgress : LProgressDialog {
         snprintf(text, sizeof text, "手順 %d", steps + 1);
         SetStatusText(text, steps);
         SetProgress((steps + 1) / 3.0);
-        if (++steps < 3) Start();
+        if (++steps < 3) ScheduleStep(10);
     }
 };
 }  // namespace

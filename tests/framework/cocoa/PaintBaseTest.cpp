@@ -38,7 +38,7 @@ TEST(PaintBase, BindsOnlyToPaintedViewsAndFollowsTheScreenScaleUntilDetached) {
     windowtest::ReadyDialog dialog;
     Plain plain, onButton;
     dialog.init = [&](windowtest::ReadyDialog* d) {
-        d->CreatePushButton(10, "OK", 10, 10, 80, 24);
+        d->CreateButtonPlain(10, "OK", LButtonOptions(), 10, 10, 80, 24);
         ASSERT_TRUE(d->CreatePaintControl(20, 10, 50, 100, 50, {}));
         EXPECT_FALSE(onButton.Attach(d, 10));
         ASSERT_TRUE(plain.Attach(d, 20));
@@ -84,6 +84,9 @@ TEST(PaintBase, AScrolledControlsDocumentCoversItsContentAndFrame) {
         content.SetScrollY(5000);
         windowtest::PumpUntilIdle();
         EXPECT_EQ(content.GetOriginY(), 900 - content.GetVisibleHeight());
+        int x, y;
+        EXPECT_TRUE(LWindowScrollToChild(&content, &x, &y));
+        EXPECT_EQ(x, 0);
     };
     windowtest::RunReadyDialog(dialog, 500, 300);
 }
@@ -116,13 +119,19 @@ TEST(PaintBase, ControlAnchorsPostTheirClickAndOneHoverCommand) {
     windowtest::RunReadyDialog(dialog, 200, 100);
 }
 
-TEST(PaintBase, ACachedBackgroundRendersOncePerSizeThenDrawsFromItsCache) {
+TEST(PaintBase, AGradientBackgroundRendersOncePerSizeThenDrawsFromItsCache) {
     windowtest::ReadyDialog dialog;
     LWindowBackgroundPainter painter;
-    dialog.init = [&](windowtest::ReadyDialog* d) { painter.Attach(d); };
+    dialog.init = [&](windowtest::ReadyDialog* d) {
+        painter.SetMode(LWindowBackgroundPainter::kModeHorizontalGradient);
+        painter.SetGradient(LRGBColor::FromBytes(255, 0, 0), LRGBColor::FromBytes(0, 0, 255));
+        painter.Attach(d);
+    };
     dialog.inspect = [&](windowtest::ReadyDialog* d) {
         windowtest::PumpUntil([&] { return painter.GetRenderCount() > 0; }, windowtest::kUserWaitMs);
         EXPECT_EQ(painter.GetRenderCount(), 1);
+        int s = int(d->GetBackingScale());
+        EXPECT_EQ(painter.GetCacheWidth(), 240 * s);
         for (int i = 0; i < 3; i++) {
             d->Invalidate();
             windowtest::PumpFor(30);
@@ -131,10 +140,10 @@ TEST(PaintBase, ACachedBackgroundRendersOncePerSizeThenDrawsFromItsCache) {
         painter.MarkDirty();
         windowtest::PumpUntil([&] { return painter.GetRenderCount() > 1; }, windowtest::kUserWaitMs);
         EXPECT_EQ(painter.GetRenderCount(), 2);
-        const int s = int(d->GetBackingScale());
         d->SetWindowRect(0, 0, 300 * s, 100 * s);
         windowtest::PumpUntil([&] { return painter.GetRenderCount() > 2; }, windowtest::kUserWaitMs);
         EXPECT_EQ(painter.GetRenderCount(), 3);
+        EXPECT_EQ(painter.GetCacheWidth(), 300 * s);
         painter.DetachPainter();
         EXPECT_EQ(d->GetContentEventView()->GetBackgroundPainter(), nullptr);
     };

@@ -127,6 +127,7 @@ TEST(PaintedControl, DirtyRectanglesReachPaintInDevicePixelsLessTheOrigin) {
         int vx, vy, vw, vh;
         ASSERT_TRUE(d->GetViewRectInWindow(c.GetView(), &vx, &vy, &vw, &vh));
         EXPECT_EQ((std::vector<int>{vx, vy, vw, vh}), (std::vector<int>{20 * s, 20 * s, 100 * s, 60 * s}));
+        EXPECT_EQ(LPaintControlFromView(static_cast<LCocoaPaintControlImpl*>(c.GetView())), &c);
         c.SetOrigin(3, 4);
         c.paints.clear();
 
@@ -376,8 +377,11 @@ TEST(PaintedControl, LinkAreasPostClickAndHoverCommandsOnce) {
         links.AddLink({2, 10, 40, 50, 20, 702, 0});
         links.OnMouseMove(20, 15);
         links.OnMouseMove(25, 16);  // still the same link: no second hover
+        EXPECT_EQ(links.GetLinkUnderPointer(), 1u);
         links.OnMouseMove(20, 45);  // a link without hover command
+        EXPECT_EQ(links.GetLinkUnderPointer(), 2u);
         links.OnMouseMove(200, 200);
+        EXPECT_EQ(links.GetLinkUnderPointer(), 0u);
         links.OnLButtonDown(59, 59);
         links.OnLButtonDown(60, 59);  // just outside
         windowtest::PumpUntilIdle();

@@ -22,20 +22,6 @@
 using namespace windowtest;
 
 namespace {
-// The accelerator the toolkit holds for the item (what it shows and answers to).
-GtkAccelKey* AcceleratorOf(GtkWidget* item) {
-    GtkAccelKey* found = nullptr;
-    GList* closures = gtk_widget_list_accel_closures(item);
-    for (GList* l = closures; l && !found; l = l->next) {
-        auto* closure = static_cast<GClosure*>(l->data);
-        if (GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure))
-            found = gtk_accel_group_find(
-                group, [](GtkAccelKey*, GClosure* c, gpointer wanted) { return gboolean(c == wanted); }, closure);
-    }
-    g_list_free(closures);
-    return found;
-}
-
 GtkWidget* G(LMenuRef menu) { return reinterpret_cast<GtkWidget*>(menu); }
 
 
@@ -128,21 +114,21 @@ TEST(PopupMenus, TablesFillItemsNestSubmenusAndPreferShortcutsOverImages) {
     // The table's key wins over the image: accelerator Ctrl+S, no image shown.
     GtkWidget* five = LCocoaMenuImpl::FindFirstItem(G(outer.GetMenu()), 14);
     ASSERT_NE(five, nullptr);
-    GtkAccelKey* accel = AcceleratorOf(five);
-    ASSERT_NE(accel, nullptr);
-    EXPECT_EQ(accel->accel_key, unsigned(GDK_KEY_s));
-    EXPECT_EQ(accel->accel_mods & GDK_CONTROL_MASK, unsigned(GDK_CONTROL_MASK));
+    LMenuAccelerator accel = LCocoaMenuImpl::GetItemShortcut(five);
+    EXPECT_EQ(accel.keyval, unsigned(GDK_KEY_s));
+    EXPECT_EQ(accel.modifiers & GDK_CONTROL_MASK, unsigned(GDK_CONTROL_MASK));
     auto hasImage = [](GtkWidget* item) {
         GtkWidget* image = GTK_WIDGET(g_object_get_data(G_OBJECT(item), "orvanta-menu-image"));
         return image && gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_EMPTY;
     };
     EXPECT_FALSE(hasImage(five));
     EXPECT_TRUE(hasImage(LCocoaMenuImpl::FindFirstItem(G(outer.GetMenu()), 15)));  // same image, no key
+    EXPECT_EQ(LPopupMenu::NestingDepth(), 0);
 
     // Enabling reaches every item of a command; checking the first.
     outer.EnableItem(12, false);
-    EXPECT_FALSE(MenuItemEnabled(inner, 12));
-    outer.CheckItem(11, true);
+    EXPECT_FALSE(LCocoaMenuImpl::IsItemEnabled(inner, 12));
+    outer.SetItemChecked(11);
     EXPECT_TRUE(LCocoaMenuImpl::IsItemChecked(LCocoaMenuImpl::FindFirstItem(sub, 11)));
     outer.EnableItem(4242, false);  // no item: nothing
     window.Destroy();
@@ -164,6 +150,7 @@ TEST(PopupMenus, MainMenuHelpLookupAndTablesReplaceTopLevelMenusOfTheSameTitle) 
         {-1, "ヘルプ", 0},   {9001, "使い方", 0}, {-1, nullptr, 0},
         {-1, "表示 (&V)", 0}, {1302, "見積書", 0}, {1303, "注文書", 0}, {-1, nullptr, 0},
     };
+    LPopupMenu::NestingDepth() = 0;
     for (int i = 0; i < 10;) i = main.AddSubmenuFromTable(bars, i, 10, nullptr, 0);
     EXPECT_EQ(LCocoaMenuImpl::GetItemCount(bar), 2);
     GtkWidget* view = G(main.FindSubmenu("表示(&V)"));
@@ -231,6 +218,7 @@ TEST(PopupMenus, ShownMenusStayInsideTheScreenAndEscapeDeliversNothing) {
     EXPECT_EQ(x, area.x + 10);
     EXPECT_EQ(y, area.y + 300);
     EXPECT_TRUE(window.commands.empty());
+    EXPECT_EQ(LCocoaMenuImpl::CurrentPopupMenuWindow(), nullptr);
 
     // Asked for 30 points left of the right edge: moved left by the overlap.
     float width = 0;

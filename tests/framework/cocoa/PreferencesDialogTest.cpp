@@ -160,7 +160,8 @@ TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpen
     dialog.AddPage(&p0, d, "ビジネス");
     dialog.AddPage(&p1, d, "書式");
     dialog.body = [&](Dialog* self) {
-        EXPECT_FALSE(self->IsControlShown(LPreferencesDialog::kBackButton));
+        ASSERT_TRUE(self->IsNarrow());
+        EXPECT_FALSE(self->IsPageShown());
         EXPECT_TRUE(self->IsControlShown(LPreferencesDialog::kPageList));
         EXPECT_FALSE(p0.initialised);
         self->OnHelp();
@@ -169,6 +170,7 @@ TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpen
         self->SelectTreeViewItem(LPreferencesDialog::kPageList, p1.listItem);
         self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
         windowtest::PumpUntilIdle();
+        EXPECT_TRUE(self->IsPageShown());
         EXPECT_FALSE(self->IsControlShown(LPreferencesDialog::kPageList));
         EXPECT_TRUE(self->IsControlShown(LPreferencesDialog::kBackButton));
         char title[260];
@@ -182,7 +184,7 @@ TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpen
 
         ASSERT_TRUE(windowtest::ClickControl(self, LPreferencesDialog::kBackButton));
         windowtest::PumpUntilIdle();
-        EXPECT_FALSE(self->IsControlShown(LPreferencesDialog::kBackButton));
+        EXPECT_FALSE(self->IsPageShown());
         EXPECT_TRUE(self->IsControlShown(LPreferencesDialog::kPageList));
         EXPECT_EQ(self->GetTreeViewSelectedItem(LPreferencesDialog::kPageList), nullptr);
     };
@@ -218,6 +220,7 @@ TEST(PreferencesDialog, ThePanesShareTheWindowAboveTheButtons) {
         int cw = int(self->GetCharWidthPx() + 0.5f);
         int width = 0, height = 0;
         self->GetClientSizePixels(&width, &height);
+        ASSERT_FALSE(self->IsNarrow());
         Rect list = ControlRect(self, LPreferencesDialog::kPageList), page = PageFrame(p0);
         Rect ok = ControlRect(self, kCommandOK), help = ControlRect(self, kCommandHelp);
         // Side by side, a character apart, equally tall, both above the buttons.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/cocoa/LCocoaPullDownListImpl.h"
+#include "framework/core/LKey.h"
 #include "framework/gui/LPullDownList.h"
 #include "framework/gui/LWindowPeer.h"
 #include "ListControlsTestSupport.h"
@@ -18,7 +19,7 @@ using namespace windowtest;
 using namespace listtest;
 
 namespace {
-enum { kList = 10, kEmpty = 12, kCombo = 13, kInput = 14, kOpen = 500, kClose = 501, kEndEdit = 502 };
+enum { kList = 10, kSeparatorsOnly = 11, kEmpty = 12, kCombo = 13, kInput = 14, kOpen = 500, kClose = 501, kEndEdit = 502 };
 
 std::vector<std::string> Titles(LPullDownList* list) {
     std::vector<std::string> titles;
@@ -30,6 +31,7 @@ TEST(PullDownLists, EntriesAreNumberedConsecutivelyAndTheSelectionSurvivesDeleti
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) {
         d->CreatePullDownListAtRect(kList, 10, 10, 130, 20);
+        d->CreatePullDownListAtRect(kSeparatorsOnly, 10, 40, 130, 20);
         d->CreatePullDownList(kEmpty);
         d->CreateComboBoxAtRect(kCombo, 10, 70, 130);
     };
@@ -57,6 +59,7 @@ TEST(PullDownLists, EntriesAreNumberedConsecutivelyAndTheSelectionSurvivesDeleti
              {"現金", "小切手", "振込", "手形"}, -1},
             // With nothing selected, a deletion selects the entry before the deleted one.
             {"delete 1", [&] { d->DeletePullDownItem(kList, 1); }, {"現金", "振込", "手形"}, 0},
+            {"a separator after 1", [&] { list->InsertItemSeparatorAtIndex(1); }, {"現金", "振込", "手形"}, 0},
             {"select 2", [&] { d->SelectPullDownItem(kList, 2); }, {"現金", "振込", "手形"}, 2},
             {"delete the selected 2", [&] { d->DeletePullDownItem(kList, 2); }, {"現金", "振込"}, 1},
             {"delete an unselected 0", [&] { d->DeletePullDownItem(kList, 0); }, {"振込"}, 0},
@@ -90,6 +93,12 @@ TEST(PullDownLists, EntriesAreNumberedConsecutivelyAndTheSelectionSurvivesDeleti
             EXPECT_LE(strcasecmp(fonts->GetItemTitleAtIndex(i - 1).c_str(), fonts->GetItemTitleAtIndex(i).c_str()), 0);
         d->ClearPullDown(kEmpty);
 
+        // A list that only ever got separators has no entries.
+        list = d->GetPullDownList(kSeparatorsOnly);
+        list->AddItemSeparator();
+        list->AddItemSeparator();
+        EXPECT_EQ(d->GetPullDownItemCount(kSeparatorsOnly), 0);
+
         // An unknown title selects entry 0, and the program's choice sends nothing.
         self->commands.clear();
         d->SelectPullDownItemByTitle(kList, "手形");
@@ -108,21 +117,19 @@ TEST(PullDownLists, EntriesAreNumberedConsecutivelyAndTheSelectionSurvivesDeleti
         d->GetPullDownText(kEmpty, text);
         EXPECT_STREQ(text, "");
 
-        // A long title in the 130-point control is shown cut at its end, inside the control.
+        // A long title in the 130-point control ends in "..." and fits 100 points.
+        list = d->GetPullDownList(kList);
         const char* longTitle = "株式会社オルヴァンタ・インボイス・サービス 東京本社 経理部";
         d->SelectPullDownItem(kList, d->AddPullDownItem(kList, longTitle));
-        PumpUntilIdle();
-        // The button holds a box of the title's label and the arrow.
-        GList* parts = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(ViewOf(d, kList)->Widget()))));
-        GtkWidget* label = parts ? GTK_WIDGET(parts->data) : nullptr;
-        g_list_free(parts);
-        ASSERT_TRUE(label && GTK_IS_LABEL(label));
-        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), longTitle);
-        EXPECT_TRUE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(label))));
-        GtkAllocation labelBox, controlBox;
-        gtk_widget_get_allocation(label, &labelBox);
-        gtk_widget_get_allocation(ViewOf(d, kList)->Widget(), &controlBox);
-        EXPECT_LE(labelBox.width, controlBox.width);
+        std::string shortened = list->GetSelectedItemTitle();
+        ASSERT_GE(shortened.size(), 3u);
+        EXPECT_EQ(shortened.substr(shortened.size() - 3), "...");
+        EXPECT_EQ(std::string(longTitle).compare(0, shortened.size() - 3, shortened, 0, shortened.size() - 3), 0);
+        PangoLayout* layout = gtk_widget_create_pango_layout(ViewOf(d, kList)->Widget(), shortened.c_str());
+        int width = 0, height = 0;
+        pango_layout_get_pixel_size(layout, &width, &height);
+        g_object_unref(layout);
+        EXPECT_LE(width, 100);
         // The window reads the whole title.
         d->GetPullDownText(kList, text);
         EXPECT_STREQ(text, longTitle);
@@ -148,6 +155,7 @@ TEST(PullDownLists, AClickOpensTheMenuAfterTheOpenCommandAndAPickSendsSelectionT
         auto* self = static_cast<Recorder*>(d);
         auto* list = LCocoaPullDownListImpl::FromView(ViewOf(d, kList));
         ASSERT_NE(list, nullptr);
+        list->SetItemKeyAtIndex(kKeyCommand | 'S', 0);
         // The window fills the list in its open command: the new entry is in the menu.
         self->onCommand = [&](int id) {
             if (id == kOpen) {
@@ -166,6 +174,13 @@ TEST(PullDownLists, AClickOpensTheMenuAfterTheOpenCommandAndAPickSendsSelectionT
         GtkWidget* third = GTK_WIDGET(g_list_nth_data(items, 2));
         EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(third)), "15日締め");
         EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(g_list_nth_data(items, 0))));
+        // The entry's key shows as its accelerator.
+        guint key = 0;
+        GdkModifierType modifiers = GdkModifierType(0);
+        gtk_accel_label_get_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(g_list_nth_data(items, 0)))), &key,
+                                  &modifiers);
+        EXPECT_EQ(key, unsigned(GDK_KEY_s));
+        EXPECT_EQ(modifiers, GDK_CONTROL_MASK);
         g_list_free(items);
 
         // A pick with the mouse: title, selection command (the id), then the close command.
@@ -185,7 +200,7 @@ TEST(PullDownLists, AClickOpensTheMenuAfterTheOpenCommandAndAPickSendsSelectionT
         // The end-edit command comes when the focus leaves the list.
         d->SetDefaultControl(kList);
         PumpUntilIdle();
-        EXPECT_TRUE(d->HasFocus(kList));
+        EXPECT_TRUE(d->IsViewFocused(kList));
         self->commands.clear();
         d->SetDefaultControl(kInput);
         PumpUntilIdle();

@@ -106,17 +106,20 @@ TEST(ResizableWindow, ZoomIsACommandWhenOneIsSetAndAPlatformZoomOtherwise) {
     }
 }
 
-TEST(ResizableWindow, TheCloseBoxEndsADialogWithCancel) {
-    struct Dialog : ResizableWindow {
-        void OnWindowReady() override {
-            GdkEvent* event = gdk_event_new(GDK_DELETE);
-            event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(this)))));
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        }
-    } dialog;
-    EXPECT_FALSE(dialog.CreateChildAndRunModal(0, "ResizableWindowTest", 40, 10, 20, 5));
-    EXPECT_FALSE(dialog.IsAlive());
+TEST(ResizableWindow, TheCloseBoxEndsADialogWithCancelAndAPanelWithOk) {
+    for (bool panel : {false, true}) {
+        struct Dialog : ResizableWindow {
+            void OnWindowReady() override {
+                GdkEvent* event = gdk_event_new(GDK_DELETE);
+                event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(this)))));
+                gtk_main_do_event(event);
+                gdk_event_free(event);
+            }
+        } dialog;
+        dialog.SetPanel(panel);
+        EXPECT_EQ(dialog.CreateChildAndRunModal(0, "ResizableWindowTest", 40, 10, 20, 5), panel);
+        EXPECT_FALSE(dialog.IsAlive());
+    }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <string>
 
-#include "framework/gui/LWindowPeer.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LStatusBar.h"
@@ -28,11 +27,11 @@ void MakeEveryKind(ReadyDialog* d) {
     d->InsertTab(8, "基本", 0);
     d->InsertTab(8, "詳細", 1);
     d->CreateProgressBar(9, 16, 156, 200);
-    d->GetWindowManager()->SetControlValue(9, LControlValue::Value, 0.6);
+    d->SetProgressBarPos(9, 60);
     d->CreateDateTimePickerAtRect(10, 232, 152, 184, 0);
     d->SetDateTime(10, LocalSeconds(2026, 12, 13, 12));
     d->CreateHyperLinkAligned(11, "ヘルプを見る", "", 0, 16, 190, 120, 20);
-    CreateTrackBarAt(d, 12, 232, 188, 184, 24);
+    d->CreateTrackBarAtRect(12, 232, 188, 184, 24, false);
     d->CreateSeparator(13, 16, 222, 400);
 }
 

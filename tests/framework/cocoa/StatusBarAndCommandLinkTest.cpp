@@ -76,14 +76,18 @@ TEST(StatusBarAndCommandLink, PartWidthsTakeWhatIsLeftAndTextsGrowThePartCount) 
         EXPECT_TRUE(self->commands.empty());
         bar.OnClick(300);
         EXPECT_EQ(self->commands, std::vector<int>{kPartCommand});
+        strcpy(bar.Part(0).tip, "ヒント");
+        EXPECT_STREQ(bar.TipAt(5), "ヒント");
         EXPECT_EQ(bar.PartAt(width * 10), -1);
     };
     RunReadyDialog(dialog, 500, 100);
     EXPECT_TRUE(inspected);
 }
 
-TEST(StatusBarAndCommandLink, TheBarSitsAtTheBottomAndRunsPartCommandsFromClicks) {
+TEST(StatusBarAndCommandLink, TheBarSitsAtTheBottomShowsPartTipsAndRunsPartCommandsFromClicks) {
+    enum { kIndicator = LStatusBar::kIndicatorControlId };
     Recorder dialog;
+    dialog.init = [](ReadyDialog* d) { d->CreateHiddenView(kIndicator); };
     bool inspected = false;
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
@@ -97,13 +101,40 @@ TEST(StatusBarAndCommandLink, TheBarSitsAtTheBottomAndRunsPartCommandsFromClicks
         ASSERT_TRUE(d->GetControlRect(LStatusBar::kControlId, &x, &y, &w, &h));
         EXPECT_EQ(h, int(30 * scale));
         EXPECT_EQ(y + h, ch);
+        EXPECT_EQ(bar.GetPainter().GetControlId(), LStatusBar::kControlId);
 
         const int edges[] = {int(100 * scale), int(200 * scale), -1};
         bar.SetPartWidths(3, edges);
         bar.SetPartCommand(1, kPartCommand);
+        strcpy(bar.Part(0).tip, "製品名");
+        // The indicator goes after the first part, 12 points below the bar's top.
+        bar.SetIndicatorIndex(1);
+        int ix, iy, iw, ih;
+        ASSERT_TRUE(d->GetControlRect(kIndicator, &ix, &iy, &iw, &ih));
+        EXPECT_EQ(ix, int(100 * scale) + 10);
+        EXPECT_EQ(iy, y + int(12 * scale));
+        EXPECT_EQ(ih, int(12 * scale));
         PumpUntilIdle();
 
+        // Tips follow the pointer: part 0's tip shows, part 1 (no tip) keeps it, and
+        // leaving the bar removes it.
+        GtkWidget* view = LCocoaFindControlView(ContentViewOf(d), LStatusBar::kControlId)->Widget();
         const int barTopPt = int(y / scale);
+        // The first move only enters the bar; the second moves over it.
+        ASSERT_TRUE(MovePointer(d, 40, barTopPt + 15));
+        PumpUntilIdle();
+        ASSERT_TRUE(MovePointer(d, 50, barTopPt + 15));
+        PumpUntil([&] { return bar.IsTipShown(); }, 30000);
+        gchar* tip = gtk_widget_get_tooltip_text(view);
+        EXPECT_STREQ(tip, "製品名");
+        g_free(tip);
+        ASSERT_TRUE(MovePointer(d, 150, barTopPt + 15));
+        PumpFor(50);
+        EXPECT_TRUE(bar.IsTipShown());
+        ASSERT_TRUE(MovePointer(d, 150, barTopPt - 20));
+        PumpUntil([&] { return !bar.IsTipShown(); }, 30000);
+        EXPECT_FALSE(bar.IsTipShown());
+
         // Only the part with a command answers a click, at once.
         self->commands.clear();
         ASSERT_TRUE(ClickAt(d, 50, barTopPt + 15, 1));

@@ -17,7 +17,7 @@
 using namespace windowtest;
 
 namespace {
-enum { kNumber = 10, kText = 11, kOther = 12, kPassword = 13, kRegistered = 14 };
+enum { kNumber = 10, kText = 11, kFiltered = 12, kPassword = 13, kRegistered = 14 };
 
 struct Recorder : ReadyDialog {
     std::vector<int> commands;
@@ -63,7 +63,7 @@ void MakeInputs(ReadyDialog* d) {
     number.numberOnly = true;
     d->CreateTextInputAtRect(kNumber, number, 20, 20, 200);
     d->CreateTextInputAtRect(kText, LEditFlags(), 20, 50, 200);
-    d->CreateTextInputAtRect(kOther, LEditFlags(), 20, 80, 200);
+    d->CreateTextInputAtRect(kFiltered, LEditFlags(), 20, 80, 200);
     LEditFlags password;
     password.password = true;
     d->CreateTextInputAtRect(kPassword, password, 20, 110, 200);
@@ -131,6 +131,11 @@ TEST(TextInputs, ALengthLimitTakesTenJapaneseCharactersTypedOrPastedAndRefusesTh
         EXPECT_EQ(TextOf(d, kText), Repeat("日", 10));
         PumpFor(50);
         EXPECT_FALSE(d->IsBubbleTipShown());
+
+        // An owner filter without a function refuses every keystroke.
+        d->SetEditControlFilter(kFiltered, nullptr);
+        Type(d, kFiltered, {GDK_KEY_a, GDK_KEY_b});
+        EXPECT_EQ(TextOf(d, kFiltered), "");
     };
     RunReadyDialog(dialog, 300, 200);
     EXPECT_TRUE(inspected);
@@ -196,16 +201,16 @@ TEST(TextInputs, EditingEndsWithTheRegisteredCommandOrTheInputsIdWhenTheFocusMov
         inspected = true;
         auto* self = static_cast<Recorder*>(d);
         d->SetEndEditCommand(kRegistered, 900);
-        d->SetEndEditCommand(kOther, -1);  // none: the input's id
+        d->SetEndEditCommand(kFiltered, -1);  // none: the input's id
         d->SetDefaultControl(kText);
         PumpUntilIdle();
         self->commands.clear();
-        for (int next : {kRegistered, kOther, kPassword, kText}) {
+        for (int next : {kRegistered, kFiltered, kPassword, kText}) {
             d->SetDefaultControl(next);
             PumpUntilIdle();
         }
         // The password input ends its editing silently.
-        EXPECT_EQ(self->commands, (std::vector<int>{kText, 900, kOther}));
+        EXPECT_EQ(self->commands, (std::vector<int>{kText, 900, kFiltered}));
 
         // The window losing the focus ends no editing.
         self->commands.clear();
@@ -216,7 +221,7 @@ TEST(TextInputs, EditingEndsWithTheRegisteredCommandOrTheInputsIdWhenTheFocusMov
         gtk_main_do_event(event);
         gdk_event_free(event);
         PumpUntilIdle();
-        EXPECT_TRUE(d->HasFocus(kText));
+        EXPECT_TRUE(d->IsViewFocused(kText));
         EXPECT_TRUE(self->commands.empty());
     };
     RunReadyDialog(dialog, 300, 200);

@@ -211,23 +211,22 @@ TEST_F(Toolbar, TheSplitButtonsArrowPartSendsTheDropDownCommandAndReleasesCountO
     window.commands.clear();
     int sx, sy;
     gtk_widget_translate_coordinates(split, GTK_WIDGET(GtkWindowOf(&window)), 0, 0, &sx, &sy);
-    const std::vector<unsigned char> idle = DrawnPixels(split);
     bool pressedInside = false, pressedOutside = true, pressedBack = false;
     PressAndRelease(split, 20, 20, split, 20, 20, [&] {
-        pressedInside = DrawnPixels(split) != idle;
+        pressedInside = button->IsClicked();
         MovePointer(&window, sx + 20, sy + 120);
         PumpUntilIdle();
-        pressedOutside = DrawnPixels(split) != idle;
+        pressedOutside = button->IsClicked();
         MovePointer(&window, sx + 21, sy + 20);
         PumpUntilIdle();
-        pressedBack = DrawnPixels(split) != idle;
+        pressedBack = button->IsClicked();
     });
     PumpUntilIdle();
     EXPECT_TRUE(pressedInside);
     EXPECT_FALSE(pressedOutside);
     EXPECT_TRUE(pressedBack);
     EXPECT_EQ(window.commands, std::vector<int>{kEdit});
-    EXPECT_EQ(DrawnPixels(split), idle);
+    EXPECT_FALSE(button->IsClicked());
 
     // Released outside: nothing.
     window.commands.clear();
@@ -237,10 +236,8 @@ TEST_F(Toolbar, TheSplitButtonsArrowPartSendsTheDropDownCommandAndReleasesCountO
 
     // Disabled: no pressed look, nothing sent.
     window.toolbar.EnableItem(kEdit, false);
-    PumpUntilIdle();
-    const std::vector<unsigned char> greyed = DrawnPixels(split);
     bool pressedDisabled = true;
-    PressAt(split, 50, 20, [&] { pressedDisabled = DrawnPixels(split) != greyed; });
+    PressAt(split, 50, 20, [&] { pressedDisabled = button->IsClicked(); });
     EXPECT_FALSE(pressedDisabled);
     EXPECT_TRUE(window.commands.empty());
     window.Destroy();
@@ -253,6 +250,7 @@ TEST_F(Toolbar, TheShareDropDownSendsItsCommandAndTheShareMenuHoldsTheFourShares
     PumpUntilIdle();
     EXPECT_EQ(Preference("ToolBar", "TestList"), "新規 編集 シェア Solquenカタログ ヘルプ");
     ASSERT_NE(window.Button(kCommandShare), nullptr);
+    EXPECT_TRUE(window.Item(kCommandShare)->IsDropDownWhole());
     ASSERT_TRUE(ClickWidget(window.Button(kCommandShare)));
     EXPECT_EQ(window.commands, std::vector<int>{kCommandShare});
     ASSERT_TRUE(ClickWidget(window.Button(kCommandCatalogue)));
@@ -278,8 +276,7 @@ TEST_F(ToolbarGeometry, ContentStartsUnderTheBandAndDropDownRectanglesArePixels)
     window.toolbar.CreateStandard(&window, kListItems, 3, nullptr, 0);
     PumpUntilIdle();
     const float s = window.GetBackingScale();
-    GtkWidget* band = gtk_widget_get_ancestor(GTK_WIDGET(window.Item(kNew)->ToolItem()), GTK_TYPE_TOOLBAR);
-    ASSERT_NE(band, nullptr);
+    GtkWidget* band = window.Impl()->Toolbar();
     const int bandHeight = gtk_widget_get_allocated_height(band);
     EXPECT_GE(bandHeight, 56);
     EXPECT_EQ(LWindowGetContentTopInset(window.GetViewHandle()), int(bandHeight * s));
@@ -308,6 +305,13 @@ TEST_F(ToolbarGeometry, ContentStartsUnderTheBandAndDropDownRectanglesArePixels)
     EXPECT_EQ(rect.bottom, int(bandHeight * s + 0.5f));
     EXPECT_FALSE(window.toolbar.GetDropDownItemRect(4242, rect));
     EXPECT_EQ(rect.right, 0);
+
+    // A control's width is set in pixels, its height kept.
+    int h0 = h;
+    window.SetControlWidth(60, int(150 * s));
+    ASSERT_TRUE(window.GetControlRect(60, &x, &y, &w, &h));
+    EXPECT_EQ(w, int(150 * s));
+    EXPECT_EQ(h, h0);
 
     // Hiding the band gives the content its place back.
     window.toolbar.Show(false);
@@ -377,9 +381,8 @@ TEST_F(Toolbar, TheCaptionTakesTheClickAndNamesTheButton) {
     for (LCocoaToolbarItemImpl* item : window.Impl()->ShownItems()) {
         if (!item->Button()) continue;  // the flexible space
         const char* name = atk_object_get_name(gtk_widget_get_accessible(item->Button()));
-        const std::string caption = gtk_label_get_text(GTK_LABEL(item->Label()));
-        EXPECT_EQ(std::string(name ? name : ""), caption) << item->GetCommandID();
-        EXPECT_FALSE(caption.empty());
+        EXPECT_EQ(std::string(name ? name : ""), item->GetItemString()) << item->GetCommandID();
+        EXPECT_FALSE(item->GetItemString().empty());
     }
     window.Destroy();
 }

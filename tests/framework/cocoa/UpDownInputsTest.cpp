@@ -9,6 +9,7 @@
 
 #include "framework/cocoa/LCocoaInputUpDownImpl.h"
 #include "framework/cocoa/LCocoaStepperImpl.h"
+#include "framework/gui/LDecimalInputControlNotify.h"
 #include "framework/gui/LUpDownInput.h"
 #include "framework/gui/LUpDownInputView.h"
 #include "ListControlsTestSupport.h"
@@ -164,6 +165,20 @@ TEST(UpDownInputs, DecimalBoundsShowWithTheirPlacesAndANearBoundIsTakenAndLimite
         EXPECT_EQ(TextOf(d, kDecimal), "3");
         EXPECT_DOUBLE_EQ(wrapper.GetValue(), 3.0);
 
+        // An observer hears of Return in the field and of every new value.
+        struct Observer : LDecimalInputControlNotify {
+            int returns = 0, changes = 0;
+            void OnReturnKey() override { ++returns; }
+            void OnValueChanged() override { ++changes; }
+        } observer;
+        wrapper.view->SetNotify(&observer);
+        d->SetDefaultControl(kDecimal);
+        PumpUntilIdle();
+        TypeKeys(d, {GDK_KEY_Return, GDK_KEY_Up});
+        EXPECT_EQ(observer.returns, 1);
+        EXPECT_GE(observer.changes, 1);
+        wrapper.view->SetNotify(nullptr);
+
         // SetValue shows the value and sends the wrapper's command.
         wrapper.SetCommand(d, kCommand);
         self->commands.clear();
@@ -197,15 +212,15 @@ TEST(UpDownInputs, AStepperClickMovesTheFocusIntoTheFieldAndSendsTheInputsId) {
         d->SetDefaultControl(kInput);
         PumpUntilIdle();
         self->commands.clear();
-        ASSERT_TRUE(ClickWidget(UpDownUpArrow(d, kUpDown)));
+        ASSERT_TRUE(ClickWidget(input->GetStepper()->GetUpButton()));
         PumpUntilIdle();
-        EXPECT_TRUE(d->HasFocus(kUpDown + 1));
+        EXPECT_TRUE(d->IsViewFocused(kUpDown + 1));
         EXPECT_EQ(TextOf(d, kUpDown), "8");
         EXPECT_EQ(self->Count(kUpDown), 1);
         EXPECT_TRUE(d->IsTextChanged(kUpDown + 1));
         // The stepper stays within the range.
         d->SetUpDownValue(kUpDown, 100);
-        ASSERT_TRUE(ClickWidget(UpDownUpArrow(d, kUpDown)));
+        ASSERT_TRUE(ClickWidget(input->GetStepper()->GetUpButton()));
         EXPECT_EQ(TextOf(d, kUpDown), "100");
     };
     RunReadyDialog(dialog, 300, 120);

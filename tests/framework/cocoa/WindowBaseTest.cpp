@@ -130,6 +130,30 @@ TEST(ButtonRow, PlacesSeparatorHelpCancelAndOkFromTheCharacterCell) {
     }
 }
 
+TEST(ButtonRow, AnExtraCheckBoxGoesLeftOfCancelAtItsMeasuredWidth) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) {
+        MakeRow(d, true);
+        d->CreateCheckBox(7, "今後も表示する", 0, 0, 10, 10);
+        float s = d->GetBackingScale();
+        d->SetCharacterCell(8 * s, 17 * s, 8, 17);
+        d->LayoutButtonRowWithExtra(7, 0, 0, int(480 * s), int(125 * s));
+    };
+    dialog.inspect = [](ReadyDialog* d) {
+        int s = int(d->GetBackingScale());
+        Rect cancel = RectOf(d, kCommandCancel), extra = RectOf(d, 7);
+        // Text width plus round(3 x character width).
+        EXPECT_EQ(d->MeasureCheckBoxWidth(7), d->MeasureTextWidth("今後も表示する") + 24 * s);
+        EXPECT_GT(d->MeasureTextWidth("今後も表示する"), 0);
+        EXPECT_NEAR(extra.w, d->MeasureCheckBoxWidth(7), s);
+        EXPECT_NEAR(extra.x + extra.w, cancel.x - 10 * s, s);
+        EXPECT_EQ(extra.y, cancel.y);
+        // With an extra control the separator is a character high.
+        EXPECT_EQ(RectOf(d, kControlIdButtonSeparator).h, 17 * s);
+    };
+    RunAtSize(dialog, 480, 125);
+}
+
 // --- placement -----------------------------------------------------------------------
 
 struct PlacedWindow : LResizableDialog {

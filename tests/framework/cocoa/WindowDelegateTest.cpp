@@ -66,6 +66,7 @@ TEST(WindowDelegate, ClosingInFullScreenWaitsForTheExit) {
     GtkWindow* gtkWindow = GtkWindowOf(&window);
     g_object_add_weak_pointer(G_OBJECT(gtkWindow), reinterpret_cast<gpointer*>(&gtkWindow));
     SendFullScreenState(gtkWindow, true);
+    ASSERT_TRUE(window.Manager()->IsWindowInFullScreen());
     window.Destroy();
     PumpUntilIdle();
     ASSERT_NE(gtkWindow, nullptr) << "closed before full screen was left";

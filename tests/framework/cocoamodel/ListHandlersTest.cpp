@@ -10,7 +10,6 @@
 
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
-#include "framework/cocoa/LCocoaListViewRowModel.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
@@ -94,7 +93,7 @@ TEST(ListHandlers, TheDefaultSorterIsNaturalAndTurnsOverDescending) {
     EXPECT_EQ(l.Names(), (std::vector<std::string>{"item 10", "Item 9", "a1", "日本"}));
     EXPECT_FALSE(sorter.IsSortAscending());
     // Column -1 is ignored; a sort by the program sends no selection command.
-    sorter.SortByColumnAscending(-1, true);
+    sorter.SortByColumn(-1);
     EXPECT_TRUE(l.commands.empty());
 }
 
@@ -110,7 +109,7 @@ TEST(ListHandlers, ASorterOrdersByTheDataValuesAndIsForgottenWithTheList) {
         l.m()->setLvSorter(&sorter);
         sorter.SortByColumnAscending(0, true);
         EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "c", "b"}));
-        l.m()->rowAtIndex(2)->getOrCreateItem(0)->data = 5;  // "b" becomes the smallest
+        l.m()->setItemData(5, 2, 0);  // "b" becomes the smallest
         sorter.Resort();
         EXPECT_EQ(l.Names(), (std::vector<std::string>{"b", "a", "c"}));
     }
@@ -136,7 +135,7 @@ TEST(ListHandlers, PullDownCellsAreRefilledWithTheirTitleSelected) {
     EXPECT_EQ(l.m()->pullDownWillOpen(0, 1), 1);
     EXPECT_EQ(l.m()->openedPullDown().items.size(), 3u);
     EXPECT_EQ(LListViewControl::OpenedCellList(), l.m());
-    l.m()->clearOpenedPullDown();
+    handler.ClearOpenedList();
     EXPECT_TRUE(l.m()->openedPullDown().items.empty());
     l.m()->handlePDLItemSelection(0, 1, 2, "大");
     l.m()->pullDownDidClose();

@@ -66,7 +66,7 @@ struct Tree {
     }
     std::string TextOfRow(int row) const {
         char buffer[260];
-        return manager()->getText(buffer, manager()->treeNodeOfRow(row));
+        return manager()->getText(buffer, manager()->getItem(row));
     }
     std::unique_ptr<LCocoaTreeViewImpl> view;
     std::vector<int> commands;
@@ -87,13 +87,29 @@ TEST(OutlineModel, RowNumbersFollowTheExpansionAndTheCountFollowsTheKindOfView) 
         if (c.collapse) t.manager()->collapseItem(a);
         EXPECT_EQ(t.manager()->VisibleRowCount(), int(c.rows.size()));
         for (size_t r = 0; r < c.rows.size(); r++) EXPECT_EQ(t.TextOfRow(int(r)), c.rows[r]) << r;
-        EXPECT_EQ(t.manager()->treeNodeOfRow(int(c.rows.size())), nullptr);
+        EXPECT_EQ(t.manager()->getItem(int(c.rows.size())), nullptr);
         EXPECT_EQ(t.manager()->rowCount(), 4u);
         t.view->hierarchical = false;
         EXPECT_EQ(t.manager()->rowCount(), 2u);
         t.view->hierarchical = true;
     }
+    EXPECT_FALSE(a->representedObject()->isExpanded());
     EXPECT_EQ(t.manager()->indexOfNode(a->childNodes()[0]), -1);
+}
+
+TEST(OutlineModel, AMissingParentTextFallsBackToTheTopLevel) {
+    Tree t;
+    LCocoaTreeNode* a = t.Add("A");
+    t.Add("A1", a);
+    EXPECT_EQ(t.manager()->treeNodeOfRow("A1", 0, nullptr), a->childNodes()[0]);
+    EXPECT_EQ(t.manager()->treeNodeOfRow("無い", 0, nullptr), t.manager()->RootNode());
+    auto row = std::make_unique<LCocoaTreeViewRowModel>();
+    row->item().SetText("C");
+    LCocoaTreeNode* c = t.manager()->assignRow(std::move(row), "無い", -1);
+    EXPECT_EQ(c->parentNode(), t.manager()->RootNode());
+    auto child = std::make_unique<LCocoaTreeViewRowModel>();
+    LCocoaTreeNode* under = t.manager()->assignRow(std::move(child), "A1", 0);
+    EXPECT_EQ(under->parentNode(), a->childNodes()[0]);
 }
 
 TEST(OutlineModel, DeletingRowsKeepsTheOtherSelectedRows) {
@@ -173,9 +189,36 @@ TEST(OutlineModel, CellTextsAreCutOnACharacterBoundary) {
 TEST(OutlineModel, Searches) {
     List l;
     for (const char* text : {"AB", "ABC", "abc", "ABD"}) l.Add(text);
+    struct Case {
+        const char* text;
+        int start;
+        bool ignoreCase;
+        int row;
+    };
+    for (const Case& c : {Case{"ABC", 0, false, 1}, Case{"ABC", 2, false, -1}, Case{"abc", 0, false, 2},
+                          Case{"abc", 0, true, 1}, Case{"ABC", 2, true, 2}, Case{"ABCD", 0, true, -1},
+                          Case{"ABC", -1, false, -1}})
+        EXPECT_EQ(l.manager()->findRowWithTextPartialMatch(c.text, 0, c.start, c.ignoreCase), c.row) << c.text << c.start;
     EXPECT_EQ(l.manager()->findRowWithText("ABC", 0, -1), 1);
     EXPECT_EQ(l.manager()->findRowWithText("ABC", 0, -2), -1);
     EXPECT_EQ(l.manager()->findRowWithText("AB", 0, 1), -1);
+    const int columns[] = {2, 0, -1};
+    EXPECT_EQ(l.manager()->findRowWithText("abd", columns, 0, false, true), 3);
+}
+
+TEST(OutlineModel, InsertingKeepsTheSelectionOnTheSameRows) {
+    List l;
+    for (const char* text : {"a", "b", "c"}) l.Add(text);
+    RunPending();
+    EXPECT_EQ(l.manager()->insertRow("end", 3, -1, 0), 2 + 1);
+    RunPending();
+    EXPECT_EQ(l.Column0().back(), "end");
+    l.view->selectRowIndexes({2}, false);
+    EXPECT_EQ(l.manager()->insertRow("top", 0, -1, 0), 0);
+    RunPending();
+    EXPECT_EQ(l.Selected(), std::vector<int>{3});
+    char buffer[260];
+    EXPECT_STREQ(l.manager()->getItemText(buffer, 3, 0), "c");
 }
 
 TEST(OutlineModel, CheckBoxesSendTheCommandOnlyForTheUsersClick) {
@@ -263,6 +306,7 @@ TEST(OutlineModel, RowsAddedAfterEmptyingStartAsNewRows) {
         l.manager()->setTextColor(row, LRGBColor::FromBytes(255, 0, 0));
         l.manager()->setBackgroundColor(row, LRGBColor::FromBytes(0, 0, 255));
         l.manager()->changeCheckState(row, true);
+        l.manager()->showCheck(row, false);
     }
     RunPending();
     l.view->selectRowIndexes({1}, false);
@@ -279,9 +323,10 @@ TEST(OutlineModel, RowsAddedAfterEmptyingStartAsNewRows) {
         EXPECT_STREQ(l.manager()->getItemText(buffer, row, 0), "new");
         EXPECT_STREQ(l.manager()->getItemText(buffer, row, 1), "");
         EXPECT_EQ(l.manager()->getItemData(row, 0), uint64_t(row));
-        EXPECT_FALSE(l.manager()->rowAtIndex(row)->textColor.set);
-        EXPECT_FALSE(l.manager()->rowAtIndex(row)->backgroundColor.set);
+        EXPECT_FALSE(l.manager()->isTextColorSet(row));
+        EXPECT_FALSE(l.manager()->isBackgroundColorSet(row));
         EXPECT_FALSE(l.manager()->isRowChecked(row));
+        EXPECT_TRUE(l.manager()->rowAtIndex(row)->showCheckBox);
         EXPECT_EQ(l.manager()->rowAtIndex(row)->findColumnItem(1), nullptr);
     }
 }
@@ -309,19 +354,29 @@ TEST(OutlineModel, DragsReportTheListAndTheDropRow) {
     EXPECT_EQ(LCocoaListViewManager::DragInProgress(), nullptr);
 }
 
-TEST(OutlineModel, TreeItemsWidenTheColumn) {
+TEST(OutlineModel, TreeItemsWidenTheColumnAndWalkSiblings) {
     Tree t;
     LCocoaTreeNode* a = t.Add("A");
     EXPECT_EQ(t.manager()->ColumnMinimumWidth(), 200.0);
     LCocoaTreeNode* a1 = t.Add("A1", a);
     t.manager()->addItemFirst("A0", a1, -1, 0);
-    t.manager()->addItemFirst("A00", a1->childNodes().front(), -1, 0);
+    t.manager()->addItemFirst("A00", t.manager()->firstChildOfItem(a1), -1, 0);
     EXPECT_EQ(t.manager()->ColumnMinimumWidth(), 216.0);
     t.Add("A1x", a1);
     EXPECT_EQ(t.manager()->ColumnMinimumWidth(), 232.0);
     LCocoaTreeNode* b = t.Add("B");
     LCocoaTreeNode* c = t.manager()->addItem("C", nullptr, a1, -1, 0);  // a1 is not a top-level item
-    EXPECT_EQ(t.manager()->RootNode()->childNodes(), (std::vector<LCocoaTreeNode*>{a, b, c}));
+    EXPECT_EQ(t.manager()->nextSiblingOfItem(b), c);
+    EXPECT_EQ(t.manager()->previousSiblingOfItem(a), nullptr);
+    EXPECT_EQ(t.manager()->previousSiblingOfItem(c), b);
+    EXPECT_EQ(t.manager()->nextSiblingOfItem(c), nullptr);
+    LCocoaTreeNode* b1 = t.manager()->addItem("B1", b, nullptr, -1, 0);
+    LCocoaTreeNode* b0 = t.manager()->addItem("B0", b, nullptr, -1, 0);
+    t.manager()->addItem("B0.5", b, b1, -1, 0);
+    EXPECT_EQ(t.manager()->previousSiblingOfItem(b0)->representedObject()->getColumnText(0), std::string("B0.5"));
+    EXPECT_EQ(t.manager()->imageForItem(b0), 0);
+    EXPECT_EQ(t.manager()->imageForItem(nullptr), 0);
+    EXPECT_EQ(t.manager()->getRoot(), a);
 }
 
 TEST(OutlineModel, SelectingAnItemExpandsItsParentsAndNilClears) {
@@ -331,10 +386,10 @@ TEST(OutlineModel, SelectingAnItemExpandsItsParentsAndNilClears) {
     LCocoaTreeNode* a1 = t.Add("A1", a);
     LCocoaTreeNode* deep = t.Add("A1a", a1);
     t.manager()->collapseItem(a);
-    EXPECT_EQ(t.manager()->indexOfNode(deep), -1);
+    EXPECT_EQ(t.manager()->getItemIndex(deep), -1);
     t.commands.clear();
     t.manager()->selectItem(LCocoaTreeViewManager::ItemOf(deep));
-    EXPECT_GE(t.manager()->indexOfNode(deep), 0);
+    EXPECT_TRUE(a->representedObject()->isExpanded());
     EXPECT_EQ(t.manager()->getSelectedNode(), deep);
     EXPECT_EQ(t.commands, std::vector<int>{3000});
     t.manager()->selectItem(nullptr);
@@ -344,5 +399,26 @@ TEST(OutlineModel, SelectingAnItemExpandsItsParentsAndNilClears) {
     t.manager()->setText(text.c_str(), deep);
     EXPECT_EQ(strlen(t.manager()->getText(buffer, deep)), 259u);
     EXPECT_STREQ(t.manager()->getText(buffer, nullptr), "");
+    // A deleted subtree leaves nothing remembered behind.
+    t.manager()->selectItem(LCocoaTreeViewManager::ItemOf(deep));
+    t.manager()->deleteItem(a1);
+    EXPECT_EQ(t.manager()->rowCount(), 1u);
+    EXPECT_TRUE(t.manager()->RememberedSelection().empty());
 }
 
+TEST(OutlineModel, AnEndedEditReachesTheHandlerAndTheItemKeepsItsText) {
+    struct Handler : LTreeViewLabelEditHandler {
+        std::vector<std::string> calls;
+        void OnEndEdit(int id, LCocoaTreeNode*, const char* text) override {
+            calls.push_back(std::to_string(id) + " " + text);
+        }
+    } handler;
+    Tree t(kTreeFlagEditable);
+    LCocoaTreeNode* a = t.Add("旧");
+    t.manager()->handleEndEditing(a, "新");  // no handler: nothing happens
+    t.manager()->setEditHandler(&handler);
+    t.manager()->handleEndEditing(a, "新");
+    EXPECT_EQ(handler.calls, std::vector<std::string>{"1000 新"});
+    EXPECT_EQ(t.TextOfRow(0), "旧");
+    EXPECT_TRUE(t.view->editable);
+}

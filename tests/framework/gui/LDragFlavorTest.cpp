@@ -8,6 +8,48 @@
 
 namespace {
 
+TEST(DragFlavor, NamesGetNumbersOnFirstSightAndFilesKeepTheirFixedId) {
+    // Each test runs in its own process, so the registry starts empty here.
+    EXPECT_EQ(LDragFlavorIdForName("text/plain"), 1u);
+    EXPECT_EQ(LDragFlavorIdForName("image/png"), 2u);
+    EXPECT_EQ(LDragFlavorIdForName("text/plain"), 1u);
+    EXPECT_EQ(LDragFlavorIdForName("text/uri-list"), kDropFlavourFiles);
+    EXPECT_STREQ(LDragFlavorNameForId(kDropFlavourFiles), "text/uri-list");
+    EXPECT_STREQ(LDragFlavorNameForId(2), "image/png");
+    EXPECT_STREQ(LDragFlavorNameForId(0), "");
+    EXPECT_STREQ(LDragFlavorNameForId(77), "");
+}
+
+// A drag of several items, each offering its own flavour names.
+struct FakeDrag : LDragPasteboard {
+    std::vector<std::vector<std::string>> items;
+    int GetItemCount() override { return static_cast<int>(items.size()); }
+    bool GetItemFlavours(int item, LStringList& names) override {
+        if (item < 1 || item > GetItemCount()) return false;
+        for (const std::string& name : items[static_cast<size_t>(item - 1)]) names.Add(name.c_str());
+        return true;
+    }
+};
+
+struct PngTarget : LDropTarget {
+    bool CanAcceptFlavour(uint32_t flavour) override { return flavour == LDragFlavorIdForName("image/png"); }
+};
+
+TEST(DragFlavor, TheFirstAcceptedFlavourOfAnyItemIsRecorded) {
+    FakeDrag drag;
+    drag.items = {{"text/plain", "text/html"}, {"text/plain", "image/png"}};
+    PngTarget target;
+    ASSERT_TRUE(target.FindAcceptedFlavour(&drag));
+    EXPECT_EQ(target.GetFoundItem(), 2u);
+    EXPECT_EQ(target.GetFoundFlavour(), LDragFlavorIdForName("image/png"));
+
+    drag.items = {{"text/plain"}};
+    EXPECT_FALSE(target.FindAcceptedFlavour(&drag));
+    EXPECT_EQ(target.GetFoundItem(), 0u);
+    EXPECT_EQ(target.GetFoundFlavour(), 0u);
+    EXPECT_FALSE(target.FindAcceptedFlavour(nullptr));
+}
+
 TEST(DragFlavor, OnlyLocalFilesThatFitAreCollected) {
     const std::string longPath = "/tmp/" + std::string(295, 'a');  // 300 bytes
     struct Case {
@@ -32,6 +74,28 @@ TEST(DragFlavor, OnlyLocalFilesThatFitAreCollected) {
         }
     }
     EXPECT_EQ(files.GetCount(), 4u);
+}
+
+TEST(DragFlavor, LocationsBecomeWindowPixels) {
+    struct Case {
+        double x, y, scale;
+        int inset, px, py;
+    } cases[] = {
+        {10, 20, 2, 56, 20, 96},
+        {10.7, 20.9, 1, 0, 10, 20},
+        {10.5, 3.25, 2, 0, 21, 6},
+        {5, 5, 0.5, 10, 5, 15},  // a scale below 1 is not applied
+    };
+    for (const Case& c : cases) {
+        LDragPoint p = LDragLocationToPixels(c.x, c.y, c.scale, c.inset);
+        EXPECT_EQ(p.x, c.px);
+        EXPECT_EQ(p.y, c.py);
+    }
+    LDropTarget windowless;
+    LDragPoint p{3, 4};
+    LDragGetLocation(p, windowless, 10, 20);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
 }
 
 }  // namespace

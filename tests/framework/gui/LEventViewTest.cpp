@@ -134,6 +134,7 @@ TEST_F(EventBridge, DragKeepsTheLeaveUntilTheRelease) {
     view.HandleMouse(Event(LMouseEventKind::Exit));
     view.HandleMouse(Event(LMouseEventKind::LeftUp));
     EXPECT_EQ(control.log, (std::vector<std::string>{"enter", "down 5,6", "move 7,8", "up", "leave"}));
+    EXPECT_EQ(LEventView::DraggedView(), nullptr);
 }
 
 class RecordingKeys : public LKeyHandler {

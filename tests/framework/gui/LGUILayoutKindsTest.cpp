@@ -189,6 +189,26 @@ TEST(LGUILayoutKinds, AWindowItemArrangesItsPageWhileThePageLives) {
     EXPECT_FALSE(item.IsShown(&host));
 }
 
+TEST(LGUILayoutKinds, AControlPairRowResizesOneControlInNarrowWindows) {
+    FakeWindow w;
+    Table t(&w);
+    Item wide(200, 21, 0, 0), narrow(0, 21, 100, 0);
+    narrow.hAlign = 0;
+    Breakpoint* pair = t.AddControlPairRow(5, wide, narrow, 0.6);
+    LVector<int> ids;
+    pair->CollectControlIds(ids);
+    EXPECT_EQ(ids.count, 2u);
+    t.Place(&w, 0, 0, 100 * 8, 21);
+    EXPECT_EQ(w.rects[5].w, 200);
+    t.Place(&w, 0, 0, 60 * 8, 21);
+    EXPECT_EQ(w.rects[5], (Rect{0, 0, 480, 21}));
+    // A clone keeps both arrangements.
+    std::unique_ptr<Item> copy(t.Clone());
+    w.rects.clear();
+    copy->Place(&w, 0, 0, 100 * 8, 21);
+    EXPECT_EQ(w.rects[5].w, 200);
+}
+
 TEST(LGUILayoutKinds, TheButtonRowSpansSixtyCharactersAndShrinksToItsButtons) {
     FakeWindow w;
     // Help, OK only: [help, spacer, OK] and no gap; an extra id of 0 adds nothing.

@@ -259,14 +259,34 @@ TEST(LGUILayout, BuildersUseTheCharacterUnitAndFallBackWithoutAnOwner) {
     FakeWindow w;
     Table outer(nullptr);
     Table* inner = outer.AddInsetTable(&w, 16, 10, 16, 12);
-    inner->AddItem(Ctl(1, 80, 21));
+    Item proto(80, 21, 0, 0);
+    inner->AppendControlItem(1, proto);
+    Item* items[] = {Ctl(2, 50, 21), Ctl(3, 50, 21), nullptr, Ctl(4, 1, 1)};
+    EXPECT_EQ(inner->AppendItems(items, 4, true, false), 2);
+    delete items[3];
     outer.Place(&w, 0, 0, 400, 100);
     EXPECT_EQ(w.rects[1], (Rect{16, 10, 80, 21}));
+    EXPECT_EQ(w.rects[3].x - (w.rects[2].x + 50), 10);  // gap round(1.25 x 8)
     EXPECT_EQ(outer.minHeight, 10 + 21 + 12);
-    EXPECT_EQ(inner->AddGap()->minHeight, 10);  // round(0.59 x 17)
 
     Table orphan(nullptr);
+    EXPECT_EQ(LGUILayoutAddSpacer(orphan)->minWidth, 10);
     EXPECT_EQ(orphan.AddGap()->minHeight, 0);
+    Item* refused[] = {new Item()};
+    EXPECT_EQ(orphan.AppendItems(refused, 1, true, true), 0);
+    delete refused[0];
+}
+
+TEST(LGUILayout, AControlPairPutsItsLabelBesideTheFieldOrAboveItWhenNarrow) {
+    FakeWindow w;
+    Table root(&w);
+    Sub* pair = root.AddControlPair(&w, 1, 80, 2, 30, 0.6);
+    root.Place(&w, 0, 0, 70 * 8, 30);
+    EXPECT_EQ(w.rects[1], (Rect{0, 4, 80, 21}));           // one text line high, centred on the field
+    EXPECT_EQ(w.rects[2], (Rect{90, 0, 560 - 90, 30}));    // after a round(1.25 x 8) gap, stretching
+    root.Place(&w, 0, 0, 40 * 8, 60);
+    EXPECT_TRUE(pair->collapsed);
+    EXPECT_EQ(w.rects[2].y, 21 + 10);  // label, gap spacer, field
 }
 
 TEST(LGUILayout, AClonedTableLaysOutLikeItsOriginalAndOwnsItsOwnItems) {

@@ -5,6 +5,7 @@
 
 #include "framework/core/ScopedLocale.h"
 #include "framework/gui/LCocoaTextFieldFormatter.h"
+#include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LNumberValueFormatter.h"
 
 namespace {
@@ -34,6 +35,9 @@ TEST(TextFormatters, LengthLimitsCountPlatformUnitsAndRefuseSilently) {
     EXPECT_TRUE(number.IsPartialStringValid("123", &error));
     EXPECT_FALSE(number.IsPartialStringValid("1234", &error));
     EXPECT_EQ(error, nullptr);
+    EXPECT_STREQ(number.GetPartialString(), "123");  // the last accepted text stays
+    number.ClearPartialString();
+    EXPECT_EQ(number.GetPartialString(), nullptr);
 
     // Decimal style takes anything up to the length while typing.
     number.SetDecimalFormat(true);
@@ -50,6 +54,30 @@ TEST(TextFormatters, LengthLimitsCountPlatformUnitsAndRefuseSilently) {
     EXPECT_EQ(error, nullptr);
     // A character outside the basic plane counts twice, as the platform strings count it.
     EXPECT_EQ(LTextUtf16Length("a語😀"), 4u);
+}
+
+TEST(TextFormatters, AnOwnerFilterDecidesAndNoFilterRefusesAll) {
+    LEditControlFormatter f;
+    EXPECT_FALSE(f.IsPartialStringValid("", nullptr));
+    EXPECT_FALSE(f.IsPartialStringValid("a", nullptr));
+    static std::string seen;
+    f.SetFilterFunction([](LWindow*, const char* text) {
+        seen = text;
+        return std::string(text).find('x') == std::string::npos;
+    });
+    EXPECT_TRUE(f.IsPartialStringValid("abc", nullptr));
+    EXPECT_EQ(seen, "abc");
+    EXPECT_FALSE(f.IsPartialStringValid("axc", nullptr));
+}
+
+TEST(TextFormatters, DecimalInputIsReadWithTheDecimalMark) {
+    double v = 0;
+    EXPECT_TRUE(LNumberValueFormatter::ConvertDecimal(" 1.25 ", &v));
+    EXPECT_DOUBLE_EQ(v, 1.25);
+    EXPECT_TRUE(LNumberValueFormatter::ConvertDecimal("-3", &v));
+    EXPECT_DOUBLE_EQ(v, -3);
+    for (const char* bad : {"", "  ", "1.2.3", "inf", "0x10", "1,5x"})
+        EXPECT_FALSE(LNumberValueFormatter::ConvertDecimal(bad, &v)) << bad;
 }
 
 // A field owned by a business reads and shows the business's decimal mark, whatever the

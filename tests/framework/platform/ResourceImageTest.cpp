@@ -183,7 +183,39 @@ TEST(ResourceImages, TheProgramsOwnImagesAllLoad) {
     LGuiCocoaImage cursor;
     EXPECT_TRUE(cursor.LoadNamed("346"));
     ExpectSize(cursor, 32, 32);
+    char folder[260];
+    ASSERT_TRUE(LGuiResourceFolder(folder, sizeof folder));
+    int x = -1, y = -1;
+    EXPECT_TRUE(LCursorReadHotSpot((std::string(folder) + "/cur/346.cur").c_str(), x, y));
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 29);
     LBundleSetResourcesPathOverride(nullptr);
+}
+
+TEST(ResourceImages, HotSpotsComeOnlyFromCursorFilesWithAnImage) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool ok;
+    } cases[] = {
+        {"cursor", IconFile(2, 1, 7, 9, Dib2x2()), true},
+        {"icon", IconFile(1, 1, 7, 9, Dib2x2()), false},
+        {"no-images", IconFile(2, 0, 7, 9, Dib2x2()), false},
+        {"short", {0, 0, 2, 0, 1, 0, 2, 2}, false},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.Sub(c.name);
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        int x = -1, y = -1;
+        EXPECT_EQ(LCursorReadHotSpot(path.c_str(), x, y), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(x, 7);
+            EXPECT_EQ(y, 9);
+        }
+    }
+    int x = 0, y = 0;
+    EXPECT_FALSE(LCursorReadHotSpot(dir.Sub("missing").c_str(), x, y));
 }
 
 TEST_F(BitmapCanvasTest, AnImagePartIsDrawnIntoTheDestinationUnderAnAlpha) {

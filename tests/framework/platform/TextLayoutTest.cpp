@@ -154,10 +154,15 @@ TEST(GuiFont, FamiliesAndSystemFallback) {
     float perPoint = LGuiFontGetHeightPerPoint();
     EXPECT_GT(perPoint, 0.9f);
     EXPECT_LT(perPoint, 2.0f);
-    LGuiFont bold(17, 700, 0, true, false, "Helvetica", false);
+    LGuiFont bold;
+    bold.InitWithBoldFlag(17, true, true, false, "Helvetica", false);
     EXPECT_TRUE(bold.IsBold());
     EXPECT_TRUE(bold.underline);
     EXPECT_FLOAT_EQ(bold.GetPointSize(), 17 / perPoint);
+    LGuiFont copy(bold);
+    copy.SetBold(false);
+    EXPECT_FALSE(copy.IsBold());
+    EXPECT_TRUE(bold.IsBold());
 }
 
 // The layouts a context keeps for texts it has measured answer exactly as a fresh

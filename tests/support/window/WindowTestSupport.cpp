@@ -175,6 +175,19 @@ bool ClickControl(LWindow* window, int controlId) {
     return view && ClickWidget(view->Widget());
 }
 
+bool ClickControlForKeys(LWindow* window, int controlId) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    if (!view || !ClickWidget(view->Widget())) return false;
+    GtkWidget* control = view->Widget();
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    return PumpUntil(
+        [&] {
+            GtkWidget* focus = gtk_window_get_focus(gtkWindow);
+            return focus && (focus == control || gtk_widget_is_ancestor(focus, control));
+        },
+        kUserWaitMs);
+}
+
 namespace {
 // The mapped window of widget and the middle of widget in it; null when not mapped.
 GtkWindow* WidgetMiddle(GtkWidget* widget, int* x, int* y) {

@@ -45,6 +45,9 @@ bool PumpUntilChooserTakes(const std::function<void()>& request, const std::func
 // masks) held, and a left click in the middle of a control, both through the X server.
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers = 0);
 bool ClickControl(LWindow* window, int controlId);
+// The click into a field a user types in next: true once the keys go to the control
+// (its widget or one inside it has the window's focus).
+bool ClickControlForKeys(LWindow* window, int controlId);
 // count presses of an X button (1 left, 3 right, 4/5 wheel up/down) at a point of the
 // window's client area in points, with Shift, Ctrl or Super (GDK masks) held; a press
 // and release each, close enough to count as one multiple click.

@@ -215,9 +215,8 @@ TEST_F(ManagedWindow, EveryToolbarButtonIsNamedByItsCaption) {
     for (LCocoaToolbarItemImpl* item : toolbar->ShownItems()) {
         if (!item->Button()) continue;  // a flexible space
         const char* name = atk_object_get_name(gtk_widget_get_accessible(item->Button()));
-        const std::string caption = gtk_label_get_text(GTK_LABEL(item->Label()));
-        EXPECT_FALSE(caption.empty()) << item->GetCommandID();
-        EXPECT_EQ(std::string(name ? name : ""), caption) << item->GetCommandID();
+        EXPECT_FALSE(item->GetItemString().empty()) << item->GetCommandID();
+        EXPECT_EQ(std::string(name ? name : ""), item->GetItemString()) << item->GetCommandID();
         ++named;
     }
     EXPECT_GE(named, 6);

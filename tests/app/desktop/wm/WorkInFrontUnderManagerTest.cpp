@@ -312,7 +312,7 @@ TEST_F(WorkInFront, EditorsOpenedFromTheListsAreInFront) {
             int row = RowWith(list, c.listId, 1, c.id);
             EXPECT_TRUE(ClickListCell(list, list, c.listId, row, 2));
             EXPECT_EQ(list->GetListViewSelectedCount(c.listId), 1);
-            EXPECT_EQ(list->GetListViewFirstSelectedRow(c.listId), row);
+            EXPECT_EQ(list->GetListViewSelectedRow(c.listId), row);
         });
         EXPECT_TRUE(editorInFront);
         EXPECT_TRUE(listBack);

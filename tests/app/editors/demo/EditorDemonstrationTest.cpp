@@ -10,8 +10,6 @@
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LDiscountDialog.h"
-#include "framework/cocoa/LCocoaListViewManager.h"
-#include "framework/cocoa/LCocoaListViewRowModel.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/core/LDesktopServices.h"
 #include "support/SourceDir.h"
@@ -86,8 +84,7 @@ TEST(EditorDemonstration, AStockedItemAndAPercentageOverTheMainWindow) {
         EXPECT_EQ(Cell(grid, 0, kGridCode), "PEN");
         EXPECT_EQ(Cell(grid, 0, kGridQuantity), "3");
         EXPECT_EQ(Cell(grid, 0, kGridTotal), "¥4,500 ");
-        EXPECT_TRUE(static_cast<LCocoaListViewManager*>(grid.GetListView(kGridListId))->rowAtIndex(0)->textColor.set)
-            << "the stock warning";
+        EXPECT_TRUE(grid.GetListView(kGridListId)->isTextColorSet(0)) << "the stock warning";
         EXPECT_EQ(Cell(grid, 1, kGridCode), "割引");
         EXPECT_EQ(Cell(grid, 1, kGridDiscount), "10%");
         EXPECT_EQ(Cell(grid, 1, kGridTotal), "-¥450 ");

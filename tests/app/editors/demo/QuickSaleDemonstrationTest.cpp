@@ -75,7 +75,7 @@ TEST(QuickSaleDemonstration, RungUpFromTheMainWindowAndPaidInCash) {
     main->Show(true);
     PumpUntilIdle();
     ASSERT_NE(main->GetProfile(), nullptr);
-    ASSERT_TRUE(MenuItemEnabled(reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu()), 1002));
+    ASSERT_TRUE(main->MenuIsItemEnabled(1002));
     const char* folder = main->GetProfile()->dataFolder;
     Put(folder, "Misc", "Tax", "TaxSystem", "2");
     Put(folder, "Misc", "Tax", "DefaultRate", "1");
