@@ -9,14 +9,18 @@
 #include "app/editors/EditorPickers.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LItemEntryDialog.h"
+#include "app/editors/LItemGrid.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LRefundsReturnsWindow.h"
 #include "app/records/CustomerBalance.h"
 #include "app/render/StatementLedger.h"
 #include "app/render/StatementRef.h"
 #include "framework/core/LDate.h"
+#include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
@@ -62,6 +66,50 @@ struct PaymentWindows : WiredWindowFixture {
         SendKey(d, GDK_KEY_a, GDK_CONTROL_MASK);
         for (const char* p = digits; *p; p++) SendKey(d, GDK_KEY_0 + (*p - '0'));
         PumpUntilIdle();
+    }
+    // A click into the text of control id of w (a field, a combo box's entry, a text
+    // area), Ctrl+A, and text typed as a user types it. Tab is the caller's: a text area
+    // takes it as a character.
+    static bool TypeInto(LWindow* w, int id, const char* text) {
+        LCocoaView* view = LCocoaFindControlView(ContentViewOf(w), id);
+        GtkWidget* field = FindDescendant(view ? view->Widget() : nullptr,
+                                          [](GtkWidget* x) { return GTK_IS_ENTRY(x) || GTK_IS_TEXT_VIEW(x); });
+        if (!field || !ClickWidget(field)) return false;
+        // The focus of the field's own window: a dialog over the editor is not always
+        // the active window under a bare X server, and its keys reach it all the same.
+        if (!PumpUntil([&] { return gtk_widget_is_focus(field); }, kWaitMs)) return false;
+        GtkWindow* top = GTK_WINDOW(gtk_widget_get_toplevel(field));
+        SendKeyTo(top, GDK_KEY_a, GDK_CONTROL_MASK);
+        return TypeTextWithInputMethod(top, text);
+    }
+    // A line typed into the editor's grid as a user adds one: 品目を追加 clicked, then in
+    // its dialog the code, the name, the quantity and the price typed, each field left
+    // (Tab, or a click into the next), and 保存 clicked.
+    static bool TypeLine(LWindow* editor, LItemGrid& grid, const char* code, const char* name, const char* price) {
+        int before = grid.GetItemCount();
+        bool typed = false;
+        AnswerWhenShown(
+            [] {
+                LItemEntryDialog* d = LItemEntryDialog::Current();
+                return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+            },
+            [&](GtkWindow* top) {
+                LItemEntryDialog* d = LItemEntryDialog::Current();
+                PumpUntil([d] { return d->codeListFilled; }, kWaitMs);
+                typed = TypeInto(d, kEntryCodeId, code) && SendKeyTo(top, GDK_KEY_Tab);
+                typed = typed && TypeInto(d, kEntryDescriptionId, name);
+                typed = typed && TypeInto(d, kEntryQuantityId, "1") && SendKeyTo(top, GDK_KEY_Tab);
+                typed = typed && TypeInto(d, kEntryPriceId, price) && SendKeyTo(top, GDK_KEY_Tab);
+                PumpUntilIdle();
+                d->HideToolTip();
+                if (!typed || !ClickControl(d, kCommandOK)) typed = false;
+                // Refused: the line's checks below say so; the test goes on.
+                if (!PumpUntil([d] { return d->IsDestroying(); }, kWaitMs)) ClickControl(d, kCommandCancel);
+            });
+        editor->HideToolTip();
+        if (!ClickControl(&grid, kGridAddId)) return false;
+        return PumpUntil([&] { return typed && !LItemEntryDialog::Current() && grid.GetItemCount() == before + 1; },
+                         kWaitMs);
     }
     // The first OK after typing commits the amount; the second records.
     static void RecordByClicks(LWindow* d) {
@@ -241,30 +289,38 @@ TEST_F(PaymentWindows, ARefundedOverpaymentIsNotOfferedToTheNextInvoice) {
     PumpUntilIdle();
     EXPECT_EQ(Get("Customers", "R社", "Balance"), "0");
 
-    // A new invoice of 600.00 and 10 % tax for each customer, recorded by the editor's
-    // button; every question after it is counted and answered 処理する, and the preview
-    // that may follow a recording is closed.
+    // A new invoice of 600.00 and 10 % tax for each customer, typed by keys (the customer
+    // into its box and left with Tab, the line through 品目を追加) and recorded by a click
+    // on the editor's button; every question after it is counted and answered 処理する,
+    // and the preview that may follow a recording is closed.
     std::vector<std::string> asked;
     auto recordInvoice = [&](const char* customer) {
-        PressResponseWhenShown(
-            1,
-            [&](GtkWindow* box) {
-                asked.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-            },
-            true);
         bool done = false;
         AnswerModalWhenShown([&](LWindow* w) {
             auto* invoice = static_cast<LInvoiceWindow*>(w);
-            invoice->SetComboText(kInvoiceCustomerId, customer);
-            invoice->grid.AddLine("NOTE", "ノート", "", "600", 1, 0);
-            invoice->grid.SendChangeMessage();
             PumpUntilIdle();
+            invoice->HideToolTip();
+            bool typed = TypeInto(invoice, kInvoiceCustomerId, customer) && SendKey(invoice, GDK_KEY_Tab);
+            EXPECT_TRUE(typed) << customer;
+            char shown[260] = "";
+            invoice->GetComboText(kInvoiceCustomerId, shown);
+            EXPECT_STREQ(shown, customer);
+            typed = typed && TypeLine(invoice, invoice->grid, "NOTE", "Note", "600");
+            EXPECT_TRUE(typed) << customer << ": the line typed";
+            PumpUntilIdle();
+            invoice->HideToolTip();
+            PressResponseWhenShown(
+                1,
+                [&](GtkWindow* box) {
+                    asked.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+                },
+                true);
             AnswerWhenShown(PreviewShown, [](GtkWindow*) {
                 PumpUntilIdle();
                 SendKey(ShownModalTitled("プレビュー"), GDK_KEY_Escape);
             });
-            ClickControl(invoice, kCommandOK);
-            done = PumpUntil([&] { return invoice->IsDestroying() || !invoice->IsAlive(); }, kWaitMs);
+            if (typed) ClickControl(invoice, kCommandOK);
+            done = typed && PumpUntil([&] { return invoice->IsDestroying() || !invoice->IsAlive(); }, kWaitMs);
             if (!done && invoice->IsAlive()) invoice->EndDialog(kCommandCancel);
         });
         ASSERT_TRUE(ChooseMenuCommand(Bar(), 1001));

@@ -213,7 +213,10 @@ TEST(CreditNoteWindow, RecordingTakesTheNextNumberAndLowersTheBalance) {
             e->SetControlTextLong(kCreditNoteAddressId, address);
             AddTypedLine(e->grid, "返品", "消費税", "1000");
             PumpUntilIdle();
-            EXPECT_TRUE(e->OnOK());
+            e->HideToolTip();
+            // Recorded by a click on the button: the window ends with the recording.
+            ASSERT_TRUE(ClickControl(e, kCommandOK));
+            EXPECT_TRUE(PumpUntil([&] { return e->IsDestroying(); }, kUserWaitMs));
             numbers[round] = e->creditNoteId;
             // The editor now holds the recorded note, and its title says which.
             EXPECT_EQ(e->Title(), "貸方票を編集 [" + numbers[round] + "]");
@@ -236,7 +239,10 @@ TEST(CreditNoteWindow, RecordingTakesTheNextNumberAndLowersTheBalance) {
     TestNote w(b, numbers[0].c_str());
     w.Run([&](TestNote* e) {
         e->SetComboText(kCreditNoteCustomerId, "青葉商店");
-        EXPECT_TRUE(e->OnOK());
+        PumpUntilIdle();
+        e->HideToolTip();
+        ASSERT_TRUE(ClickControl(e, kCommandOK));
+        EXPECT_TRUE(PumpUntil([&] { return e->IsDestroying(); }, kUserWaitMs));
     });
     EXPECT_EQ(b.Get("Customers", "山田商店", "Balance"), "-1100");
     EXPECT_EQ(b.Get("Customers", "青葉商店", "Balance"), "-1100");
