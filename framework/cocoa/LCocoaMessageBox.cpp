@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/cocoa/LCocoaTooltipImpl.h"
+#include "framework/cocoa/LCocoaViewState.h"
 #include "framework/core/LLeakCheckPause.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMessageBox.h"
@@ -141,6 +142,7 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
     while (!run.done) LMainLoopIterate(true);
     g_open.pop_back();
     box.checkBoxState = check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
+    LCocoaHandKeysToOwner(GTK_WINDOW(dialog));
     gtk_widget_destroy(dialog);
     return run.response == 1 || run.response == 3 ? run.response : 2;
 }

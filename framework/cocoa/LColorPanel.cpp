@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LCocoaColorPickerDelegate.h"
+#include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMainMenuModal.h"
@@ -64,6 +65,7 @@ bool LColorPanel::RunColorPanel(LViewHandle view, LRGBColor& colour) {
     while (!delegate.IsClosed()) LMainLoopIterate(true);
     LMainMenuEndModal();
     g_current = outer;
+    LCocoaHandKeysToOwner(GTK_WINDOW(panel));
     gtk_widget_destroy(panel);
     delegate.GetChosenColor(colour);
     return true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWorkArea.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LLeakCheckPause.h"
@@ -158,6 +159,7 @@ GtkWidget* FindChooserWidget(GtkWidget* widget) {
 // destroyed only once nothing on the loop points at it any more, or after a bound in
 // case a source of its own never ends.
 void DestroyChooser(GtkWidget* dialog) {
+    LCocoaHandKeysToOwner(GTK_WINDOW(dialog));
     gtk_widget_hide(dialog);
     if (GtkWidget* chooser = FindChooserWidget(dialog)) {
         LLeakCheckPause chooserLeaks;  // its timers drop blocks as its run did

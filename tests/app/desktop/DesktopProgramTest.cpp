@@ -275,6 +275,47 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
     EXPECT_NE(program.Preferences().find("MainWindow/Width="), std::string::npos) << program.Preferences();
 }
 
+namespace {
+
+// The invoice list opened from the main window's menu as the user does (Alt+F, L): the
+// program's one window beside the main one, or 0.
+Window OpenInvoiceList(pid_t pid, Window window) {
+    FocusWindow(window);
+    PressXKey(XK_f, XK_Alt_L);
+    PressXKey(XK_l);
+    Window list = 0;
+    WaitFor([&] {
+        std::vector<Window> others = OtherWindowsOf(pid, window);
+        list = others.size() == 1 ? others[0] : 0;
+        return list != 0;
+    }, kLoadedMs);
+    return list;
+}
+
+// The quit question, a box without a title of its own, or 0.
+Window QuitQuestion(pid_t pid, Window window) {
+    for (Window other : OtherWindowsOf(pid, window))
+        if (TitleOf(other).empty()) return other;
+    return 0;
+}
+
+// "プログラムを終了", the leftmost of the question's buttons, chosen with the keys.
+void AnswerEndTheProgram(Window question) {
+    FocusWindow(question);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Return);
+}
+
+// The pointer away over nothing: keys then reach a window only when it has the focus.
+void PointerOverNothing() {
+    std::vector<int> screen = Geometry(DefaultRootWindow(TheDisplay()));
+    XTestFakeMotionEvent(TheDisplay(), -1, screen[2] - 1, screen[3] - 1, CurrentTime);
+    XSync(TheDisplay(), False);
+}
+
+}  // namespace
+
 // Ctrl+Q in the invoice list is the program's quit, as in the main window: with web
 // access on it asks first. キャンセル gives the keys back to the list (the pointer away
 // over nothing, the next Ctrl+Q asks again), and "プログラムを終了" ends the program with
@@ -283,39 +324,45 @@ TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
     int port = 0;
     Window window = StartWithWebAccess(&port);
     ASSERT_NE(window, 0u) << program.Log();
-    FocusWindow(window);
-    PressXKey(XK_f, XK_Alt_L);
-    PressXKey(XK_l);
-    Window list = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        std::vector<Window> others = OtherWindowsOf(first, window);
-        list = others.size() == 1 ? others[0] : 0;
-        return list != 0;
-    }, kLoadedMs)) << program.Log();
-    // The question, a box without a title of its own: its buttons from the left are
-    // プログラムを終了, キャンセル and the default バックグラウンドで継続.
+    Window list = OpenInvoiceList(first, window);
+    ASSERT_NE(list, 0u) << program.Log();
+    // Its buttons from the left are プログラムを終了, キャンセル and the default
+    // バックグラウンドで継続.
     Window question = 0;
-    auto asked = [&] {
-        question = 0;
-        for (Window other : OtherWindowsOf(first, window))
-            if (TitleOf(other).empty()) question = other;
-        return question != 0;
-    };
+    auto asked = [&] { return (question = QuitQuestion(first, window)) != 0; };
     TypeControlKey(list, XK_q);
     ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << program.Log();
     FocusWindow(question);
     PressXKey(XK_Tab, XK_Shift_L);
     PressXKey(XK_Return);
     ASSERT_TRUE(WaitFor([&] { return !asked(); }, kLoadedMs));
-    std::vector<int> screen = Geometry(DefaultRootWindow(TheDisplay()));
-    XTestFakeMotionEvent(TheDisplay(), -1, screen[2] - 1, screen[3] - 1, CurrentTime);
-    XSync(TheDisplay(), False);
+    PointerOverNothing();
     PressXKey(XK_q, XK_Control_L);
     ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << "the key after キャンセル reached no window";
-    FocusWindow(question);
-    PressXKey(XK_Tab, XK_Shift_L);
-    PressXKey(XK_Tab, XK_Shift_L);
-    PressXKey(XK_Return);
+    AnswerEndTheProgram(question);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+}
+
+// A window that goes gives the keys back to the window it stood over before it is gone:
+// Escape closes the invoice list, and Ctrl+Q typed at once (the pointer away over
+// nothing, and no window manager hands the focus on) is the main window's quit, which
+// asks with web access on.
+TEST_F(DesktopProgram, EscapeInTheInvoiceListGivesTheKeysBackToTheMainWindow) {
+    int port = 0;
+    Window window = StartWithWebAccess(&port);
+    ASSERT_NE(window, 0u) << program.Log();
+    Window list = OpenInvoiceList(first, window);
+    ASSERT_NE(list, 0u) << program.Log();
+    FocusWindow(list);
+    PressXKey(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
+    PointerOverNothing();
+    PressXKey(XK_q, XK_Control_L);
+    Window question = 0;
+    ASSERT_TRUE(WaitFor([&] { return (question = QuitQuestion(first, window)) != 0; }, kLoadedMs))
+        << "the key after the list reached no window";
+    AnswerEndTheProgram(question);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
 }
