@@ -14,8 +14,13 @@
 #include "app/installwindows/RelatedProgramsInstallWindows.h"
 #include "framework/cocoa/LCocoaApplication.h"
 #include "framework/core/LFrameworkInit.h"
+#include "framework/core/LProgramEnd.h"
+#include "framework/platform/LCryptoThreads.h"
 
 int OrvantaDesktopMain(int argc, char** argv) {
+    // Before anything of ours is built: the crypto library's clean-up at exit then runs
+    // after every exit step of ours, none of which can meet its tables freed.
+    LCryptoStartUp();
     LFrameworkInit(argc, argv);
     NewBusinessesLookLikeTheirCurrency(true);
     int count = LArgsGetCount();
@@ -46,5 +51,5 @@ int OrvantaDesktopMain(int argc, char** argv) {
     InstallCrashCatchingAtStart();
     // A related program that is not there yet is installed on demand before it runs.
     RunRelatedSetInstaller(InstallRelatedProgram);
-    return RunWindowedStart(count, args);
+    return LProgramEnd(RunWindowedStart(count, args));
 }

@@ -36,6 +36,7 @@
 #include "framework/core/LKeptFolder.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LProgramEnd.h"
 #include "framework/core/LSettings.h"
 #include "framework/platform/LEngineAgent.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -46,6 +47,7 @@
 #include "framework/web/LAutoRouting.h"
 #include "framework/web/LWebServer.h"
 #include "framework/web/LWebletEngine.h"
+#include "framework/platform/LCryptoThreads.h"
 
 namespace {
 
@@ -278,12 +280,9 @@ int HandleServiceAgentCommand(const char* command) {
     return 0;
 }
 
-int OrvantaMain(int argc, char** argv) {
-    LFrameworkInit(argc, argv);
-    NewBusinessesLookLikeTheirCurrency(true);
-    TidyInstallerPreferences();
-    int count = LArgsGetCount();
-    char** args = LArgsGetVector();
+namespace {
+
+int RunProcessFace(int count, char** args) {
     LaunchDecision decision = DecideLaunch(count, args);
     LaunchRecord(decision);
     switch (decision.face) {
@@ -304,4 +303,16 @@ int OrvantaMain(int argc, char** argv) {
     InstallComponentsFromBundle();
     FixComponentsFolderPermissions();
     return RunWindowedApplication(count, args);
+}
+
+}  // namespace
+
+int OrvantaMain(int argc, char** argv) {
+    // Before anything of ours is built: the crypto library's clean-up at exit then runs
+    // after every exit step of ours, none of which can meet its tables freed.
+    LCryptoStartUp();
+    LFrameworkInit(argc, argv);
+    NewBusinessesLookLikeTheirCurrency(true);
+    TidyInstallerPreferences();
+    return LProgramEnd(RunProcessFace(LArgsGetCount(), LArgsGetVector()));
 }

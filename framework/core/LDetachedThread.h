@@ -1,10 +1,12 @@
 #pragma once
 // A thread that deletes itself when its Run returns, kept in its owner's list until
 // then. The owner's StopAll stops and deletes the threads still listed; every thread
-// is deleted exactly once, by itself or by StopAll.
+// is deleted exactly once, by itself or by StopAll. Every thread is joined, by StopAll
+// or by the list once it has ended: when StopAll returns, none is still in its exit.
 #include "framework/core/LList.h"
 #include "framework/core/LLockObject.h"
 #include "framework/core/LThread.h"
+#include "framework/core/LVector.h"
 
 class LDetachedThreadList;
 
@@ -38,7 +40,8 @@ public:
     void Add(LDetachedThread* thread);
     // Sets every listed thread's stop request.
     void SignalStopAll();
-    // Stops, waits for and deletes every listed thread, until the list is empty.
+    // Stops, waits for, joins and deletes every listed thread, until the list is empty;
+    // then joins those that ended by themselves.
     void StopAll();
     // Unlinks the thread; true when it was listed.
     bool Remove(LDetachedThread* thread);
@@ -53,10 +56,17 @@ public:
     // A finishing thread that unlinked itself is still deleting itself (its destructor
     // may use what the list's owner holds): StopAll waits for these too.
     bool RemoveExiting(LDetachedThread* thread);
-    void ExitDone();
+    // The thread deleted itself; its handle waits here to be joined.
+    void ExitDone(pthread_t handle);
 
 private:
+    // Joins the ended threads that are through their exit; the others stay.
+    void ReapEndedLocked();
+    // Joins every ended thread, waiting for those still in their exit.
+    void JoinEnded();
+
     LList<LDetachedThread> m_threads;
     int m_exiting = 0;
-    LLockObject m_lock;  // guards m_threads
+    LVector<pthread_t> m_ended;  // deleted themselves, not joined yet
+    LLockObject m_lock;  // guards m_threads, m_exiting and m_ended
 };

@@ -9,6 +9,7 @@
 #include "framework/core/LBase64.h"
 #include "framework/core/LByteBuffer.h"
 #include "framework/core/LRandom.h"
+#include "framework/platform/LCryptoThreads.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ std::atomic<uint32_t> gIterations{kPasswordHashDefaultIterations};
 
 bool Derive(const char* password, const unsigned char* salt, int saltLength, uint32_t iterations,
             unsigned char out[kHashBytes]) {
+    LCryptoThreadUse();
     return PKCS5_PBKDF2_HMAC(password, int(strlen(password)), salt, saltLength, int(iterations), EVP_sha256(),
                              kHashBytes, out) == 1;
 }

@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "framework/platform/LCryptoThreads.h"
+
 namespace {
 
 // One client context for the process, rebuilt when the root bundle changes; sessions
@@ -36,6 +38,7 @@ SSL_CTX* NewContext() {
 }
 
 SSL_CTX* AcquireContext() {
+    LCryptoThreadUse();
     pthread_mutex_lock(&gContextLock);
     if (!gContext) gContext = NewContext();
     SSL_CTX* ctx = gContext;

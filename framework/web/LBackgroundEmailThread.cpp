@@ -5,6 +5,7 @@
 
 #include "framework/core/LLog.h"
 #include "framework/core/LThreadNames.h"
+#include "framework/core/LProgramEnd.h"
 #include "framework/net/LEmailDefaults.h"
 #include "framework/net/LEmailMessage.h"
 #include "framework/web/LBackgroundEmailItem.h"
@@ -219,6 +220,10 @@ void LBackgroundEmailThread::Run() {
 
 LBackgroundEmailThread& BackgroundEmailSender() {
     static LBackgroundEmailThread sender;
+    // Stopped before the program's end is checked, not only by this object's release
+    // after main: a send must not run beside the exit steps.
+    static const bool stopsAtEnd = (LProgramEndAddStop([] { BackgroundEmailSender().Stop(); }), true);
+    (void)stopsAtEnd;
     return sender;
 }
 

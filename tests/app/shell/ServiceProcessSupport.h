@@ -90,17 +90,12 @@ inline int WaitExit(pid_t pid, int timeoutMs = 20000) {
 // tells a wait without end from a slow machine, and measures nothing.
 constexpr int kEngineStuckMs = 60000;
 
-// Sends request to the loopback port and reads the reply until the server closes;
-// from source (an address of 127.0.0.0/8 in network order) when not 0. "" when no
-// connection was made; refused tells that the port took none.
-// waitSeconds bounds each wait for the reply's next bytes: a log-on hashes its password
-// slowly by design, and an engine under the sanitizers beside other tests took half a
-// minute over one.
-inline std::string HttpExchange(int port, const std::string& request, uint32_t source = 0, bool* refused = nullptr,
-                                int waitSeconds = kEngineStuckMs / 1000) {
+// A connection to the loopback port, from source when not 0; -1 when none was made
+// (refused, when given, then tells that the port took none).
+inline int ConnectFrom(int port, uint32_t source, bool* refused = nullptr) {
     if (refused) *refused = false;
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return "";
+    if (fd < 0) return -1;
     if (source) {
         sockaddr_in from{};
         from.sin_family = AF_INET;
@@ -114,8 +109,21 @@ inline std::string HttpExchange(int port, const std::string& request, uint32_t s
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         if (refused) *refused = true;
         close(fd);
-        return "";
+        return -1;
     }
+    return fd;
+}
+
+// Sends request to the loopback port and reads the reply until the server closes;
+// from source (an address of 127.0.0.0/8 in network order) when not 0. "" when no
+// connection was made; refused tells that the port took none.
+// waitSeconds bounds each wait for the reply's next bytes: a log-on hashes its password
+// slowly by design, and an engine under the sanitizers beside other tests took half a
+// minute over one.
+inline std::string HttpExchange(int port, const std::string& request, uint32_t source = 0, bool* refused = nullptr,
+                                int waitSeconds = kEngineStuckMs / 1000) {
+    int fd = ConnectFrom(port, source, refused);
+    if (fd < 0) return "";
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     timeval tv{waitSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
