@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "framework/cocoa/LCocoaKeyHandOver.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
-#include "framework/cocoa/LCocoaViewState.h"
 #include "framework/core/LLeakCheckPause.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMessageBox.h"

@@ -91,15 +91,6 @@ void LCocoaBringWindowToFront(LCocoaView* view) {
     gtk_window_present(manager->GetGtkWindow());
 }
 
-void LCocoaHandKeysToOwner(GtkWindow* leaving, GtkWindow* owner) {
-    if (!owner) owner = gtk_window_get_transient_for(leaving);
-    if (!owner || owner == leaving || !gtk_widget_get_visible(GTK_WIDGET(owner)) || !gtk_window_is_active(leaving))
-        return;
-    // Asked while the leaving window is still mapped, so the focus goes from one window
-    // straight to the other: the X server meets the request before the unmap.
-    gtk_window_present(owner);
-}
-
 bool LCocoaFocusedViewIsEditableText(LCocoaView* view) {
     if (!view) return false;
     GtkWidget* top = gtk_widget_get_toplevel(view->Widget());

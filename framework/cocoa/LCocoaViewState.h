@@ -1,7 +1,6 @@
 #pragma once
 // State of single views, as window code asks for it. Every helper takes a null view
 // and then does nothing (or answers false). Main thread.
-typedef struct _GtkWindow GtkWindow;
 class LCocoaView;
 class LGuiFont;
 struct LRGBColor;
@@ -22,12 +21,6 @@ void LCocoaViewSetTextColor(LCocoaView* view, const LRGBColor& color);
 void LCocoaViewSetBackgroundColor(LCocoaView* view, const LRGBColor& color);
 // A top-most panel drops to the normal level; then the window is made key and front.
 void LCocoaBringWindowToFront(LCocoaView* view);
-// A window that has the keys and is about to go (a box, a chooser, a modal window)
-// hands them to the window it stood over first (owner, or its transient parent when
-// null): once it is gone nothing may give them to anybody (no window manager, or one
-// slower than the user's typing), and keys typed meanwhile are lost. Nothing when that
-// window is not shown or the leaving one is not the key window.
-void LCocoaHandKeysToOwner(GtkWindow* leaving, GtkWindow* owner = nullptr);
 // The control of the key window that has the keyboard focus (null when none).
 LCocoaView* LCocoaGetFocusedView();
 // The keyboard focus is in the view and edits text there (an editable one-line field

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LCocoaColorPickerDelegate.h"
-#include "framework/cocoa/LCocoaViewState.h"
+#include "framework/cocoa/LCocoaKeyHandOver.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMainMenuModal.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/cocoa/LCocoaViewState.h"
+#include "framework/cocoa/LCocoaKeyHandOver.h"
 #include "framework/cocoa/LCocoaWorkArea.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LLeakCheckPause.h"

@@ -13,7 +13,6 @@
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaViewBase.h"
-#include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LCocoaWorkArea.h"
 #include "framework/core/LKey.h"
@@ -430,7 +429,6 @@ void LMacWindowManager::FinishClose() {
     for (LWindow* page : embedded)
         if (page) page->Destroy();
     GtkWindow* window = GetGtkWindow();
-    HandKeysToOwner();
     // Child windows (panels, tips) stay: they lose their parent, not their life.
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* l = toplevels; l; l = l->next)
@@ -460,11 +458,6 @@ void LMacWindowManager::FinishClose() {
     delete this;
 }
 
-void LMacWindowManager::HandKeysToOwner() {
-    auto owner = g_managers.find(m_ownerSerial);
-    LCocoaHandKeysToOwner(GetGtkWindow(), owner != g_managers.end() ? owner->second->GetGtkWindow() : nullptr);
-}
-
 bool LMacWindowManager::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(GetGtkWindow())); }
 
 bool LMacWindowManager::IsActive() const { return m_impl->IsEnabled() && gtk_window_is_active(GetGtkWindow()); }
@@ -475,12 +468,8 @@ void LMacWindowManager::Show(bool show) {
         return;
     }
     if (m_fullScreen) ToggleFullScreen();
-    if (m_togglingFullScreenOut) {
-        m_hideOnExitingFullScreen = true;
-        return;
-    }
-    HandKeysToOwner();
-    gtk_widget_hide(GTK_WIDGET(GetGtkWindow()));
+    if (m_togglingFullScreenOut) m_hideOnExitingFullScreen = true;
+    else gtk_widget_hide(GTK_WIDGET(GetGtkWindow()));
 }
 
 void LMacWindowManager::SetTitle(const char* utf8) {
@@ -642,7 +631,6 @@ void LMacWindowManager::Deminiaturize() { gtk_window_deiconify(GetGtkWindow()); 
 void LMacWindowManager::SetParentPeer(LWindowPeer* parentPeer) {
     LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);
     gtk_window_set_transient_for(GetGtkWindow(), parent ? parent->GetGtkWindow() : nullptr);
-    if (parent) m_ownerSerial = parent->m_serial;
     SetCommandRoutingPeer(parent);
 }
 

@@ -225,8 +225,6 @@ private:
     static void RunExitAction(void* data);
     static void ClearResignDone(void* data);
     void FinishClose();
-    // Before the window goes from the screen (closed or hidden).
-    void HandKeysToOwner();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
     // Points the menu bar and a shown toolbar take above the content view.
@@ -265,9 +263,6 @@ private:
     bool m_firstResponderResignDone = false;  // for the rest of this loop turn
     uint64_t m_serial;
     uint64_t m_modalRun = 0;  // the number of its latest modal run
-    // The serial of the window it was last shown over (kept when the parent is let go just
-    // before the close): the keys go back there when this one goes.
-    uint64_t m_ownerSerial = 0;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
     LCocoaTooltipImpl* m_bubbleTip = nullptr;

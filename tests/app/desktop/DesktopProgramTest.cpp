@@ -342,29 +342,32 @@ TEST_F(DesktopProgram, CtrlQInTheInvoiceListAsksAndEndsTheProgram) {
     AnswerEndTheProgram(question);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
+    // Every thread of the program was joined before its end.
+    EXPECT_EQ(program.Log().find("threads still running"), std::string::npos) << program.Log();
 }
 
-// A window that goes gives the keys back to the window it stood over before it is gone:
-// Escape closes the invoice list, and Ctrl+Q typed at once (the pointer away over
-// nothing, and no window manager hands the focus on) is the main window's quit, which
-// asks with web access on.
-TEST_F(DesktopProgram, EscapeInTheInvoiceListGivesTheKeysBackToTheMainWindow) {
+// A box gives the keys back to the window it stood over before it goes, also where no
+// window manager hands them on: キャンセル on the quit question of the main window, and
+// Ctrl+Q typed at once (the pointer away over nothing) asks again.
+TEST_F(DesktopProgram, CtrlQAfterCancellingTheQuestionInTheMainWindowAsksAgain) {
     int port = 0;
     Window window = StartWithWebAccess(&port);
     ASSERT_NE(window, 0u) << program.Log();
-    Window list = OpenInvoiceList(first, window);
-    ASSERT_NE(list, 0u) << program.Log();
-    FocusWindow(list);
-    PressXKey(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
+    Window question = 0;
+    auto asked = [&] { return (question = QuitQuestion(first, window)) != 0; };
+    TypeControlKey(window, XK_q);
+    ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << program.Log();
+    FocusWindow(question);
+    PressXKey(XK_Tab, XK_Shift_L);
+    PressXKey(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return !asked(); }, kLoadedMs));
     PointerOverNothing();
     PressXKey(XK_q, XK_Control_L);
-    Window question = 0;
-    ASSERT_TRUE(WaitFor([&] { return (question = QuitQuestion(first, window)) != 0; }, kLoadedMs))
-        << "the key after the list reached no window";
+    ASSERT_TRUE(WaitFor(asked, kLoadedMs)) << "the key after キャンセル reached no window";
     AnswerEndTheProgram(question);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
+    EXPECT_EQ(program.Log().find("threads still running"), std::string::npos) << program.Log();
 }
 
 TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPutsItInTheMenuOnce) {
