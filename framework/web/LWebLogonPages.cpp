@@ -97,7 +97,7 @@ void LWebLogonPage::Build() {
 }
 
 bool LWebLogonPage::CheckLogon(const char* email, const char* password) {
-    if (LWebLogonAttemptLimit(request.peerAddress)) return false;
+    if (LWebLogonAttemptLimit(request.peer)) return false;
     LRecordRefusalScope refusals;
     int result = WebAccountVerifyLogon(email, password);
     if (result == kWebLogonRight) return true;
@@ -107,7 +107,7 @@ bool LWebLogonPage::CheckLogon(const char* email, const char* password) {
         refusals.Explain(refusedFolder);
         return false;
     }
-    if (result == kWebLogonWrong || result == kWebLogonNoAccount) LWebRateCountAttempt(LWebLogonTable(), request.peerAddress);
+    if (result == kWebLogonWrong || result == kWebLogonNoAccount) LWebRateCountAttempt(LWebLogonTable(), request.peer);
     return false;
 }
 
@@ -241,11 +241,11 @@ bool LWebLostPasswordPage::Submit() {
         return false;
     }
     // Each request may cost a slow hash and an e-mail: it counts toward the logon limit.
-    if (LWebLogonAttemptLimit(request.peerAddress) || BackgroundEmailQueueCount() >= kMaxQueuedMails) {
+    if (LWebLogonAttemptLimit(request.peer) || BackgroundEmailQueueCount() >= kMaxQueuedMails) {
         SetError(kWebLostEmailId, kTooManyRequests);
         return false;
     }
-    LWebRateCountAttempt(LWebLogonTable(), request.peerAddress);
+    LWebRateCountAttempt(LWebLogonTable(), request.peer);
     if (!WebAccountResetPassword(email)) {
         SetError(kWebLostEmailId, "このユーザーは Orvanta 請求書作成ソフト システムに存在しません");
         return false;

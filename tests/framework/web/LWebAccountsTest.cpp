@@ -380,7 +380,7 @@ TEST_F(AccountsTest, PasswordChangeAndResetEndTheAccountsOtherSessions) {
 TEST_F(AccountsTest, LostPasswordIsRateLimitedAndDoesNotResendAFreshLink) {
     auto ask = [](const char* email, uint32_t peer) {
         LWebRequest request;
-        request.peerAddress = peer;
+        request.peer.address = peer;
         Press(request, "  OK  ");
         Param(request, "101", email);
         LWebLostPasswordPage page(request);
