@@ -27,8 +27,9 @@ protected:
         LWebRateSetLimitFactor(1);
         LWebRateTablesReset();
     }
-    static bool Connect(uint32_t address) {
-        return LWebRateLimitCheck(LWebConnectionTable(), At(address), kWebConnectionShortLimit, kWebConnectionLongLimit);
+    static bool Connect(uint32_t address) { return Connect(At(address)); }
+    static bool Connect(const LWebPeer& peer) {
+        return LWebRateLimitCheck(LWebConnectionTable(), peer, kWebConnectionShortLimit, kWebConnectionLongLimit);
     }
     // A client elsewhere: its address alone.
     static LWebPeer At(uint32_t address) { return LWebPeer{address}; }
@@ -156,6 +157,26 @@ TEST_F(RateTableTest, BlockedAddressKeepsItsRecordAgainstNewcomers) {
     g_now += kWebRateShortStaleMs + 1;
     for (int i = 0; i < 16; i++) Connect((bot & 0x00FFFFFFu) | (uint32_t)(i + 100) << 24);
     EXPECT_EQ(LWebConnectionTable().FindExisting(At(bot)), nullptr);
+}
+
+// Every local user reaches the server from 127.0.0.1: each user is counted on its own,
+// and so is a local connection whose user was not learnt, never with the owner.
+TEST_F(RateTableTest, LocalUsersAtOneAddressAreCountedApart) {
+    const uint32_t loopback = htonl(0x7F000001u);
+    const LWebPeer owner{loopback, 1000, true}, other{loopback, 1001, true}, unknown{loopback, kWebPeerNoUser, true};
+    for (int i = 0; i < 3; i++) LWebPenaliseIp(LWebConnectionTable(), other);
+    for (int i = 0; i < 6; i++) LWebRateCountAttempt(LWebLogonTable(), unknown);
+    EXPECT_TRUE(Connect(other));
+    EXPECT_FALSE(Connect(owner));
+    EXPECT_FALSE(Connect(unknown));
+    EXPECT_TRUE(LWebLogonAttemptLimit(unknown));
+    EXPECT_FALSE(LWebLogonAttemptLimit(owner));
+    EXPECT_FALSE(LWebLogonAttemptLimit(other));
+    // A session of the owner's trusts the owner alone.
+    LWebMarkTrusted(LWebConnectionTable(), owner);
+    EXPECT_TRUE(LWebConnectionTable().IsTrusted(owner));
+    EXPECT_FALSE(LWebConnectionTable().IsTrusted(other));
+    EXPECT_FALSE(LWebConnectionTable().IsTrusted(At(loopback)));
 }
 
 TEST_F(RateTableTest, LimitFactorScalesEveryLimit) {
