@@ -156,7 +156,7 @@ TEST_F(WebServerTest, RawRequestTable) {
         const char* logPart;  // PEER: how the lines name this process's connection
     };
     // A client on this machine is named with its user.
-    const std::string peer = "127.0.0.1 (uid " + std::to_string(geteuid()) + ")";
+    const std::string peer = webtest::OwnPeerText();
     const Case cases[] = {
         {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", false, 1, "path=;x=;user=-;session=0", nullptr},
         {"HEAD / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n", true, 0, "", nullptr},

@@ -96,6 +96,12 @@ LWebPeer OwnPeer(uint32_t loopbackAddress) {
     return peer;
 }
 
+std::string OwnPeerText(uint32_t loopbackAddress) {
+    char text[kWebPeerTextSize];
+    LWebFormatPeer(OwnPeer(loopbackAddress), text);
+    return text;
+}
+
 Client::Client(uint16_t port) { Connect(port, 0); }
 
 Client::Client(uint16_t port, uint32_t sourceAddress) { Connect(port, sourceAddress); }

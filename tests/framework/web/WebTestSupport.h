@@ -59,8 +59,10 @@ private:
     bool m_reset = false;
 };
 
-// The server's key for a connection of this process from a loopback address (host order).
+// The server's key for a connection of this process from a loopback address (host
+// order), and how the log lines name it.
 LWebPeer OwnPeer(uint32_t loopbackAddress);
+std::string OwnPeerText(uint32_t loopbackAddress = INADDR_LOOPBACK);
 
 // Sends one request on a new connection and returns everything until the close.
 std::string Exchange(uint16_t port, const std::string& request);
