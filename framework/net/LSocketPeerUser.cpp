@@ -173,12 +173,11 @@ bool LSocketPeerUserByProcTable(const struct sockaddr_storage& local, const stru
 
 bool LSocketLocalPeerUser(int fd, const struct sockaddr_storage& peer, uint32_t* user) {
     *user = kSocketNoUser;
-    End far = EndOf(peer), own;
     struct sockaddr_storage local = {};
     socklen_t localSize = sizeof local;
-    if (getsockname(fd, reinterpret_cast<struct sockaddr*>(&local), &localSize) == 0) own = EndOf(local);
-    if (!IsLoopbackEnd(far) && !SameAddress(own, far)) return false;
-    if (own.family == far.family && !AskDiag(own, far, user) && !LSocketPeerUserByProcTable(local, peer, user))
+    if (getsockname(fd, reinterpret_cast<struct sockaddr*>(&local), &localSize) != 0) local.ss_family = AF_UNSPEC;
+    if (!LSocketIsLoopback(peer) && !SameAddress(EndOf(local), EndOf(peer))) return false;
+    if (!LSocketPeerUserByDiag(local, peer, user) && !LSocketPeerUserByProcTable(local, peer, user))
         *user = kSocketNoUser;
     return true;
 }
