@@ -91,6 +91,15 @@ TEST_F(AccountsTest, StoreKeepsOnlyAHashAndChecksCaseOfAddress) {
     std::string stored = Stored("alice@example.jp", "Password");
     EXPECT_TRUE(LPasswordHashIsHash(stored.c_str()));
     EXPECT_EQ(stored.find("secret1"), std::string::npos);
+    {
+        LRecordTable table;
+        WebAccountsOpenTable(table);
+        LRecord record;
+        ASSERT_TRUE(WebAccountFind("alice@example.jp", record, table));
+        char read[260];
+        WebAccountGetPassword(record, read);
+        EXPECT_EQ(stored, read);
+    }
     EXPECT_EQ(WebAccountVerifyLogon("ALICE@Example.jp", "secret1"), kWebLogonRight);
     EXPECT_EQ(WebAccountVerifyLogon("alice@example.jp", "Secret1"), kWebLogonWrong);
     EXPECT_EQ(WebAccountVerifyLogon("bob@example.jp", "secret1"), kWebLogonNoAccount);

@@ -62,6 +62,18 @@ void PageHandler(LWebRequest& request) {
                request.GetParam("x"));
 }
 
+// The escapes of a text built apart from a format, sent through the escaped writer,
+// whose "%%" gives "%".
+void EscapedHandler(LWebRequest& request) {
+    g_calls++;
+    request.keepAlive = false;
+    LStringLongTemplate<char> html, json, attr;
+    LWebHtmlEscapeText(html, request.GetParam("x"));
+    LWebJsonEscape(json, request.GetParam("x"));
+    LWebAttrEscape(attr, request.GetParam("x"));
+    LWebPrintfEscaped(request, "HTTP/1.1 200 OK\r\n\r\n100%%|%s|%s|%s", html.GetText(), json.GetText(), attr.GetText());
+}
+
 void LoginHandler(LWebRequest& request) {
     g_calls++;
     request.session.CreateNew(false);
@@ -126,6 +138,7 @@ protected:
         LWebRegisterHandler("a/b", EchoHandler, true);
         LWebRegisterHandler("post", EchoHandler, true);
         LWebRegisterHandler("page", PageHandler, true);
+        LWebRegisterHandler("escaped", EscapedHandler, true);
         LWebRegisterHandler("login", LoginHandler, true);
         LWebRegisterHandler("ajax", AjaxHandler, true);
         LWebRegisterHandler("redirect", RedirectHandler, true);
@@ -186,6 +199,9 @@ TEST_F(WebServerTest, RawRequestTable) {
         {"GET /page?x=%3Cb%3E%26 HTTP/1.1\r\n\r\n",
          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>&lt;b&gt;&amp;</p><a href=\"?q=%3Cb%3E%26\">", true, 1, nullptr,
          nullptr},
+        {"GET /escaped?x=%3Ca+%22q%22%3E%27 HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 200 OK\r\n\r\n100%|&lt;a &quot;q&quot;&gt;&#39;|<a \\\"q\\\">'|<a \\\"q\\\">\\'", true, 1,
+         nullptr, nullptr},
         {"GET /ajax?x=a+b HTTP/1.1\r\n\r\n",
          "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
          "charset=utf-8\r\n\r\nname=a%20b&count=3",
@@ -203,7 +219,9 @@ TEST_F(WebServerTest, RawRequestTable) {
         else
             EXPECT_EQ(reply.rfind(c.replyStart, 0), 0u) << reply;
         EXPECT_EQ(g_calls.load(), c.calls);
-        if (c.seen) EXPECT_EQ(Seen(), c.seen);
+        if (c.seen) {
+            EXPECT_EQ(Seen(), c.seen);
+        }
         if (!c.logPart) continue;
         std::string part = c.logPart;
         if (size_t at = part.find("PEER"); at != std::string::npos) part.replace(at, 4, peer);
