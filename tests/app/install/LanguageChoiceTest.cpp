@@ -90,8 +90,10 @@ namespace {
 
 class MessageMonitor : public LPlainTaskMonitor {
 public:
+    bool IsStopRequested() override { return stopped; }
     void ShowMessage(const char* text) override { messages.push_back(text); }
     std::vector<std::string> messages;
+    bool stopped = false;  // the progress window's Cancel
 };
 
 struct Edition : testing::Test {
@@ -201,4 +203,23 @@ TEST_F(Edition, AnAddressInTheClearIsNotFetched) {
     EXPECT_EQ(monitor.messages, std::vector<std::string>{"インストーラをダウンロードできませんでした。"});
     EXPECT_TRUE(server->Requests().empty());
     EXPECT_FALSE(std::filesystem::exists(Placed()));
+}
+
+// Cancel in the progress window: nothing is fetched from the other site, nothing is told
+// (the user stays on the page with both links) and nothing is placed.
+TEST_F(Edition, ACancelledDownloadStopsQuietly) {
+    server->SetReply("/components/en/orvantamaci.zip",
+                     HttpReply(200, installtest::MakeEditionArchive(home.Home() + "/pack", ranFile)));
+    ProgramDownloadHooks hooks;
+    hooks.siteHosts[0] = hooks.siteHosts[1] = host.c_str();
+    ProgramDownloadsSetHooks(hooks);
+    const LanguageVersionRow* english = LanguageChoiceRowFor("en");
+    ASSERT_NE(english, nullptr);
+    MessageMonitor monitor;
+    monitor.stopped = true;
+    EXPECT_EQ(DownloadAndLaunchLanguageVersion(monitor, *english), 1);
+    EXPECT_TRUE(monitor.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(Placed()));
+    EXPECT_FALSE(std::filesystem::exists(ranFile));
+    EXPECT_LE(server->Requests().size(), 1u);
 }
