@@ -151,13 +151,17 @@ TEST_F(Companions, TheMaskInstallsItsRowsPrivatelyAndMarksThemAsInstalledByTheOf
     EXPECT_EQ(server->Requests().size(), requests);
 }
 
-TEST_F(Companions, AnOlderCopyIsReplacedWhole) {
+TEST_F(Companions, AnOlderCopyIsReplacedWholeAndOnlyByAProgram) {
     RelatedProgramRequest request;
     snprintf(request.programKey, sizeof request.programKey, "Corbelle");
     std::filesystem::create_directories(Applications() + "/corbelle");
     std::ofstream(Applications() + "/corbelle/stale") << "old";
-    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle"));
     LPlainTaskMonitor monitor;
+    // A folder without its own desktop entry is no program: the installed copy stays.
+    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle", "rm corbelle/corbelle.desktop"));
+    EXPECT_EQ(InstallRelatedProgram(monitor, request), 2);
+    EXPECT_EQ(ReadAll(Applications() + "/corbelle/stale"), "old");
+    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle"));
     EXPECT_EQ(InstallRelatedProgram(monitor, request), 0);
     EXPECT_FALSE(std::filesystem::exists(Applications() + "/corbelle/stale"));
     EXPECT_TRUE(std::filesystem::exists(Applications() + "/corbelle/corbelle"));
