@@ -369,6 +369,46 @@ TEST_F(DesktopProgram, InstallRelatedWithAMaskShowsTheInstallPageAloneAndEndsByI
     EXPECT_FALSE(std::filesystem::exists(program.home + "/data/Solquen/Applications"));
 }
 
+// The first start on an English desktop, as the README starts the program: the
+// installation's first window is the offer of the English edition ("言語の選択"); going on
+// with this one ("このまま日本語版をインストールする", clicked) ends the installation (the
+// maker's programs are there) and the main window comes. Nothing is fetched.
+TEST_F(DesktopProgram, AFirstStartOnAnEnglishDesktopOffersTheEnglishEditionFirst) {
+    program.lang = "en_US.UTF-8";
+    PrepareFirstStart();
+    first = program.Start({});
+    ASSERT_GT(first, 0);
+    const std::string installer = "インストール中： Orvanta v 12.17";
+    Window wizard = 0;
+    ASSERT_TRUE(WaitFor([&] { return (wizard = WindowTitled(installer)) != 0 && IsShownOnScreen(wizard); }, kLoadedMs))
+        << program.Log();
+    EXPECT_TRUE(MainWindowsOf(first).empty());
+    // The pointer off the window, where an earlier test's click may have left it over a link.
+    Display* display = TheDisplay();
+    XTestFakeMotionEvent(display, -1, DisplayWidth(display, DefaultScreen(display)) - 1,
+                         DisplayHeight(display, DefaultScreen(display)) - 1, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(wizard, "InstallerLanguageChoiceOnly")); }, kLoadedMs));
+    EXPECT_TRUE(windowtest::MatchesGoldenX11(wizard, "InstallerLanguageChoiceOnly"));
+    // The second link of the page (its middle), again while the page stands: a click
+    // given before the link could take it goes nowhere.
+    for (int attempt = 0; attempt < 10; attempt++) {
+        Window shown = WindowTitled(installer);
+        if (!shown || !IsShownOnScreen(shown)) break;
+        ClickAt(shown, 340, 191);
+        WaitFor([&] { Window w = WindowTitled(installer); return !w || !IsShownOnScreen(w); }, 5000);
+    }
+    std::vector<Window> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = MainWindowsOf(first)).size() == 1 && IsShownOnScreen(windows[0]); },
+                        kLoadedMs))
+        << program.Log();
+    EXPECT_NE(program.Preferences().find("Settings/CurrentVersion=12.17"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(program.home + "/data/Solquen/Applications"));
+    TypeControlKey(windows[0], XK_q);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+}
+
 // The first start of a user whose locale is C.UTF-8 (no country, no currency), as the
 // README starts the program: the quick start's name typed and its pages taken with
 // Return make a business in yen, the home country's: ¥5,000 and 2026/12/15, never the
