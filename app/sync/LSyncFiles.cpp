@@ -102,11 +102,15 @@ LSyncSwap SyncReplaceFile(const char* path, const std::string* expected, const s
     char temp[kRecordPathSize];
     if (opened == LRecordOpenResult::kMissing) {
         if (expected) return LSyncSwap::kChanged;
-        if (!RecordTempWrite(folder.c_str(), text, temp)) return LSyncSwap::kFailed;
+        int written = -1;
+        if (!RecordTempWrite(folder.c_str(), text, temp, &written)) return LSyncSwap::kFailed;
         // A link never replaces: a record saved meanwhile wins and is looked at again.
+        // The temp name goes while its writer's lock is held: nobody sees the record
+        // with two names.
         bool linked = link(temp, path) == 0;
         int error = errno;
         unlink(temp);
+        close(written);
         if (linked) RecordFolderSync(folder.c_str());
         return linked ? LSyncSwap::kDone : error == EEXIST ? LSyncSwap::kChanged : LSyncSwap::kFailed;
     }
