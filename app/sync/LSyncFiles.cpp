@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "framework/core/LDirTree.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecordFileIo.h"
 
@@ -169,7 +170,9 @@ void Walk(const std::string& root, const std::string& relative, std::vector<std:
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     while (struct dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
+        // What the program set aside (a record's file that had a second name) is read by
+        // nothing, and goes nowhere.
+        if (entry->d_name[0] == '.' || LKeptFolderIsSetAsideName(entry->d_name)) continue;
         std::string rel = relative.empty() ? entry->d_name : relative + "/" + entry->d_name;
         struct stat st;
         if (lstat((root + "/" + rel).c_str(), &st) != 0) continue;

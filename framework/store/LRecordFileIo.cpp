@@ -23,6 +23,7 @@
 #include "framework/store/LRecordSecondNames.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LLockObject.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -118,6 +119,13 @@ LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, in
     for (int attempt = 0; attempt < kSetAsideAttempts; attempt++) {
         LRecordOpenResult opened = OpenLockedOnce(path, operation, fd, locked, timeoutMs);
         if (opened != LRecordOpenResult::kLocked || !RecordFileHasSecondName(locked)) return opened;
+        // What was set aside is no record: setting it aside again would only add names.
+        const char* slash = strrchr(path, '/');
+        if (LKeptFolderIsSetAsideName(slash ? slash + 1 : path)) {
+            close(fd);
+            fd = -1;
+            return LRecordOpenResult::kDamaged;
+        }
         // Looked at before the lock: the store's own writers give a new record its name
         // from their temp file and hold the lock until the temp name is gone.
         if (fstat(fd, &locked) == 0 && !RecordFileHasSecondName(locked)) return opened;

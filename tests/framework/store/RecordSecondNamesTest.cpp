@@ -8,6 +8,7 @@
 // root: another user is told by uid.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordSecondNames.h"
 #include "framework/store/LRecordTable.h"
 #include "support/RecordValues.h"
@@ -155,8 +157,11 @@ TEST(RecordSecondNames, WhateverMeetsItFirstCopiesItInPlaceAndTheOtherNameIsNeve
         EXPECT_EQ("03-1111-2222", OpenedPhone(f.customers));
         EXPECT_EQ("03-1111-2222", WalkedPhone(f.customers));
         EXPECT_EQ(c.after, ReadFile(f.record));
-        // Nothing more is set aside.
+        // Nothing more is set aside, nor is what was set aside read as a record.
         EXPECT_EQ(0u, RecordFolderSetAsideSecondNames(f.customers.GetPath()));
+        int fd = -1;
+        std::string besides = std::string(f.customers.GetPath()) + "/" + aside[0];
+        EXPECT_EQ(LRecordOpenResult::kDamaged, RecordFileOpenLocked(besides.c_str(), LOCK_SH, fd));
         EXPECT_EQ(1u, SetAsideIn(f.customers.GetPath()).size());
     }
 }
