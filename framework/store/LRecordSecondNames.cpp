@@ -65,6 +65,12 @@ bool RecordFileSetAsideLocked(const char* path, int fd, const struct stat& locke
     if (!slash || folderLength >= sizeof folder) return false;
     memcpy(folder, path, folderLength);
     folder[folderLength] = 0;
+    // A folder another user could change is written by nothing (nor are its records
+    // read): its record stays as it is.
+    if (LKeptFolderCheck(folder) != LKeptFolderFault::None) {
+        RecordStoreLog(1, "Record file %s has a second name in a folder another user could change: not read", path);
+        return false;
+    }
     LStringLongTemplate<char> text;
     char temp[kRecordPathSize];
     int written = -1;

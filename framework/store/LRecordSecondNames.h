@@ -16,7 +16,8 @@ bool RecordFileHasSecondName(const struct stat& st);
 
 // The setting aside, by the holder of the exclusive lock of fd, the record file at path
 // (checked to be the file at the path under the lock), of that status. False (nothing
-// changed) when it could not be done.
+// changed) when it could not be done, and in a folder another user could change, which
+// nothing writes: the record is then not read either.
 bool RecordFileSetAsideLocked(const char* path, int fd, const struct stat& locked);
 
 // Sets aside the record file at path when it has a second name, taking its lock as a

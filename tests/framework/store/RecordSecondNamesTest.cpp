@@ -186,6 +186,21 @@ TEST(RecordSecondNames, AnotherUsersFileWithASecondNameIsNeverCopiedAsTheUsers) 
     EXPECT_TRUE(SetAsideIn(f.customers.GetPath()).empty());
 }
 
+// A folder another user could change is written by nothing: a record with a second
+// name met there by a read of its file (a business's company, read without its table)
+// is neither set aside nor read.
+TEST(RecordSecondNames, ARecordInAFolderOthersMayChangeIsNeitherSetAsideNorRead) {
+    Fixture f;
+    ASSERT_TRUE(f.Plant());
+    ASSERT_EQ(0, chmod(f.customers.GetPath(), 0777));
+    struct stat before = StatOf(f.record);
+    LRecord record;
+    EXPECT_FALSE(record.ReadFile(f.record.c_str()));
+    EXPECT_EQ(before.st_ino, StatOf(f.record).st_ino);
+    EXPECT_TRUE(SetAsideIn(f.customers.GetPath()).empty());
+    ASSERT_EQ(0, chmod(f.customers.GetPath(), 0700));
+}
+
 // New records get their names from a temp file by a link: a reader meeting one between
 // the link and the temp name's removal would take it for a record with a second name.
 TEST(RecordSecondNames, NewRecordsAreNeverMetWithTwoNames) {
