@@ -170,8 +170,10 @@ void LRecordBatch::Commit() {
                 number++;
             }
         }
-        if (ok) RecordTempPlaced(p.tempFd);
+        // The temp name of a new record goes before the writer's lock: nobody sees the
+        // record with two names.
         if (p.step != Step::kReplace || !ok) unlink(p.temp.c_str());
+        if (ok) RecordTempPlaced(p.tempFd);
         if (p.lockFd >= 0) close(p.lockFd);
         if (ok) {
             RecordCacheStoreWritten(p.file.c_str(), p.tempFd, p.record->values);

@@ -314,8 +314,10 @@ bool LRecordTable::SaveNew(LRecord& record) const {
             return false;
         }
         // A link never replaces a file, so two creators can never get the same number,
-        // and the new name only ever shows a finished record.
+        // and the new name only ever shows a finished record. The temp name goes before
+        // the writer's lock: nobody sees the record with two names.
         if (link(temp, file) == 0) {
+            unlink(temp);
             RecordTempPlaced(written);
             break;
         }
@@ -325,7 +327,6 @@ bool LRecordTable::SaveNew(LRecord& record) const {
             return false;
         }
     }
-    unlink(temp);
     RecordCacheStoreWritten(file, written, record.values);
     RecordSetNumberHint(path, folderInfo, n + 1);
     RecordFolderSync(path);
@@ -387,8 +388,8 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 RecordStoreCallSaveHook("temp-written", temp);
                 bool linked = link(temp, file) == 0;
                 int error = errno;
-                if (linked) RecordTempPlaced(written);
                 unlink(temp);
+                if (linked) RecordTempPlaced(written);
                 if (!linked) close(written);
                 if (linked) {
                     RecordCacheStoreWritten(file, written, record.values);
@@ -521,8 +522,8 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         } else if (ok) {
             bool linked = link(temp, file) == 0;
             int error = errno;
-            if (linked) RecordTempPlaced(written);
             unlink(temp);
+            if (linked) RecordTempPlaced(written);
             if (!linked) close(written);
             // Created by someone else meanwhile: update what they wrote.
             if (!linked && error == EEXIST) continue;

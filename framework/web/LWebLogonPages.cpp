@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char* kLogonRefused = "ログインに失敗しました。パスワードが正しいかどうか、確認してください。";
 constexpr const char* kLogonFolderRefused = "ログインに失敗しました。Webアカウントのデータフォルダが拒否されています。";
+constexpr const char* kSessionFolderRefused =
+    "データフォルダが拒否されているため、ページを開けません。ログインはそのまま残っています。"
+    "フォルダを自分だけが使えるようにすると、ログインし直さずにページを開けます。";
 constexpr const char* kEmailEmpty = "電子メールアドレスを入力してください。";
 constexpr const char* kPasswordEmpty = "パスワードが必要です。パスワードを入力してください。";
 constexpr const char* kPasswordShort = "アカウントのパスワードは%d文字以上でなければなりません。";
@@ -109,6 +112,12 @@ bool LWebLogonPage::CheckLogon(const char* email, const char* password) {
     }
     if (result == kWebLogonWrong || result == kWebLogonNoAccount) LWebRateCountAttempt(LWebLogonTable(), request.peer);
     return false;
+}
+
+void LWebLogonPage::ShowSessionFolderRefused(const LStringLongTemplate<char>& why) {
+    LStringLongTemplate<char> text;
+    text.Format("%s\n\n%s", kSessionFolderRefused, why.GetText());
+    SetError(kWebLogonEmailId, text.GetText());
 }
 
 void LWebLogonPage::LogonFailureText(LStringLongTemplate<char>& out) const {
@@ -296,13 +305,15 @@ bool LWebResetPasswordPage::Submit() {
 void LWebHandleLogon(LWebRequest& request) {
     LWebLogonPage page(request);
     // A stale cookie of a deleted or disabled account is logged off here, not sent on.
-    if (WebSessionHasLiveAccount(request)) {
+    LStringLongTemplate<char> refused;
+    if (WebSessionSignedIn(request, refused)) {
         LStringShortTemplate<char> target;
         LWebSafeReturnUrl(request.GetParam("onok"), "main", target);
         page.WriteRedirect(target);
         page.Flush();
         return;
     }
+    if (!refused.IsEmpty()) page.ShowSessionFolderRefused(refused);
     page.Process();
 }
 
