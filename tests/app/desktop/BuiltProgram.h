@@ -53,9 +53,9 @@ struct Program {
     // language with an edition of its own (English, say) brings the installation's
     // page offering that edition before the main window.
     std::string lang = "C.UTF-8";
-    std::string opener;  // a folder with a recording xdg-open; "" for none
+    std::string opener{};  // a folder with a recording xdg-open; "" for none
     std::string executable = testsupport::BuiltPath("orvanta");
-    std::string dataDirs;  // XDG_DATA_DIRS when not empty
+    std::string dataDirs{};  // XDG_DATA_DIRS when not empty
     // The maker's programs the installation offers are there (their desktop entries):
     // a start that runs the installation steps shows no offer in front of the main
     // window. False leaves them out, so the offer is due.
