@@ -1,33 +1,26 @@
 #pragma once
-// Another local user, as tests that run as root play one: a uid with no name that the
-// test becomes in a child process, and a folder any user may write, as /tmp is.
+// Another local user's hand on files, as tests that run as root play it: a write made
+// as OtherUser() in a child process, and a folder any user may write, as /tmp is.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "support/LocalUsers.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
 
-constexpr uid_t kOtherUserId = 4242;
-
 // Writes bytes into the file at path in place (opened, emptied, written) as the other
-// user; true when that user could.
+// user (OtherUser()); true when that user could.
 inline bool WriteAsOtherUser(const std::string& path, const std::string& bytes) {
-    pid_t child = fork();
-    if (child == 0) {
-        if (setresgid(kOtherUserId, kOtherUserId, kOtherUserId) != 0 ||
-            setresuid(kOtherUserId, kOtherUserId, kOtherUserId) != 0)
-            _exit(2);
+    pid_t child = RunInChild(true, [&] {
         int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-        _exit(written && close(fd) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return written && close(fd) == 0 ? 0 : 1;
+    });
+    return child > 0 && WaitForChild(child) == 0;
 }
 
 // A folder every local user may write (sticky, as /tmp is), removed with the test.
