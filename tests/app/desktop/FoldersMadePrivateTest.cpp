@@ -287,6 +287,11 @@ TEST_P(FoldersMadePrivateFrom, InvoicesAndDraftsAreStoredAtOnce) {
         EXPECT_EQ(Changed(misc, FilesBelow(shared + "/Misc")), std::vector<std::string>{});
     }
 
+    // The main window names the business it could not read at its start (its status bar).
+    if (options) EXPECT_TRUE(WaitFor([&] {
+        return bool(windowtest::MatchesGoldenX11Part(window, 0, 530, 800, 30, "MainWindowStatusAfterMakingPrivate", 24,
+                                                     0.0005));
+    }, kLoadedMs));
     if (!editor) editor = OpenNewInvoice(window);
     ASSERT_NE(editor, 0u) << program.Log();
     ASSERT_TRUE(TypeInvoice(window, editor));
