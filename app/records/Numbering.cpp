@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kFirstRecordedNumber = 10000;
 constexpr int kFirstCounterId = 1;
 
 enum class CreateResult { kCreated, kTaken, kFailed };

@@ -238,6 +238,7 @@ public:
     LTreeViewItem AddTreeViewItemFirst(int id, const char* utf8, int image, uint64_t data, LTreeViewItem parent);
     LTreeViewItem GetTreeViewSelectedItem(int id) const;
     void SelectTreeViewItem(int id, LTreeViewItem item);
+    void SetTreeViewItemText(int id, LTreeViewItem item, const char* utf8);
     void SetTreeViewSelectionCommand(int id, int command);
 
     // --- creation, modal runs, ending

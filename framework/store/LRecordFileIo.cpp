@@ -207,6 +207,8 @@ unsigned RecordTempWriteCount() { return g_tempCounter.load(); }
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size,
                      int* keptFd, bool flush) {
     if (keptFd) *keptFd = -1;
+    // A table without a folder (refused, or its path cut) has nowhere to write.
+    if (!folder || !folder[0]) return false;
     unsigned serial = g_tempCounter.fetch_add(1);
     uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%u%s", folder, kTempPrefix, TempPid(), serial, kTempSuffix);
     if (n >= size - 1) return false;
@@ -369,6 +371,7 @@ TempLooks& TheTempLooks() {
 }  // namespace
 
 void RecordTempCleanBeforeWrite(const char* folder) {
+    if (!folder || !folder[0]) return;
     TempLooks& looks = TheTempLooks();
     {
         LLockGuard guard(looks.lock);
