@@ -250,6 +250,11 @@ public:
     bool IsHomeCommandAvailable(int command);
 
 private:
+    // Folders refused at the start were made private (the start's question, the web
+    // access page's offer, or another program): what the start read from the business is
+    // read again and the window shows it, as after a restart.
+    static void FoldersLookedAt(void* self);
+    void OnFoldersMadePrivate();
     void SetHomeTimer(int id, unsigned ms);
     // The commands of the window itself (not of the business tables).
     void RunOwnCommand(int id, int extraDetail);

@@ -58,6 +58,7 @@
 #include "app/output/AutomatedEmail.h"
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/CommandLineOptions.h"
+#include "app/settings/BusinessFoldersOffer.h"
 #include "app/shell/EngineLink.h"
 #include "app/shell/HomeScreen.h"
 #include "app/shell/WebLinks.h"
@@ -564,6 +565,8 @@ bool MainDialog::RunStartUpInitialisation() {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
     });
     if (!RunMainStartup(*m_profile, *m_links)) return false;
+    // Folders refused at the start may be made private while the window stands.
+    BusinessFoldersAddWatcher(FoldersLookedAt, this);
     // What a process killed from now on leaves is finished while the window stands.
     RecordingIntentsWatchStart();
     UpdateCompanyTitle();
@@ -599,6 +602,22 @@ void MainDialog::CheckFirstReady() {
     else m_links->timers.SetTimer(kTimerToDoStates, 0);
 }
 
+void MainDialog::FoldersLookedAt(void* self) { static_cast<MainDialog*>(self)->OnFoldersMadePrivate(); }
+
+void MainDialog::OnFoldersMadePrivate() {
+    if (!m_profile || !m_links || !IsAlive()) return;
+    LProfile& profile = *m_profile;
+    // The tables refused at the start read at once by themselves; what the start read
+    // from them into the business and the window is read again, as a restart would.
+    LoadRegionalOptions(profile);
+    if (!RunBusinessStartSteps(profile, *m_links)) return;
+    if (MainAutomatedEmailWanted(profile)) m_links->StartAutomatedEmail();
+    UpdateCompanyTitle();
+    UpdateCommandStates();
+    UpdateListItemStates();
+    UpdateExplorerBarStates();
+}
+
 void MainDialog::RunFirstRunWizard() {
     if (!m_profile) return;
     if (!RunQuickStartWizard(*m_profile, GetViewHandle())) {
@@ -620,6 +639,7 @@ void MainDialog::OnWebSettingsChanged() {
 
 void MainDialog::ReleaseLinks() {
     if (!m_links) return;
+    BusinessFoldersRemoveWatcher(FoldersLookedAt, this);
     WebAccessSetSettingsChangedNotifier(nullptr);
     LListWindowSetCommandHandler(nullptr);
     m_links->Detach();

@@ -24,6 +24,7 @@
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LPopupMenu.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -244,15 +245,18 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
 }
 
 bool LCreditNoteWindow::Record() {
+    LRecordRefusalScope refusals;
     if (!ValidateForm() || !TotalsInRange()) return false;
     LProfile& b = *business;
+    // A window filled while the folder was refused has no working draft yet.
+    if (isNew && !creditNoteId[0]) NewDraft("");
     bool draft = b.draftCreditNotes->RecordExists(creditNoteId);
     const LRecordTable* table = draft ? b.draftCreditNotes : b.creditNotes;
     // The form goes into an unbound copy, which moves no balance: the stored note changes
     // only in the base's guarded replace, and what follows from it only after that.
     LCreditNoteRecord working;
     if (!OpenUnboundCopy(*table, creditNoteId, working.record)) {
-        LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+        ShowNotSaved("貸方票を記録できませんでした。", "貸方票");
         return false;
     }
     char customer[260], oldCustomer[260];
@@ -263,7 +267,7 @@ bool LCreditNoteWindow::Record() {
     // names both customers for the next start to recompute.
     LRecordingIntent intent;
     if (!draft && !CreditNoteBeginRecordedChange(b, intent, creditNoteId, customer, oldCustomer)) {
-        LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+        ShowNotSaved("貸方票を記録できませんでした。", "貸方票");
         return false;
     }
     LCreditNoteRecord before;
@@ -277,7 +281,7 @@ bool LCreditNoteWindow::Record() {
         CreditNoteMoveAfterRecordedChange(b, intent, before.record, working.record);
     } else {
         if (!CreditNoteRecordDraft(b, creditNoteId, false)) {
-            LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+            ShowNotSaved("貸方票を記録できませんでした。", "貸方票");
             return false;
         }
         MarkRecorded(*b.creditNotes, creditNoteId, CreditNoteEditorDigest);
@@ -289,6 +293,7 @@ bool LCreditNoteWindow::Record() {
 }
 
 bool LCreditNoteWindow::SaveAsDraft() {
+    LRecordRefusalScope refusals;
     if (!CheckCustomerName()) return false;
     CreateItemsFromGrid(grid);
     LProfile& b = *business;
@@ -297,7 +302,7 @@ bool LCreditNoteWindow::SaveAsDraft() {
         // The draft open in this window: written only while it is still the one loaded.
         LCreditNoteRecord before;
         if (!OpenUnboundCopy(*b.draftCreditNotes, creditNoteId, note.record)) {
-            LMessageBoxOK(GetViewHandle(), "貸方票を保存できませんでした。", "貸方票");
+            ShowNotSaved("貸方票を保存できませんでした。", "貸方票");
             return false;
         }
         StoreFields(note);
@@ -306,12 +311,15 @@ bool LCreditNoteWindow::SaveAsDraft() {
             return false;
     } else {
         // A recorded note stays as it is: the form goes into a new draft of its own.
-        if (!CreditNoteGetNextDraftNumber(b, note)) return false;
+        if (!CreditNoteGetNextDraftNumber(b, note)) {
+            ShowNotSaved("貸方票を保存できませんでした。", "貸方票");
+            return false;
+        }
         LTextCopyUtf8(creditNoteId, note.record.GetId(), sizeof creditNoteId);
         StoreFields(note);
         note.record.SetString("IsDraft", "1");
         if (!note.record.Flush()) {
-            LMessageBoxOK(GetViewHandle(), "貸方票を保存できませんでした。", "貸方票");
+            ShowNotSaved("貸方票を保存できませんでした。", "貸方票");
             return false;
         }
         CreditNoteEditorDigest(note.record, loadedDigest);
@@ -369,6 +377,7 @@ bool LCreditNoteWindow::OnOK() {
 
 bool LCreditNoteWindow::OnCancel() {
     if (!isNew) return true;
+    LRecordRefusalScope refusals;
     if (editable && grid.GetItemCount() > 0) {
         // Buttons in the order 保存, キャンセル, 破棄.
         int answer = LMessageBoxThreeButtons(GetViewHandle(), "この貸方票を下書きとして保存しますか？", "下書きとして保存",
@@ -377,13 +386,21 @@ bool LCreditNoteWindow::OnCancel() {
         if (answer == 1) {
             if (!CheckCustomerName()) return false;
             CreateItemsFromGrid(grid);
+            // A window filled while the folder was refused has no working draft yet; a
+            // draft that cannot be written keeps the window open and says why.
+            if (!creditNoteId[0]) NewDraft("");
             LCreditNoteRecord note;
-            if (business->draftCreditNotes->OpenRecord(note.record, creditNoteId)) {
+            bool stored = business->draftCreditNotes->OpenRecord(note.record, creditNoteId);
+            if (stored) {
                 StoreFields(note);
                 note.record.SetString("IsDraft", "1");
-                note.record.Flush();
-                UpdateCustomerRecord();
+                stored = note.record.Flush();
             }
+            if (!stored) {
+                ShowNotSaved("貸方票を保存できませんでした。", "下書きとして保存");
+                return false;
+            }
+            UpdateCustomerRecord();
             return true;
         }
     }

@@ -10,9 +10,11 @@
 #include "app/records/InvoiceRecording.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecordChanged.h"
+#include "framework/core/LLog.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 
 bool LDocumentEditorWindow::TermsDaysTyped(int id, LTypedValue& value, char* message260) {
@@ -54,7 +56,7 @@ bool LDocumentEditorWindow::WriteDocumentIfUnchanged(const LRecordTable& table, 
     if (outcome != LRecordOutcome::kDone) {
         char text[260];
         snprintf(text, sizeof text, "%sを保存できませんでした。", grid.documentType);
-        LMessageBoxOK(GetViewHandle(), text, "保存できませんでした");
+        ShowNotSaved(text, "保存できませんでした");
         return false;
     }
     // The next write of this window compares with what it wrote itself, never with the
@@ -88,6 +90,12 @@ bool LDocumentEditorWindow::StoredIsAsLoaded(const LRecordTable& table, const ch
     if (!loadedDigest[0] || !table.OpenRecord(stored, id)) return false;
     digest(stored, now);
     return strcmp(now, loadedDigest) == 0;
+}
+
+void LDocumentEditorWindow::ShowNotSaved(const char* notSaved, const char* caption) {
+    LStringLongTemplate<char> text = LRecordNotSavedText(notSaved);
+    LLogProgram().WriteLine(text.GetText(), kLogWarning);
+    LMessageBoxOK(GetViewHandle(), text.GetText(), caption);
 }
 
 bool LDocumentEditorWindow::OpenUnboundCopy(const LRecordTable& table, const char* id, LRecord& copy) {

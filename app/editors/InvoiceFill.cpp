@@ -12,6 +12,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr const char* kCustomerPrompt = "[取引先を選択]";
-constexpr int kFirstNumber = 10000;
 
 // Whether the last fill came from a typed name of an existing customer; one flag for
 // every invoice window of the process, so a typed unknown name clears the values an
@@ -45,22 +45,34 @@ int LInvoiceWindow::ActionFromPreferredMethod(int method) const {
     }
 }
 
+bool LInvoiceWindow::TakeWorkingDraft(const char* customer) {
+    // The working draft is there from the start: the draft list shows it and recording
+    // turns it into the invoice. Its id is taken with the customer in it, so it is never
+    // there empty.
+    LInvoiceRecord draft;
+    draft.record.SetString("Customer", customer);
+    if (!InvoiceGetNextDraftNumber(*business, draft)) return false;
+    LTextCopyUtf8(invoiceId, draft.record.GetId(), sizeof invoiceId);
+    InvoiceEditorDigest(draft.record, loadedDigest);
+    return true;
+}
+
+bool LInvoiceWindow::HasWorkingDraft() {
+    if (invoiceId[0] || !isNew) return true;
+    char customer[260];
+    GetComboText(kInvoiceCustomerId, customer);
+    TrimBlanks(customer);
+    return TakeWorkingDraft(strcmp(customer, kCustomerPrompt) == 0 ? "" : customer);
+}
+
 void LInvoiceWindow::FillNewInvoice() {
     LProfile& b = *business;
-    // The working draft, holding only the customer, is there from the start: the draft
-    // list shows it and recording turns it into the invoice. Its id is taken with the
-    // customer in it, so it is never there empty.
-    LInvoiceRecord draft;
-    draft.record.SetString("Customer", presetCustomer ? presetCustomer : "");
-    if (InvoiceGetNextDraftNumber(b, draft)) {
-        LTextCopyUtf8(invoiceId, draft.record.GetId(), sizeof invoiceId);
-        InvoiceEditorDigest(draft.record, loadedDigest);
-    }
+    TakeWorkingDraft(presetCustomer ? presetCustomer : "");
     SetTitle("新規請求書");
     LRecord settings, tax;
     ReadMisc(b, "Invoice", settings);
     ReadMisc(b, "Tax", tax);
-    int number = settings.GetInt("Number", kFirstNumber);
+    int number = settings.GetInt("Number", kFirstRecordedNumber);
     SetControlInt(kInvoiceNumberId, number < 0 ? 0 : number);
     if (action == 7) EnableControl(kInvoiceNumberId, false);
     SetDateTimePickerToNow(kInvoiceDateId);

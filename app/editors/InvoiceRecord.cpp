@@ -34,6 +34,7 @@
 #include "app/records/RecurringGeneration.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LSettings.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
@@ -419,12 +420,13 @@ void LInvoiceWindow::UpdateCustomerFromForm(const char* recordedId) {
 }
 
 bool LInvoiceWindow::RecordInvoice() {
+    LRecordRefusalScope refusals;
     if (!ValidateInvoiceForm()) return false;
     LProfile& b = *business;
-    const LRecordTable* table = TableHolding(b, invoiceId);
+    const LRecordTable* table = HasWorkingDraft() ? TableHolding(b, invoiceId) : nullptr;
     LInvoiceRecord working;
     if (!table || !OpenUnboundCopy(*table, invoiceId, working.record)) {
-        LMessageBoxOK(GetViewHandle(), "請求書を記録できませんでした。", "請求書を記録");
+        ShowNotSaved(kInvoiceNotRecorded, "請求書を記録");
         return false;
     }
     bool recorded = table == b.recordedInvoices;
@@ -445,7 +447,7 @@ bool LInvoiceWindow::RecordInvoice() {
     char name[260];
     working.record.GetString("Customer", "", name);
     if (recorded && !InvoiceBeginRecordedChange(b, intent, invoiceId, name, before, noSourceOrder)) {
-        LMessageBoxOK(GetViewHandle(), "請求書を記録できませんでした。", "請求書を記録");
+        ShowNotSaved(kInvoiceNotRecorded, "請求書を記録");
         return false;
     }
     LInvoiceRecord previous;
@@ -471,7 +473,7 @@ bool LInvoiceWindow::RecordInvoice() {
             return false;
         }
         if (outcome != LRecordOutcome::kDone) {
-            LMessageBoxOK(GetViewHandle(), "請求書を記録できませんでした。", "請求書を記録");
+            ShowNotSaved(kInvoiceNotRecorded, "請求書を記録");
             return false;
         }
         LTextCopyUtf8(invoiceId, id, sizeof invoiceId);

@@ -36,6 +36,7 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LPopupMenu.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -145,7 +146,10 @@ bool LInvoiceWindow::RecordAndPrint() {
 bool LInvoiceWindow::StoreFormInCurrentInvoice() {
     const LRecordTable* table = business->draftInvoices;
     LInvoiceRecord working;
-    if (!OpenUnboundCopy(*table, invoiceId, working.record)) return false;
+    if (!HasWorkingDraft() || !OpenUnboundCopy(*table, invoiceId, working.record)) {
+        ShowNotSaved(kInvoiceDraftNotSaved, "下書きとして保存");
+        return false;
+    }
     int choice = 0;
     if (!StoreFormInInvoice(working, false, choice)) return false;
     working.record.SetString("IsDraft", "1");
@@ -155,16 +159,23 @@ bool LInvoiceWindow::StoreFormInCurrentInvoice() {
 }
 
 bool LInvoiceWindow::SaveInvoiceAsDraft() {
+    LRecordRefusalScope refusals;
     if (!CheckCustomerNameLength() || !TermsDaysTaken(kInvoiceTermsDaysId)) return false;
-    if (!business->draftInvoices->RecordExists(invoiceId)) {
+    if (HasWorkingDraft() && !business->draftInvoices->RecordExists(invoiceId)) {
         // A recorded invoice or a profile stays as it is: the form goes into a new draft.
         LInvoiceRecord current, draft;
-        if (!ProfileFindInvoice(*business, current, invoiceId)) return false;
-        draft.record.CopyValuesFrom(current.record);
-        if (!InvoiceGetNextDraftNumber(*business, draft)) return false;
-        draft.record.CopyValuesFrom(current.record);
-        draft.record.SetInt64("AmountPaid", 0);
-        draft.record.Flush();
+        bool made = ProfileFindInvoice(*business, current, invoiceId);
+        if (made) draft.record.CopyValuesFrom(current.record);
+        made = made && InvoiceGetNextDraftNumber(*business, draft);
+        if (made) {
+            draft.record.CopyValuesFrom(current.record);
+            draft.record.SetInt64("AmountPaid", 0);
+            made = draft.record.Flush();
+        }
+        if (!made) {
+            ShowNotSaved(kInvoiceDraftNotSaved, "下書きとして保存");
+            return false;
+        }
         LTextCopyUtf8(invoiceId, draft.record.GetId(), sizeof invoiceId);
         InvoiceEditorDigest(draft.record, loadedDigest);
     }
@@ -241,6 +252,7 @@ void LInvoiceWindow::RunFirstRecurrenceIfDue(const char* previousId) {
 
 bool LInvoiceWindow::OnInvoiceCancel() {
     if (!isNew) return true;
+    LRecordRefusalScope refusals;
     if (grid.GetItemCount() > 0) {
         int answer = AskSaveAsDraftOnCancel();
         if (answer == 2) return false;

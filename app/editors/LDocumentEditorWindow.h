@@ -105,6 +105,10 @@ public:
     // The stored document id of table as an unbound copy: changed in memory, it is never
     // saved behind the editor's back (only WriteDocumentIfUnchanged writes it).
     static bool OpenUnboundCopy(const LRecordTable& table, const char* id, LRecord& copy);
+    // A save or a recording that failed, said in a box over the window and in the log:
+    // notSaved ("請求書を記録できませんでした。"), then the folder the record store refused
+    // meanwhile and the way out (the caller's refusal scope), else "もう一度お試しください。".
+    void ShowNotSaved(const char* notSaved, const char* caption);
     // A document of the customer stored that now names newName: with no customer of
     // that name the choice (5000 rename, done here with every document; 5001 a new
     // customer; 5002 nothing). 0 when nothing needed asking, -1 when the user chose to

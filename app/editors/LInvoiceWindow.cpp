@@ -13,6 +13,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
 #include "app/records/TaxSettings.h"
 #include "app/settings/OptionsDialog.h"
 #include "framework/core/LSettings.h"
@@ -558,7 +559,7 @@ bool LInvoiceWindow::OpenInvoiceSettings() {
         grid.hideDiscountColumn = hide;
         grid.ShowDiscountColumn(!hide);
         if (isNew) {
-            int number = settings.GetInt("Number", 0);
+            int number = settings.GetInt("Number", kFirstRecordedNumber);
             SetControlInt(kInvoiceNumberId, number < 0 ? 0 : number);
         }
     }

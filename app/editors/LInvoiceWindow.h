@@ -91,6 +91,9 @@ enum : int {
 // The customer tax choices of 123.
 constexpr int kCustomerTaxDefault = 0;
 constexpr int kCustomerTaxExempt = 1;
+// What a failed recording or draft save says first; the refused folder follows.
+constexpr const char* kInvoiceNotRecorded = "請求書を記録できませんでした。";
+constexpr const char* kInvoiceDraftNotSaved = "請求書を下書きとして保存できませんでした。";
 
 class LInvoiceWindow : public LDocumentEditorWindow {
 public:
@@ -132,6 +135,11 @@ public:
 
     // --- filling
     void FillNewInvoice();
+    // The working draft of a new invoice, holding only the customer: taken when the
+    // window fills, or at its first save when the record store refused the folder then.
+    // False when it cannot be had.
+    bool TakeWorkingDraft(const char* customer);
+    bool HasWorkingDraft();
     void FillExistingInvoice();
     // A new invoice with the content of another (the new draft and number stay).
     void CopyFromInvoice(const char* sourceId);

@@ -175,6 +175,12 @@ public:
     // --- recording and the follow-ups
     bool RecordOrder();
     bool SaveOrderAsDraft();
+    // A new draft of the kind taken for the form (the window filled while the folder was
+    // refused has none, nor has a recorded document kept as a draft); false after a box
+    // that says why.
+    bool TakeNewDraft();
+    // "注文書を保存できませんでした。", and the refused folder when there was one.
+    void ShowKindNotSaved();
     bool SaveOrderAsRecurring();
     bool RecordAndPrintOrder();
     bool RecordAndEmailOrder();

@@ -37,6 +37,7 @@
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LPopupMenu.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -354,7 +355,11 @@ bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, const char* 
     // replace, while it is still the one this window loaded or wrote.
     KindDocument work(kind);
     if (!table || !OpenUnboundCopy(*table, orderId, work.doc.record)) {
-        LMessageBoxOK(GetViewHandle(), kRecordChangedMessage, kind.word);
+        // Not there to be had: refused with its folder (which one, and the way out), else
+        // gone or changed by someone else.
+        const LRecordRefusalScope* refusals = LRecordRefusalScopeCurrent();
+        if (refusals && refusals->Refused()) ShowKindNotSaved();
+        else LMessageBoxOK(GetViewHandle(), kRecordChangedMessage, kind.word);
         return false;
     }
     char storedQuote[260] = "";
@@ -444,19 +449,33 @@ bool LOrderWindow::RecordOrder() {
 }
 
 bool LOrderWindow::SaveOrderAsDraft() {
+    LRecordRefusalScope refusals;
     if (!CheckCustomerNameLength() || !DaysTaken()) return false;
     CreateItemsFromGrid(grid);
     LProfile& b = *business;
     bool saveCustomer = true;
     if (!keepOldRates && !AskCustomerQuestion(saveCustomer)) return false;
     if (!(b.*kind.drafts)->RecordExists(orderId)) {
-        KindDocument draft(kind);
-        if (!kind.takeDraftId(b, draft.doc)) return false;
-        draft.doc.record.Flush();
-        LTextCopyUtf8(orderId, draft.doc.record.GetId(), sizeof orderId);
-        TakeDigest();
+        if (!TakeNewDraft()) return false;
     }
     return keepOldRates || WriteAnswered(false, saveCustomer, "1", nullptr, nullptr);
+}
+
+void LOrderWindow::ShowKindNotSaved() {
+    char text[260];
+    snprintf(text, sizeof text, "%sを保存できませんでした。", kind.word);
+    ShowNotSaved(text, kind.word);
+}
+
+bool LOrderWindow::TakeNewDraft() {
+    KindDocument draft(kind);
+    if (!kind.takeDraftId(*business, draft.doc) || !draft.doc.record.Flush()) {
+        ShowKindNotSaved();
+        return false;
+    }
+    LTextCopyUtf8(orderId, draft.doc.record.GetId(), sizeof orderId);
+    TakeDigest();
+    return true;
 }
 
 bool LOrderWindow::SaveOrderAsRecurring() {
@@ -603,6 +622,7 @@ bool LOrderWindow::OnOK() {
 
 bool LOrderWindow::OnCancel() {
     if (!isNew) return true;
+    LRecordRefusalScope refusals;
     LProfile& b = *business;
     if (grid.GetItemCount() > 0) {
         int answer = LMessageBoxThreeButtons(GetViewHandle(), kind.draftQuestion, "下書きとして保存", "保存", "破棄",
@@ -611,6 +631,8 @@ bool LOrderWindow::OnCancel() {
         if (answer == 1) {
             if (!CheckCustomerNameLength()) return false;
             CreateItemsFromGrid(grid);
+            // A window filled while the folder was refused has no working draft yet.
+            if (!(b.*kind.drafts)->RecordExists(orderId) && !TakeNewDraft()) return false;
             return WriteOrderRecordById(false, "1");
         }
     }

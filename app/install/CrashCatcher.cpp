@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -88,7 +89,35 @@ const char* SignalName(int signal) {
     }
 }
 
-void WriteReport(const CrashCatcherRecord& record, int signal, const siginfo_t* info) {
+void WriteAll(int fd, const char* data, size_t length) {
+    for (size_t done = 0; done < length;) {
+        ssize_t n = write(fd, data + done, length - done);
+        if (n <= 0) return;
+        done += size_t(n);
+    }
+}
+
+// "orvanta: SIGABRT (6) in thread 1234 "name"; its backtrace:" and the frames, where
+// whoever reads the descriptor can turn them into functions and lines.
+void WriteTrace(const CrashCatcherRecord& record, int signal, void* const* frames, int depth) {
+    char name[17] = {};
+    prctl(PR_GET_NAME, name, 0, 0, 0);
+    SafeText text;
+    text.Put("\norvanta: ");
+    text.Put(SignalName(signal));
+    text.Put(" (");
+    text.PutUnsigned((unsigned long long)signal);
+    text.Put(") in thread ");
+    text.PutUnsigned((unsigned long long)syscall(SYS_gettid));
+    text.Put(" \"");
+    text.Put(name);
+    text.Put("\"; its backtrace:\n");
+    WriteAll(record.traceFd, text.data, text.length);
+    backtrace_symbols_fd(frames, depth, record.traceFd);
+}
+
+void WriteReport(const CrashCatcherRecord& record, int signal, const siginfo_t* info, void* const* frames,
+                 int depth) {
     struct timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
     CivilTime local = CivilFromSeconds((long long)now.tv_sec + record.utcOffsetSeconds);
@@ -145,19 +174,13 @@ void WriteReport(const CrashCatcherRecord& record, int signal, const siginfo_t* 
     text.Put(")\nFault address:   0x");
     text.PutUnsigned((unsigned long long)(uintptr_t)(info ? info->si_addr : nullptr), 0, 16);
     text.Put("\n\nBacktrace:\n");
-    void* frames[kBacktraceDepth];
-    int depth = backtrace(frames, kBacktraceDepth);
     for (int i = 0; i < depth; i++) {
         text.PutUnsigned((unsigned long long)i);
         text.Put("  0x");
         text.PutUnsigned((unsigned long long)(uintptr_t)frames[i], 0, 16);
         text.Put("\n");
     }
-    for (size_t done = 0; done < text.length;) {
-        ssize_t n = write(fd, text.data + done, text.length - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
+    WriteAll(fd, text.data, text.length);
     close(fd);
 }
 
@@ -165,7 +188,12 @@ void CrashSignalHandler(int signal, siginfo_t* info, void*) {
     // A second fault while handling (in the report writer) goes straight to the default.
     if (!g_handling && g_active) {
         g_handling = 1;
-        WriteReport(*g_active, signal, info);
+        // The handler runs on the faulting thread (abort raises on its caller's), so
+        // this is the stack that failed.
+        void* frames[kBacktraceDepth];
+        int depth = backtrace(frames, kBacktraceDepth);
+        WriteReport(*g_active, signal, info, frames, depth);
+        if (g_active->traceFd >= 0) WriteTrace(*g_active, signal, frames, depth);
         RelaunchAsCrashHandler(*g_active);
     }
     struct sigaction fallback = {};
@@ -269,6 +297,12 @@ void RemoveCrashExceptionPort(CrashCatcherRecord& record) {
 CrashCatcherRecord& CrashCatcherProcessRecord() {
     static CrashCatcherRecord record;
     return record;
+}
+
+bool InstallServiceCrashCatching() {
+    CrashCatcherRecord& record = CrashCatcherProcessRecord();
+    record.traceFd = STDERR_FILENO;
+    return InstallCrashExceptionPort(record, "");
 }
 
 bool InstallCrashCatchingAtStart() {

@@ -11,6 +11,7 @@
 #include <ctype.h>
 #include <string>
 
+#include "app/install/MakerSites.h"
 #include "framework/core/LDirTree.h"
 #include "framework/core/LProcess.h"
 #include "framework/core/LStandardFolders.h"
@@ -138,22 +139,61 @@ bool ReadText(const std::string& path, std::string& out) {
     return true;
 }
 
-// The program folder's own "<name>.desktop" names its title, its program file (inside
-// the folder) and its identifier; the user's entry points at the installed copy.
-bool WriteUserDesktopEntry(const std::string& name, const std::string& programFolder) {
+// What the program folder's own "<name>.desktop" says: its title, its program file
+// (inside the folder) and its identifier. False when any is missing or the program is
+// not a plain file a desktop entry can name.
+struct OwnEntry {
+    std::string title, program, identifier;
+};
+bool ReadOwnEntry(const std::string& name, const std::string& programFolder, OwnEntry& out) {
     std::string own;
     if (!ReadText(programFolder + "/" + name + ".desktop", own)) return false;
-    std::string exec = EntryValue(own, "Exec"), title = EntryValue(own, "Name");
-    std::string identifier = EntryValue(own, kProgramIdentifierKey);
-    if (exec.empty() || exec.find('/') != std::string::npos || identifier.empty()) return false;
-    std::string program = programFolder + "/" + exec;
-    if (!IsRegularFile(program) || !IsPlainExecPath(program.c_str())) return false;
+    std::string exec = EntryValue(own, "Exec");
+    out.title = EntryValue(own, "Name");
+    out.identifier = EntryValue(own, kProgramIdentifierKey);
+    if (exec.empty() || exec.find('/') != std::string::npos || out.identifier.empty()) return false;
+    out.program = programFolder + "/" + exec;
+    return IsRegularFile(out.program) && IsPlainExecPath(out.program.c_str());
+}
+
+// The user's entry points at the installed copy.
+bool WriteUserDesktopEntry(const std::string& name, const std::string& programFolder) {
+    OwnEntry own;
+    if (!ReadOwnEntry(name, programFolder, own)) return false;
     char folder[260];
     UserDesktopEntryFolder(folder);
     LDirCreateWithParents(folder);
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + (title.empty() ? name : title) + "\nExec=\"" +
-                        program + "\"\n" + kProgramIdentifierKey + "=" + identifier + "\n";
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + (own.title.empty() ? name : own.title) +
+                        "\nExec=\"" + own.program + "\"\n" + kProgramIdentifierKey + "=" + own.identifier + "\n";
     return WritePrivateTextFile((std::string(folder) + "/" + name + ".desktop").c_str(), entry.c_str());
+}
+
+// A name the programs folder can hold as one folder of its own.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && !NameLeavesFolder(name) && name.find('/') == std::string::npos && name != ".";
+}
+
+// The address to fetch: an edition is a program to run, so only https; the hooks may
+// name a host in place of the maker's site the address names.
+bool SiteAddress(const char* address, std::string& out) {
+    static constexpr char kScheme[] = "https://";
+    if (!address || strncmp(address, kScheme, sizeof kScheme - 1) != 0) return false;
+    const char* host = address + sizeof kScheme - 1;
+    size_t length = strcspn(host, "/");
+    std::string named(host, length);
+    const char* sites[2] = {kMakerSites.secondSite, kMakerSites.mainSite};
+    out = address;
+    for (int i = 0; i < 2; i++)
+        if (g_hooks.siteHosts[i] && named == sites[i])
+            out = kScheme + std::string(g_hooks.siteHosts[i]) + (host + length);
+    return true;
+}
+
+int FetchLanguageArchive(LTaskMonitor& monitor, const char* address, const std::string& archive) {
+    std::string url;
+    if (!SiteAddress(address, url)) return 2;
+    return HttpsDownloadToFile(monitor, url.c_str(), archive.c_str(), true,
+                               g_hooks.connectTimeoutMs ? g_hooks.connectTimeoutMs : kHttpDownloadConnectMs);
 }
 
 // The new program folder takes the old one's place; the old copy goes only once the new
@@ -241,13 +281,44 @@ int DownloadProgramArchive(LTaskMonitor& monitor, const char* host, const char* 
     return result;
 }
 
+int InstallAppFromDiskImage(LTaskMonitor& monitor, const char* archive, const char* name) {
+    if (monitor.IsStopRequested()) return 1;
+    if (!archive || !name || !IsPlainName(name)) return 2;
+    // Unpacked beside its final place, so the program folder moves by a rename.
+    char applications[260];
+    ProgramApplicationsFolder(applications);
+    std::string unpack = MakePrivateFolder(applications, ".unpack-");
+    if (unpack.empty()) return 2;
+    std::string unpacked = unpack + "/" + name;
+    std::string target = std::string(applications) + "/" + name;
+    OwnEntry own;
+    int result = UnzipArchive(archive, unpack.c_str()) && IsDirectory(unpacked) && ReadOwnEntry(name, unpacked, own) &&
+                         PlaceProgramFolder(unpacked, target) && WriteUserDesktopEntry(name, target)
+                     ? 0
+                     : 2;
+    LDirDeleteTreeForce(unpack.c_str());
+    return result;
+}
+
+int LaunchAppBundle(const char* programFolder) {
+    if (!programFolder) return 2;
+    std::string folder = programFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    size_t slash = folder.rfind('/');
+    std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    OwnEntry own;
+    if (!IsPlainName(name) || !IsDirectory(folder) || !ReadOwnEntry(name, folder, own)) return 2;
+    const char* argv[] = {own.program.c_str(), nullptr};
+    return LProcessStartDetached(argv) ? 0 : 2;
+}
+
 int DownloadAndInstallProgram(LTaskMonitor& monitor, const char* host, const RelatedProgramRequest& request) {
     char stem[260];
     RelatedProgramDownloadStem(request.programKey, stem);
     std::string archiveName = std::string(stem) + "maci.zip";
     for (char& c : archiveName) c = char(tolower(static_cast<unsigned char>(c)));
     std::string name = FindRelatedProgram(request.programKey);
-    if (name.empty() || NameLeavesFolder(name) || name.find('/') != std::string::npos) return 2;
+    if (!IsPlainName(name)) return 2;
 
     LStringShortTemplate<char> caches;
     LCachesFolderPath(caches);
@@ -255,47 +326,38 @@ int DownloadAndInstallProgram(LTaskMonitor& monitor, const char* host, const Rel
     if (downloadFolder.empty()) return 2;
     std::string archive = downloadFolder + "/" + archiveName;
     int result = DownloadProgramArchive(monitor, host, archiveName.c_str(), archive.c_str(), request);
-    if (result == 0) {
-        // Unpacked beside its final place, so the program folder moves by a rename.
-        char applications[260];
-        ProgramApplicationsFolder(applications);
-        std::string unpack = MakePrivateFolder(applications, ".unpack-");
-        std::string unpacked = unpack + "/" + name;
-        std::string target = std::string(applications) + "/" + name;
-        result = 2;
-        if (!unpack.empty() && UnzipArchive(archive.c_str(), unpack.c_str()) && IsDirectory(unpacked) &&
-            PlaceProgramFolder(unpacked, target) && WriteUserDesktopEntry(name, target))
-            result = 0;
-        if (!unpack.empty()) LDirDeleteTreeForce(unpack.c_str());
-    }
+    if (result == 0) result = InstallAppFromDiskImage(monitor, archive.c_str(), name.c_str());
     LDirDeleteTreeForce(downloadFolder.c_str());
     return result;
 }
 
 int DownloadAndLaunchLanguageVersion(LTaskMonitor& monitor, const LanguageVersionRow& row) {
+    static constexpr char kNotDownloaded[] = "インストーラをダウンロードできませんでした。";
     LStringShortTemplate<char> caches;
     LCachesFolderPath(caches);
     std::string tmp = MakePrivateFolder(caches.GetText(), "0");
-    if (tmp.empty()) return 2;
+    if (tmp.empty()) {
+        monitor.ShowMessage(kNotDownloaded);
+        return 2;
+    }
     std::string archive = tmp + "/Installer.zip";
-    int result = row.primaryAddress && row.primaryAddress[0]
-                     ? HttpDownloadToFile(monitor, row.primaryAddress, archive.c_str(), true)
-                     : 2;
+    int result = FetchLanguageArchive(monitor, row.primaryAddress, archive);
     if (result == 2 && row.fallbackAddress && row.fallbackAddress[0])
-        result = HttpDownloadToFile(monitor, row.fallbackAddress, archive.c_str(), true);
-    if (result == 2) monitor.ShowMessage("インストーラをダウンロードできませんでした。");
+        result = FetchLanguageArchive(monitor, row.fallbackAddress, archive);
     if (result == 0) {
-        // The edition's installer comes as a disk image, and there are none here: the
-        // archive is checked and unpacked, and nothing is started.
+        // The edition is this program in another language: the catalogue's name for it.
         const char* found = FindRelatedProgram("Orvanta");
         std::string name = found && found[0] ? found : "Orvanta";
-        std::string image = tmp + "/" + name + "_i.dmg";
-        LDiskImageMount mount;
-        result = UnzipArchive(archive.c_str(), tmp.c_str()) && IsRegularFile(image) &&
-                         DiskImageMount(&mount, image.c_str()) && mount.mountPoint[0]
-                     ? 0
-                     : 2;
+        result = InstallAppFromDiskImage(monitor, archive.c_str(), name.c_str());
+        if (result == 0) {
+            char applications[260];
+            ProgramApplicationsFolder(applications);
+            result = LaunchAppBundle((std::string(applications) + "/" + name).c_str());
+        }
     }
+    // An archive without the edition, or one that cannot be placed or started, is no
+    // installer either: the user hears of it as of a failed download.
+    if (result == 2) monitor.ShowMessage(kNotDownloaded);
     LDirDeleteTreeForce(tmp.c_str());
     return result;
 }

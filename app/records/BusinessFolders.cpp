@@ -18,6 +18,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordSecondNames.h"
 
 const char* const kBusinessFoldersWebRefused =
     "他のユーザーが変更できるフォルダがあるため、Webサーバーを開始しません。";
@@ -285,6 +286,10 @@ bool CopyAside(const char* path, LStringLongTemplate<char>& aside) {
 // nothing; the other name keeps the file it had. The copy is written under a name nothing
 // reads and renamed over the name, so a reader sees the one or the other, never neither.
 bool CopyInPlace(const char* path) {
+    // A record is set aside as the store sets aside one it meets, under the record's lock.
+    size_t length = strlen(path), extension = strlen(kRecordFileExtension);
+    if (length > extension && strcmp(path + length - extension, kRecordFileExtension) == 0)
+        return RecordFileSetAsideSecondName(path);
     LStringLongTemplate<char> copy;
     std::string named = std::string(path) + "-copy";
     if (!LKeptFolderSetAsideName(named.c_str(), copy) || !CopyFileBytes(path, copy.GetText())) return false;

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kFirstRecordedNumber = 10000;
 constexpr int kFirstCounterId = 1;
 
 enum class CreateResult { kCreated, kTaken, kFailed };
@@ -37,10 +36,14 @@ CreateResult CreateExclusive(const LRecordTable& table, const char* id, const LR
     if (!table.GetRecordPath(file, id)) return CreateResult::kFailed;
     LStringLongTemplate<char> text;
     LRecordSerialise(document.GetValues(), text);
-    if (!RecordTempWrite(table.GetPath(), text, temp)) return CreateResult::kFailed;
+    int written = -1;
+    if (!RecordTempWrite(table.GetPath(), text, temp, &written)) return CreateResult::kFailed;
     bool linked = link(temp, file) == 0;
     int error = errno;
+    // The temp name goes while its writer's lock is held: a reader never finds the new
+    // record with a second name, which the store would set aside.
     unlink(temp);
+    close(written);
     if (linked) {
         table.NotifyChange(id);
         return CreateResult::kCreated;

@@ -16,6 +16,9 @@ class LQVTempRecordStorage;
 
 enum LDocumentKind : int { kKindInvoice = 0, kKindOrder = 1, kKindQuote = 2, kKindCreditNote = 3 };
 
+// The counter "Number" where none is stored: the first recorded number of every kind.
+constexpr int kFirstRecordedNumber = 10000;
+
 // The "Misc" record of a kind; null for any other value.
 const char* DocumentKindMiscRecord(int kind);
 // The drafts table of a kind ("InvoicesDrafts"...); null for any other value.

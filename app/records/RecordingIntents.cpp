@@ -61,11 +61,14 @@ LRecordTable IntentTable(const char* dataFolder) {
 // The lock every recording shares and recovery holds alone; -1 when not had.
 int TakeLock(const char* dataFolder, int operation, unsigned waitMs) {
     LRecordTable table = IntentTable(dataFolder);
-    std::string path = std::string(table.GetPath()) + "/" + kLockName;
+    // A refused folder has no path: the lock is never taken beside it (nor at the root).
+    std::string folder = table.GetPath();
+    if (folder.empty()) return -1;
+    std::string path = folder + "/" + kLockName;
     int fd = LFileOpenOwn(path.c_str(), kStreamedFileMaxBytes);
     // The folder is made when its table is opened (LRecordTable::Open): one removed since is made
     // again here, as a new open of its table would have.
-    if (fd < 0 && errno == ENOENT && mkdir(table.GetPath(), 0700) == 0)
+    if (fd < 0 && errno == ENOENT && mkdir(folder.c_str(), 0700) == 0)
         fd = LFileOpenOwn(path.c_str(), kStreamedFileMaxBytes);
     if (fd < 0) return -1;
     for (unsigned waited = 0;; waited += 20) {

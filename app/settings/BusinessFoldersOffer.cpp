@@ -27,6 +27,11 @@ void TellWatchers() {
     for (const Watcher& w : watchers) w.watcher(w.context);
 }
 
+// An engine that refused to serve looks at the folders again when told to restart.
+void RestartRefusingEngine() {
+    if (WebServerIsEnabled()) WebServerSetEnabled(true);
+}
+
 // Said at start when the business cannot be opened: the program ends.
 constexpr const char* kEndsAtStart = "\n\n会社のデータを開けないため、Orvantaを終了します。";
 
@@ -64,6 +69,7 @@ LBusinessFoldersAnswer BusinessFoldersOfferPrivate(uint64_t ownerView, bool atSt
     // Made private meanwhile (by another instance, or by hand): what was refused reads now.
     if (findings.empty()) {
         TellWatchers();
+        if (!atStart) RestartRefusingEngine();
         return LBusinessFoldersAnswer::Sound;
     }
     bool business = BusinessFoldersBusinessAmong(findings);
@@ -99,8 +105,7 @@ LBusinessFoldersAnswer BusinessFoldersOfferPrivate(uint64_t ownerView, bool atSt
         Tell(ownerView, failed.GetText(), atStart && business ? kEndsAtStart : "");
         return business ? LBusinessFoldersAnswer::BusinessNotFound : LBusinessFoldersAnswer::NotAllMade;
     }
-    // An engine that refused to serve looks at the folders again when told to restart.
-    if (WebServerIsEnabled()) WebServerSetEnabled(true);
+    RestartRefusingEngine();
     return LBusinessFoldersAnswer::Sound;
 }
 

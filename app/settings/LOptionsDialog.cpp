@@ -6,6 +6,7 @@
 #include "app/records/LProfile.h"
 #include "app/settings/BusinessFoldersOffer.h"
 #include "app/settings/LOptionsPage.h"
+#include "app/settings/OptionsPageTable.h"
 #include "framework/core/LLog.h"
 #include "framework/gui/LWindowCommands.h"
 #include "framework/store/LRecordRefusals.h"
@@ -47,6 +48,13 @@ void LOptionsDialog::SwitchWatched(int index) {
 }
 
 void LOptionsDialog::RefillRefusedPages() {
+    // A label that names a stored setting (the tax page's) follows it, as in a dialog
+    // opened now.
+    for (int index = 0; index < GetPageCount(); index++) {
+        char label[260];
+        OptionsPageLabel(business, index, label);
+        RenamePage(index, label);
+    }
     bool current = false;
     for (LPreferencesPage* page : m_pages) {
         auto* options = static_cast<LOptionsPage*>(page);

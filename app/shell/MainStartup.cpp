@@ -29,8 +29,9 @@ bool MainDeviceSyncWanted() {
     return MainDeviceSyncEnabled() && LSharedSettingsGetInt("Sync", "SyncDeviceStoragePlatform", 0) == 0;
 }
 
-bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
-    RunFirstRunSeeding(profile, host.InstallFolder());
+bool MainAutomatedEmailWanted(const LProfile& profile) { return AutomatedEmailWanted(profile); }
+
+bool RunBusinessStartSteps(LProfile& profile, MainStartupHost& host) {
     // A user who may not run the program gets nothing started: the later steps
     // would connect the engine and start threads for a window about to close.
     if (!StartupUserCheck(profile, host.IsAdministrator())) {
@@ -44,9 +45,17 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
         DataFolderReadOnlyText(profile.dataFolder, text);
         host.ShowMessage(text, kDataFolderReadOnlyCaption);
     }
-    LSettingsSetUserString("InfoBar", "ShownRecurringInvoices", "0");
     MigrateAllDataFolders();
     RecoverInterruptedWork(true);
+    UpgradeSalesPersonList(profile);
+    RelinkCreditNotes(profile);
+    return true;
+}
+
+bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
+    RunFirstRunSeeding(profile, host.InstallFolder());
+    if (!RunBusinessStartSteps(profile, host)) return false;
+    LSettingsSetUserString("InfoBar", "ShownRecurringInvoices", "0");
     host.BuildMenuBar(kMainMenuTable, kMainMenuEntryCount, MainShortcutTable(), MainShortcutCount());
     host.AddHelpLinks(kMainHelpLinks, sizeof kMainHelpLinks / sizeof kMainHelpLinks[0]);
     host.CreateToolBar(kMainToolBarItems, kMainToolBarItemCount, MainShortcutTable(), MainShortcutCount());
@@ -59,8 +68,6 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
     host.UpdateTitle();
     host.SetStatusBar(MainStatusBarPartsAtStart(host.ClientWidth()), kProductSoftwareName, kProductVersionText);
     host.SetTimer(3, 100);
-    UpgradeSalesPersonList(profile);
-    RelinkCreditNotes(profile);
     host.UpdateListItemStates();
     host.ConnectEngineLink();
     host.SetTimer(2, 100);

@@ -49,6 +49,15 @@ public:
 // False when the user may not run the program: the message was shown, the quit posted,
 // and nothing after the check ran (no engine link, no thread).
 bool RunMainStartup(LProfile& profile, MainStartupHost& host);
+// The steps of the start that read and write the business's records: the user checked
+// against its options, the working business chosen, old data folders brought up to
+// date, the work killed processes left finished, old settings moved into the records
+// and the credit notes' links mended. The start runs them, and the running program runs
+// them again once folders refused at its start are made private, as a restart would.
+// False when the user may not run the program: the message was shown, the quit posted.
+bool RunBusinessStartSteps(LProfile& profile, MainStartupHost& host);
+// Whether the business asks for the daily follow-ups or statements by mail.
+bool MainAutomatedEmailWanted(const LProfile& profile);
 // Whether device sync runs as the Shared folder's settings say (at start, and after a
 // restore brought other settings).
 bool MainDeviceSyncWanted();

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "app/install/AgentChecks.h"
+#include "app/install/CrashCatcher.h"
 #include "app/output/DocumentRecurringOutput.h"
 #include "app/output/DocumentSend.h"
 #include "app/records/BusinessFolders.h"
@@ -132,6 +133,9 @@ int RunBackgroundService(bool manual, bool anyPort) {
     // Whether started by hand or as the agent, the windowed application sees the engine
     // by this name.
     prctl(PR_SET_NAME, kHelperAgentProcessName, 0, 0, 0);
+    // A fault or abort leaves the failing thread's stack on the error output (where the
+    // tests and the agent's journal keep it) and in a report.
+    InstallServiceCrashCatching();
     LLogSetServiceProcess(true);
     LWebSetHelpUrlMaker(MakeWebHelpUrl);
     InstallWebHost();

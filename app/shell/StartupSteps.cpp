@@ -14,6 +14,7 @@
 
 #include "app/install/InstallTree.h"
 #include "app/records/BackupRestore.h"
+#include "app/records/BusinessRecordFiles.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/LProfile.h"
@@ -187,6 +188,7 @@ void UpgradeSalesPersonList(LProfile& profile) {
 
 void RecoverInterruptedWork(bool removeRestoreLeftovers) {
     if (removeRestoreLeftovers) RestoreRemoveLeftovers(LSharedFolderPathCached());
+    BusinessRecordFilesSetAside();
     RecordingIntentsRecoverAll();
 }
 

@@ -52,6 +52,8 @@ void UpgradeSalesPersonList(LProfile& profile);
 // What a killed process left half done, before anything reads the data: recordings'
 // intents of every business are finished or undone (RecordingIntents.h), and, for the
 // desktop, which alone runs restores, the copy a killed restore left beside Shared goes.
+// First, record files given a second name outside the program are set aside
+// (BusinessRecordFiles.h).
 void RecoverInterruptedWork(bool removeRestoreLeftovers);
 // Every credit note recomputes the invoice it names.
 void RelinkCreditNotes(LProfile& profile);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "framework/core/LDirTree.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecordFileIo.h"
 
@@ -102,11 +103,15 @@ LSyncSwap SyncReplaceFile(const char* path, const std::string* expected, const s
     char temp[kRecordPathSize];
     if (opened == LRecordOpenResult::kMissing) {
         if (expected) return LSyncSwap::kChanged;
-        if (!RecordTempWrite(folder.c_str(), text, temp)) return LSyncSwap::kFailed;
+        int written = -1;
+        if (!RecordTempWrite(folder.c_str(), text, temp, &written)) return LSyncSwap::kFailed;
         // A link never replaces: a record saved meanwhile wins and is looked at again.
+        // The temp name goes while its writer's lock is held: nobody sees the record
+        // with two names.
         bool linked = link(temp, path) == 0;
         int error = errno;
         unlink(temp);
+        close(written);
         if (linked) RecordFolderSync(folder.c_str());
         return linked ? LSyncSwap::kDone : error == EEXIST ? LSyncSwap::kChanged : LSyncSwap::kFailed;
     }
@@ -165,7 +170,9 @@ void Walk(const std::string& root, const std::string& relative, std::vector<std:
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     while (struct dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
+        // What the program set aside (a record's file that had a second name) is read by
+        // nothing, and goes nowhere.
+        if (entry->d_name[0] == '.' || LKeptFolderIsSetAsideName(entry->d_name)) continue;
         std::string rel = relative.empty() ? entry->d_name : relative + "/" + entry->d_name;
         struct stat st;
         if (lstat((root + "/" + rel).c_str(), &st) != 0) continue;

@@ -37,7 +37,7 @@ LSyncSwap SyncRemoveFileIf(const char* path, const std::string& expected);
 // no backslash or control byte; shorter than 260 bytes.
 bool SyncRelativePathIsSafe(const char* path);
 // The files below folder (relative paths with '/'), skipping names that begin with '.'
-// (temp files, sockets, the list's own files).
+// (temp files, sockets, the list's own files) and what the program set aside.
 void SyncListFiles(const std::string& folder, std::vector<std::string>& out);
 // Removes the temp files that the sync's writes and downloads leave when they are cut
 // short (only for the sync's own folders: nothing else writes there): by the store's

@@ -46,16 +46,7 @@ LChooseProfilePage::LChooseProfilePage(LWebRequest& request) : LWebDialog(reques
 // The session needs a valid, enabled account; the business is what this page chooses,
 // so the session's current one need not be allowed yet.
 bool LChooseProfilePage::CheckAccess() {
-    if (!request.HasSession()) {
-        WriteRedirect("logon");
-        return false;
-    }
-    LRecord account;
-    if (!WebSessionOpenUserRecord(request, account) || !WebAccountIsEnabled(account)) {
-        request.session.End();
-        WriteRedirect("logon");
-        return false;
-    }
+    if (!WebCheckAccount(*this)) return false;
     WebExposeToken(*this);
     return true;
 }

@@ -223,14 +223,18 @@ int AccessOf(const char* path) {
 void WebHandleMain(LWebRequest& request) { RunPage<LWebMainPage>(request); }
 
 void WebHandleLogon(LWebRequest& request) {
-    // A stale cookie of a deleted or disabled account is logged off here, not sent on.
-    if (WebSessionHasLiveAccount(request)) {
+    // A stale cookie of a deleted or disabled account is logged off here, not sent on;
+    // one kept for a refused folder is told why.
+    LStringLongTemplate<char> refused;
+    if (WebSessionSignedIn(request, refused)) {
         LStringShortTemplate<char> target;
         LWebSafeReturnUrl(request.GetParam("onok"), "main", target);
         LWebRedirect(request, target);
         return;
     }
-    RunPage<LLogonPage>(request);
+    LLogonPage page(request);
+    if (!refused.IsEmpty()) page.ShowSessionFolderRefused(refused);
+    page.Process();
 }
 
 void WebHandleLogoff(LWebRequest& request) {

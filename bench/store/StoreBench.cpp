@@ -25,6 +25,7 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordSecondNames.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
 #include "bench/store/StoreBenchCommon.h"
@@ -729,6 +730,12 @@ int main(int argc, char** argv) {
     usleep(300000);
     LRecordTable invoices;
     invoices.Open(large.c_str(), "Invoices", "ID");
+    // What a program's start spends on the table looking for record files with a second
+    // name (there are none).
+    double lookStart = NowMs();
+    unsigned setAside = RecordFolderSetAsideSecondNames(invoices.GetPath());
+    printf("%d invoices looked at for second names at a start: %.0f ms (%u set aside)\n", kLargeTable,
+           NowMs() - lookStart, setAside);
     // Profiling aids: repeated reads by id or walks of the large table.
     if (getenv("STORE_BENCH_READS"))
         for (int pass = atoi(getenv("STORE_BENCH_READS")); pass > 0; pass--)

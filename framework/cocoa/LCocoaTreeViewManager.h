@@ -71,6 +71,7 @@ public:
     LTreeViewItem addItemFirst(const char* text, LTreeViewItem parent, int image, uint64_t data) override;
     LTreeViewItem getSelectedItem() const override;
     void selectItem(LTreeViewItem item) override;
+    void setItemText(LTreeViewItem item, const char* text) override { setText(text, NodeOf(item)); }
     void setSelectionChangeCommand(int command) override { LCocoaOutlineViewManager::setSelectionChangeCommand(command); }
 
     static LCocoaTreeNode* NodeOf(LTreeViewItem item) { return reinterpret_cast<LCocoaTreeNode*>(item); }

@@ -11,6 +11,7 @@
 #include "framework/core/LDirTree.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPath.h"
+#include "framework/core/LStandardFolders.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ namespace {
 constexpr int kRenewRounds = 4;
 
 bool ParentIsSound(const char* path) {
-    LStringShortTemplate<char> parent;
+    LStringShortTemplate<char> parent, failed;
     LPathGetFolder(parent, path);
-    return !parent.IsEmpty() && LKeptFolderCheck(parent.GetText()) == LKeptFolderFault::None;
+    return !parent.IsEmpty() && LKeptFolderCheckFromDataRoot(parent.GetText(), failed) == LKeptFolderFault::None;
 }
 
 constexpr char kSetAsideMark[] = ".untrusted-";
@@ -59,6 +60,37 @@ LKeptFolderFault LKeptFolderCheck(const char* path, struct stat* info) {
     if (!path || !*path) return LKeptFolderFault::Missing;
     if (lstat(path, info) != 0) return errno == ENOENT ? LKeptFolderFault::Missing : LKeptFolderFault::Unreadable;
     return LKeptFolderFaultOf(*info);
+}
+
+LKeptFolderFault LKeptFolderCheckFromDataRoot(const char* path, LStringShortTemplate<char>& failed, struct stat* info) {
+    struct stat st;
+    if (!info) info = &st;
+    failed.Set(path ? path : "");
+    if (!path || !*path) return LKeptFolderFault::Missing;
+    LStringShortTemplate<char> root;
+    LStandardFolderName(LStandardFolder::DataRoot, root);
+    size_t rootLength = strlen(root.GetText()), length = strlen(path);
+    bool inside = rootLength && length >= rootLength && strncmp(path, root.GetText(), rootLength) == 0 &&
+                  (path[rootLength] == 0 || path[rootLength] == '/');
+    if (!inside) return LKeptFolderCheck(path, info);
+    // Each folder from the data root down: the path cut after each of its names.
+    char folder[kShortTextSize];
+    if (length >= sizeof folder) return LKeptFolderFault::Unreadable;
+    memcpy(folder, path, length + 1);
+    for (size_t end = rootLength; end <= length; end++) {
+        if (end < length && folder[end] != '/') continue;
+        // A doubled separator, or one that ends the path, names no folder of its own.
+        if (folder[end - 1] == '/') continue;
+        char kept = folder[end];
+        folder[end] = 0;
+        LKeptFolderFault fault = LKeptFolderCheck(folder, info);
+        if (fault != LKeptFolderFault::None) {
+            failed.Set(folder);
+            return fault;
+        }
+        folder[end] = kept;
+    }
+    return LKeptFolderFault::None;
 }
 
 int LKeptFolderOpen(const char* path, LKeptFolderFault* fault, struct stat* info) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LStringShortTemplate.h"
 
 enum class LKeptFolderFault {
     None,
@@ -23,6 +24,16 @@ enum class LKeptFolderFault {
 LKeptFolderFault LKeptFolderFaultOf(const struct stat& info);
 // lstat of path, then the fault; info receives the lstat when given.
 LKeptFolderFault LKeptFolderCheck(const char* path, struct stat* info = nullptr);
+// The one rule for a folder inside the data root (a business's data folder, a table, a
+// folder of the program's own in Shared): it and every folder it lies in, from the data
+// root down, pass LKeptFolderCheck. Whoever may change any of them may rename the
+// folders below and put their own in their place, so the data root open to others
+// refuses every record as the Shared folder does. Outermost first: failed receives the
+// first folder that fails or is missing (info its lstat), with its fault. A folder
+// outside the data root (the caches, a test's folder) is judged alone: its parents are
+// the user's home layout.
+LKeptFolderFault LKeptFolderCheckFromDataRoot(const char* path, LStringShortTemplate<char>& failed,
+                                              struct stat* info = nullptr);
 // The folder opened (O_DIRECTORY, never through a link at its name) when it passes the
 // check as opened, so what is read relative to it lies in the folder that was checked
 // even if the name is taken over meanwhile; -1 otherwise, with fault (and info, the

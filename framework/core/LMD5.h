@@ -12,7 +12,7 @@ struct LMd5Context {
 
 void LMd5Update(LMd5Context& context, const void* bytes, uint64_t n);
 // Pads, then writes the digest as 32 lower-case hex characters and a NUL. The context
-// is spent afterwards (LMd5Init makes it usable again).
+// is spent afterwards: a fresh LMd5Context{} starts a new digest.
 void LMd5FinalHex(LMd5Context& context, char text[33]);
 // Digest of a whole file read under a shared lock; "" when it cannot be opened or locked.
 void LMd5FileHex(const char* path, char text[33]);

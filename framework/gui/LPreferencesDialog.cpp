@@ -1,6 +1,7 @@
 #include "framework/gui/LPreferencesDialog.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/core/LUtf.h"
 #include "framework/gui/LGUILayoutControlTemplate.h"
@@ -140,6 +141,14 @@ void LPreferencesDialog::Refit() {
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnSize(w, h);
+}
+
+void LPreferencesDialog::RenamePage(int index, const char* name) {
+    LPreferencesPage* page = GetPage(index);
+    if (!page || strcmp(page->name, name ? name : "") == 0) return;
+    LTextCopyUtf8(page->name, name ? name : "", sizeof page->name);
+    if (page->listItem) SetTreeViewItemText(kPageList, page->listItem, page->name);
+    if (index == m_currentPage) SetControlText(kPageTitle, page->name);
 }
 
 void LPreferencesDialog::OnCommand(int id, int extraDetail) {

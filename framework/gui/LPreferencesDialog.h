@@ -34,6 +34,8 @@ public:
     void SetInitialPage(int index) { initialPage = index; }
     int GetCurrentPage() const { return m_currentPage; }
     LPreferencesPage* GetPage(int index) const;
+    // A page named anew: its list item and, while it shows, its title follow.
+    void RenamePage(int index, const char* name);
     int GetPageCount() const { return int(m_pages.size()); }
     // Test seam: the tests read the dialog's layout and shown page through these.
     // The narrow arrangement is on.

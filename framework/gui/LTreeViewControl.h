@@ -14,5 +14,6 @@ public:
     virtual LTreeViewItem addItemFirst(const char* text, LTreeViewItem parent, int image, uint64_t data) = 0;
     virtual LTreeViewItem getSelectedItem() const = 0;
     virtual void selectItem(LTreeViewItem item) = 0;
+    virtual void setItemText(LTreeViewItem item, const char* text) = 0;
     virtual void setSelectionChangeCommand(int command) = 0;
 };

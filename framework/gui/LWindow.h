@@ -238,6 +238,7 @@ public:
     LTreeViewItem AddTreeViewItemFirst(int id, const char* utf8, int image, uint64_t data, LTreeViewItem parent);
     LTreeViewItem GetTreeViewSelectedItem(int id) const;
     void SelectTreeViewItem(int id, LTreeViewItem item);
+    void SetTreeViewItemText(int id, LTreeViewItem item, const char* utf8);
     void SetTreeViewSelectionCommand(int id, int command);
 
     // --- creation, modal runs, ending
@@ -399,8 +400,10 @@ public:
     void CreateEditView(int id, const LEditFlags* flags, int x, int y, int width, int height);
     // At the placeholder rectangle (0, -300, 500, 30) for the layout to place.
     void CreateEditViewDefault(int id, const LEditFlags* flags) { CreateEditView(id, flags, 0, -300, 500, 30); }
-    // Interface: an input's text set as if typed: the change is sent.
-    // The text of the edit view or text field with id.
+    // Interface: the text of an edit view or text input set by id.
+    // A plain text input then sends its change command (its id without one) as typing
+    // would; a password input, an up/down input and a combo box send nothing, and an
+    // edit view only while it has the focus or is a rich-text view.
     void SetEditText(int id, const char* utf8Text) { SetControlText(id, utf8Text); }
     // At most 259 bytes (whole characters) and the NUL; "" for a missing id.
     void GetEditText(int id, char (&text)[260]) const { CopyControlText(id, text, 260); }
@@ -748,7 +751,8 @@ private:
 // Height a visible toolbar takes from the top of the view's window (0 without one).
 int LWindowGetContentTopInset(LViewHandle view);
 class LPaintControl;
-// Interface: a scroll view moved so that a control shows.
+// Interface: where a painted control stands in its top-level window, for placing a
+// pop-up beside it; nothing is scrolled or moved.
 // The control's view's top-left corner in pixels of its top-level window's client
 // area (a visible toolbar's height included); false without a window.
 bool LWindowScrollToChild(const LPaintControl* control, int* x, int* y);

@@ -33,6 +33,10 @@ void LWindow::SelectTreeViewItem(int id, LTreeViewItem item) {
     if (LTreeViewControl* tree = GetTreeView(id)) tree->selectItem(item);
 }
 
+void LWindow::SetTreeViewItemText(int id, LTreeViewItem item, const char* utf8) {
+    if (LTreeViewControl* tree = GetTreeView(id)) tree->setItemText(item, utf8);
+}
+
 void LWindow::SetTreeViewSelectionCommand(int id, int command) {
     if (LTreeViewControl* tree = GetTreeView(id)) tree->setSelectionChangeCommand(command);
 }

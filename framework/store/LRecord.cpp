@@ -11,6 +11,7 @@
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordLink.h"
+#include "framework/store/LRecordSecondNames.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
@@ -137,30 +138,15 @@ bool LRecord::SetId(const char* newId) {
 bool LRecord::ReadFile(const char* path) {
     const char* fileName = nullptr;
     LRecordCacheFolder* folder = RecordCacheFolderOfPath(path, fileName);
-    // One look at the folder stands for opening, locking and checking the file: a folder
-    // that is still the settled one of its last full check holds the same files.
-    char folderPath[kRecordPathSize];
-    size_t folderLength = size_t(fileName - path);
-    struct stat folderInfo;
-    // Without a listing there is nothing the folder's identity could vouch for.
-    if (folderLength > 1 && folderLength < sizeof folderPath && RecordCacheHasListing(folder)) {
-        memcpy(folderPath, path, folderLength - 1);
-        folderPath[folderLength - 1] = 0;
-        if (stat(folderPath, &folderInfo) == 0) {
-            if (const LRecordCachedValues* cached =
-                    RecordCacheBorrowTrusted(folder, LRecordFileIdentity::Of(folderInfo), fileName)) {
-                Borrow(cached);
-                return true;
-            }
-        }
-    }
-    // A folder changed since: the file itself may still be the one read before, which a
-    // save (always a new file) cannot leave behind; the same rule as a walk's. A file
+    // One look at the file stands for opening, locking and checking it: a save never
+    // leaves the file it replaced behind, so a file that is still the one read before
+    // holds what it held. It is looked at even in a folder unchanged since its last full
+    // check: a second name given to it meanwhile leaves its folder as it was. A file
     // never read before is not looked at twice.
     if (RecordCacheHolds(folder, fileName)) {
         struct stat st;
         if (lstat(path, &st) != 0) return false;
-        if (RecordFileIsSound(st)) {
+        if (RecordFileIsSound(st) && !RecordFileHasSecondName(st)) {
             if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(st))) {
                 Borrow(cached);
                 return true;
@@ -203,7 +189,8 @@ void LRecord::ReadDamaged() {
     damaged = true;
 }
 
-bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor) {
+bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor,
+                         LRecordFileIdentity* readIdentity) {
     int fd = -1;
     struct stat st;
     LRecordOpenResult opened = RecordFileOpenLocked(path, LOCK_SH, fd, st);
@@ -215,6 +202,7 @@ bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const cha
     // Every caller looked in the cache before opening the file (or knew it held nothing
     // of the name): a file that changed in between is only read anew, as it would be.
     LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
+    if (readIdentity) *readIdentity = identity;
     LStringLongTemplate<char>& text = t_fileText;
     bool read = RecordFileReadAll(fd, text, uint64_t(st.st_size));
     // Grown past a record's bound since it was opened: as damaged as if it had been then.
@@ -249,6 +237,8 @@ bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileNam
         ReadDamaged();
         return true;
     }
+    // A file with a second name is set aside by the locked read, which reads the copy.
+    if (RecordFileHasSecondName(st)) return ReadLocked(path, folder, fileName, cursor, seen);
     if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, identity, cursor, true)) {
         Borrow(cached);
         return true;

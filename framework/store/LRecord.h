@@ -50,11 +50,11 @@ public:
     // A new id (not empty, different): the next save moves the file to it. False, with
     // a log line, for an id too long for a record file name.
     bool SetId(const char* newId);
-    // Reads any file of the record format under a shared lock; does not bind. A file of a
-    // table folder that is still the settled folder of its last full check, or a file
-    // that is still the very file this process read before, is taken from the process's
+    // Reads any file of the record format under a shared lock; does not bind. A file
+    // that is still the very file this process read before is taken from the process's
     // record cache without opening it; never from a listing another process kept (that
-    // serves walks only). Something other than a record file reads as damaged.
+    // serves walks only). Something other than a record file reads as damaged; a file
+    // with a second name is set aside and its copy read (LRecordSecondNames.h).
     bool ReadFile(const char* path);
     // The same, but a file that is still the one this process read before is taken from
     // the process's record cache without opening it (a walk of a table). The file is
@@ -130,7 +130,9 @@ private:
     void SetIds(const char* newId, const char* newLoadedId);
     void FreeValues();
     void AppendValue(LRecordValue* value);
-    bool ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor);
+    // readIdentity (may be null) gets the identity of the file that was read.
+    bool ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor,
+                    struct LRecordFileIdentity* readIdentity = nullptr);
     // A read that found no record file: no values, and marked damaged.
     void ReadDamaged();
     // Takes the cached values of a file a trusted folder listing holds; false when the

@@ -70,11 +70,16 @@ bool LRecordBatch::Save(LRecord& record) {
     p.record = &record;
     record.Materialize();
     if (!record.id[0]) {
+        if (!table.FolderUsable()) {
+            table.LogPathFault(LRecordTable::PathFault::kNoFolder, record.id, "saved");
+            return false;
+        }
         p.step = Step::kNumber;
     } else {
         char file[kRecordPathSize];
-        if (!table.GetRecordPath(file, record.id)) {
-            RecordStoreLog(1, "Record id refused: its file name would be too long: %s", record.id);
+        if (LRecordTable::PathFault fault = table.RecordPath(file, sizeof file, record.id);
+            fault != LRecordTable::PathFault::kNone) {
+            table.LogPathFault(fault, record.id, "saved");
             return false;
         }
         p.file = file;
@@ -105,8 +110,8 @@ bool LRecordBatch::Update(const char* id, size_t index, LRecordTable::BatchUpdat
     Reserve();
     Pending p;
     char file[kRecordPathSize];
-    if (!table.GetRecordPath(file, id)) {
-        RecordStoreLog(1, "Record id refused: its file name would be too long or is empty: %s", id ? id : "");
+    if (LRecordTable::PathFault fault = table.RecordPath(file, sizeof file, id); fault != LRecordTable::PathFault::kNone) {
+        table.LogPathFault(fault, id, "updated");
         return false;
     }
     p.file = file;
@@ -170,8 +175,10 @@ void LRecordBatch::Commit() {
                 number++;
             }
         }
-        if (ok) RecordTempPlaced(p.tempFd);
+        // The temp name of a new record goes before the writer's lock: nobody sees the
+        // record with two names.
         if (p.step != Step::kReplace || !ok) unlink(p.temp.c_str());
+        if (ok) RecordTempPlaced(p.tempFd);
         if (p.lockFd >= 0) close(p.lockFd);
         if (ok) {
             RecordCacheStoreWritten(p.file.c_str(), p.tempFd, p.record->values);

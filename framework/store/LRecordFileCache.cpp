@@ -822,16 +822,3 @@ const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, c
 bool RecordCacheHasListing(LRecordCacheFolder* folder) {
     return folder->hasListing.load(std::memory_order_relaxed);
 }
-
-const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
-                                                    const LRecordFileIdentity& folderIdentity, const char* fileName) {
-    Cache& cache = TheCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
-    if (!folder->listing || !(folder->listedIdentity == folderIdentity)) return nullptr;
-    uint32_t found = folder->SlotOf(fileName, LRecordNameIndex::HashOf(fileName));
-    if (found == LRecordNameIndex::kNone) return nullptr;
-    Entry& entry = folder->entries[found];
-    if (entry.listed != folder->generation || entry.adopted) return nullptr;
-    RecordCachedValuesRetain(entry.values);
-    return entry.values;
-}

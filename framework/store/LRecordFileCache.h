@@ -177,10 +177,6 @@ void RecordCacheStoreKept(LRecordCacheFolder* folder, const char* fileName, cons
 // The cached values (retained) of a file of listing, or null when they are not held.
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
                                                    const LRecordListedFile& file);
-// Whether the folder has a listing of a full check to trust (a hint: it may change).
+// Test seam: whether the folder has a listing of a full check to trust (a hint: it may
+// change); the tests tell by it how a walk went.
 bool RecordCacheHasListing(LRecordCacheFolder* folder);
-// The cached values (retained) of fileName when the folder's identity is the trusted one
-// and the entry is the one its listing saw, read from the file by this process; null
-// otherwise (read the file).
-const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
-                                                    const LRecordFileIdentity& folderIdentity, const char* fileName);

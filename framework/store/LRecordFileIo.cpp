@@ -20,8 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/store/LRecordSecondNames.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LKeptFolder.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LLockObject.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr const char* kTempPrefix = ".~orv.";
 constexpr const char* kTempSuffix = ".tmp";
 constexpr int kReplacedRetries = 1000;
+// Opens of a record file that is given a second name again each time it is set aside.
+constexpr int kSetAsideAttempts = 8;
 
 std::atomic<unsigned> g_tempCounter{0};
 
@@ -60,8 +64,9 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd,
     return RecordFileOpenLockedWithin(path, operation, fd, locked, RecordStoreGetLockTimeout());
 }
 
-LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, int& fd, struct stat& locked,
-                                             unsigned timeoutMs) {
+namespace {
+
+LRecordOpenResult OpenLockedOnce(const char* path, int operation, int& fd, struct stat& locked, unsigned timeoutMs) {
     for (int attempt = 0; attempt < kReplacedRetries; attempt++) {
         // Non-blocking: opening a pipe would otherwise wait for a writer that never comes.
         int f = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -103,6 +108,43 @@ LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, in
         // Another writer replaced or removed the file while this one waited: the lock
         // is on a file nobody reads any more.
         close(f);
+    }
+    return LRecordOpenResult::kFailed;
+}
+
+}  // namespace
+
+LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, int& fd, struct stat& locked,
+                                             unsigned timeoutMs) {
+    for (int attempt = 0; attempt < kSetAsideAttempts; attempt++) {
+        LRecordOpenResult opened = OpenLockedOnce(path, operation, fd, locked, timeoutMs);
+        if (opened != LRecordOpenResult::kLocked || !RecordFileHasSecondName(locked)) return opened;
+        // What was set aside is no record: setting it aside again would only add names.
+        const char* slash = strrchr(path, '/');
+        if (LKeptFolderIsSetAsideName(slash ? slash + 1 : path)) {
+            close(fd);
+            fd = -1;
+            return LRecordOpenResult::kDamaged;
+        }
+        // Looked at before the lock: the store's own writers give a new record its name
+        // from their temp file and hold the lock until the temp name is gone.
+        if (fstat(fd, &locked) == 0 && !RecordFileHasSecondName(locked)) return opened;
+        // A reader's shared lock is let go for the exclusive one the setting aside takes.
+        int exclusive = fd;
+        struct stat held = locked;
+        fd = -1;
+        if (!(operation & LOCK_EX)) {
+            close(exclusive);
+            opened = OpenLockedOnce(path, LOCK_EX, exclusive, held, timeoutMs);
+            if (opened != LRecordOpenResult::kLocked) return opened;
+        }
+        bool single = fstat(exclusive, &held) == 0 && !RecordFileHasSecondName(held);
+        bool setAside = single || RecordFileSetAsideLocked(path, exclusive, held);
+        close(exclusive);
+        if (!setAside) {
+            errno = EMLINK;
+            return LRecordOpenResult::kFailed;
+        }
     }
     return LRecordOpenResult::kFailed;
 }
@@ -165,6 +207,8 @@ unsigned RecordTempWriteCount() { return g_tempCounter.load(); }
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size,
                      int* keptFd, bool flush) {
     if (keptFd) *keptFd = -1;
+    // A table without a folder (refused, or its path cut) has nowhere to write.
+    if (!folder || !folder[0]) return false;
     unsigned serial = g_tempCounter.fetch_add(1);
     uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%u%s", folder, kTempPrefix, TempPid(), serial, kTempSuffix);
     if (n >= size - 1) return false;
@@ -327,6 +371,7 @@ TempLooks& TheTempLooks() {
 }  // namespace
 
 void RecordTempCleanBeforeWrite(const char* folder) {
+    if (!folder || !folder[0]) return;
     TempLooks& looks = TheTempLooks();
     {
         LLockGuard guard(looks.lock);

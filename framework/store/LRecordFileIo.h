@@ -32,7 +32,10 @@ enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed, kDamage
 // writer of a pipe, checks that it is a record file (kDamaged before any lock is
 // taken), and takes flock operation (LOCK_SH or LOCK_EX) within the store's lock
 // budget; for LOCK_EX it reopens when the locked file was replaced or removed
-// meanwhile. fd is set only for kLocked.
+// meanwhile. A file with a second name is set aside first (LRecordSecondNames.h) and
+// the copy that took its name is opened; kFailed (errno EMLINK) when it cannot be. A
+// file the store set aside so, met by its name beside the record, reads as damaged.
+// fd is set only for kLocked.
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd);
 // The same, also giving the locked file's status (as fstat sees it), so a caller that
 // needs the file's identity or size asks the system no more.

@@ -40,32 +40,37 @@ void CopyShort(char* out, const char* text) {
 // Said at most once a minute per folder: a web engine opens its tables on every request.
 constexpr int kRefusedFolderLogSeconds = 60;
 
-// The table folder's check and its data folder's, at every open: two calls to the system
-// for folders that are there (a business's tables are opened on every request of the web
-// engine). A folder another user could write, or theirs, or a link, is never read or
-// written as it is: the table stays without a path, so every read and save of it fails,
-// and the log says which folder and why. A missing table folder is made only in a sound
-// data folder; one whose data folder is gone keeps its path: nothing is there to read,
-// and a save makes the folder once the data folder is back.
-bool TableFolderUsable(const char* path) {
+// The table folder's check and that of the folders it lies in, from the data root down
+// (one rule with the desktop's question and the engine's refusal to start): a few calls
+// to the system for folders that are there (a business's tables are opened on every
+// request of the web engine). A folder another user could write, or theirs, or a link,
+// is never read or written as it is. A missing table folder is made only in a sound data
+// folder; one whose data folder is gone stays usable: nothing is there to read, and a
+// save makes the folder once the data folder is back. sentence receives which folder
+// fails and why.
+LKeptFolderFault TableFolderFault(const char* path, LStringLongTemplate<char>& sentence) {
     struct stat st;
-    LStringShortTemplate<char> dataFolder;
+    LStringShortTemplate<char> dataFolder, failed;
     LPathGetFolder(dataFolder, path);
-    LKeptFolderFault parent = LKeptFolderCheck(dataFolder.GetText(), &st);
-    const char* failed = dataFolder.GetText();
-    LKeptFolderFault fault = parent;
-    if (parent == LKeptFolderFault::Missing) return true;
-    if (parent == LKeptFolderFault::None) {
-        failed = path;
+    LKeptFolderFault fault = LKeptFolderCheckFromDataRoot(dataFolder.GetText(), failed, &st);
+    if (fault == LKeptFolderFault::Missing) return LKeptFolderFault::None;
+    if (fault == LKeptFolderFault::None) {
+        failed.Set(path);
         fault = LKeptFolderCheck(path, &st);
         if (fault == LKeptFolderFault::Missing) {
-            if (mkdir(path, 0700) != 0 && errno != EEXIST) return true;
+            if (mkdir(path, 0700) != 0 && errno != EEXIST) return LKeptFolderFault::None;
             fault = LKeptFolderCheck(path, &st);
         }
     }
-    if (fault == LKeptFolderFault::None) return true;
+    if (fault != LKeptFolderFault::None) LKeptFolderSentence(failed.GetText(), fault, st, sentence);
+    return fault;
+}
+
+// The check at an open and at each use of a refused table: the log says which folder
+// and why, and so does the thread's refusal scope, for the window or page that asked.
+bool TableFolderUsable(const char* path) {
     LStringLongTemplate<char> sentence;
-    LKeptFolderSentence(failed, fault, st, sentence);
+    if (TableFolderFault(path, sentence) == LKeptFolderFault::None) return true;
     LLogFormatThrottled(kRefusedFolderLogSeconds, "%s。この表は読み書きしません", sentence.GetText());
     LRecordRefusalNote(sentence.GetText());
     return false;
@@ -207,11 +212,51 @@ LRecordTable& LRecordTable::operator=(const LRecordTable& other) {
     if (this != &other) {
         memcpy(path, other.path, strlen(other.path) + 1);
         memcpy(name, other.name, strlen(other.name) + 1);
+        refused.store(other.refused.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
     return *this;
 }
 
+bool LRecordTable::LookAgain() const {
+    if (!path[0] || refused.load(std::memory_order_relaxed) == Refusal::kForGood) return false;
+    if (!TableFolderUsable(path)) return false;
+    refused.store(Refusal::kNone, std::memory_order_relaxed);
+    return true;
+}
+
+void LRecordTable::KeepRefused() const { refused.store(Refusal::kForGood, std::memory_order_relaxed); }
+
+void LRecordTable::LogPathFault(PathFault fault, const char* id, const char* doing) const {
+    const char* shown = id && id[0] ? id : "(new)";
+    LStringLongTemplate<char> sentence;
+    switch (fault) {
+    case PathFault::kNone:
+        return;
+    case PathFault::kNoId:
+        RecordStoreLog(1, "A record of %s without an id was not %s", name, doing);
+        return;
+    case PathFault::kTooLong:
+        RecordStoreLog(1, "Record id refused: its file name would be longer than %d bytes: %s", int(kRecordEscapedIdMax),
+                       shown);
+        return;
+    case PathFault::kNoFolder:
+        if (!path[0])
+            RecordStoreLog(1, "Record %s of %s not %s: the table's folder path would be too long", shown, name, doing);
+        else if (TableFolderFault(path, sentence) != LKeptFolderFault::None)
+            RecordStoreLog(1, "Record %s of %s not %s: %s", shown, name, doing, sentence.GetText());
+        else if (refused.load(std::memory_order_relaxed) == Refusal::kForGood)
+            RecordStoreLog(1,
+                           "Record %s of %s not %s: it was taken while its folder %s was refused, and holds nothing "
+                           "of what is stored there",
+                           shown, name, doing, path);
+        else
+            RecordStoreLog(1, "Record %s of %s not %s: its folder %s was refused", shown, name, doing, path);
+        return;
+    }
+}
+
 void LRecordTable::Open(const char* dataFolder, const char* tableName, const char* keyField) {
+    refused.store(Refusal::kNone, std::memory_order_relaxed);
     CopyShort(name, tableName);
     const char* folder = dataFolder ? dataFolder : "";
     size_t folderLength = strlen(folder);
@@ -224,23 +269,28 @@ void LRecordTable::Open(const char* dataFolder, const char* tableName, const cha
         return;
     }
     LFormatToChars(path, sizeof path, "%s%s%s", folder, separator, table);
-    if (!TableFolderUsable(path)) path[0] = 0;
+    if (!TableFolderUsable(path)) refused.store(Refusal::kRefused, std::memory_order_relaxed);
 }
 
 bool LRecordTable::GetRecordPath(char* out, size_t size, const char* id) const {
+    return RecordPath(out, size, id) == PathFault::kNone;
+}
+
+LRecordTable::PathFault LRecordTable::RecordPath(char* out, size_t size, const char* id) const {
     out[0] = 0;
-    if (!id || !id[0] || !path[0]) return false;
+    if (!id || !id[0]) return PathFault::kNoId;
+    if (!FolderUsable()) return PathFault::kNoFolder;
     char escaped[kShortTextSize];
     uint64_t length = LRecordEscapeId(id, escaped);
-    if (length > kRecordEscapedIdMax) return false;
+    if (length > kRecordEscapedIdMax) return PathFault::kTooLong;
     size_t folderLength = strlen(path), extensionLength = strlen(kRecordFileExtension);
-    if (folderLength + 1 + length + extensionLength >= size) return false;
+    if (folderLength + 1 + length + extensionLength >= size) return PathFault::kTooLong;
     // Put together by hand: every read and save by id asks for its path.
     memcpy(out, path, folderLength);
     out[folderLength] = '/';
     memcpy(out + folderLength + 1, escaped, length);
     memcpy(out + folderLength + 1 + length, kRecordFileExtension, extensionLength + 1);
-    return true;
+    return PathFault::kNone;
 }
 
 bool LRecordTable::RecordExists(const char* id) const {
@@ -282,6 +332,10 @@ bool LRecordTable::ReadRecord(const char* id, LRecord& record) const {
 }
 
 bool LRecordTable::WriteRecord(LRecord& record) const {
+    if (!FolderUsable()) {
+        LogPathFault(PathFault::kNoFolder, record.id, "saved");
+        return false;
+    }
     record.Materialize();
     bool saved = record.id[0] ? SaveNamed(record) : SaveNew(record);
     if (saved) {
@@ -314,8 +368,10 @@ bool LRecordTable::SaveNew(LRecord& record) const {
             return false;
         }
         // A link never replaces a file, so two creators can never get the same number,
-        // and the new name only ever shows a finished record.
+        // and the new name only ever shows a finished record. The temp name goes before
+        // the writer's lock: nobody sees the record with two names.
         if (link(temp, file) == 0) {
+            unlink(temp);
             RecordTempPlaced(written);
             break;
         }
@@ -325,7 +381,6 @@ bool LRecordTable::SaveNew(LRecord& record) const {
             return false;
         }
     }
-    unlink(temp);
     RecordCacheStoreWritten(file, written, record.values);
     RecordSetNumberHint(path, folderInfo, n + 1);
     RecordFolderSync(path);
@@ -341,10 +396,14 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
     int fd = -1;
     if (record.loadedId[0] && strcmp(record.loadedId, record.id) != 0) {
         char oldFile[kRecordPathSize], newFile[kRecordPathSize];
-        if (!GetRecordPath(oldFile, record.loadedId)) return false;
+        PathFault fault = RecordPath(oldFile, sizeof oldFile, record.loadedId);
+        if (fault != PathFault::kNone) {
+            LogPathFault(fault, record.loadedId, "saved");
+            return false;
+        }
         target = record.loadedId;
-        if (!GetRecordPath(newFile, record.id)) {
-            RecordStoreLog(1, "Record id refused: its file name would be too long: %s", record.id);
+        if ((fault = RecordPath(newFile, sizeof newFile, record.id)) != PathFault::kNone) {
+            LogPathFault(fault, record.id, "renamed");
         } else {
             // The rename happens under the old file's lock, and the save goes on with
             // that lock: after a rename it is the same file under the new name.
@@ -366,10 +425,9 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
             }
         }
     }
-    if (!GetRecordPath(file, target)) {
+    if (PathFault fault = RecordPath(file, sizeof file, target); fault != PathFault::kNone) {
         if (fd >= 0) close(fd);
-        RecordStoreLog(1, "Record id refused: its file name would be longer than %d bytes: %s",
-                       int(kRecordEscapedIdMax), target);
+        LogPathFault(fault, target, "saved");
         return false;
     }
 
@@ -387,8 +445,8 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 RecordStoreCallSaveHook("temp-written", temp);
                 bool linked = link(temp, file) == 0;
                 int error = errno;
-                if (linked) RecordTempPlaced(written);
                 unlink(temp);
+                if (linked) RecordTempPlaced(written);
                 if (!linked) close(written);
                 if (linked) {
                     RecordCacheStoreWritten(file, written, record.values);
@@ -479,8 +537,8 @@ void LRecordTable::NotifyChange(const char* id) const {
 
 bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* context) const {
     char file[kRecordPathSize];
-    if (!GetRecordPath(file, id)) {
-        RecordStoreLog(1, "Record id refused: its file name would be too long or is empty: %s", id ? id : "");
+    if (PathFault fault = RecordPath(file, sizeof file, id); fault != PathFault::kNone) {
+        LogPathFault(fault, id, "updated");
         return false;
     }
     RecordTempCleanBeforeWrite(path);
@@ -521,8 +579,8 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         } else if (ok) {
             bool linked = link(temp, file) == 0;
             int error = errno;
-            if (linked) RecordTempPlaced(written);
             unlink(temp);
+            if (linked) RecordTempPlaced(written);
             if (!linked) close(written);
             // Created by someone else meanwhile: update what they wrote.
             if (!linked && error == EEXIST) continue;

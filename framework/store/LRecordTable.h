@@ -8,6 +8,7 @@
 // temp file that is flushed and renamed over the record. New numeric records are made
 // by linking a finished temp file to the first free "N.dat". A read or save that cannot
 // get its lock within the store's budget fails and leaves the caller's record as it was.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -28,15 +29,20 @@ public:
     LRecordTable& operator=(const LRecordTable& other);
 
     // Joins folder and table name and creates the table folder (errors ignored) when it
-    // is missing; a save into a folder removed since makes it again. A folder that fails
-    // the check of a folder the program keeps (a link, another user's, writable by
-    // others) leaves the table without a path: every read and save of it fails. The
+    // is missing; a save into a folder removed since makes it again. A table whose
+    // folder, or a folder it lies in from the data root down, fails the check of a
+    // folder the program keeps (a link, another user's, writable by others) is refused:
+    // every read and save of it fails, and says which folder and why to the log and to
+    // the thread's refusal scope. A refused table looks at its folders again at each
+    // use, so once they are made private it reads and writes as one opened then would:
+    // the business's tables kept open and the records bound to them meanwhile too. The
     // key field name is not used. Nothing in the folder is removed or changed: the
     // temp files of writers that are gone are removed by the table's next write.
     void Open(const char* dataFolder, const char* tableName, const char* keyField);
     void OpenFolder(const char* dataFolder, const char* tableName) { Open(dataFolder, tableName, nullptr); }
 
-    const char* GetPath() const { return path; }
+    // The table's folder; "" while it is refused (or its path would not fit).
+    const char* GetPath() const { return FolderUsable() ? path : ""; }
     const char* GetName() const { return name; }
 
     // The record's file path into out (size bytes). False (path empty) when the id's
@@ -124,12 +130,37 @@ public:
 
 private:
     friend class LRecordBatch;
+    // Why a record has no file path: the log names the cause, never a long id for a
+    // refused folder.
+    enum class PathFault { kNone, kNoId, kTooLong, kNoFolder };
+    PathFault RecordPath(char* out, size_t size, const char* id) const;
+    // The log's line of a record not saved for fault (doing: "saved", "updated" ...).
+    void LogPathFault(PathFault fault, const char* id, const char* doing) const;
+    friend class LRecordTableLink;
+    enum class Refusal : uint8_t {
+        kNone,
+        kRefused,  // looked at again at each use
+        // A record bound while the folder was refused holds nothing of what is stored:
+        // its link never writes, even once the folder is private, so defaults set on a
+        // blank never go over the stored values (the window that holds it fills afresh).
+        kForGood,
+    };
+    // Whether the folder may be read and written now; a refused one is looked at again.
+    bool FolderUsable() const {
+        return refused.load(std::memory_order_relaxed) == Refusal::kNone ? path[0] != 0 : LookAgain();
+    }
+    bool LookAgain() const;
+    // For a link made while the folder is refused: refused for good.
+    void KeepRefused() const;
     static void MergeFileValues(LRecord& record, LRecordValue* fileValues);
     bool SaveNamed(LRecord& record) const;
     bool SaveNew(LRecord& record) const;
 
+    // The folder's path, kept while the table is refused; empty only when it would not fit.
     char path[kRecordPathSize];
     char name[kShortTextSize];
+    // Set when the folder failed its check; cleared by the first look that finds it sound.
+    mutable std::atomic<Refusal> refused{Refusal::kNone};
 };
 
 // True when the shared setting "Settings"/"SyncIsActive" is on.

@@ -8,7 +8,9 @@
 
 class LRecordTableLink : public LRecordLink {
 public:
-    explicit LRecordTableLink(const LRecordTable& owner) : table(owner) {}
+    explicit LRecordTableLink(const LRecordTable& owner) : table(owner) {
+        if (!table.FolderUsable()) table.KeepRefused();
+    }
     bool Save(LRecord& record) override { return table.WriteRecord(record); }
     const LRecordTable& GetTable() const { return table; }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LStandardFolders.h"
@@ -90,53 +91,77 @@ bool AccountMayOpen(const LRecord& account, const char* folder) {
 }
 
 // A session the account's current state refuses: gone, disabled, or in a business it
-// may no longer open (a session that has chosen none yet is asked at its choice).
+// may no longer open (a session that has chosen none yet is asked at its choice). One
+// whose business could not be read, its folder refused, is not refused for it.
 bool SessionRefused(const LStringTreeMap& values, void* context) {
     const LRecord* account = static_cast<const LRecord*>(context);
     if (!account) return true;
     const char* folder = values.Get("profile", "");
-    return *folder && !AccountMayOpen(*account, folder);
+    LRecordRefusalScope refusals;
+    return *folder && !AccountMayOpen(*account, folder) && !refusals.Refused();
+}
+
+enum class Standing { kAllowed, kNoBusiness, kFolderRefused, kRefused };
+
+// How the request's session stands with its account and, with business, with the
+// business it chose. A folder of the records that another user could change is refused
+// by the store (neither read nor written): a session that could not be checked for that
+// is no refused session, and refused names the folder and why.
+Standing SessionStanding(LWebRequest& request, bool business, LStringLongTemplate<char>& refused) {
+    refused.Empty();
+    if (!request.HasSession()) return Standing::kRefused;
+    LRecordRefusalScope refusals;
+    LRecord account;
+    bool live = ReadSessionAccount(request, account) && WebAccountIsEnabled(account);
+    if (live && business && !*request.session.GetValue("profile")) return Standing::kNoBusiness;
+    if (live && (!business || AccountMayOpen(account, request.session.GetValue("profile")))) return Standing::kAllowed;
+    if (!refusals.Refused()) return Standing::kRefused;
+    refusals.Explain(refused);
+    return Standing::kFolderRefused;
+}
+
+// The answer of the access check to a session it does not let through: a redirect to
+// the logon page, which says why when a refused folder was the cause (that session is
+// kept: the same cookie works again once the folder is private); otherwise the session
+// ends first.
+bool RefuseSession(LWebResponse& page, Standing standing) {
+    if (standing == Standing::kRefused) page.request.session.End();
+    page.WriteRedirect("logon");
+    return false;
 }
 
 }  // namespace
 
-bool WebSessionHasLiveAccount(LWebRequest& request) {
-    if (!request.HasSession()) return false;
-    LRecord account;
-    if (ReadSessionAccount(request, account) && WebAccountIsEnabled(account)) return true;
-    request.session.End();
+bool WebSessionSignedIn(LWebRequest& request, LStringLongTemplate<char>& refusedWhy) {
+    Standing standing = SessionStanding(request, true, refusedWhy);
+    if (standing == Standing::kAllowed || standing == Standing::kNoBusiness) return true;
+    if (standing == Standing::kRefused && request.HasSession()) request.session.End();
     return false;
 }
 
 int WebAccountEndRefusedSessions(const char* user) {
+    LRecordRefusalScope refusals;
     LRecordTable table;
     WebAccountsOpenTable(table);
     LRecord account;
     bool live = WebAccountFind(user, account, table) && WebAccountIsEnabled(account);
+    // An account that cannot be read for a refused folder is not gone.
+    if (!live && refusals.Refused()) return 0;
     return LWebSessionEndUserSessionsIf(user, nullptr, SessionRefused, live ? &account : nullptr);
 }
 
 bool WebCheckAccount(LWebResponse& page) {
-    if (WebSessionHasLiveAccount(page.request)) return true;
-    page.WriteRedirect("logon");
-    return false;
+    LStringLongTemplate<char> refused;
+    Standing standing = SessionStanding(page.request, false, refused);
+    return standing == Standing::kAllowed || RefuseSession(page, standing);
 }
 
 bool WebCheckLogin(LWebResponse& page) {
-    LWebRequest& request = page.request;
-    if (!request.HasSession()) {
-        page.WriteRedirect("logon");
-        return false;
-    }
-    LRecord account;
-    bool allowed = ReadSessionAccount(request, account) && WebAccountIsEnabled(account);
-    if (allowed && !*request.session.GetValue("profile")) {
-        page.WriteRedirect("chooseprofile");
-        return false;
-    }
-    if (allowed && AccountMayOpen(account, request.session.GetValue("profile"))) return true;
-    request.session.End();
-    page.WriteRedirect("logon");
+    LStringLongTemplate<char> refused;
+    Standing standing = SessionStanding(page.request, true, refused);
+    if (standing == Standing::kAllowed) return true;
+    if (standing != Standing::kNoBusiness) return RefuseSession(page, standing);
+    page.WriteRedirect("chooseprofile");
     return false;
 }
 

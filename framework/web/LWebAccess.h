@@ -3,18 +3,27 @@
 // every request (a page that hides a button is no check). Connection thread only.
 struct LWebRequest;
 class LWebResponse;
+template <typename C>
+class LStringLongTemplate;
 
 // The check of the application's pages: a session whose account ("user") exists, is
 // enabled and may open the business of the session ("profile"). Otherwise the session
 // is ended, the reply is the redirect to "logon" and the result false. A session that
 // has chosen no business yet is kept and sent to "chooseprofile": it never falls back
-// to the shared business.
+// to the shared business. A session that cannot be checked because the store refused a
+// folder of the records (the accounts', Shared or the business's: another user could
+// change it) is kept and sent to "logon", which says why: once the folder is private
+// the same cookie is served at once.
 bool WebCheckLogin(LWebResponse& page);
-// The check of the business choice itself: a session of an existing, enabled account.
+// The check of the business choice itself: a session of an existing, enabled account
+// (a refused folder as above).
 bool WebCheckAccount(LWebResponse& page);
-// The request's session belongs to an existing, enabled account; a session of a
-// deleted or disabled one is ended (false, nothing written).
-bool WebSessionHasLiveAccount(LWebRequest& request);
+// For the logon page: whether the request's session passes the access check of the
+// pages (or lacks only its business choice), nothing written. A session of a deleted or
+// disabled account, or of a business it may no longer open, is ended; one that could not
+// be checked for a refused folder is kept, and refusedWhy names the folder, why and the
+// way out (empty otherwise).
+bool WebSessionSignedIn(LWebRequest& request, LStringLongTemplate<char>& refusedWhy);
 // After a change of the account (or its deletion): ends at once every session of it
 // that its access check would now refuse (the account gone or disabled, or a business
 // it may no longer open). Returns how many were ended.

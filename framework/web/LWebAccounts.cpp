@@ -123,6 +123,8 @@ int WebAccountVerifyLogon(const char* email, const char* password) {
     return result;
 }
 
+void WebAccountGetPassword(const LRecord& record, char* out260) { record.GetString("Password", "", out260); }
+
 bool WebAccountSetPassword(LRecord& record, const char* password) {
     LStringLongTemplate<char> hash;
     if (!LPasswordHashMake(password ? password : "", hash)) return false;

@@ -43,6 +43,8 @@ bool WebAccountFind(const char* email, LRecord& record, LRecordTable& table);
 int WebAccountCheckPassword(LRecord& record, const char* password);
 // 0 right, 1 wrong, 2 no such account, 3 locked; the check runs under the record's lock.
 int WebAccountVerifyLogon(const char* email, const char* password);
+// Interface: the stored form of the password (a hash, never the password itself).
+void WebAccountGetPassword(const LRecord& record, char* out260);
 // Stores the hash of password; false when no hash could be made.
 bool WebAccountSetPassword(LRecord& record, const char* password);
 // Mails the account a link to set a new password; false when there is no such account.

@@ -51,23 +51,23 @@ constexpr size_t kBodyChunk = 65536;
 
 }  // namespace
 
-LWebConnection::LWebConnection(uint32_t peer, const char* root, const LWebConnectionTimeouts& limits)
-    : peerAddress(peer), timeouts(limits) {
+LWebConnection::LWebConnection(const LWebPeer& from, const char* root, const LWebConnectionTimeouts& limits)
+    : peer(from), timeouts(limits) {
     LStringShortTemplate<char> copy(root);
     memcpy(webRoot, copy.GetText(), strlen(copy.GetText()) + 1);
-    LWebFormatAddress(peer, peerText);
+    LWebFormatPeer(peer, peerText);
     phaseSinceMs = LSocketNowMs();
 }
 
 LWebConnection::~LWebConnection() {
     socket.Close();
     ReleaseSessionOnly();
-    if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+    if (caps && counted.exchange(false)) caps->Remove(peer);
 }
 
 bool LWebConnection::Shed(int expectedPhase) {
     if (!phase.compare_exchange_strong(expectedPhase, kWebPhaseShed)) return false;
-    if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+    if (caps && counted.exchange(false)) caps->Remove(peer);
     RequestStop();
     return true;
 }
@@ -81,7 +81,7 @@ bool LWebConnection::EnterPhase(int from, int to) {
 void LWebConnection::ShowMessage(const char* text) { lastMessage.SetText(text); }
 
 void LWebConnection::ReleaseSessionOnly() {
-    if (sessionOnly.exchange(false) && caps) caps->ReleaseSessionOnly();
+    if (sessionOnly.exchange(false) && caps) caps->ReleaseSessionOnly(peer);
 }
 
 bool LWebConnection::SendFixed(const char* reply) {
@@ -111,7 +111,7 @@ void LWebConnection::Run() {
     do {
         ServeConnection();
         ReleaseSessionOnly();
-        if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+        if (caps && counted.exchange(false)) caps->Remove(peer);
     } while (WaitForNextConnection());
 }
 
@@ -121,7 +121,7 @@ void LWebConnection::ServeConnection() {
         request.connection = this;
         request.monitor = this;
         request.socket = &socket;
-        request.peerAddress = peerAddress;
+        request.peer = peer;
         bool keepAlive = ServeRequest(request);
         // A changed session is written back whatever the request came to.
         request.session.Save();
@@ -142,10 +142,10 @@ bool LWebConnection::WaitForNextConnection() {
     return parking->Wait(this);
 }
 
-void LWebParkedConnections::Prepare(LWebConnection* connection, uint32_t peer, int* holder, const char* root,
+void LWebParkedConnections::Prepare(LWebConnection* connection, const LWebPeer& peer, int* holder, const char* root,
                                     const LWebConnectionTimeouts& limits, bool sessionOnly) {
-    connection->peerAddress = peer;
-    LWebFormatAddress(peer, connection->peerText);
+    connection->peer = peer;
+    LWebFormatPeer(peer, connection->peerText);
     LStringShortTemplate<char> copy(root);
     memcpy(connection->webRoot, copy.GetText(), strlen(copy.GetText()) + 1);
     connection->timeouts = limits;
@@ -158,8 +158,8 @@ void LWebParkedConnections::Prepare(LWebConnection* connection, uint32_t peer, i
     connection->socket.Adopt(holder);
 }
 
-bool LWebParkedConnections::Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits,
-                                 bool sessionOnly) {
+bool LWebParkedConnections::Take(const LWebPeer& peer, int* holder, const char* root,
+                                 const LWebConnectionTimeouts& limits, bool sessionOnly) {
     size_t slot = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -252,7 +252,7 @@ bool LWebParkedConnections::AcceptForItself(LWebConnection* connection, std::uni
         if (m_parked[k] == connection) m_parked.erase(m_parked.begin() + long(k));
     guard.unlock();
     int holder = accepted;
-    bool admitted = admit && admit(connection, &holder, peer.sin_addr.s_addr);
+    bool admitted = admit && admit(connection, &holder, peer);
     if (holder >= 0) close(holder);
     guard.lock();
     if (admitted) return true;
@@ -334,12 +334,13 @@ void LWebConnection::LoadSession(LWebRequest& request) {
     const char* cookie = request.cookies.Get(kWebSessionCookieName, nullptr);
     if (!cookie) return;
     bool unknown = false;
-    // A session that loads is served whatever was guessed from its address: every local
-    // user shares 127.0.0.1, and no guess names an id of 24 random letters, so refusing
-    // real sessions there would lock out their owners and protect nothing.
+    // A session that loads is served whatever was guessed from its client: browsers
+    // behind one router share an address, and no guess names an id of 24 random
+    // letters, so refusing real sessions there would lock out their owners and protect
+    // nothing.
     if (request.session.Load(cookie, &unknown)) {
-        LWebMarkTrusted(LWebConnectionTable(), peerAddress);
-        LWebMarkTrusted(LWebSessionTable(), peerAddress);
+        LWebMarkTrusted(LWebConnectionTable(), peer);
+        LWebMarkTrusted(LWebSessionTable(), peer);
         return;
     }
     // A session that exists but stayed locked past the wait is busy, not guessed: the
@@ -347,10 +348,10 @@ void LWebConnection::LoadSession(LWebRequest& request) {
     if (!unknown) return;
     request.sessionCookieRefused = true;
     LWebRateTable& sessions = LWebSessionTable();
-    if (LWebSessionAttemptLimit(sessions, peerAddress, kWebSessionShortLimit, kWebSessionLongLimit)) {
+    if (LWebSessionAttemptLimit(sessions, peer, kWebSessionShortLimit, kWebSessionLongLimit)) {
         // The block is on the guesses: each one still counts and costs its connection a
         // pause, so guessing stays slow for as long as it goes on.
-        LWebRateCountAttempt(sessions, peerAddress);
+        LWebRateCountAttempt(sessions, peer);
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: session",
                            "IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック %s", peerText);
         Sleep(timeouts.refusedSessionPauseMs);
@@ -358,7 +359,7 @@ void LWebConnection::LoadSession(LWebRequest& request) {
     }
     // Guessing presents new ids; one browser's stale cookie counts once, however often it
     // comes back before the browser drops it.
-    if (LWebRefusedSessionIsNew(peerAddress, cookie)) LWebRateCountAttempt(sessions, peerAddress);
+    if (LWebRefusedSessionIsNew(peer, cookie)) LWebRateCountAttempt(sessions, peer);
 }
 
 bool LWebConnection::PassSessionOnly(LWebRequest& request) {
@@ -482,7 +483,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
         return false;
     }
     if (LWebIsProbePath(decoded)) {
-        LWebPenaliseIp(LWebConnectionTable(), peerAddress);
+        LWebPenaliseIp(LWebConnectionTable(), peer);
         LWebLogThrottled(kWebLogNormal, "Weblet: Bot access request URI", "Weblet: Bot access request URI: %s %s",
                          peerText, decoded);
         SendFixed(kNotFoundClose);

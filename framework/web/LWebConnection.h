@@ -16,6 +16,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/net/LSocket.h"
+#include "framework/web/LWebPeer.h"
 
 struct LWebRequest;
 
@@ -84,15 +85,15 @@ public:
 
     // The listener's checks of a connection a parked thread accepted (rate, caps), then
     // makes it that thread's connection (through Prepare); false when it was refused.
-    std::function<bool(LWebConnection* connection, int* holder, uint32_t peer)> admit;
+    std::function<bool(LWebConnection* connection, int* holder, const struct sockaddr_in& from)> admit;
 
     // The listener's: a parked thread made the connection of the accepted descriptor
     // (taken out of holder), with the listener's root and limits; false when none waits.
     // sessionOnly: the connection holds a session-only slot (LWebConnection::sessionOnly).
-    bool Take(uint32_t peer, int* holder, const char* root, const LWebConnectionTimeouts& limits,
+    bool Take(const LWebPeer& peer, int* holder, const char* root, const LWebConnectionTimeouts& limits,
               bool sessionOnly = false);
     // Makes the accepted descriptor (taken out of holder) the thread's next connection.
-    static void Prepare(LWebConnection* connection, uint32_t peer, int* holder, const char* root,
+    static void Prepare(LWebConnection* connection, const LWebPeer& peer, int* holder, const char* root,
                         const LWebConnectionTimeouts& limits, bool sessionOnly = false);
     // The thread's own: true when it has its next connection within kParkedMs; false at
     // once when enough wait already or the server is stopping.
@@ -139,7 +140,7 @@ private:
 
 class LWebConnection : public LDetachedThread {
 public:
-    LWebConnection(uint32_t peer, const char* root, const LWebConnectionTimeouts& limits);
+    LWebConnection(const LWebPeer& from, const char* root, const LWebConnectionTimeouts& limits);
     ~LWebConnection() override;
 
     // Keeps the last message of work run on this connection's monitor.
@@ -148,18 +149,19 @@ public:
     LSocket socket;
     LStringLongTemplate<char> lastMessage;
     char webRoot[kShortTextSize];
-    uint32_t peerAddress;
-    char peerText[16];
+    // The client: its address (peer.address), and its user when it is on this machine.
+    LWebPeer peer;
+    char peerText[kWebPeerTextSize];
     LWebConnectionTimeouts timeouts;
     // Counted in at accept; the connection counts itself out when it ends (null: none).
     LWebConnectionCaps* caps = nullptr;
     // True while the connection is counted in caps: whoever takes it (the connection at
     // its end, or the listener shedding it) counts it out, once.
     std::atomic<bool> counted{true};
-    // Admitted over its address's rate limit in one of the caps' session-only slots: its
-    // first request is served only when it names a session that loads, else the
-    // connection closes without a reply. Every local user shares 127.0.0.1, so a flood
-    // from one of them must not refuse the signed-in owner; a session id of 24 random
+    // Admitted over its client's rate limit in one of the client's session-only slots:
+    // its first request is served only when it names a session that loads, else the
+    // connection closes without a reply. A flood from one browser's address (or behind
+    // its router) must not refuse the signed-in browser there; a session id of 24 random
     // letters is nothing a flood can present.
     std::atomic<bool> sessionOnly{false};
     std::atomic<int> phase{kWebPhaseIdle};

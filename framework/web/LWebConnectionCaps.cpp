@@ -43,56 +43,77 @@ void LWebConnectionCaps::SetLimits(size_t total, size_t perAddress) {
     perAddressCap = perAddress;
 }
 
-bool LWebConnectionCaps::TryAdd(uint32_t address) {
+LWebConnectionCaps::Entry* LWebConnectionCaps::Find(const LWebPeer& peer, bool make) {
+    for (Entry& entry : entries)
+        if (entry.peer == peer) return &entry;
+    if (!make) return nullptr;
+    entries.push_back(Entry());
+    entries.back().peer = peer;
+    return &entries.back();
+}
+
+void LWebConnectionCaps::Forget(Entry* entry) {
+    if (entry->count > 0 || entry->sessionOnly > 0) return;
+    // Kept while its second's share is spent: a flood whose connections all end between
+    // two of its attempts must not find its share whole again at each one.
+    if (entry->sessionOnlyTokens < kWebSessionOnlyPerSecond &&
+        (LSocketNowMs() - entry->sessionOnlyRefilledMs) * kWebSessionOnlyPerSecond / 1000 +
+                entry->sessionOnlyTokens < kWebSessionOnlyPerSecond)
+        return;
+    *entry = entries.back();
+    entries.pop_back();
+}
+
+bool LWebConnectionCaps::TryAdd(const LWebPeer& peer) {
     std::lock_guard<std::mutex> guard(lock);
     if (totalCap == 0) {
         totalCap = LWebConnectionCapForFileLimit(LWebCurrentFileLimit());
         perAddressCap = LWebPerAddressCapFor(totalCap);
     }
     if (open >= totalCap) return false;
-    for (Entry& entry : entries) {
-        if (entry.address != address) continue;
-        if (entry.count >= perAddressCap) return false;
-        entry.count++;
-        open++;
-        return true;
-    }
-    entries.push_back({address, 1});
+    Entry* entry = Find(peer, true);
+    if (entry->count >= perAddressCap) return false;
+    entry->count++;
     open++;
     return true;
 }
 
-bool LWebConnectionCaps::TryTakeSessionOnly() {
+bool LWebConnectionCaps::TryTakeSessionOnly(const LWebPeer& peer) {
     std::lock_guard<std::mutex> guard(lock);
-    if (sessionOnly >= kWebSessionOnlySlots) return false;
-    uint64_t now = LSocketNowMs();
-    uint64_t earned = (now - sessionOnlyRefilledMs) * kWebSessionOnlyPerSecond / 1000;
-    if (earned > 0) {
-        sessionOnlyTokens = std::min(kWebSessionOnlyPerSecond, sessionOnlyTokens + earned);
-        sessionOnlyRefilledMs = now;
-    }
-    if (sessionOnlyTokens == 0) return false;
-    sessionOnlyTokens--;
-    sessionOnly++;
-    return true;
-}
-
-void LWebConnectionCaps::ReleaseSessionOnly() {
-    std::lock_guard<std::mutex> guard(lock);
-    if (sessionOnly > 0) sessionOnly--;
-}
-
-void LWebConnectionCaps::Remove(uint32_t address) {
-    std::lock_guard<std::mutex> guard(lock);
-    for (size_t i = 0; i < entries.size(); i++) {
-        if (entries[i].address != address) continue;
-        if (--entries[i].count == 0) {
-            entries[i] = entries.back();
-            entries.pop_back();
+    Entry* entry = Find(peer, true);
+    bool taken = false;
+    if (entry->sessionOnly < kWebSessionOnlySlots) {
+        uint64_t now = LSocketNowMs();
+        uint64_t earned = (now - entry->sessionOnlyRefilledMs) * kWebSessionOnlyPerSecond / 1000;
+        if (earned > 0) {
+            entry->sessionOnlyTokens = std::min(kWebSessionOnlyPerSecond, entry->sessionOnlyTokens + earned);
+            entry->sessionOnlyRefilledMs = now;
         }
-        if (open) open--;
-        return;
+        if (entry->sessionOnlyTokens > 0) {
+            entry->sessionOnlyTokens--;
+            entry->sessionOnly++;
+            taken = true;
+        }
     }
+    if (!taken) Forget(entry);
+    return taken;
+}
+
+void LWebConnectionCaps::ReleaseSessionOnly(const LWebPeer& peer) {
+    std::lock_guard<std::mutex> guard(lock);
+    Entry* entry = Find(peer, false);
+    if (!entry) return;
+    if (entry->sessionOnly > 0) entry->sessionOnly--;
+    Forget(entry);
+}
+
+void LWebConnectionCaps::Remove(const LWebPeer& peer) {
+    std::lock_guard<std::mutex> guard(lock);
+    Entry* entry = Find(peer, false);
+    if (!entry || entry->count == 0) return;
+    entry->count--;
+    if (open) open--;
+    Forget(entry);
 }
 
 size_t LWebConnectionCaps::Open() {
@@ -100,14 +121,26 @@ size_t LWebConnectionCaps::Open() {
     return open;
 }
 
-size_t LWebConnectionCaps::OpenFrom(uint32_t address) {
+size_t LWebConnectionCaps::OpenFrom(const LWebPeer& peer) {
     std::lock_guard<std::mutex> guard(lock);
-    for (const Entry& entry : entries)
-        if (entry.address == address) return entry.count;
-    return 0;
+    Entry* entry = Find(peer, false);
+    return entry ? entry->count : 0;
 }
 
 size_t LWebConnectionCaps::PerAddressCap() {
     std::lock_guard<std::mutex> guard(lock);
     return perAddressCap;
+}
+
+std::vector<LWebPeer> LWebConnectionCaps::HeavierThan(const LWebPeer& peer) {
+    std::lock_guard<std::mutex> guard(lock);
+    Entry* own = Find(peer, false);
+    uint32_t after = (own ? own->count : 0) + 1;
+    std::vector<const Entry*> heavier;
+    for (const Entry& entry : entries)
+        if (entry.count > after && entry.peer != peer) heavier.push_back(&entry);
+    std::sort(heavier.begin(), heavier.end(), [](const Entry* a, const Entry* b) { return a->count > b->count; });
+    std::vector<LWebPeer> peers;
+    for (const Entry* entry : heavier) peers.push_back(entry->peer);
+    return peers;
 }

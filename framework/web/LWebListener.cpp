@@ -8,9 +8,13 @@
 
 #include "framework/web/LWebHeapKeep.h"
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebPeer.h"
 #include "framework/web/LWebRateTable.h"
 
 namespace {
+
+// How many of the clients holding most connections are asked to give one up.
+constexpr size_t kShedCandidates = 4;
 
 // Whether the client may still send on the accepted connection: a flood that resets or
 // closes its connections at once leaves nothing to read a session from.
@@ -25,10 +29,11 @@ bool StillOpen(int fd) {
 LWebListener::LWebListener() {
     webRoot[0] = 0;
     LWebHeapSetUp();
-    parked.admit = [this](LWebConnection* connection, int* holder, uint32_t address) {
+    parked.admit = [this](LWebConnection* connection, int* holder, const struct sockaddr_in& from) {
         bool sessionOnly = false;
-        if (!Admit(holder, address, &sessionOnly)) return false;
-        LWebParkedConnections::Prepare(connection, address, holder, webRoot, timeouts, sessionOnly);
+        LWebPeer peer = LWebPeerOf(*holder, from);
+        if (!Admit(holder, peer, &sessionOnly)) return false;
+        LWebParkedConnections::Prepare(connection, peer, holder, webRoot, timeouts, sessionOnly);
         return true;
     };
 }
@@ -56,12 +61,12 @@ bool LWebListener::Shutdown() {
 }
 
 void LWebListener::OnAccept(int* holder) {
-    uint32_t address = peerAddress.sin_addr.s_addr;
-    LWebFormatAddress(address, peerText);
+    LWebPeer peer = LWebPeerOf(*holder, peerAddress);
+    LWebFormatPeer(peer, peerText);
     bool sessionOnly = false;
-    if (!Admit(holder, address, &sessionOnly)) return;
-    if (parked.Take(address, holder, webRoot, timeouts, sessionOnly)) return;
-    LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
+    if (!Admit(holder, peer, &sessionOnly)) return;
+    if (parked.Take(peer, holder, webRoot, timeouts, sessionOnly)) return;
+    LWebConnection* connection = new LWebConnection(peer, webRoot, timeouts);
     connection->caps = &caps;
     connection->sessionOnly = sessionOnly;
     connection->parking = &parked;
@@ -71,16 +76,17 @@ void LWebListener::OnAccept(int* holder) {
     if (connection->Start(&connections, kWebConnectionPriority) != 0) delete connection;
 }
 
-bool LWebListener::Admit(int* holder, uint32_t address, bool* sessionOnly) {
-    char text[16];
-    LWebFormatAddress(address, text);
+bool LWebListener::Admit(int* holder, const LWebPeer& peer, bool* sessionOnly) {
+    char text[kWebPeerTextSize];
+    LWebFormatPeer(peer, text);
     *sessionOnly = false;
-    if (LWebRateLimitCheck(LWebConnectionTable(), address, kWebConnectionShortLimit, kWebConnectionLongLimit)) {
+    LWebRateTable& rates = LWebConnectionTable();
+    if (LWebRateLimitCheck(rates, peer, kWebConnectionShortLimit, kWebConnectionLongLimit)) {
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: connection",
                            "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", text);
-        // The address is refused, but not a signed-in browser at it: while a slot is
-        // free its request head is read, and only a session that loads is served.
-        if (!StillOpen(*holder) || !caps.TryTakeSessionOnly()) {
+        // The client is refused, but not a signed-in browser of it: while one of its
+        // slots is free its request head is read, and only a session that loads is served.
+        if (!StillOpen(*holder) || !caps.TryTakeSessionOnly(peer)) {
             close(*holder);
             *holder = -1;
             return false;
@@ -88,21 +94,36 @@ bool LWebListener::Admit(int* holder, uint32_t address, bool* sessionOnly) {
         *sessionOnly = true;
     }
     // Closed before it costs a thread: a client holding many slow connections must not
-    // take the descriptors every other client needs. When only the total is spent, the
-    // oldest idle connection makes room: a browser reopens a kept-alive connection at
-    // no cost, while a new client refused would see the server as down until idle
-    // ones time out. An address at its own cap makes room from its own idle ones only:
-    // several browsers behind one router keep many connections alive between pages,
-    // and the next page of any of them must not be refused for it, while slow heads
-    // from one address stay capped.
-    bool added = caps.TryAdd(address);
+    // take the descriptors every other client needs. A client at its own cap makes room
+    // from its own idle connections only: several browsers behind one router keep many
+    // connections alive between pages, and the next page of any of them must not be
+    // refused for it, while slow heads from one client stay capped. When only the total
+    // is spent, a client holding more connections than this one gives one up, idle
+    // first: a browser reopens a kept-alive connection at no cost, while a new client
+    // refused would see the server as down until idle ones time out; but one client's
+    // many connections never push out another's few (the owner's kept-alive browser is
+    // not shed for another local user's slow heads).
+    bool added = caps.TryAdd(peer);
     // One let in only to show a session makes no room: it may well be the flood's.
     if (!added && !*sessionOnly) {
-        bool addressFull = caps.OpenFrom(address) >= caps.PerAddressCap();
-        if (ShedOldest(addressFull ? &address : nullptr)) added = caps.TryAdd(address);
+        if (caps.OpenFrom(peer) >= caps.PerAddressCap()) {
+            added = ShedOldest(&peer, false) && caps.TryAdd(peer);
+        } else {
+            // The few holding most are asked: each look walks every connection.
+            std::vector<LWebPeer> heavier = caps.HeavierThan(peer);
+            bool shed = false;
+            for (size_t i = 0; i < heavier.size() && i < kShedCandidates && !shed; i++)
+                shed = ShedOldest(&heavier[i], true);
+            // Else its own idle connection, which costs no one else anything.
+            added = (shed || ShedOldest(&peer, false)) && caps.TryAdd(peer);
+        }
     }
     if (!added) {
-        if (*sessionOnly) caps.ReleaseSessionOnly();
+        // Closed unserved, it counts for nothing (a slot-only one was never counted).
+        if (*sessionOnly)
+            caps.ReleaseSessionOnly(peer);
+        else
+            LWebRateGiveBack(rates, peer);
         *sessionOnly = false;
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: open connections",
                            "IPRateLimit: 同時接続数が制限を超えました。接続を拒否 %s", text);
@@ -117,17 +138,16 @@ bool LWebListener::Admit(int* holder, uint32_t address, bool* sessionOnly) {
     return true;
 }
 
-bool LWebListener::ShedOldest(const uint32_t* from) {
+bool LWebListener::ShedOldest(const LWebPeer* from, bool heads) {
     for (int wanted : {kWebPhaseIdle, kWebPhaseHead}) {
-        // One address makes room from its idle connections only: its slow heads stay capped.
-        if (from && wanted != kWebPhaseIdle) break;
+        if (wanted == kWebPhaseHead && !heads) break;
         for (int attempt = 0; attempt < 4; attempt++) {
             LWebConnection* oldest = nullptr;
             bool shed = false;
             connections.ForEach([&](LDetachedThread* thread) {
                 // The listener lists nothing but its connections.
                 LWebConnection* connection = static_cast<LWebConnection*>(thread);
-                if (connection->phase != wanted || (from && connection->peerAddress != *from)) return;
+                if (connection->phase != wanted || (from && connection->peer != *from)) return;
                 if (!oldest || connection->phaseSinceMs < oldest->phaseSinceMs) oldest = connection;
             });
             if (!oldest) break;

@@ -13,6 +13,7 @@
 #include "framework/net/LTCPListener.h"
 #include "framework/web/LWebConnection.h"
 #include "framework/web/LWebConnectionCaps.h"
+#include "framework/web/LWebPeer.h"
 
 constexpr uint16_t kWebDefaultPort = 1096;
 constexpr int kWebConnectionPriority = 20;
@@ -38,7 +39,7 @@ public:
     unsigned shutdownWaitMs = kWebShutdownWaitMs;
 
     char webRoot[kShortTextSize];
-    char peerText[16] = {};
+    char peerText[kWebPeerTextSize] = {};
     std::atomic<bool> bindFailed{false};
     LDetachedThreadList connections;
     LWebParkedConnections parked;
@@ -49,16 +50,16 @@ public:
     size_t maxConnections = 0;
     size_t maxConnectionsPerAddress = 0;
 
-    // Sheds the connection idle longest, else the one whose head has been arriving
-    // longest; never one being served. With from: only the connection from that
-    // address idle longest. False when there is none.
-    bool ShedOldest(const uint32_t* from = nullptr);
+    // Sheds the connection idle longest, else (with heads) the one whose head has been
+    // arriving longest; never one being served. With from: only connections of that
+    // client. False when there is none.
+    bool ShedOldest(const LWebPeer* from = nullptr, bool heads = true);
 
 private:
     // The checks every accepted connection passes (rate, caps, making room), whichever
     // thread accepted it; false when it was refused and closed. sessionOnly: admitted
     // over the rate limit, to be served only with a session (LWebConnection::sessionOnly).
-    bool Admit(int* holder, uint32_t address, bool* sessionOnly);
+    bool Admit(int* holder, const LWebPeer& peer, bool* sessionOnly);
 
 protected:
     void OnAccept(int* holder) override;

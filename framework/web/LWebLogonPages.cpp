@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char* kLogonRefused = "ログインに失敗しました。パスワードが正しいかどうか、確認してください。";
 constexpr const char* kLogonFolderRefused = "ログインに失敗しました。Webアカウントのデータフォルダが拒否されています。";
+constexpr const char* kSessionFolderRefused =
+    "データフォルダが拒否されているため、ページを開けません。ログインはそのまま残っています。"
+    "フォルダを自分だけが使えるようにすると、ログインし直さずにページを開けます。";
 constexpr const char* kEmailEmpty = "電子メールアドレスを入力してください。";
 constexpr const char* kPasswordEmpty = "パスワードが必要です。パスワードを入力してください。";
 constexpr const char* kPasswordShort = "アカウントのパスワードは%d文字以上でなければなりません。";
@@ -97,7 +100,7 @@ void LWebLogonPage::Build() {
 }
 
 bool LWebLogonPage::CheckLogon(const char* email, const char* password) {
-    if (LWebLogonAttemptLimit(request.peerAddress)) return false;
+    if (LWebLogonAttemptLimit(request.peer)) return false;
     LRecordRefusalScope refusals;
     int result = WebAccountVerifyLogon(email, password);
     if (result == kWebLogonRight) return true;
@@ -107,8 +110,14 @@ bool LWebLogonPage::CheckLogon(const char* email, const char* password) {
         refusals.Explain(refusedFolder);
         return false;
     }
-    if (result == kWebLogonWrong || result == kWebLogonNoAccount) LWebRateCountAttempt(LWebLogonTable(), request.peerAddress);
+    if (result == kWebLogonWrong || result == kWebLogonNoAccount) LWebRateCountAttempt(LWebLogonTable(), request.peer);
     return false;
+}
+
+void LWebLogonPage::ShowSessionFolderRefused(const LStringLongTemplate<char>& why) {
+    LStringLongTemplate<char> text;
+    text.Format("%s\n\n%s", kSessionFolderRefused, why.GetText());
+    SetError(kWebLogonEmailId, text.GetText());
 }
 
 void LWebLogonPage::LogonFailureText(LStringLongTemplate<char>& out) const {
@@ -241,11 +250,11 @@ bool LWebLostPasswordPage::Submit() {
         return false;
     }
     // Each request may cost a slow hash and an e-mail: it counts toward the logon limit.
-    if (LWebLogonAttemptLimit(request.peerAddress) || BackgroundEmailQueueCount() >= kMaxQueuedMails) {
+    if (LWebLogonAttemptLimit(request.peer) || BackgroundEmailQueueCount() >= kMaxQueuedMails) {
         SetError(kWebLostEmailId, kTooManyRequests);
         return false;
     }
-    LWebRateCountAttempt(LWebLogonTable(), request.peerAddress);
+    LWebRateCountAttempt(LWebLogonTable(), request.peer);
     if (!WebAccountResetPassword(email)) {
         SetError(kWebLostEmailId, "このユーザーは Orvanta 請求書作成ソフト システムに存在しません");
         return false;
@@ -296,13 +305,15 @@ bool LWebResetPasswordPage::Submit() {
 void LWebHandleLogon(LWebRequest& request) {
     LWebLogonPage page(request);
     // A stale cookie of a deleted or disabled account is logged off here, not sent on.
-    if (WebSessionHasLiveAccount(request)) {
+    LStringLongTemplate<char> refused;
+    if (WebSessionSignedIn(request, refused)) {
         LStringShortTemplate<char> target;
         LWebSafeReturnUrl(request.GetParam("onok"), "main", target);
         page.WriteRedirect(target);
         page.Flush();
         return;
     }
+    if (!refused.IsEmpty()) page.ShowSessionFolderRefused(refused);
     page.Process();
 }
 

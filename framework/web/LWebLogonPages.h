@@ -25,6 +25,9 @@ public:
     bool Submit() override;
     // True when the logon is accepted (rate limit, then the account and password).
     virtual bool CheckLogon(const char* email, const char* password);
+    // Shown above the form when the browser's session is kept but could not be checked
+    // for a refused folder (why: which folder, why and the way out, WebSessionSignedIn).
+    void ShowSessionFolderRefused(const LStringLongTemplate<char>& why);
 
 protected:
     // What a refused logon tells the user: a wrong password, or, when the accounts could
@@ -80,6 +83,8 @@ public:
     bool Submit() override;
 };
 
+// The logon's handler: a session that passes the pages' check goes on to "onok"
+// ("main" when absent); one kept for a refused folder gets the page saying why.
 void LWebHandleLogon(LWebRequest& request);
 void LWebHandleLogoff(LWebRequest& request);
 void LWebHandleChangePassword(LWebRequest& request);

@@ -32,7 +32,11 @@ uint32_t Scaled(uint32_t limit) {
     return scaled > 0xFFFFFFFFu / kWebRateCapFactor ? 0xFFFFFFFFu / kWebRateCapFactor : (uint32_t)scaled;
 }
 
-LWebRateBucket& BucketOf(LWebRateTable& table, uint32_t address) { return table.buckets[address & (kWebRateBuckets - 1)]; }
+LWebRateBucket& BucketOf(LWebRateTable& table, const LWebPeer& peer) { return table.buckets[LWebRateBucketOf(peer)]; }
+
+bool Holds(const LWebRateRecord& record, const LWebPeer& peer) {
+    return record.address == peer.address && record.user == peer.user;
+}
 
 void AgeWindow(uint32_t& count, uint32_t& start, uint32_t window, uint32_t now) {
     uint32_t age = now - start;
@@ -56,15 +60,22 @@ bool OverCapped(uint32_t& count, uint32_t limit) {
 
 }  // namespace
 
+int LWebRateBucketOf(const LWebPeer& peer) {
+    // Every loopback address has the same lowest byte: one user's many keys must not
+    // crowd the others' out of one bucket.
+    uint32_t mixed = peer.user == kWebPeerNoUser ? peer.address : peer.address ^ peer.user;
+    return int(mixed & (kWebRateBuckets - 1));
+}
+
 void LWebRateTable::Reset() {
     std::lock_guard<std::mutex> guard(lock);
     memset(buckets, 0, sizeof buckets);
 }
 
-LWebRateRecord* LWebRateTable::FindExisting(uint32_t address) {
-    LWebRateBucket& bucket = BucketOf(*this, address);
+LWebRateRecord* LWebRateTable::FindExisting(const LWebPeer& peer) {
+    LWebRateBucket& bucket = BucketOf(*this, peer);
     for (LWebRateRecord& record : bucket.records)
-        if (record.address == address) return &record;
+        if (Holds(record, peer)) return &record;
     return nullptr;
 }
 
@@ -74,9 +85,9 @@ bool LWebRateTable::IsBlocked(const LWebRateRecord& record, uint32_t now) const 
     return record.longCount > Scaled(longLimit) && now - record.longStart < kWebRateLongStaleMs;
 }
 
-LWebRateRecord* LWebRateTable::FindRecord(uint32_t address, uint32_t now) {
-    if (LWebRateRecord* found = FindExisting(address)) return found;
-    LWebRateBucket& bucket = BucketOf(*this, address);
+LWebRateRecord* LWebRateTable::FindRecord(const LWebPeer& peer, uint32_t now) {
+    if (LWebRateRecord* found = FindExisting(peer)) return found;
+    LWebRateBucket& bucket = BucketOf(*this, peer);
     LWebRateRecord* taken = nullptr;
     for (LWebRateRecord& record : bucket.records)
         if (now - record.shortStart > kWebRateRecordReuseMs) {
@@ -92,7 +103,8 @@ LWebRateRecord* LWebRateTable::FindRecord(uint32_t address, uint32_t now) {
         // freeing one of them.
         if (!taken) return nullptr;
     }
-    taken->address = address;
+    taken->address = peer.address;
+    taken->user = peer.user;
     taken->shortCount = 0;
     taken->longCount = 0;
     taken->shortStart = now;
@@ -100,8 +112,8 @@ LWebRateRecord* LWebRateTable::FindRecord(uint32_t address, uint32_t now) {
     return taken;
 }
 
-LWebRateRecord* LWebRateTable::CountShortWindow(uint32_t address, uint32_t now) {
-    LWebRateRecord* record = FindRecord(address, now);
+LWebRateRecord* LWebRateTable::CountShortWindow(const LWebPeer& peer, uint32_t now) {
+    LWebRateRecord* record = FindRecord(peer, now);
     if (!record) return nullptr;
     AgeWindow(record->shortCount, record->shortStart, kWebRateShortWindowMs, now);
     AgeWindow(record->longCount, record->longStart, kWebRateLongWindowMs, now);
@@ -129,10 +141,10 @@ bool LWebRateTable::CheckLongWindow(LWebRateRecord* record, uint32_t shortLimit,
     return true;
 }
 
-bool LWebRateTable::IsTrusted(uint32_t address) const {
-    const LWebRateBucket& bucket = buckets[address & (kWebRateBuckets - 1)];
+bool LWebRateTable::IsTrusted(const LWebPeer& peer) const {
+    const LWebRateBucket& bucket = buckets[LWebRateBucketOf(peer)];
     for (const LWebTrustedEntry& entry : bucket.trusted)
-        if (entry.address == address && entry.markedAt != 0) return true;
+        if (entry.address == peer.address && entry.user == peer.user && entry.markedAt != 0) return true;
     return false;
 }
 
@@ -170,22 +182,22 @@ uint32_t LWebRateNow() {
 
 void LWebRateSetLimitFactor(uint32_t factor) { g_limitFactor.store(factor ? factor : 1); }
 
-bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit) {
+bool LWebRateLimitCheck(LWebRateTable& table, const LWebPeer& peer, uint32_t shortLimit, uint32_t longLimit) {
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
-    LWebRateRecord* record = table.FindRecord(address, now);
+    LWebRateRecord* record = table.FindRecord(peer, now);
     if (!record) return false;
     AgeWindow(record->shortCount, record->shortStart, kWebRateShortWindowMs, now);
     AgeWindow(record->longCount, record->longStart, kWebRateLongWindowMs, now);
     shortLimit = Scaled(shortLimit);
     longLimit = Scaled(longLimit);
-    if (table.IsTrusted(address)) {
+    if (table.IsTrusted(peer)) {
         shortLimit *= kWebRateTrustedFactor;
         longLimit *= kWebRateTrustedFactor;
     }
-    // A refused attempt is not counted: every local user shares 127.0.0.1, and a flood
-    // from one of them, counted whole, would keep the others' retries refused for the
-    // long window after it stopped. What was let in still counts, so the address stays
+    // A refused attempt is not counted: a flood, counted whole, would keep the client's
+    // own retries refused for the long window after it stopped (behind a router, the
+    // retries of every browser there). What was let in still counts, so the client stays
     // refused for as long as the windows say.
     // (A bot penalty may have raised a count above its limit: it is capped as before.)
     OverCapped(record->shortCount, shortLimit);
@@ -196,33 +208,41 @@ bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLi
     return false;
 }
 
-bool LWebSessionAttemptLimit(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit) {
+void LWebRateGiveBack(LWebRateTable& table, const LWebPeer& peer) {
+    std::lock_guard<std::mutex> guard(table.lock);
+    LWebRateRecord* record = table.FindExisting(peer);
+    if (!record) return;
+    if (record->shortCount > 0) record->shortCount--;
+    if (record->longCount > 0) record->longCount--;
+}
+
+bool LWebSessionAttemptLimit(LWebRateTable& table, const LWebPeer& peer, uint32_t shortLimit, uint32_t longLimit) {
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
-    LWebRateRecord* record = table.FindExisting(address);
+    LWebRateRecord* record = table.FindExisting(peer);
     if (!record) return false;
     shortLimit = Scaled(shortLimit);
     longLimit = Scaled(longLimit);
-    if (table.IsTrusted(address)) {
+    if (table.IsTrusted(peer)) {
         shortLimit *= kWebRateTrustedFactor;
         longLimit *= kWebRateTrustedFactor;
     }
     return LWebRateTable::CheckLongWindow(record, shortLimit, longLimit, now);
 }
 
-void LWebRateCountAttempt(LWebRateTable& table, uint32_t address) {
+void LWebRateCountAttempt(LWebRateTable& table, const LWebPeer& peer) {
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
-    table.CountShortWindow(address, now);
+    table.CountShortWindow(peer, now);
 }
 
-void LWebMarkTrusted(LWebRateTable& table, uint32_t address) {
+void LWebMarkTrusted(LWebRateTable& table, const LWebPeer& peer) {
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
-    LWebRateBucket& bucket = BucketOf(table, address);
+    LWebRateBucket& bucket = BucketOf(table, peer);
     LWebTrustedEntry* entry = nullptr;
     for (LWebTrustedEntry& candidate : bucket.trusted)
-        if (candidate.address == address && candidate.markedAt != 0) {
+        if (candidate.address == peer.address && candidate.user == peer.user && candidate.markedAt != 0) {
             entry = &candidate;
             break;
         }
@@ -230,16 +250,17 @@ void LWebMarkTrusted(LWebRateTable& table, uint32_t address) {
         entry = &bucket.trusted[0];
         for (LWebTrustedEntry& candidate : bucket.trusted)
             if (now - candidate.markedAt > now - entry->markedAt) entry = &candidate;
-        entry->address = address;
+        entry->address = peer.address;
+        entry->user = peer.user;
     }
     // 0 marks a free entry, so a mark at clock value 0 is stored as 1.
     entry->markedAt = now ? now : 1;
 }
 
-void LWebPenaliseIp(LWebRateTable& table, uint32_t address) {
+void LWebPenaliseIp(LWebRateTable& table, const LWebPeer& peer) {
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
-    LWebRateRecord* record = table.FindRecord(address, now);
+    LWebRateRecord* record = table.FindRecord(peer, now);
     if (!record) return;
     uint32_t shortCount = record->shortCount > kPenaltyShortFloor ? record->shortCount : kPenaltyShortFloor;
     uint32_t longCount = record->longCount > kPenaltyLongFloor ? record->longCount : kPenaltyLongFloor;
@@ -248,13 +269,13 @@ void LWebPenaliseIp(LWebRateTable& table, uint32_t address) {
     record->longCount = longCount > 0xFFFFFFFFu / kPenaltyFactor ? 0xFFFFFFFFu : longCount * kPenaltyFactor;
 }
 
-bool LWebLogonAttemptLimit(uint32_t address) {
+bool LWebLogonAttemptLimit(const LWebPeer& peer) {
     LWebRateTable& table = LWebLogonTable();
-    if (!LWebSessionAttemptLimit(table, address, kWebLogonShortLimit, kWebLogonLongLimit)) return false;
-    char dotted[16];
-    LWebFormatAddress(address, dotted);
-    LWebTraceFormat(kWebTraceRateLimit, "IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック %s", dotted);
-    LWebRateCountAttempt(table, address);
+    if (!LWebSessionAttemptLimit(table, peer, kWebLogonShortLimit, kWebLogonLongLimit)) return false;
+    char text[kWebPeerTextSize];
+    LWebFormatPeer(peer, text);
+    LWebTraceFormat(kWebTraceRateLimit, "IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック %s", text);
+    LWebRateCountAttempt(table, peer);
     usleep(kLogonRefusalPauseMs * 1000);
     return true;
 }

@@ -1,11 +1,16 @@
 #pragma once
-// Per-address rate limits of the web server: how often an IPv4 address connects,
-// presents a session that does not load, and fails to log on. Three tables of one
-// fixed layout, no allocation; an address belongs to bucket (address & 63). Addresses
-// are the listener's 32-bit form (network byte order as stored in sockaddr_in).
+// Per-client rate limits of the web server: how often a client connects, presents a
+// session that does not load, and fails to log on. A client is its IPv4 address, and on
+// this machine its address and local user (LWebPeer): one user's abuse is not charged
+// to the others at 127.0.0.1. Three tables of one fixed layout, no allocation; a client
+// elsewhere belongs to bucket (address & 63), one on this machine to the bucket of its
+// address mixed with its uid. Addresses are the listener's 32-bit form (network byte
+// order as stored in sockaddr_in).
 // Any thread: each table has its own lock, held for one operation on one bucket.
 #include <cstdint>
 #include <mutex>
+
+#include "framework/web/LWebPeer.h"
 
 constexpr int kWebRateBuckets = 64;
 constexpr int kWebRateRecordsPerBucket = 16;
@@ -28,6 +33,7 @@ constexpr uint32_t kWebLogonLongLimit = 25;
 
 struct LWebRateRecord {
     uint32_t address;
+    uint32_t user;
     uint32_t shortCount;
     uint32_t shortStart;
     uint32_t longCount;
@@ -36,6 +42,7 @@ struct LWebRateRecord {
 
 struct LWebTrustedEntry {
     uint32_t address;
+    uint32_t user;
     uint32_t markedAt;
 };
 
@@ -43,6 +50,10 @@ struct LWebRateBucket {
     LWebRateRecord records[kWebRateRecordsPerBucket];
     LWebTrustedEntry trusted[kWebRateTrustedPerBucket];
 };
+
+// The bucket of a client: (address & 63) for a client elsewhere; for one on this
+// machine, the address mixed with its uid.
+int LWebRateBucketOf(const LWebPeer& peer);
 
 class LWebRateTable {
 public:
@@ -57,16 +68,16 @@ public:
     void Reset();
 
     // The caller holds lock for these three.
-    // The address's record, taking over the stalest record of its bucket when absent;
-    // null when every record of the bucket holds an address over its limit.
-    LWebRateRecord* FindRecord(uint32_t address, uint32_t now);
-    // The address's record or null; makes none.
-    LWebRateRecord* FindExisting(uint32_t address);
+    // The client's record, taking over the stalest record of its bucket when absent;
+    // null when every record of the bucket holds a client over its limit.
+    LWebRateRecord* FindRecord(const LWebPeer& peer, uint32_t now);
+    // The client's record or null; makes none.
+    LWebRateRecord* FindExisting(const LWebPeer& peer);
     // Finds the record, ages both windows and counts one attempt in each (null as above).
-    LWebRateRecord* CountShortWindow(uint32_t address, uint32_t now);
+    LWebRateRecord* CountShortWindow(const LWebPeer& peer, uint32_t now);
     // Whether the record is over either limit; resets a stale window, caps the count.
     static bool CheckLongWindow(LWebRateRecord* record, uint32_t shortLimit, uint32_t longLimit, uint32_t now);
-    bool IsTrusted(uint32_t address) const;
+    bool IsTrusted(const LWebPeer& peer) const;
 
     // Whether the record is over the table's limits within its windows.
     bool IsBlocked(const LWebRateRecord& record, uint32_t now) const;
@@ -94,20 +105,23 @@ void LWebRateSetClock(LWebRateClock clock, void* context);
 void LWebRateSetLimitFactor(uint32_t factor);
 
 // The connection table's single step: true when one more attempt would be over a limit,
-// which is then not counted; otherwise counts it. A trusted address has five times the
+// which is then not counted; otherwise counts it. A trusted client has five times the
 // limits.
-bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit);
-// Checks without counting; an address without a record is not limited.
-bool LWebSessionAttemptLimit(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit);
+bool LWebRateLimitCheck(LWebRateTable& table, const LWebPeer& peer, uint32_t shortLimit, uint32_t longLimit);
+// Takes back one attempt that LWebRateLimitCheck counted: the connection was closed all
+// the same (at the caps), and a connection that was never served counts for nothing.
+void LWebRateGiveBack(LWebRateTable& table, const LWebPeer& peer);
+// Checks without counting; a client without a record is not limited.
+bool LWebSessionAttemptLimit(LWebRateTable& table, const LWebPeer& peer, uint32_t shortLimit, uint32_t longLimit);
 // Counts one attempt without checking.
-void LWebRateCountAttempt(LWebRateTable& table, uint32_t address);
-// Enters or refreshes the address among its bucket's trusted entries.
-void LWebMarkTrusted(LWebRateTable& table, uint32_t address);
-// The bot penalty on the address's record.
-void LWebPenaliseIp(LWebRateTable& table, uint32_t address);
+void LWebRateCountAttempt(LWebRateTable& table, const LWebPeer& peer);
+// Enters or refreshes the client among its bucket's trusted entries.
+void LWebMarkTrusted(LWebRateTable& table, const LWebPeer& peer);
+// The bot penalty on the client's record.
+void LWebPenaliseIp(LWebRateTable& table, const LWebPeer& peer);
 // The logon table's gate: when over 5 / 25, writes the trace line, counts one more
 // attempt, pauses 20 ms and returns true.
-bool LWebLogonAttemptLimit(uint32_t address);
+bool LWebLogonAttemptLimit(const LWebPeer& peer);
 
 // "%d.%d.%d.%d" from the lowest byte up.
 void LWebFormatAddress(uint32_t address, char out[16]);

@@ -9,6 +9,7 @@ namespace {
 
 struct Refused {
     uint32_t address;
+    uint32_t user;
     uint32_t seenAt;  // 0: a free entry
     uint64_t idHash;
 };
@@ -28,24 +29,24 @@ uint64_t HashOf(const char* id) {
 
 }  // namespace
 
-bool LWebRefusedSessionIsNew(uint32_t address, const char* id) {
+bool LWebRefusedSessionIsNew(const LWebPeer& peer, const char* id) {
     uint32_t now = LWebRateNow();
     uint32_t stamp = now ? now : 1;
     uint64_t hash = HashOf(id);
     std::lock_guard<std::mutex> guard(g_lock);
-    Refused* bucket = g_buckets[address & (kWebRateBuckets - 1)];
+    Refused* bucket = g_buckets[LWebRateBucketOf(peer)];
     Refused* oldest = &bucket[0];
     for (int i = 0; i < kWebRefusedIdsPerBucket; i++) {
         Refused& entry = bucket[i];
         bool fresh = entry.seenAt != 0 && now - entry.seenAt < kWebRateLongWindowMs;
-        if (fresh && entry.address == address && entry.idHash == hash) {
+        if (fresh && entry.address == peer.address && entry.user == peer.user && entry.idHash == hash) {
             entry.seenAt = stamp;
             return false;
         }
         if (!fresh) entry.seenAt = 0;
         if (oldest->seenAt != 0 && (entry.seenAt == 0 || now - entry.seenAt > now - oldest->seenAt)) oldest = &entry;
     }
-    *oldest = {address, stamp, hash};
+    *oldest = {peer.address, peer.user, stamp, hash};
     return true;
 }
 

@@ -46,6 +46,18 @@ bool LWebPrintf(LWebRequest& request, const char* format, ...) {
 }
 
 
+bool LWebPrintfEscaped(LWebRequest& request, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool sent = SendFormatted(request, kWebBodySendTimeoutMs, format, args);
+    va_end(args);
+    return sent;
+}
+
+void LWebHtmlEscapeText(LStringLongTemplate<char>& out, const char* text) { LHtmlAppendEscapedLong(out, text); }
+void LWebJsonEscape(LStringLongTemplate<char>& out, const char* text) { LJsonAppendEscapedLong(out, text); }
+void LWebAttrEscape(LStringLongTemplate<char>& out, const char* text) { LScriptAppendEscapedLong(out, text); }
+
 void LWebAppendSessionRefusal(const LWebRequest& request, LStringLongTemplate<char>& lines) {
     if (!request.sessionCookieRefused || request.HasSession()) return;
     LStringLongTemplate<char> cookie;

@@ -22,9 +22,16 @@ constexpr const char kWebFrameHeaders[] = "X-Frame-Options: DENY\r\nContent-Secu
 uint64_t LWebFormat(LStringLongTemplate<char>& out, const char* format, va_list args);
 // Formats and sends with a time-out of the text's length plus 20000 ms.
 bool LWebPrintf(LWebRequest& request, const char* format, ...);
+// Interface: the same with a time-out of the length plus 60000 ms, for long escaped texts.
+bool LWebPrintfEscaped(LWebRequest& request, const char* format, ...);
 // Sends bytes as they are.
 bool LWebSendBytes(LWebRequest& request, const void* data, size_t length, unsigned timeoutMs);
 
+// Interface: the escapes %H, %J and %V apply, appended to out for a caller that builds
+// its text apart from a format.
+void LWebHtmlEscapeText(LStringLongTemplate<char>& out, const char* text);
+void LWebJsonEscape(LStringLongTemplate<char>& out, const char* text);
+void LWebAttrEscape(LStringLongTemplate<char>& out, const char* text);
 
 // The Set-Cookie line that makes the browser drop a session cookie which named no
 // session (request.sessionCookieRefused), unless the request has a session by now (a

@@ -7,6 +7,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LStringTreeMap.h"
+#include "framework/web/LWebPeer.h"
 #include "framework/web/LWebRequestParse.h"
 #include "framework/web/LWebSession.h"
 
@@ -32,7 +33,8 @@ struct LWebRequest {
     LStringTreeMap headers;
     // The decoded path without its leading '/' ("" for the main page).
     char path[kShortTextSize];
-    uint32_t peerAddress = 0;
+    // The client: its address (peer.address), and its user when it is on this machine.
+    LWebPeer peer;
     // From the request line (kWebMethod...); only a POST may submit a form, so a link
     // or an image address can never change anything.
     int method = kWebMethodGet;

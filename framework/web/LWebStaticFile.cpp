@@ -21,6 +21,7 @@
 #include "framework/net/LSocket.h"
 #include "framework/web/LWebAssets.h"
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebPeer.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebReply.h"
 #include "framework/web/LWebRequest.h"
@@ -173,8 +174,8 @@ Opened OpenOwnFile(int folder, const char* name, const char* shownPath, int* fd,
 // same refusal).
 void LogRefused(const char* path, const LStringLongTemplate<char>& why, LWebRequest* request) {
     if (!RefusalIsNew(why.GetText())) return;
-    char peer[16] = "unknown";
-    if (request) LWebFormatAddress(request->peerAddress, peer);
+    char peer[kWebPeerTextSize] = "unknown";
+    if (request) LWebFormatPeer(request->peer, peer);
     LWebLogFormat(kWebLogError, "Weblet: File refused: %s for connection %s: %s", path, peer, why.GetText());
 }
 
@@ -322,8 +323,8 @@ int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* 
 }
 
 void LWebSendFileNotFound(LTaskMonitor& monitor, LSocket* socket, const char* path, LWebRequest* request) {
-    char peer[16] = "unknown";
-    if (request) LWebFormatAddress(request->peerAddress, peer);
+    char peer[kWebPeerTextSize] = "unknown";
+    if (request) LWebFormatPeer(request->peer, peer);
     int64_t now = (int64_t)time(nullptr);
     int64_t installed = LWebSettingsGetInt("Settings", "InstallDateFirst", 0);
     int64_t lastNotFound = LWebSettingsGetInt("Settings", "LastWebletErrorFileNotFound", 0);

@@ -214,6 +214,7 @@ class Kit {
     this.chromium = chromium;
     this.chromiumPath = chromiumPath;
     this.errors = [];
+    this.engineEndReports = [];
     this.home = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-browser-'));
     this.env = {
       ...process.env,
@@ -254,6 +255,20 @@ class Kit {
   }
 
   async start(setup) {
+    await this.startService(setup);
+    this.browser = await this.chromium.launch({
+      executablePath: this.chromiumPath,
+      headless: true,
+      // Chromium itself starts slowly on a loaded machine (the library's default is 30 s).
+      timeout: 60000,
+      args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
+             '--disable-sync', '--no-first-run'],
+    });
+  }
+
+  // The home made with setup and the engine serving it, as start() has them before the
+  // browser comes.
+  async startService(setup) {
     this.helper(setup);
     // A free port may be taken by another program (another test's service) before this
     // one binds it, and a page would then come from that program: the service counts as
@@ -279,27 +294,44 @@ class Kit {
       check(answers, `the service answers on port ${this.port}${ended() ? ` (it ended: ${JSON.stringify(ended())})` : ''}`);
       break;
     }
-    this.browser = await this.chromium.launch({
-      executablePath: this.chromiumPath,
-      headless: true,
-      // Chromium itself starts slowly on a loaded machine (the library's default is 30 s).
-      timeout: 60000,
-      args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
-             '--disable-sync', '--no-first-run'],
-    });
   }
 
   // Starts the engine as the README does, on this.port; { ended } becomes its exit once
-  // it has ended.
+  // it has ended. What it writes on its error output shows as it comes; an engine that
+  // ends by a signal other than the test's own SIGKILL has it printed once more, with
+  // the backtrace its crash handling wrote there made readable (engineEndReports keeps
+  // each such print).
   spawnService() {
     const running = { ended: null };
-    this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
-    this.service.stdout.resume();
-    this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => {
+    const service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.service = service;
+    service.stdout.resume();
+    let errorOutput = '';
+    service.stderr.on('data', (chunk) => {
+      process.stderr.write(chunk);
+      errorOutput = (errorOutput + chunk.toString('utf8')).slice(-(1 << 20));
+    });
+    const stderrClosed = new Promise((resolve) => service.stderr.once('close', resolve));
+    this.exited = new Promise((resolve) => service.once('exit', async (code, signal) => {
       running.ended = { code, signal };
+      if (signal && signal !== 'SIGKILL') {
+        // The rest of its output, unless a process it started holds the pipe open.
+        await Promise.race([stderrClosed, new Promise((resolve) => setTimeout(resolve, 10000))]);
+        this.reportEngineEnd(`the engine ended by ${signal}`, errorOutput);
+      }
       resolve(running.ended);
     }));
     return running;
+  }
+
+  // Prints why the engine ended and its error output, each backtrace frame followed by
+  // the functions and lines it stands for (tools/readable_backtrace.py).
+  reportEngineEnd(why, errorOutput) {
+    const tool = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tools/readable_backtrace.py');
+    const run = spawnSync('python3', [tool], { input: errorOutput, encoding: 'utf8', maxBuffer: 1 << 24 });
+    const text = `${why}; the engine's error output:\n${run.status === 0 ? run.stdout : errorOutput}`;
+    console.error(text);
+    this.engineEndReports.push(text);
   }
 
   // Ends the engine at once, as a crash would (SIGKILL), runs whileDown (what happens

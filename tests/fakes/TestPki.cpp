@@ -109,4 +109,9 @@ TestPki::TestPki() {
     m_ok = ok;
 }
 
+TestPki& SharedTestPki() {
+    static TestPki pki;
+    return pki;
+}
+
 }  // namespace testfakes

@@ -30,4 +30,7 @@ private:
     bool m_ok = false;
 };
 
+// The test program's one TestPki, made on first use and kept to the program's end.
+TestPki& SharedTestPki();
+
 }  // namespace testfakes

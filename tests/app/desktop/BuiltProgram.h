@@ -49,10 +49,13 @@ inline constexpr int kLoadedMs = 120000;
 
 struct Program {
     std::string home;
-    std::string lang;  // LANG, with LC_ALL and LC_MESSAGES unset, when not empty
-    std::string opener;  // a folder with a recording xdg-open; "" for none
+    // LANG, with LC_ALL and LC_MESSAGES unset, when not empty. Not the test's own: a
+    // language with an edition of its own (English, say) brings the installation's
+    // page offering that edition before the main window.
+    std::string lang = "C.UTF-8";
+    std::string opener{};  // a folder with a recording xdg-open; "" for none
     std::string executable = testsupport::BuiltPath("orvanta");
-    std::string dataDirs;  // XDG_DATA_DIRS when not empty
+    std::string dataDirs{};  // XDG_DATA_DIRS when not empty
     // The maker's programs the installation offers are there (their desktop entries):
     // a start that runs the installation steps shows no offer in front of the main
     // window. False leaves them out, so the offer is due.
@@ -394,6 +397,22 @@ struct DesktopProgram : testing::Test {
     }
     // The first instance is up once it has handled its own command line.
     Window StartFirst(const std::vector<std::string>& args = {}) {
+        PrepareFirstStart();
+        // A start after an earlier one in the same home finds that one's line in the log
+        // already: it is up once the log holds one line more.
+        std::string own = std::string("Command line: \"") + program.executable + "\"";
+        size_t earlier = Occurrences(program.Log(), own);
+        first = program.Start(args);
+        if (!WaitFor([&] { return Occurrences(program.Log(), own) > earlier; }, kLoadedMs)) return 0;
+        std::vector<Window> windows;
+        WaitFor([&] {
+            windows = MainWindowsOf(first);
+            return windows.size() == 1 && IsShownOnScreen(windows[0]);
+        }, kLoadedMs);
+        return windows.size() == 1 ? windows[0] : 0;
+    }
+    // What a first start finds: a business with a name, and a known referral.
+    void PrepareFirstStart() {
         // A business with a name: the first start's quick start has tests of its own.
         // The folders are made as the program makes them: the user's alone.
         std::string shared = program.home + "/data/Orvanta/Shared";
@@ -414,18 +433,6 @@ struct DesktopProgram : testing::Test {
             testsupport::WriteFile(prefs, text + "Software/RefData=test\n");
             chmod(prefs.c_str(), 0600);
         }
-        // A start after an earlier one in the same home finds that one's line in the log
-        // already: it is up once the log holds one line more.
-        std::string own = std::string("Command line: \"") + program.executable + "\"";
-        size_t earlier = Occurrences(program.Log(), own);
-        first = program.Start(args);
-        if (!WaitFor([&] { return Occurrences(program.Log(), own) > earlier; }, kLoadedMs)) return 0;
-        std::vector<Window> windows;
-        WaitFor([&] {
-            windows = MainWindowsOf(first);
-            return windows.size() == 1 && IsShownOnScreen(windows[0]);
-        }, kLoadedMs);
-        return windows.size() == 1 ? windows[0] : 0;
     }
 };
 

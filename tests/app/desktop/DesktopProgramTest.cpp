@@ -34,6 +34,8 @@
 #include "support/SourceDir.h"
 #include "support/window/OtherProgramInput.h"
 #include "support/window/WindowTestSupport.h"
+#include "support/OtherUser.h"
+#include "support/PdfText.h"
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "tests/app/records/BusinessShows.h"
@@ -419,6 +421,46 @@ TEST_F(DesktopProgram, InstallRelatedWithAMaskShowsTheInstallPageAloneAndEndsByI
     EXPECT_FALSE(std::filesystem::exists(program.home + "/data/Solquen/Applications"));
 }
 
+// The first start on an English desktop, as the README starts the program: the
+// installation's first window is the offer of the English edition ("言語の選択"); going on
+// with this one ("このまま日本語版をインストールする", clicked) ends the installation (the
+// maker's programs are there) and the main window comes. Nothing is fetched.
+TEST_F(DesktopProgram, AFirstStartOnAnEnglishDesktopOffersTheEnglishEditionFirst) {
+    program.lang = "en_US.UTF-8";
+    PrepareFirstStart();
+    first = program.Start({});
+    ASSERT_GT(first, 0);
+    const std::string installer = "インストール中： Orvanta v 12.17";
+    Window wizard = 0;
+    ASSERT_TRUE(WaitFor([&] { return (wizard = WindowTitled(installer)) != 0 && IsShownOnScreen(wizard); }, kLoadedMs))
+        << program.Log();
+    EXPECT_TRUE(MainWindowsOf(first).empty());
+    // The pointer off the window, where an earlier test's click may have left it over a link.
+    Display* display = TheDisplay();
+    XTestFakeMotionEvent(display, -1, DisplayWidth(display, DefaultScreen(display)) - 1,
+                         DisplayHeight(display, DefaultScreen(display)) - 1, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(wizard, "InstallerLanguageChoiceOnly")); }, kLoadedMs));
+    EXPECT_TRUE(windowtest::MatchesGoldenX11(wizard, "InstallerLanguageChoiceOnly"));
+    // The second link of the page (its middle), again while the page stands: a click
+    // given before the link could take it goes nowhere.
+    for (int attempt = 0; attempt < 10; attempt++) {
+        Window shown = WindowTitled(installer);
+        if (!shown || !IsShownOnScreen(shown)) break;
+        ClickAt(shown, 340, 191);
+        WaitFor([&] { Window w = WindowTitled(installer); return !w || !IsShownOnScreen(w); }, 5000);
+    }
+    std::vector<Window> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = MainWindowsOf(first)).size() == 1 && IsShownOnScreen(windows[0]); },
+                        kLoadedMs))
+        << program.Log();
+    EXPECT_NE(program.Preferences().find("Settings/CurrentVersion=12.17"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(program.home + "/data/Solquen/Applications"));
+    TypeControlKey(windows[0], XK_q);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+}
+
 // The first start of a user whose locale is C.UTF-8 (no country, no currency), as the
 // README starts the program: the quick start's name typed and its pages taken with
 // Return make a business in yen, the home country's: ¥5,000 and 2026/12/15, never the
@@ -545,6 +587,44 @@ int FirstListRowY(Window window) {
     return y > 0 ? g[1] + y + 10 : 0;
 }
 
+// From the main window, the invoice list by the File menu's keys, its first row chosen
+// with a click and saved as a PDF at path by the tool bar's save button and a typed
+// path; the list window (still open) once the PDF is whole, 0 when a step failed.
+Window SaveFirstInvoicePdf(pid_t program, Window window, const std::string& saved) {
+    FocusWindow(window);
+    PressXKey(XK_f, XK_Alt_L);
+    PressXKey(XK_l);
+    std::vector<Window> others;
+    if (!WaitFor([&] { return (others = OtherWindowsOf(program, window)).size() == 1; }, kLoadedMs)) return 0;
+    Window list = others[0];
+    // Its one row chosen with a click, then the tool bar's save button clicked. The
+    // list may fill its rows again once shown, which takes the choice away: a user
+    // whose click found nothing chosen chooses again, later than a double click.
+    FocusWindow(list);
+    const std::string saveButton = testsupport::SourceDir() + "/resources/png/303.png";
+    auto dialogShown = [&] { return (others = OtherWindowsOf(program, window)).size() == 2; };
+    if (!WaitFor([&] {
+            if (dialogShown()) return true;
+            int rowY = FirstListRowY(list), x = 0, y = 0;
+            if (rowY > 0) ClickScreenPoint(Geometry(list)[0] + 60, rowY);
+            if (!WaitFor([&] { return FindToolBarPicture(list, saveButton, &x, &y); }, 2000)) return false;
+            ClickScreenPoint(x, y);
+            return WaitFor(dialogShown, 5000);
+        }, kLoadedMs))
+        return 0;
+    Window dialog = others[0] == list ? others[1] : others[0];
+    // The proposed name (its stem chosen) all chosen, and a typed path in its place.
+    FocusWindow(dialog);
+    PressXKey(XK_a, XK_Control_L);
+    for (char c : saved) PressXKey(KeySym(static_cast<unsigned char>(c)));
+    PressXKey(XK_Return);
+    bool whole = WaitFor([&] {
+        std::string pdf = testsupport::ReadFile(saved);
+        return pdf.rfind("%PDF", 0) == 0 && pdf.find("%%EOF") != std::string::npos;
+    }, kLoadedMs);
+    return whole ? list : 0;
+}
+
 }  // namespace
 
 // Started as a user starts it, with the mask 022: the launcher works with 077 itself, and
@@ -572,37 +652,8 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     Window window = StartFirst();
     umask(testMask);
     ASSERT_NE(window, 0u) << program.Log();
-    // The invoice list from the File menu, by its keys.
-    FocusWindow(window);
-    PressXKey(XK_f, XK_Alt_L);
-    PressXKey(XK_l);
-    std::vector<Window> others;
-    ASSERT_TRUE(WaitFor([&] { return (others = OtherWindowsOf(first, window)).size() == 1; }, kLoadedMs)) << program.Log();
-    Window list = others[0];
-    // Its one row chosen with a click, then the tool bar's save button clicked. The
-    // list may fill its rows again once shown, which takes the choice away: a user
-    // whose click found nothing chosen chooses again, later than a double click.
-    FocusWindow(list);
-    const std::string saveButton = testsupport::SourceDir() + "/resources/png/303.png";
-    auto dialogShown = [&] { return (others = OtherWindowsOf(first, window)).size() == 2; };
-    ASSERT_TRUE(WaitFor([&] {
-        if (dialogShown()) return true;
-        int rowY = FirstListRowY(list), x = 0, y = 0;
-        if (rowY > 0) ClickScreenPoint(Geometry(list)[0] + 60, rowY);
-        if (!WaitFor([&] { return FindToolBarPicture(list, saveButton, &x, &y); }, 2000)) return false;
-        ClickScreenPoint(x, y);
-        return WaitFor(dialogShown, 5000);
-    }, kLoadedMs)) << program.Log();
-    Window dialog = others[0] == list ? others[1] : others[0];
-    // The proposed name (its stem chosen) all chosen, and a typed path in its place.
-    FocusWindow(dialog);
-    PressXKey(XK_a, XK_Control_L);
-    for (char c : saved) PressXKey(KeySym(static_cast<unsigned char>(c)));
-    PressXKey(XK_Return);
-    ASSERT_TRUE(WaitFor([&] {
-        std::string pdf = testsupport::ReadFile(saved);
-        return pdf.rfind("%PDF", 0) == 0 && pdf.find("%%EOF") != std::string::npos;
-    }, kLoadedMs)) << program.Log();
+    Window list = SaveFirstInvoicePdf(first, window, saved);
+    ASSERT_NE(list, 0u) << program.Log();
     struct stat st;
     ASSERT_EQ(0, stat(saved.c_str(), &st));
     EXPECT_EQ(0644u, st.st_mode & 07777);
@@ -613,6 +664,70 @@ TEST_F(DesktopProgram, APdfSavedFromTheInvoiceListTakesTheUsersMaskWhileTheDataS
     PressXKey(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
     kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+    first = -1;
+}
+
+// An invoice and its customer given second names in a folder another user may write,
+// and handed to that user, before the program is started as the user starts it: the
+// start copies both in place before anything reads them, and the other names keep what
+// the records held. What that user then writes through them is never shown: the
+// invoice's PDF, saved from the invoice list by the user's keys and clicks, holds the
+// invoice as the user kept it, and neither record takes their bytes.
+TEST_F(DesktopProgram, RecordsWithASecondNameAreCopiedInPlaceAtTheStartAndTheOtherUsersChangesNeverShow) {
+    std::string shared = program.home + "/data/Orvanta/Shared";
+    LDirCreateWithParents((shared + "/Invoices").c_str());
+    LDirCreateWithParents((shared + "/Customers").c_str());
+    testsupport::PutValue(shared.c_str(), "Customers", "山田商店", "Phone", "03-1111-2222");
+    for (auto [key, value] : {std::pair{"Customer", "山田商店"}, {"Date", "2026-12-15"}, {"ItemCount", "1"},
+                              {"Item1Description", "ボールペン"}, {"Item1Qty", "2"}, {"Item1UnitValue", "500"},
+                              {"Total", "1000"}})
+        testsupport::PutValue(shared.c_str(), "Invoices", "1001", key, value);
+    const std::string invoice = shared + "/Invoices/1001.dat";
+    const std::string customer = shared + "/Customers/%E5%B1%B1%E7%94%B0%E5%95%86%E5%BA%97.dat";
+    const std::string invoiceBytes = testsupport::ReadFile(invoice), customerBytes = testsupport::ReadFile(customer);
+    testsupport::OpenToAllFolder theirs;
+    ASSERT_TRUE(testsupport::GiveSecondName(invoice, theirs.Sub("invoice")));
+    ASSERT_TRUE(testsupport::GiveSecondName(customer, theirs.Sub("customer")));
+    struct stat invoiceWas {}, customerWas {};
+    ASSERT_EQ(0, stat(invoice.c_str(), &invoiceWas));
+    ASSERT_EQ(0, stat(customer.c_str(), &customerWas));
+
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    for (auto [path, was, bytes, other] : {std::tuple{invoice, invoiceWas, invoiceBytes, theirs.Sub("invoice")},
+                                           std::tuple{customer, customerWas, customerBytes, theirs.Sub("customer")}}) {
+        SCOPED_TRACE(path);
+        struct stat now {}, kept {};
+        ASSERT_EQ(0, stat(path.c_str(), &now));
+        EXPECT_NE(was.st_ino, now.st_ino) << "not copied in place at the start";
+        EXPECT_EQ(1u, now.st_nlink);
+        EXPECT_EQ(bytes, testsupport::ReadFile(path));
+        ASSERT_EQ(0, stat(other.c_str(), &kept));
+        EXPECT_EQ(was.st_ino, kept.st_ino);
+        EXPECT_EQ(bytes, testsupport::ReadFile(other));
+    }
+
+    ASSERT_TRUE(testsupport::WriteAsOtherUser(
+        theirs.Sub("invoice"), "Customer=%E5%B1%B1%E7%94%B0%E5%95%86%E5%BA%97&Date=2026-12-15&ItemCount=1&"
+                               "Item1Description=%E5%81%BD%E3%81%AE%E5%93%81%E7%9B%AE&Item1Qty=2&"
+                               "Item1UnitValue=499999&Total=999998"));  // 偽の品目
+    ASSERT_TRUE(testsupport::WriteAsOtherUser(theirs.Sub("customer"), "Phone=09-9999-9999"));
+    std::string saved = program.home + "/out.pdf";
+    Window list = SaveFirstInvoicePdf(first, window, saved);
+    ASSERT_NE(list, 0u) << program.Log();
+    std::string text = testsupport::PdfText(saved);
+    EXPECT_NE(text.find("ボールペン"), std::string::npos) << text;
+    EXPECT_EQ(text.find("偽の品目"), std::string::npos) << text;
+    EXPECT_EQ(text.find("999,998"), std::string::npos) << text;
+    EXPECT_EQ(text.find("09-9999-9999"), std::string::npos) << text;
+    EXPECT_EQ(invoiceBytes, testsupport::ReadFile(invoice));
+    EXPECT_EQ(customerBytes, testsupport::ReadFile(customer));
+
+    FocusWindow(list);
+    PressXKey(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
+    TypeControlKey(window, XK_q);
     EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
 }

@@ -32,6 +32,7 @@
 #include "app/settings/LStatementOptionsPage.h"
 #include "framework/core/LStringListTemplate.h"
 #include "framework/store/LRecordStoreConfig.h"
+#include "support/PdfText.h"
 
 using namespace windowtest;
 using namespace optionstest;
@@ -47,15 +48,7 @@ struct SampleSeen {
 SampleSeen g_seen;
 std::string g_pdfFolder;
 
-std::string PdfText(const std::string& path) {
-    std::string text;
-    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' -").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
-}
+using testsupport::PdfText;
 
 bool RecordQuote(LWindow*, const DocumentRef* ref) {
     g_seen.calls++;

@@ -83,18 +83,13 @@ GtkWindow* ManualDownloadBox() {
     return box && StringProperty(box, "secondary-text").find("手動") != std::string::npos ? box : nullptr;
 }
 
-testfakes::TestPki& Pki() {
-    static testfakes::TestPki pki;
-    return pki;
-}
-
 struct InstallerRelatedPrograms : testing::Test {
     testsupport::ScopedUserHome home;
     std::unique_ptr<FakeHttpServer> server;
     std::string host;
 
     void SetUp() override {
-        ASSERT_TRUE(Pki().Ok());
+        ASSERT_TRUE(testfakes::SharedTestPki().Ok());
         g_opened.clear();
         OpenURLSetHandler(RecordUrl);
         // The system folders stay (icons, the MIME database); the programs offered are in none.
@@ -103,8 +98,8 @@ struct InstallerRelatedPrograms : testing::Test {
         RelatedProgramsLoad(nullptr);
         testfakes::PeerOptions tls;
         tls.tls = true;
-        server = std::make_unique<FakeHttpServer>(tls, &Pki());
-        LTlsSetCaBundlePath(Pki().CaBundle().c_str());
+        server = std::make_unique<FakeHttpServer>(tls, &testfakes::SharedTestPki());
+        LTlsSetCaBundlePath(testfakes::SharedTestPki().CaBundle().c_str());
         host = "localhost:" + std::to_string(server->Port());
         RelatedInstallHooks hooks;
         hooks.hosts[0] = hooks.hosts[1] = host.c_str();

@@ -64,13 +64,9 @@ void Tell(const char*, const char*) { g_told++; }
 
 struct Companions : testing::Test {
     testsupport::ScopedUserHome home;
-    testfakes::TestPki& pki = Pki();
+    testfakes::TestPki& pki = testfakes::SharedTestPki();
     FakeHttpServer* server = nullptr;
     std::string host;
-    static testfakes::TestPki& Pki() {
-        static testfakes::TestPki pki;
-        return pki;
-    }
     void SetUp() override {
         ASSERT_TRUE(pki.Ok());
         setenv("XDG_DATA_DIRS", (home.Home() + "/system").c_str(), 1);
@@ -155,13 +151,17 @@ TEST_F(Companions, TheMaskInstallsItsRowsPrivatelyAndMarksThemAsInstalledByTheOf
     EXPECT_EQ(server->Requests().size(), requests);
 }
 
-TEST_F(Companions, AnOlderCopyIsReplacedWhole) {
+TEST_F(Companions, AnOlderCopyIsReplacedWholeAndOnlyByAProgram) {
     RelatedProgramRequest request;
     snprintf(request.programKey, sizeof request.programKey, "Corbelle");
     std::filesystem::create_directories(Applications() + "/corbelle");
     std::ofstream(Applications() + "/corbelle/stale") << "old";
-    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle"));
     LPlainTaskMonitor monitor;
+    // A folder without its own desktop entry is no program: the installed copy stays.
+    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle", "rm corbelle/corbelle.desktop"));
+    EXPECT_EQ(InstallRelatedProgram(monitor, request), 2);
+    EXPECT_EQ(ReadAll(Applications() + "/corbelle/stale"), "old");
+    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle"));
     EXPECT_EQ(InstallRelatedProgram(monitor, request), 0);
     EXPECT_FALSE(std::filesystem::exists(Applications() + "/corbelle/stale"));
     EXPECT_TRUE(std::filesystem::exists(Applications() + "/corbelle/corbelle"));
@@ -218,6 +218,13 @@ TEST_F(Companions, AWrongIdentifierOrAnImageOnlyArchiveFails) {
     snprintf(request.programKey, sizeof request.programKey, "Labelry");
     EXPECT_EQ(InstallRelatedProgram(monitor, request), 2);
     EXPECT_FALSE(std::filesystem::exists(Entry("labelry")));
+    // Nor can the image itself be mounted: the step says so and makes no folder.
+    LDiskImageMount mount;
+    std::string image = work + "/labelry.dmg";
+    EXPECT_FALSE(DiskImageMount(&mount, image.c_str()));
+    EXPECT_EQ(mount.imagePath, image.c_str());
+    EXPECT_STREQ(mount.mountFolder, "");
+    EXPECT_STREQ(mount.mountPoint, "");
 }
 
 TEST_F(Companions, TheFirstFailureAsksForARetryAndTheSecondOpensTheManualPageOnce) {

@@ -89,7 +89,7 @@ TEST_F(InstallSteps, AnInstallRunsForANewVersionANewerProgramOrMissingShippedWeb
 }
 
 TEST_F(InstallSteps, TheReferralAnswerIsDecodedAndStored) {
-    static testfakes::TestPki pki;
+    testfakes::TestPki& pki = testfakes::SharedTestPki();
     ASSERT_TRUE(pki.Ok());
     testfakes::PeerOptions tls;
     tls.tls = true;

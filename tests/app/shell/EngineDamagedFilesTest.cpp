@@ -5,7 +5,7 @@
 // the program's own writer in place of its kept listings. Every list and editor page
 // answers, the engine's memory stays near where it started, it stops when told, the
 // editors show what the record files hold, and neither a record file nor a file outside
-// changes.
+// changes (but for the record a hard link made a file of two names, copied in place).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -187,7 +187,13 @@ TEST(EngineDamagedFiles, PlantedFilesOfAnyShapeNeitherStopTheEngineNorChangeARec
         EXPECT_EQ(std::string::npos, item.find("偽物"));
         EXPECT_EQ(0, engine.Stop());
     }
-    EXPECT_EQ(std::vector<std::string>{}, testsupport::FolderChanges(files, RecordFiles(shared)));
+    // The item's record, which the listing's name made a file of two names, was copied in
+    // place at the start, byte for byte; the file itself stays beside it with its other
+    // name. Nothing else changed.
+    std::vector<std::string> changes = testsupport::FolderChanges(files, RecordFiles(shared));
+    ASSERT_EQ(2u, changes.size()) << testing::PrintToString(changes);
+    EXPECT_EQ("Items/1.dat rewritten with the same bytes", changes[0]);
+    EXPECT_EQ(0u, changes[1].rfind("Items/1.dat.untrusted-", 0)) << changes[1];
     EXPECT_EQ(std::vector<std::string>{},
               testsupport::FolderChanges(outsideBefore, testsupport::TakeFolderSnapshot(outside.Path())));
 }

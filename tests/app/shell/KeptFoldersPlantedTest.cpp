@@ -141,9 +141,23 @@ std::string Folder(LStandardFolder which) {
     return path.GetText();
 }
 
+// The business's invoices as the desktop holds them: invoice id is not read, none is
+// walked, and a new one is not made.
+bool InvoicesRefused(const Business& b, const char* id) {
+    LProfile business;
+    LRecord record;
+    bool read = business.recordedInvoices->OpenRecord(record, id);
+    LRecord made;
+    business.recordedInvoices->NewRecord(made);
+    made.SetString("Customer", "C社");
+    return !read && Business::Walk(b.shared, "Invoices") == 0 && !made.Flush();
+}
+
 const Row kRows[] = {
+    // Every folder inside it could be put in place by whoever may change it: the records
+    // are refused as in an open Shared folder.
     {"the data root", [](const Business&) { return Folder(LStandardFolder::DataRoot); }, "Engine.lock", "4242\n", true,
-     [](const Business&) { return EngineRefusesFolders(); }},
+     [](const Business& b) { return EngineRefusesFolders() && InvoicesRefused(b, "1001"); }},
     {"the Shared folder", [](const Business& b) { return b.shared; }, kSharedSettingsFileName,
      "<Settings><SyncIsActive value=\"planted\"/></Settings>", true,
      [](const Business&) {
@@ -153,15 +167,7 @@ const Row kRows[] = {
                 !LSharedSettingsSetValue("Settings", "RelatedRuns", "1");
      }},
     {"a table", [](const Business& b) { return b.shared + "/Invoices"; }, "9999.dat", "Customer=planted&Total=1", true,
-     [](const Business& b) {
-         LProfile business;
-         LRecord record;
-         bool read = business.recordedInvoices->OpenRecord(record, "9999");
-         LRecord made;
-         business.recordedInvoices->NewRecord(made);
-         made.SetString("Customer", "C社");
-         return EngineRefusesFolders() && !read && Business::Walk(b.shared, "Invoices") == 0 && !made.Flush();
-     }},
+     [](const Business& b) { return EngineRefusesFolders() && InvoicesRefused(b, "9999"); }},
     {"the pictures", [](const Business& b) { return b.images; }, "logo.jpg", "\xFF\xD8\xFF planted", true,
      [](const Business& b) {
          LStringLongTemplate<char> bytes;

@@ -1,7 +1,9 @@
 #pragma once
 // The built program started as the background service by a test: spawned without a
-// display, its output read until a text shows, its end awaited, and plain HTTP/1.1
-// exchanges with its web server over loopback; and the records a business needs for it.
+// display, its output read until a text shows, its end awaited (an engine that ended
+// abnormally has its error output printed, with its backtrace readable), and plain
+// HTTP/1.1 exchanges with its web server over loopback; and the records a business
+// needs for it.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +50,12 @@ inline bool ReadUntil(int fd, const std::string& text, std::string& seen, int ti
     return true;
 }
 
+// The error output of each engine SpawnService started and WaitExit has not seen end.
+inline std::map<pid_t, int>& EngineErrorOutputs() {
+    static std::map<pid_t, int> outputs;
+    return outputs;
+}
+
 // The built program as the service without a display; its standard output and error
 // come back on the two descriptors.
 inline pid_t SpawnService(const std::vector<const char*>& arguments, int* outFd, int* errFd) {
@@ -71,18 +80,81 @@ inline pid_t SpawnService(const std::vector<const char*>& arguments, int* outFd,
     close(err[1]);
     *outFd = out[0];
     *errFd = err[0];
+    if (pid > 0) EngineErrorOutputs()[pid] = err[0];
     return pid;
 }
 
-// Waits for the process to end (at most the time given); its exit status, or -1.
-inline int WaitExit(pid_t pid, int timeoutMs = 20000) {
+// What is left to read of the error output on fd (at most 1 MiB), without waiting for
+// more.
+inline std::string ReadErrorOutput(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; text.size() < (1u << 20) && (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    return text;
+}
+
+// text with each backtrace frame followed by the functions and source lines it stands
+// for (tools/readable_backtrace.py); text itself when that cannot run.
+inline std::string ReadableBacktrace(const std::string& text) {
+    testsupport::TempDir dir;
+    std::string input = dir.Sub("error-output");
+    if (!testsupport::WriteFile(input, text)) return text;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return text;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    const char* argv[] = {"python3", testsupport::SourcePath("tools/readable_backtrace.py"), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string readable;
+    char buffer[4096];
+    for (ssize_t n; pid > 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) readable.append(buffer, size_t(n));
+    close(out[0]);
+    int status = -1;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? readable : text;
+}
+
+// What an engine that did not end well wrote on its error output, printed with its
+// backtrace readable: a sanitizer's report, or the failing thread's stack that the
+// engine's crash handling writes there, is otherwise lost with the pipe. The text
+// printed.
+inline std::string PrintEngineErrorOutput(int fd, const std::string& why) {
+    std::string text = why + "; the engine's error output:\n" + ReadableBacktrace(ReadErrorOutput(fd));
+    fprintf(stderr, "%s\n", text.c_str());
+    return text;
+}
+
+// Waits for the process to end (at most the time given); its exit status, or -1. An
+// engine of SpawnService that ended by a signal other than the test's SIGKILL, or did
+// not end in time, has its error output printed (reported, when given, says so).
+inline int WaitExit(pid_t pid, int timeoutMs = 20000, bool* reported = nullptr) {
+    if (reported) *reported = false;
+    auto registered = EngineErrorOutputs().find(pid);
+    int err = registered == EngineErrorOutputs().end() ? -1 : registered->second;
+    if (registered != EngineErrorOutputs().end()) EngineErrorOutputs().erase(registered);
+    auto report = [&](const std::string& why) {
+        if (err < 0) return;
+        PrintEngineErrorOutput(err, why);
+        if (reported) *reported = true;
+    };
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (WTERMSIG(status) != SIGKILL) report("the engine ended by signal " + std::to_string(WTERMSIG(status)));
+            return -1;
+        }
         usleep(20000);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    report("the engine did not end within " + std::to_string(timeoutMs) + " ms");
     return -1;
 }
 
@@ -256,26 +328,20 @@ public:
         return port > 0 && !cookie.empty();
     }
     // The exit status, -1 when it did not end within the bound or ended by a signal. An
-    // engine that did not end well has what it wrote to its error output printed: a
-    // sanitizer's report is written there, and is otherwise lost with the pipe.
+    // engine that did not end well has what it wrote to its error output printed.
     int Stop() {
         int status = -1;
         if (pid > 0) {
             kill(pid, SIGTERM);
-            status = WaitExit(pid, kEngineStuckMs);
-            if (status != 0 && err >= 0) PrintErrorOutput();
+            bool reported = false;
+            status = WaitExit(pid, kEngineStuckMs, &reported);
+            if (status != 0 && !reported && err >= 0)
+                PrintEngineErrorOutput(err, "the engine ended with status " + std::to_string(status));
         }
         if (out >= 0) close(out);
         if (err >= 0) close(err);
         pid = -1, out = err = -1;
         return status;
-    }
-    void PrintErrorOutput() const {
-        fcntl(err, F_SETFL, fcntl(err, F_GETFL) | O_NONBLOCK);
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; text.size() < (1u << 20) && (n = read(err, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-        fprintf(stderr, "the engine's error output:\n%s\n", text.c_str());
     }
     std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
         return HttpExchange(port, HttpRequest(method, target, cookie, body));

@@ -7,11 +7,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <dirent.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -306,6 +309,66 @@ TEST(ServiceProcess, TheBusinessTheEngineMakesUnderTheCLocaleLooksLikeYen) {
     options.GetString("CurrencyType", "", text);
     EXPECT_STREQ(text, "JPY");
     EXPECT_EQ(recordstest::AmountAndDateShown(shared.GetText()), "¥5,000 2026/12/15");
+}
+
+// An engine that aborts on one of its threads (as glibc aborts a thread that frees a
+// block twice): the failing thread's stack is on the error output the engine tests print
+// when an engine ends abnormally, named and read as functions and source lines, and in
+// a crash report. The abort is a SIGABRT sent to that thread alone.
+TEST(ServiceProcess, AnEngineThatAbortsLeavesTheFailingThreadsStackInWhatTheTestsPrint) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    std::string shared = MakeWebBusiness();
+    LoggedOnEngine engine;
+    ASSERT_TRUE(AddWebAdministrator(kTestAdminEmail, kTestAdminPassword));
+    ASSERT_TRUE(engine.Start());
+    // A thread of the engine's own other than the main one, with its name: one that
+    // takes SIGABRT (GLib's own thread blocks every signal; abort unblocks it first).
+    pid_t thread = 0;
+    std::string name;
+    std::string tasks = "/proc/" + std::to_string(engine.pid) + "/task";
+    for (const auto& entry : std::filesystem::directory_iterator(tasks)) {
+        pid_t id = pid_t(atoi(entry.path().filename().c_str()));
+        std::string comm = testsupport::ReadFile(entry.path().string() + "/comm");
+        std::string status = testsupport::ReadFile(entry.path().string() + "/status");
+        size_t blocked = status.find("SigBlk:");
+        if (id == engine.pid || comm.empty() || blocked == std::string::npos) continue;
+        if (strtoull(status.c_str() + blocked + 7, nullptr, 16) & (1ull << (SIGABRT - 1))) continue;
+        thread = id;
+        name = comm.substr(0, comm.find('\n'));
+        break;
+    }
+    ASSERT_GT(thread, 0) << "the engine runs threads of its own";
+    ASSERT_EQ(syscall(SYS_tgkill, engine.pid, thread, SIGABRT), 0);
+
+    testing::internal::CaptureStderr();
+    bool reported = false;
+    int status = WaitExit(engine.pid, kEngineStuckMs, &reported);
+    std::string printed = testing::internal::GetCapturedStderr();
+    engine.pid = -1;
+    EXPECT_EQ(status, -1);
+    EXPECT_TRUE(reported);
+    EXPECT_NE(printed.find("the engine ended by signal 6; the engine's error output:"), std::string::npos) << printed;
+    std::string header = "orvanta: SIGABRT (6) in thread " + std::to_string(thread) + " \"" + name + "\"; its backtrace:";
+    size_t at = printed.find(header);
+    ASSERT_NE(at, std::string::npos) << printed;
+    std::string trace = printed.substr(at);
+    // Its frames, each followed by the function and line it stands for.
+    EXPECT_NE(trace.find("CrashSignalHandler"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("/framework/"), std::string::npos) << trace;
+    size_t lines = 0;
+    for (size_t from = trace.find(".cpp:"); from != std::string::npos; from = trace.find(".cpp:", from + 1)) lines++;
+    EXPECT_GE(lines, 3u) << trace;
+
+    // The report beside the other crash reports holds the same frames.
+    LStringShortTemplate<char> caches;
+    LCachesFolderPath(caches);
+    std::string reports = std::string(caches.GetText()) + "/CrashReports";
+    std::string report;
+    if (std::filesystem::is_directory(reports))
+        for (const auto& entry : std::filesystem::directory_iterator(reports)) report = testsupport::ReadFile(entry.path());
+    EXPECT_NE(report.find("Signal:          6 (SIGABRT)"), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace:"), std::string::npos) << report;
 }
 
 TEST(ServiceProcess, WithoutServiceTheDesktopProgramTakesOver) {

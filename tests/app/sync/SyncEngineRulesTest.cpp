@@ -275,6 +275,8 @@ TEST_F(SyncRules, ClearingPassKeepsTheFilesInABackupAndListsFromTheStart) {
 TEST_F(SyncRules, BasePassUploadsNewFilesButNeverOverAnotherDevicesWork) {
     SaveLocal("Invoices/1.dat", "base", false);
     SaveLocal("Invoices/.DS_Store", "finder", false);
+    // A record's file the program set aside (it had a second name) goes nowhere.
+    SaveLocal("Invoices/2.dat.untrusted-20261201-093000", "aside", false);
     SaveLocal("Web/page.dat", "web", false);
     SaveLocal("web/other.dat", "web", false);
     // Logons and recordings' intents belong to this device alone.
@@ -289,6 +291,7 @@ TEST_F(SyncRules, BasePassUploadsNewFilesButNeverOverAnotherDevicesWork) {
     StartAndSettle();
     EXPECT_EQ(server->Content("/Invoices/1.dat"), "base");
     EXPECT_FALSE(server->Exists("/Invoices/.DS_Store"));
+    EXPECT_FALSE(server->Exists("/Invoices/2.dat.untrusted-20261201-093000"));
     EXPECT_FALSE(server->Exists("/Web/page.dat"));
     EXPECT_FALSE(server->Exists("/web/other.dat"));
     EXPECT_FALSE(server->Exists("/SessionData/sLOGON.sess"));

@@ -84,4 +84,37 @@ TEST_F(Keyboard, SwitchingTheLayoutTakesEffectOnTheNextTranslation) {
                                       windowtest::kUserWaitMs));
 }
 
+// The key that types a character on the keymap the X server has: the letters the
+// German layout swaps, a character at the Shift level, one at AltGr, one only a
+// layout has, and the key of "a", whose code 0 is also the answer for "none".
+TEST_F(Keyboard, FindKeyCodeAnswersTheKeyOfTheCurrentLayout) {
+    constexpr uint32_t kNone = 0;
+    const struct Layout {
+        const char* name;
+        struct Case {
+            uint16_t character;
+            uint32_t keyCode;
+        } cases[7];
+    } layouts[] = {
+        {"us", {{'a', 0}, {'z', 6}, {'y', 16}, {'S', 1}, {'@', 19}, {0xE4, kNone}, {'2', 19}}},
+        {"de", {{'a', 0}, {'z', 16}, {'y', 6}, {'S', 1}, {'@', 12}, {0xE4, 39}, {0xDF, 27}}},
+        {"jp", {{'a', 0}, {'z', 6}, {'y', 16}, {'S', 1}, {'@', 33}, {0xE4, kNone}, {'2', 19}}},
+    };
+    for (const Layout& layout : layouts) {
+        ASSERT_TRUE(SetLayout(layout.name));
+        // GDK hears of the new keymap from the server: the swapped z tells it has.
+        uint32_t z = layout.cases[1].keyCode;
+        EXPECT_TRUE(windowtest::PumpUntil([&] { return LKeyboardFindKeyCode('z', LKeyboardGetLayout()) == z; },
+                                          windowtest::kUserWaitMs))
+            << layout.name;
+        for (const auto& c : layout.cases)
+            EXPECT_EQ(LKeyboardFindKeyCode(c.character, LKeyboardGetLayout()), c.keyCode)
+                << layout.name << " U+" << std::hex << c.character;
+    }
+    EXPECT_EQ(LKeyboardFindKeyCode('z', nullptr), kNone);
+    ASSERT_TRUE(SetLayout("us"));
+    EXPECT_TRUE(windowtest::PumpUntil([] { return LKeyboardFindKeyCode('z', LKeyboardGetLayout()) == 6; },
+                                      windowtest::kUserWaitMs));
+}
+
 }  // namespace

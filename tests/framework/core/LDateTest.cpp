@@ -1,11 +1,17 @@
 #include "framework/core/LDate.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/core/ScopedLocale.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -242,6 +248,95 @@ TEST(LDate, NormaliseUsesTheLocaleOrder) {
     EXPECT_STREQ(out, "2025-04-03");
     LDateNormaliseText(nullptr, "", out);
     EXPECT_STREQ(out, "");
+}
+
+// A locale of the test's own, "xx_XX.UTF-8" in folder (for LOCPATH), whose dates are
+// written with dateFormat: the locale path is tested wherever localedef and its
+// character maps are (tools/deps.sh installs them), whichever locales are generated.
+bool MakeFixtureLocale(const std::string& folder, const char* dateFormat) {
+    std::string source = folder + "/source";
+    if (!testsupport::WriteFile(source, std::string("LC_TIME\n"
+                                                    "abday \"Su\";\"Mo\";\"Tu\";\"We\";\"Th\";\"Fr\";\"Sa\"\n"
+                                                    "day \"Sunday\";\"Monday\";\"Tuesday\";\"Wednesday\";\"Thursday\";"
+                                                    "\"Friday\";\"Saturday\"\n"
+                                                    "abmon \"Jan\";\"Feb\";\"Mar\";\"Apr\";\"May\";\"Jun\";\"Jul\";"
+                                                    "\"Aug\";\"Sep\";\"Oct\";\"Nov\";\"Dec\"\n"
+                                                    "mon \"January\";\"February\";\"March\";\"April\";\"May\";\"June\";"
+                                                    "\"July\";\"August\";\"September\";\"October\";\"November\";"
+                                                    "\"December\"\n"
+                                                    "am_pm \"AM\";\"PM\"\n"
+                                                    "d_t_fmt \"") +
+                                            dateFormat + " %T\"\nd_fmt \"" + dateFormat +
+                                            "\"\nt_fmt \"%T\"\nt_fmt_ampm \"\"\nEND LC_TIME\n"))
+        return false;
+    // Only the dates are defined: localedef warns about the other categories (and says
+    // so in its status) but writes the locale.
+    std::string command = "localedef -c -f UTF-8 -i '" + source + "' '" + folder + "/xx_XX.UTF-8' >/dev/null 2>&1";
+    std::system(command.c_str());
+    return std::filesystem::exists(folder + "/xx_XX.UTF-8/LC_TIME");
+}
+
+// Runs LDateParseLocale over texts in a new process whose first date reading happens
+// under the fixture locale (the order is kept from a process's first use), then reads
+// the first text once more after switching to the C locale; each result as
+// "date time", "" for no date.
+std::vector<std::string> ParsedInFixture(const std::string& folder, const std::vector<const char*>& texts) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        setenv("LOCPATH", folder.c_str(), 1);
+        if (!setlocale(LC_TIME, "xx_XX.UTF-8")) _exit(3);
+        std::string out;
+        auto read = [&](const char* text) {
+            time_t t = 777;
+            LDateParseLocale(t, text);
+            char date[260] = {}, timeText[260] = {};
+            LDateTimeToText(t, date, timeText);
+            out += t ? std::string(date) + " " + timeText + "\n" : "\n";
+        };
+        for (const char* text : texts) read(text);
+        setlocale(LC_TIME, "C");
+        read(texts[0]);
+        bool written = write(channel[1], out.data(), out.size()) == ssize_t(out.size());
+        _exit(written ? 0 : 4);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"child failed: " + std::to_string(status)};
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST(LDate, ParseLocaleReadsTheFieldsInTheOrderOfTheLocaleFirstUsed) {
+    ScopedTimeZone tz("Europe/Berlin");
+    const struct {
+        const char* dateFormat;
+        std::vector<const char*> texts;
+        std::vector<std::string> want;  // one per text, then the first text again under C
+    } cases[] = {
+        {"%d.%m.%Y",
+         {"3.4.2025", "31/12/99", "1.5.24-7", "5", "", "abc"},
+         {"2025-04-03 00:00:00", "1999-12-31 00:00:00", "2024-05-01 00:00:00",
+          // a text without a month is December of the year before
+          "1999-12-05 00:00:00", "", "", "2025-04-03 00:00:00"}},
+        {"%Y/%m/%d",
+         {"2024/5/1", "2024-05-01", "24.2.29"},
+         {"2024-05-01 00:00:00", "2023-12-01 00:00:00", "2024-02-29 00:00:00", "2024-05-01 00:00:00"}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir folder;
+        ASSERT_TRUE(MakeFixtureLocale(folder.Path(), c.dateFormat)) << "localedef made no locale";
+        EXPECT_EQ(ParsedInFixture(folder.Path(), c.texts), c.want) << c.dateFormat;
+    }
 }
 
 TEST(LDate, BuildDateIsAMidnightInThePast) {

@@ -33,6 +33,7 @@
 #include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordKeptListing.h"
+#include "framework/store/LRecordRefusals.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
@@ -227,6 +228,77 @@ TEST_F(RecordFileShapes, ATableInAFolderOthersMayChangeIsNeitherReadNorWritten) 
             closedir(d);
         }
         EXPECT_NE(std::string::npos, said.find("フォルダ " + folder + " " + kind.why)) << said;
+        LLogProgram().SetFolder(logFolder.c_str());
+    }
+}
+
+// The program's log as its files in folder hold it.
+std::string LoggedIn(const std::string& folder) {
+    std::string said;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(d))
+            if (entry->d_name[0] != '.') said += ReadFile(folder + "/" + entry->d_name);
+        closedir(d);
+    }
+    return said;
+}
+
+// A folder made private while its tables are held (the desktop keeps its business's
+// tables for its whole run): a table refused at its open, and a copy of it made then,
+// read and write at once, as tables opened anew would. A record taken while refused
+// holds none of the stored values and never writes over them. While refused, the log
+// names the folder, never a long id. The data root open to others refuses the tables
+// inside it as the data folder itself does.
+TEST_F(RecordFileShapes, ATableRefusedWhileHeldWorksOnceItsFolderIsPrivateButNotARecordTakenMeanwhile) {
+    for (bool dataRoot : {false, true}) {
+        SCOPED_TRACE(dataRoot ? "the data root open to others" : "the data folder open to others");
+        testsupport::ScopedUserHome home;
+        testsupport::TempDir outside, logs;
+        const std::string logFolder = LLogProgram().folder;
+        LLogProgram().SetFolder(logs.Path().c_str());
+        std::string data = outside.Path(), open = data;
+        if (dataRoot) {
+            LStringShortTemplate<char> root;
+            ASSERT_TRUE(LDataRootPath(root));
+            open = root.GetText();
+            data = open + "/Shared";
+            ASSERT_EQ(0, mkdir(data.c_str(), 0700));
+        }
+        testsupport::PutValue(data.c_str(), "Misc", "Invoice", "Number", "10050");
+        ASSERT_EQ(0, chmod(open.c_str(), 0777));
+        const std::string why = "フォルダ " + open + " は他のユーザーも書き込めます（0777）";
+
+        LRecordRefusalScope refusals;
+        LRecordTable misc;
+        misc.OpenFolder(data.c_str(), "Misc");
+        EXPECT_EQ(why, refusals.FirstRefused());
+        LRecordTable copy = misc;
+        LRecord blank;
+        misc.OpenOrCreateRecord(blank, "Invoice");
+        EXPECT_FALSE(blank.HasValue("Number"));
+        blank.SetString("Number", "10000");
+        EXPECT_FALSE(blank.Flush());
+        EXPECT_FALSE(testsupport::AddUnderLock(misc, "Invoice", "Count", 1));
+        std::string said = LoggedIn(logs.Path());
+        EXPECT_NE(std::string::npos, said.find("Record Invoice of Misc not saved: " + why)) << said;
+        EXPECT_NE(std::string::npos, said.find("Record Invoice of Misc not updated: " + why)) << said;
+        EXPECT_EQ(std::string::npos, said.find("file name would be")) << said;
+
+        ASSERT_EQ(0, chmod(open.c_str(), 0700));
+        EXPECT_EQ("10050", testsupport::GetValue(data.c_str(), "Misc", "Invoice", "Number"));
+        LRecord stored;
+        ASSERT_TRUE(misc.OpenRecord(stored, "Invoice"));
+        EXPECT_EQ(10050, stored.GetInt("Number", 0));
+        EXPECT_TRUE(testsupport::AddUnderLock(copy, "Invoice", "Count", 1));
+        LRecord made;
+        copy.NewRecord(made);
+        made.SetString("Kind", "new");
+        EXPECT_TRUE(made.Flush());
+        EXPECT_FALSE(blank.Flush());
+        blank.Reset();
+        EXPECT_EQ("Number=10050&Count=1", ReadFile(data + "/Misc/Invoice.dat"));
+        said = LoggedIn(logs.Path());
+        EXPECT_NE(std::string::npos, said.find("Record Invoice of Misc not saved: it was taken while its folder")) << said;
         LLogProgram().SetFolder(logFolder.c_str());
     }
 }

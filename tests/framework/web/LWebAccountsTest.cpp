@@ -3,6 +3,7 @@
 // session and cookie, the password pages' messages, log-off, the lost-password e-mail
 // and the access check of the application's pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -91,6 +92,15 @@ TEST_F(AccountsTest, StoreKeepsOnlyAHashAndChecksCaseOfAddress) {
     std::string stored = Stored("alice@example.jp", "Password");
     EXPECT_TRUE(LPasswordHashIsHash(stored.c_str()));
     EXPECT_EQ(stored.find("secret1"), std::string::npos);
+    {
+        LRecordTable table;
+        WebAccountsOpenTable(table);
+        LRecord record;
+        ASSERT_TRUE(WebAccountFind("alice@example.jp", record, table));
+        char read[260];
+        WebAccountGetPassword(record, read);
+        EXPECT_EQ(stored, read);
+    }
     EXPECT_EQ(WebAccountVerifyLogon("ALICE@Example.jp", "secret1"), kWebLogonRight);
     EXPECT_EQ(WebAccountVerifyLogon("alice@example.jp", "Secret1"), kWebLogonWrong);
     EXPECT_EQ(WebAccountVerifyLogon("bob@example.jp", "secret1"), kWebLogonNoAccount);
@@ -380,7 +390,7 @@ TEST_F(AccountsTest, PasswordChangeAndResetEndTheAccountsOtherSessions) {
 TEST_F(AccountsTest, LostPasswordIsRateLimitedAndDoesNotResendAFreshLink) {
     auto ask = [](const char* email, uint32_t peer) {
         LWebRequest request;
-        request.peerAddress = peer;
+        request.peer.address = peer;
         Press(request, "  OK  ");
         Param(request, "101", email);
         LWebLostPasswordPage page(request);
@@ -440,6 +450,52 @@ TEST_F(AccountsTest, AccessCheckFollowsEnabledAdministratorAndProfiles) {
         EXPECT_FALSE(WebCheckLogin(page));
         EXPECT_TRUE(request.HasSession());
         EXPECT_EQ(std::string(page.output.GetText()).rfind("HTTP/1.1 302 Found\r\nLocation: chooseprofile\r\n", 0), 0u);
+        request.session.End();
+    }
+}
+
+// A folder another user could change is refused by the store: a session that cannot be
+// checked for it is no refused session. The check sends it to the logon without ending
+// it, the logon page's question names the folder, and once the folder is private the
+// session passes at once. An administrator, who opens any business, is stopped only
+// by the accounts' folder.
+TEST_F(AccountsTest, ASessionCheckedWhileAFolderIsRefusedIsKeptAndToldWhy) {
+    SetCompany("Acme <Co>");
+    AddAccount("admin@example.jp", "secret1", "1", "1", "");
+    const std::string shared = LSharedFolderPathCached();
+    struct Case {
+        const char* user;
+        std::string folder;
+        bool refused;
+    } cases[] = {
+        {"alice@example.jp", shared + "/Accounts", true}, {"alice@example.jp", shared + "/Misc", true},
+        {"admin@example.jp", shared + "/Accounts", true}, {"admin@example.jp", shared + "/Misc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.folder);
+        LWebRequest request;
+        ASSERT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", c.user);
+        request.session.SetValue("profile", shared.c_str());
+        request.session.Save();
+        ASSERT_EQ(chmod(c.folder.c_str(), 0777), 0);
+        LWebPasswordChangedPage page(request);
+        EXPECT_EQ(WebCheckLogin(page), !c.refused);
+        EXPECT_TRUE(request.HasSession());
+        EXPECT_EQ(access(request.session.path, F_OK), 0);
+        LStringLongTemplate<char> why;
+        EXPECT_EQ(WebSessionSignedIn(request, why), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(std::string(page.output.GetText()).rfind("HTTP/1.1 302 Found\r\nLocation: logon\r\n", 0), 0u);
+            EXPECT_NE(std::string(why.GetText()).find("フォルダ " + c.folder + " は他のユーザーも書き込めます（0777）"),
+                      std::string::npos)
+                << why.GetText();
+        }
+        ASSERT_EQ(chmod(c.folder.c_str(), 0700), 0);
+        LWebPasswordChangedPage again(request);
+        EXPECT_TRUE(WebCheckLogin(again));
+        EXPECT_TRUE(WebSessionSignedIn(request, why));
+        EXPECT_TRUE(why.IsEmpty());
         request.session.End();
     }
 }

@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -110,7 +112,7 @@ TEST_F(HostileClientTest, SlowConnectionsFromOneAddressLeaveRoomForOthers) {
         slow.push_back(std::move(client));
     }
     LWebConnectionCaps& caps = server->Listener().caps;
-    EXPECT_LE(caps.OpenFrom(htonl(Loopback(2))), caps.PerAddressCap());
+    EXPECT_LE(caps.OpenFrom(webtest::OwnPeer(Loopback(2))), caps.PerAddressCap());
     EXPECT_LT(caps.PerAddressCap(), LWebConnectionCapForFileLimit(LWebCurrentFileLimit()));
     webtest::Client other(server->Port(), Loopback(3));
     ASSERT_TRUE(other.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
@@ -201,15 +203,22 @@ TEST_F(HostileClientTest, IdleAndSlowHeadCrowdsMakeRoomForANewAddress) {
     EXPECT_NE(reply.find("<p>page</p>"), std::string::npos);
     EXPECT_LE(listener.caps.Open(), total);
 
-    // The slow heads outlive the idle crowd: idle connections go first.
-    int idle = 0, heads = 0;
+    // Room is made by the clients holding most, so the crowd is levelled: idle or slow,
+    // no address of it keeps much more than another.
+    std::map<uint32_t, int> held;
     listener.connections.ForEach([&](LDetachedThread* thread) {
-        int phase = static_cast<LWebConnection*>(thread)->phase;
-        if (phase == kWebPhaseIdle) idle++;
-        if (phase == kWebPhaseHead) heads++;
+        LWebConnection* connection = static_cast<LWebConnection*>(thread);
+        if (connection->phase == kWebPhaseIdle || connection->phase == kWebPhaseHead)
+            held[connection->peer.address]++;
     });
-    EXPECT_EQ(idle, 0);
-    EXPECT_GT(heads, 0);
+    held.erase(htonl(Loopback(3)));
+    int most = 0, fewest = INT32_MAX;
+    for (const auto& [address, count] : held) {
+        most = std::max(most, count);
+        fewest = std::min(fewest, count);
+    }
+    EXPECT_GT(held.size(), 30u);
+    EXPECT_LE(most - fewest, 2);
     close(release);
     int status = 0;
     waitpid(crowd, &status, 0);
@@ -250,7 +259,7 @@ TEST_F(HostileClientTest, AnAddressAtItsCapMakesRoomFromItsOwnIdleConnections) {
         int n = 0;
         listener.connections.ForEach([&](LDetachedThread* thread) {
             LWebConnection* connection = static_cast<LWebConnection*>(thread);
-            if (connection->peerAddress == htonl(address) && connection->phase == wanted) n++;
+            if (connection->peer.address == htonl(address) && connection->phase == wanted) n++;
         });
         return n;
     };
@@ -268,7 +277,7 @@ TEST_F(HostileClientTest, AnAddressAtItsCapMakesRoomFromItsOwnIdleConnections) {
     uint64_t firstIdleSince = 0;
     listener.connections.ForEach([&](LDetachedThread* thread) {
         LWebConnection* connection = static_cast<LWebConnection*>(thread);
-        if (connection->peerAddress == htonl(Loopback(2))) firstIdleSince = connection->phaseSinceMs;
+        if (connection->peer.address == htonl(Loopback(2))) firstIdleSince = connection->phaseSinceMs;
     });
     ASSERT_TRUE(waitFor([&] { return LSocketNowMs() > firstIdleSince; }));
     webtest::Client second(server->Port(), Loopback(2));
@@ -283,7 +292,7 @@ TEST_F(HostileClientTest, AnAddressAtItsCapMakesRoomFromItsOwnIdleConnections) {
     EXPECT_TRUE(waitFor([&] { return first.ServerClosed(); })) << "the connection idle longest goes";
     ASSERT_TRUE(second.Send(page));
     EXPECT_EQ(second.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
-    EXPECT_LE(listener.caps.OpenFrom(htonl(Loopback(2))), 2u);
+    EXPECT_LE(listener.caps.OpenFrom(webtest::OwnPeer(Loopback(2))), 2u);
 
     webtest::Client slow1(server->Port(), Loopback(4)), slow2(server->Port(), Loopback(4));
     ASSERT_TRUE(slow1.Send("GET / HTTP/1.1\r\nX-Slow: 1\r\n"));
@@ -514,7 +523,8 @@ TEST_F(HostileClientTest, AFloodLocksOutNeitherTheSignedInOwnerAtItsAddressNorOt
     EXPECT_EQ(otherRefused.load(), 0);
 
     // The owner's signed-in browser is served again at once; its refused retries, if
-    // any, do not count. A page without a session from the address stays refused.
+    // any, do not count. (Which user the flood's connections are charged to depends on
+    // whether they were still there to be asked: the tests of local users say more.)
     bool served = false;
     int tries = 0;
     while (!served && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(20)) {
@@ -522,7 +532,6 @@ TEST_F(HostileClientTest, AFloodLocksOutNeitherTheSignedInOwnerAtItsAddressNorOt
         served = webtest::Exchange(port, signedIn).find("session=1") != std::string::npos;
     }
     EXPECT_TRUE(served) << tries << " tries";
-    EXPECT_EQ(webtest::Exchange(port, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), "");
 }
 
 TEST_F(HostileClientTest, AnAddressOverItsWindowsServesOnlySessionsAndSilentConnectionsHoldNoSlotLong) {
@@ -535,7 +544,7 @@ TEST_F(HostileClientTest, AnAddressOverItsWindowsServesOnlySessionsAndSilentConn
     const std::string signedIn = "GET / HTTP/1.1\r\nCookie: orvanta_sess=" + id + "\r\nConnection: close\r\n\r\n";
     const std::string anonymous = "GET / HTTP/1.1\r\nConnection: close\r\n\r\n";
     // Far over both windows (as twelve hours of probes would leave it).
-    for (int i = 0; i < 8; i++) LWebPenaliseIp(LWebConnectionTable(), htonl(INADDR_LOOPBACK));
+    for (int i = 0; i < 8; i++) LWebPenaliseIp(LWebConnectionTable(), webtest::OwnPeer(INADDR_LOOPBACK));
     EXPECT_EQ(webtest::Exchange(port, anonymous), "");
     EXPECT_EQ(webtest::Exchange(port, "GET / HTTP/1.1\r\nCookie: orvanta_sess=sGuessedGuessedGuessed1\r\n\r\n"), "");
     // More signed-in requests than there are slots: each gives its slot back.

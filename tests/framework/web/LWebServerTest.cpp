@@ -62,6 +62,18 @@ void PageHandler(LWebRequest& request) {
                request.GetParam("x"));
 }
 
+// The escapes of a text built apart from a format, sent through the escaped writer,
+// whose "%%" gives "%".
+void EscapedHandler(LWebRequest& request) {
+    g_calls++;
+    request.keepAlive = false;
+    LStringLongTemplate<char> html, json, attr;
+    LWebHtmlEscapeText(html, request.GetParam("x"));
+    LWebJsonEscape(json, request.GetParam("x"));
+    LWebAttrEscape(attr, request.GetParam("x"));
+    LWebPrintfEscaped(request, "HTTP/1.1 200 OK\r\n\r\n100%%|%s|%s|%s", html.GetText(), json.GetText(), attr.GetText());
+}
+
 void LoginHandler(LWebRequest& request) {
     g_calls++;
     request.session.CreateNew(false);
@@ -126,6 +138,7 @@ protected:
         LWebRegisterHandler("a/b", EchoHandler, true);
         LWebRegisterHandler("post", EchoHandler, true);
         LWebRegisterHandler("page", PageHandler, true);
+        LWebRegisterHandler("escaped", EscapedHandler, true);
         LWebRegisterHandler("login", LoginHandler, true);
         LWebRegisterHandler("ajax", AjaxHandler, true);
         LWebRegisterHandler("redirect", RedirectHandler, true);
@@ -153,24 +166,26 @@ TEST_F(WebServerTest, RawRequestTable) {
         bool exact;
         int calls;
         const char* seen;  // what the handler saw ("" when not called)
-        const char* logPart;
+        const char* logPart;  // PEER: how the lines name this process's connection
     };
+    // A client on this machine is named with its user.
+    const std::string peer = webtest::OwnPeerText();
     const Case cases[] = {
         {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", false, 1, "path=;x=;user=-;session=0", nullptr},
         {"HEAD / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n", true, 0, "", nullptr},
         {"OPTIONS / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n", true, 0, "", nullptr},
         {"get / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n", true, 0, "", nullptr},
         {"GET /wp-admin HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
-         "Weblet: Bot access request URI: 127.0.0.1 /wp-admin"},
+         "Weblet: Bot access request URI: PEER /wp-admin"},
         {"GET /index.PHP HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
-         "Weblet: Bot access request URI: 127.0.0.1 /index.PHP"},
+         "Weblet: Bot access request URI: PEER /index.PHP"},
         {"GET /wp-admin/ HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n",
          true, 0, "", "Weblet: File not found:"},
         {"GET /a%2Fb?x=1+2 HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", false, 1, "path=a/b;x=1 2;user=-;session=0", nullptr},
         {"GET x HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
-         "Weblet: Invalid Request URI: 127.0.0.1 x"},
+         "Weblet: Invalid Request URI: PEER x"},
         {"GET /../secret HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
-         "Weblet: Bad request: 127.0.0.1 ../secret. If this is a bot"},
+         "Weblet: Bad request: PEER ../secret. If this is a bot"},
         {"GET /%2E%2E/secret HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
          "Weblet: Bad request:"},
         {"POST /post HTTP/1.0\r\nContent-Length: 3000001\r\n\r\n",
@@ -179,11 +194,14 @@ TEST_F(WebServerTest, RawRequestTable) {
          "<meta charset=\"utf-8\"><title>Orvanta</title></head><body><p>送信された内容が大きすぎます。入力を短くするか、"
          "添付を小さくしてから、もう一度送信してください。</p><p><a href=\"main\">メイン</a></p></body></html>",
          true, 0, "",
-         "Weblet: Content too long: 127.0.0.1 post"},
+         "Weblet: Content too long: PEER post"},
         {"POST /post?x=q HTTP/1.0\r\nContent-Length: 7\r\n\r\ny=1&x=b", "HTTP/1.1 200 OK", false, 1, nullptr, nullptr},
         {"GET /page?x=%3Cb%3E%26 HTTP/1.1\r\n\r\n",
          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>&lt;b&gt;&amp;</p><a href=\"?q=%3Cb%3E%26\">", true, 1, nullptr,
          nullptr},
+        {"GET /escaped?x=%3Ca+%22q%22%3E%27 HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 200 OK\r\n\r\n100%|&lt;a &quot;q&quot;&gt;&#39;|<a \\\"q\\\">'|<a \\\"q\\\">\\'", true, 1,
+         nullptr, nullptr},
         {"GET /ajax?x=a+b HTTP/1.1\r\n\r\n",
          "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
          "charset=utf-8\r\n\r\nname=a%20b&count=3",
@@ -201,8 +219,13 @@ TEST_F(WebServerTest, RawRequestTable) {
         else
             EXPECT_EQ(reply.rfind(c.replyStart, 0), 0u) << reply;
         EXPECT_EQ(g_calls.load(), c.calls);
-        if (c.seen) EXPECT_EQ(Seen(), c.seen);
-        if (c.logPart) EXPECT_TRUE(log.Contains(c.logPart)) << c.logPart;
+        if (c.seen) {
+            EXPECT_EQ(Seen(), c.seen);
+        }
+        if (!c.logPart) continue;
+        std::string part = c.logPart;
+        if (size_t at = part.find("PEER"); at != std::string::npos) part.replace(at, 4, peer);
+        EXPECT_TRUE(log.Contains(part)) << part;
     }
 }
 
@@ -480,10 +503,10 @@ TEST(ParkedConnectionsTest, AThreadAdmittingItsConnectionKeepsItsSlot) {
     LWebParkedConnections parked;
     parked.SetSocket(listening);
     std::atomic<bool> admitting{false}, release{false};
-    parked.admit = [&](LWebConnection* connection, int* holder, uint32_t peer) {
+    parked.admit = [&](LWebConnection* connection, int* holder, const struct sockaddr_in& from) {
         admitting = true;
         while (!release) usleep(1000);
-        LWebParkedConnections::Prepare(connection, peer, holder, "", LWebConnectionTimeouts());
+        LWebParkedConnections::Prepare(connection, LWebPeer{from.sin_addr.s_addr}, holder, "", LWebConnectionTimeouts());
         return true;
     };
     constexpr size_t kSlots = LWebParkedConnections::kMaxParked;
@@ -491,7 +514,7 @@ TEST(ParkedConnectionsTest, AThreadAdmittingItsConnectionKeepsItsSlot) {
     std::vector<std::thread> threads;
     std::atomic<int> served{0}, ended{0};
     auto park = [&] {
-        LWebConnection* connection = connections.emplace_back(new LWebConnection(0, "", {})).get();
+        LWebConnection* connection = connections.emplace_back(new LWebConnection(LWebPeer(), "", {})).get();
         threads.emplace_back([&, connection] { (parked.Wait(connection) ? served : ended)++; });
     };
     for (size_t i = 0; i < kSlots; i++) park();

@@ -146,7 +146,7 @@ TEST_F(StaticFileTest, TypesAndAttachments) {
 TEST_F(StaticFileTest, MissingFileGets404AndTheThrottledLogLine) {
     std::string reply = Get("/missing.js");
     EXPECT_EQ(reply, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_TRUE(log.Contains("Weblet: File not found: " + server->Root() + "/missing.js for connection 127.0.0.1"));
+    EXPECT_TRUE(log.Contains("Weblet: File not found: " + server->Root() + "/missing.js for connection " + webtest::OwnPeerText()));
 }
 
 TEST_F(StaticFileTest, NothingOutsideTheWebFolder) {
@@ -201,7 +201,7 @@ TEST_F(StaticFileTest, EveryFolderOnTheWayIsCheckedAndEachRefusalLoggedOnce) {
     for (const auto& c : refused) {
         size_t told = 0;
         for (const std::string& line : lines)
-            told += line.find("Weblet: File refused: " + root + c.path + " for connection 127.0.0.1: " + c.why) !=
+            told += line.find("Weblet: File refused: " + root + c.path + " for connection " + webtest::OwnPeerText() + ": " + c.why) !=
                     std::string::npos;
         EXPECT_EQ(told, 1u) << c.why;
     }
@@ -263,9 +263,9 @@ TEST_F(StaticFileTest, OwnFilesAreSentFromTheProgramsCopyWhenTheFoldersIsRefused
             EXPECT_EQ(Body(other), fifty);
     }
     ASSERT_EQ(chmod(root.c_str(), 0700), 0);
-    EXPECT_TRUE(log.Contains("Weblet: File refused: " + root + "/ajax.js for connection 127.0.0.1: ファイル " + root +
+    EXPECT_TRUE(log.Contains("Weblet: File refused: " + root + "/ajax.js for connection " + webtest::OwnPeerText() + ": ファイル " + root +
                              "/ajax.js はシンボリックリンクです"));
-    EXPECT_TRUE(log.Contains("Weblet: File refused: " + root + "/s.css.gz for connection 127.0.0.1: ファイル " + root +
+    EXPECT_TRUE(log.Contains("Weblet: File refused: " + root + "/s.css.gz for connection " + webtest::OwnPeerText() + ": ファイル " + root +
                              "/s.css.gz には別の名前もあります"));
 }
 
@@ -291,7 +291,7 @@ TEST_F(StaticFileTest, LanguageFilesAsTheOtherStaticFiles) {
               0u);
     EXPECT_EQ(Get(target + "link.xml").rfind("HTTP/1.1 404", 0), 0u);
     LWebSetLangFolderOverride(nullptr);
-    EXPECT_TRUE(log.Contains("Weblet: File refused: " + lang.Path() + "/link.xml for connection 127.0.0.1"));
+    EXPECT_TRUE(log.Contains("Weblet: File refused: " + lang.Path() + "/link.xml for connection " + webtest::OwnPeerText()));
 }
 
 TEST(StaticFileParts, HttpDateAndEtag) {

@@ -88,11 +88,29 @@ void LogCapture::Clear() {
     g_settings.clear();
 }
 
+LWebPeer OwnPeer(uint32_t loopbackAddress) {
+    LWebPeer peer;
+    peer.address = htonl(loopbackAddress);
+    peer.user = uint32_t(geteuid());
+    peer.local = true;
+    return peer;
+}
+
+std::string OwnPeerText(uint32_t loopbackAddress) {
+    char text[kWebPeerTextSize];
+    LWebFormatPeer(OwnPeer(loopbackAddress), text);
+    return text;
+}
+
 Client::Client(uint16_t port) { Connect(port, 0); }
 
 Client::Client(uint16_t port, uint32_t sourceAddress) { Connect(port, sourceAddress); }
 
-void Client::Connect(uint16_t port, uint32_t sourceAddress) {
+Client::Client(uint16_t port, uint32_t sourceAddress, uint32_t serverAddress) {
+    Connect(port, sourceAddress, serverAddress);
+}
+
+void Client::Connect(uint16_t port, uint32_t sourceAddress, uint32_t serverAddress) {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     struct timeval timeout = {3, 0};
     setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -105,7 +123,7 @@ void Client::Connect(uint16_t port, uint32_t sourceAddress) {
     struct sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(serverAddress);
     if (connect(m_fd, (struct sockaddr*)&address, sizeof address) != 0) {
         close(m_fd);
         m_fd = -1;
@@ -231,7 +249,7 @@ std::string Exchange(uint16_t port, const std::string& request) {
 
 Server::Server() : Server(LWebConnectionTimeouts()) {}
 
-Server::Server(const LWebConnectionTimeouts& timeouts) {
+Server::Server(const LWebConnectionTimeouts& timeouts, uint32_t bindAddress) {
     m_root = m_dir.Sub("Web");
     mkdir(m_root.c_str(), 0700);
     LWebSessionSetFolderOverride(m_dir.Sub("SessionData").c_str());
@@ -242,7 +260,7 @@ Server::Server(const LWebConnectionTimeouts& timeouts) {
     m_listener->timeouts = timeouts;
     snprintf(m_listener->webRoot, sizeof m_listener->webRoot, "%s", m_root.c_str());
     m_listener->port = 0;
-    m_listener->bindAddress = htonl(INADDR_LOOPBACK);
+    m_listener->bindAddress = htonl(bindAddress);
     m_listener->Start(20);
     for (int i = 0; i < 500 && !m_listener->ListeningPort(); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,6 +1,8 @@
 #pragma once
 // What the web server tests share: the captured log lines, a tiny HTTP client on a
 // raw loopback socket, and a listener on 127.0.0.1 with a port the system chooses.
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,8 @@ public:
     explicit Client(uint16_t port);
     // From another loopback address (127.0.0.x, host order), as a different client.
     Client(uint16_t port, uint32_t sourceAddress);
+    // From that address to a server listening on serverAddress (host order).
+    Client(uint16_t port, uint32_t sourceAddress, uint32_t serverAddress);
     ~Client();
     bool Connected() const { return m_fd >= 0; }
     bool Send(const std::string& bytes);
@@ -44,7 +48,7 @@ public:
 private:
     int m_fd = -1;
     std::string m_pending;
-    void Connect(uint16_t port, uint32_t sourceAddress);
+    void Connect(uint16_t port, uint32_t sourceAddress, uint32_t serverAddress = INADDR_LOOPBACK);
 
 public:
     int Fd() const { return m_fd; }
@@ -54,6 +58,11 @@ public:
 private:
     bool m_reset = false;
 };
+
+// The server's key for a connection of this process from a loopback address (host
+// order), and how the log lines name it.
+LWebPeer OwnPeer(uint32_t loopbackAddress);
+std::string OwnPeerText(uint32_t loopbackAddress = INADDR_LOOPBACK);
 
 // Sends one request on a new connection and returns everything until the close.
 std::string Exchange(uint16_t port, const std::string& request);
@@ -66,8 +75,9 @@ std::string Inflate(const std::string& packed);
 class Server {
 public:
     Server();
-    // With the connections' waits set before the listener starts.
-    explicit Server(const LWebConnectionTimeouts& timeouts);
+    // With the connections' waits set before the listener starts; listening on
+    // bindAddress (host order).
+    explicit Server(const LWebConnectionTimeouts& timeouts, uint32_t bindAddress = INADDR_LOOPBACK);
     ~Server();
     uint16_t Port() const { return m_port; }
     const std::string& Root() const { return m_root; }

@@ -82,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     timeouts.bodyExtraMs = 100;
     timeouts.lingerMs = 100;
     LDetachedThreadList connections;
-    LWebConnection* connection = new LWebConnection(0x0100007f, g_root.c_str(), timeouts);
+    // A client of this machine, as the server knows it: its address and its user.
+    LWebPeer peer;
+    peer.address = 0x0100007f;
+    peer.user = uint32_t(getuid());
+    peer.local = true;
+    LWebConnection* connection = new LWebConnection(peer, g_root.c_str(), timeouts);
     connection->socket.Adopt(&pair[1]);
     connections.Add(connection);
     if (connection->Start(&connections, 20) != 0) delete connection;

@@ -200,6 +200,18 @@ testing::AssertionResult MatchesGoldenX11(unsigned long xid, const std::string& 
     return r;
 }
 
+testing::AssertionResult MatchesGoldenX11Part(unsigned long xid, int x, int y, int width, int height,
+                                              const std::string& name, int channelTolerance,
+                                              double maxDifferentFraction) {
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), xid);
+    if (!foreign) return testing::AssertionFailure() << "no X window " << xid;
+    PumpUntilIdle();
+    GdkPixbuf* actual = gdk_pixbuf_get_from_window(foreign, x, y, width, height);
+    g_object_unref(foreign);
+    if (!actual) return testing::AssertionFailure() << "could not read the window from the X server";
+    return CompareWithGolden(actual, name, {}, channelTolerance, maxDifferentFraction);
+}
+
 testing::AssertionResult MatchesGolden(GdkWindow* gdkWindow, const std::string& name, int channelTolerance,
                                        double maxDifferentFraction) {
     PumpUntilIdle();

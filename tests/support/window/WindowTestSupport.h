@@ -194,6 +194,11 @@ testing::AssertionResult MatchesGolden(GdkWindow* window, const std::string& nam
                                        double maxDifferentFraction = 0.002);
 testing::AssertionResult MatchesGoldenX11(unsigned long xid, const std::string& name, int channelTolerance = 24,
                                           double maxDifferentFraction = 0.002);
+// The same for a part of an X window (x, y, width and height in its device pixels): the
+// rows of a list without the day's date shown above them, say.
+testing::AssertionResult MatchesGoldenX11Part(unsigned long xid, int x, int y, int width, int height,
+                                              const std::string& name, int channelTolerance = 24,
+                                              double maxDifferentFraction = 0.002);
 // The same for the screen's pixels where the window is, so a menu open over it shows.
 testing::AssertionResult MatchesGoldenOnScreen(LWindow* window, const std::string& name, int channelTolerance = 24,
                                                double maxDifferentFraction = 0.002);
