@@ -33,6 +33,13 @@ bool TaskExists(int tid) {
     return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &st) == 0;
 }
 
+// The kernel wakes a joiner as the thread lets go of its memory, a moment before it
+// takes the thread's entry out of /proc: a joined thread's entry goes soon, not at once.
+bool TaskGoes(int tid) {
+    for (int i = 0; i < 10000 && TaskExists(tid); i++) LPlainTaskMonitor().Sleep(1);
+    return !TaskExists(tid);
+}
+
 // Set by the end hook: which threads ran it while they had not said they finished.
 thread_local const LSignalObject* t_finished = nullptr;
 std::atomic<int> g_hookBeforeFinished{0};
@@ -66,7 +73,7 @@ TEST(LThreadEnd, StopReturnsOnceTheThreadsExitIsOverAndTheEndHookRanBeforeFinish
     while (t.IsRunning()) LPlainTaskMonitor().Sleep(1);
     t.Stop();
     EXPECT_EQ(t.exited, 1) << "Stop returned while the thread was still in its exit";
-    EXPECT_FALSE(TaskExists(t.tid));
+    EXPECT_TRUE(TaskGoes(t.tid));
     EXPECT_EQ(LThreadLiveCount(), before);
     EXPECT_EQ(g_hookBeforeFinished, 1);
     EXPECT_EQ(g_hookAfterFinished, 0);
@@ -124,7 +131,7 @@ TEST(LThreadEnd, StopAllReturnsOnceEveryThreadsExitIsOverAlsoOfThoseThatDeletedT
         while (list.Count() > size_t(kThreads / 2)) LPlainTaskMonitor().Sleep(1);
         list.StopAll();
         EXPECT_EQ(g_detachedExits, kThreads) << "StopAll returned while threads were still in their exit";
-        for (int id : g_detachedIds) EXPECT_FALSE(TaskExists(id)) << id;
+        for (int id : g_detachedIds) EXPECT_TRUE(TaskGoes(id)) << id;
         EXPECT_EQ(LThreadLiveCount(), before);
     }
     // Threads that ended long before a new one is listed are joined as it is.
