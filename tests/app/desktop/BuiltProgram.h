@@ -377,6 +377,16 @@ struct DesktopProgram : testing::Test {
             WaitForExit(first, kLoadedMs);
         }
     }
+    // Escape closes the window in front; Ctrl+Q in the main window then ends the program
+    // (web access off: nothing asks), with status 0.
+    void CloseThenQuit(Window front, Window window) {
+        FocusWindow(front);
+        PressXKey(XK_Escape);
+        ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
+        TypeControlKey(window, XK_q);
+        EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
+        first = -1;
+    }
     // Web access switched on at a free port, as the user left it, with further lines of
     // preferences; the port (0 when none was free).
     int SwitchWebAccessOn(const std::string& more = "") {

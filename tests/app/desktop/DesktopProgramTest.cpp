@@ -724,12 +724,7 @@ TEST_F(DesktopProgram, RecordsWithASecondNameAreCopiedInPlaceAtTheStartAndTheOth
     EXPECT_EQ(invoiceBytes, testsupport::ReadFile(invoice));
     EXPECT_EQ(customerBytes, testsupport::ReadFile(customer));
 
-    FocusWindow(list);
-    PressXKey(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
-    TypeControlKey(window, XK_q);
-    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
-    first = -1;
+    CloseThenQuit(list, window);
 }
 
 // The data root open to everyone: another user renamed the user's Shared folder to

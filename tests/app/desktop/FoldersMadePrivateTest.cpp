@@ -322,12 +322,7 @@ TEST_P(FoldersMadePrivateFrom, InvoicesAndDraftsAreStoredAtOnce) {
     for (int i = 0; i < 3; i++) PressXKey(XK_Down);
     PressXKey(XK_Return);
     EXPECT_TRUE(rowsShown("InvoiceListBothAfterMakingPrivate"));
-    FocusWindow(list);
-    PressXKey(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return OtherWindowsOf(first, window).empty(); }, kLoadedMs));
-    TypeControlKey(window, XK_q);
-    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
-    first = -1;
+    CloseThenQuit(list, window);
 }
 
 // The data root open to everyone, Shared private: the question names the root and says

@@ -26,8 +26,6 @@
 
 #include "WebPageTestSupport.h"
 #include "WebTestSupport.h"
-#include "framework/store/LRecord.h"
-#include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebConnectionCaps.h"
 #include "framework/web/LWebLogonPages.h"
@@ -217,13 +215,7 @@ protected:
             mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
         ASSERT_NE(g_marks, MAP_FAILED);
         if (!testsupport::CanTakeOtherUser()) LWebSetPeerUserLookup(NameMarkedOther);
-        LRecordTable table;
-        WebAccountsOpenTable(table);
-        LRecord record;
-        table.BindRecord(record, "alice@example.jp");
-        ASSERT_TRUE(WebAccountSetPassword(record, "secret1"));
-        record.SetString("Enabled", "1");
-        ASSERT_TRUE(table.WriteRecord(record));
+        ASSERT_TRUE(webtest::AddEnabledAccount("alice@example.jp", "secret1"));
         LWebRegistryReset();
         LWebRegisterAccountPages();
         LWebRegisterHandler("", Echo, true);

@@ -9,8 +9,6 @@
 
 #include "WebPageTestSupport.h"
 #include "WebTestSupport.h"
-#include "framework/store/LRecord.h"
-#include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebAssets.h"
 #include "framework/web/LWebLogonPages.h"
@@ -49,13 +47,7 @@ std::string Between(const std::string& text, const std::string& start, const std
 class LogonEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LRecordTable table;
-        WebAccountsOpenTable(table);
-        LRecord record;
-        table.BindRecord(record, "alice@example.jp");
-        ASSERT_TRUE(WebAccountSetPassword(record, "secret1"));
-        record.SetString("Enabled", "1");
-        ASSERT_TRUE(table.WriteRecord(record));
+        ASSERT_TRUE(webtest::AddEnabledAccount("alice@example.jp", "secret1"));
         LWebRegistryReset();
         LWebRegisterAccountPages();
         server = std::make_unique<webtest::Server>();

@@ -12,6 +12,9 @@
 #include <map>
 #include <thread>
 
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
@@ -273,6 +276,16 @@ Server::~Server() {
     LWebSessionSetFolderOverride(nullptr);
     LWebRateTablesReset();
     LWebHostSetResolver(nullptr);
+}
+
+bool AddEnabledAccount(const char* id, const char* password) {
+    LRecordTable table;
+    WebAccountsOpenTable(table);
+    LRecord record;
+    table.BindRecord(record, id);
+    if (!WebAccountSetPassword(record, password)) return false;
+    record.SetString("Enabled", "1");
+    return table.WriteRecord(record);
 }
 
 }  // namespace webtest

@@ -64,6 +64,9 @@ private:
 LWebPeer OwnPeer(uint32_t loopbackAddress);
 std::string OwnPeerText(uint32_t loopbackAddress = INADDR_LOOPBACK);
 
+// A signed-up, enabled web account with that password, stored; false when not stored.
+bool AddEnabledAccount(const char* id, const char* password);
+
 // Sends one request on a new connection and returns everything until the close.
 std::string Exchange(uint16_t port, const std::string& request);
 
