@@ -610,8 +610,7 @@ void MainDialog::OnFoldersMadePrivate() {
     // The tables refused at the start read at once by themselves; what the start read
     // from them into the business and the window is read again, as a restart would.
     LoadRegionalOptions(profile);
-    if (!RunBusinessStartSteps(profile, *m_links)) return;
-    if (MainAutomatedEmailWanted(profile)) m_links->StartAutomatedEmail();
+    if (!RunFoldersMadePrivateSteps(profile, *m_links, RecordStoreIsSyncActive())) return;
     UpdateCompanyTitle();
     UpdateCommandStates();
     UpdateListItemStates();

@@ -29,8 +29,6 @@ bool MainDeviceSyncWanted() {
     return MainDeviceSyncEnabled() && LSharedSettingsGetInt("Sync", "SyncDeviceStoragePlatform", 0) == 0;
 }
 
-bool MainAutomatedEmailWanted(const LProfile& profile) { return AutomatedEmailWanted(profile); }
-
 bool RunBusinessStartSteps(LProfile& profile, MainStartupHost& host) {
     // A user who may not run the program gets nothing started: the later steps
     // would connect the engine and start threads for a window about to close.
@@ -49,6 +47,14 @@ bool RunBusinessStartSteps(LProfile& profile, MainStartupHost& host) {
     RecoverInterruptedWork(true);
     UpgradeSalesPersonList(profile);
     RelinkCreditNotes(profile);
+    return true;
+}
+
+bool RunFoldersMadePrivateSteps(LProfile& profile, MainStartupHost& host, bool syncRunning) {
+    if (!RunBusinessStartSteps(profile, host)) return false;
+    if (AutomatedEmailWanted(profile)) host.StartAutomatedEmail();
+    // Its settings live in the Shared folder: refused at the start, it never began.
+    if (!syncRunning && MainDeviceSyncWanted()) host.StartDeviceSync();
     return true;
 }
 

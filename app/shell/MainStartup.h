@@ -56,8 +56,11 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host);
 // them again once folders refused at its start are made private, as a restart would.
 // False when the user may not run the program: the message was shown, the quit posted.
 bool RunBusinessStartSteps(LProfile& profile, MainStartupHost& host);
-// Whether the business asks for the daily follow-ups or statements by mail.
-bool MainAutomatedEmailWanted(const LProfile& profile);
+// What the running program does once folders refused at its start are made private, as
+// a restart would: the business's start steps again, then the mail and device-sync
+// threads those folders' settings ask for (sync only when it is not running already).
+// False when the user may not run the program.
+bool RunFoldersMadePrivateSteps(LProfile& profile, MainStartupHost& host, bool syncRunning);
 // Whether device sync runs as the Shared folder's settings say (at start, and after a
 // restore brought other settings).
 bool MainDeviceSyncWanted();

@@ -1,5 +1,6 @@
 // The main window's start-up in its order, with a window that only takes notes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +131,34 @@ TEST_F(MainStartup, DeviceSyncStartsOnlyOnItsOwnStorage) {
     EXPECT_TRUE(started());
     ASSERT_TRUE(LSharedSettingsSetValue("Sync", "SyncDeviceStoragePlatform", "1"));
     EXPECT_FALSE(started());
+}
+
+// Folders refused at the start and made private later: what the start could not begin
+// (device sync, the mail thread) begins then, and a sync already running is left be.
+TEST_F(MainStartup, FoldersMadePrivateLaterStartWhatTheRefusedStartCouldNot) {
+    std::string shared = Shared();
+    Put("Misc", "Company", {{"AutomatedStatement", "1"}});
+    ASSERT_TRUE(LSharedSettingsSetValue("Sync", "SyncDeviceEnabled", "1"));
+    auto has = [](const FakeWindow& window, const char* step) {
+        return std::find(window.log.begin(), window.log.end(), step) != window.log.end();
+    };
+    ASSERT_EQ(0, chmod(shared.c_str(), 0777));
+    LSharedFolderPathCachedReset();
+    FakeWindow atStart;
+    EXPECT_TRUE(RunMainStartup(*profile, atStart));
+    EXPECT_FALSE(has(atStart, "sync thread"));
+    EXPECT_FALSE(has(atStart, "email thread"));
+
+    ASSERT_EQ(0, chmod(shared.c_str(), 0700));
+    LSharedFolderPathCachedReset();
+    FakeWindow madePrivate;
+    EXPECT_TRUE(RunFoldersMadePrivateSteps(*profile, madePrivate, false));
+    EXPECT_TRUE(has(madePrivate, "sync thread"));
+    EXPECT_TRUE(has(madePrivate, "email thread"));
+    FakeWindow syncing;
+    EXPECT_TRUE(RunFoldersMadePrivateSteps(*profile, syncing, true));
+    EXPECT_FALSE(has(syncing, "sync thread"));
+    EXPECT_TRUE(has(syncing, "email thread"));
 }
 
 }  // namespace
