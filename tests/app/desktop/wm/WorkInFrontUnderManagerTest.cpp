@@ -97,6 +97,9 @@ struct WorkInFront : ManagedMainWindow {
         AnswerModalWhenShown([&](LWindow* list) {
             int row = -1;
             EXPECT_TRUE(PumpUntil([&] { return (row = RowWith(list, listId, idColumn, id)) >= 0; }, kFlowMs)) << id;
+            // As the user does, the click waits for the list to stand in front where the
+            // manager placed it: on a loaded machine it is mapped well before that.
+            EXPECT_TRUE(ComesToFront(list));
             EXPECT_TRUE(ClickListCell(list, list, listId, row, idColumn));
             EXPECT_TRUE(PumpUntil([&] { return list->GetListViewSelectedCount(listId) == 1; }, kFlowMs));
             inside(list);
