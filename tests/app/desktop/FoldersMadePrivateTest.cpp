@@ -287,15 +287,21 @@ TEST_P(FoldersMadePrivateFrom, InvoicesAndDraftsAreStoredAtOnce) {
         EXPECT_EQ(Changed(misc, FilesBelow(shared + "/Misc")), std::vector<std::string>{});
     }
 
-    // The main window names the business it could not read at its start (its status bar).
-    if (options) EXPECT_TRUE(WaitFor([&] {
-        return bool(windowtest::MatchesGoldenX11Part(window, 0, 530, 800, 30, "MainWindowStatusAfterMakingPrivate", 24,
-                                                     0.0005));
-    }, kLoadedMs));
+    // The main window names the business it could not read at its start (its status bar),
+    // read where the user sees it: an invoice window opened over it covers it until it goes
+    // (with the recording, whose logo offer then narrows the bar's panes).
+    auto statusNamesTheBusiness = [&](const char* golden) {
+        return WaitFor([&] {
+            return bool(windowtest::MatchesGoldenX11Part(window, 0, 530, 800, 30, golden, 24, 0.0005));
+        }, kLoadedMs);
+    };
+    const bool statusCovered = editor != 0;
+    if (options && !statusCovered) EXPECT_TRUE(statusNamesTheBusiness("MainWindowStatusAfterMakingPrivate"));
     if (!editor) editor = OpenNewInvoice(window);
     ASSERT_NE(editor, 0u) << program.Log();
     ASSERT_TRUE(TypeInvoice(window, editor));
     ASSERT_TRUE(RecordInvoice(window, editor)) << program.Log();
+    if (statusCovered) EXPECT_TRUE(statusNamesTheBusiness("MainWindowStatusAfterRecording"));
     EXPECT_EQ(testsupport::GetValue(shared.c_str(), "Invoices", "10000", "Customer"), "ACME");
     EXPECT_EQ(testsupport::GetValue(shared.c_str(), "Invoices", "10000", "Total"), "8580");
     EXPECT_EQ(testsupport::GetValue(shared.c_str(), "Customers", "ACME", "Balance"), "8580");
