@@ -118,12 +118,14 @@ bool EngineStartWithProgress() {
     int result = EngineProgressRun("Webサーバーを開始中。", StartWork);
     // A failed start stays a failure: trying again here would report an engine that
     // never answered, or a server that never listened, as started.
+    bool folderRefused = false;
     if (result == 2) {
         // An engine does not start over a folder another user could change: it says so
         // in its log, and the user hears it here, with the folder and the way out.
         LStringLongTemplate<char> refused, folder;
         BusinessFoldersWebLines(refused, folder);
-        if (refused.GetLength())
+        folderRefused = refused.GetLength() > 0;
+        if (folderRefused)
             refused.AppendFormat("\n%s\n\n%s", folder.GetText(), kRecordRefusedFolderRemedy);
         ShowFailure(kStartFailedHeading, refused.GetLength() ? refused.GetText()
                                          : g_startFailure[0]  ? g_startFailure
@@ -131,7 +133,9 @@ bool EngineStartWithProgress() {
     }
     // The switch says what runs: a web server that could not start is off, in the
     // settings and on the open web access page, so the next start does not try again.
-    if (result == 2 && WebServerIsEnabled()) {
+    // Not so for a folder refused: the user's choice stands, and making the folder
+    // private starts the engine again (a later start tries, and says why, again).
+    if (result == 2 && !folderRefused && WebServerIsEnabled()) {
         WebServerDisableIfEnabled();
         if (WebAccessOptionsPage* page = WebAccessOptionsPage::Current()) page->ShowWebServerState();
     }

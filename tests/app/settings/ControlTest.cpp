@@ -210,6 +210,8 @@ TEST_F(ControlTest, AFolderOpenToOthersIsShownAsWhyTheStartFailed) {
               std::string::npos)
         << said;
     EXPECT_NE(said.find("「自分だけが使えるようにする」"), std::string::npos) << said;
+    // The user's switch stands: made private, the folder is served again.
+    EXPECT_EQ(Setting("WebServer", "Enabled"), "1");
     ASSERT_EQ(0, chmod(shared.GetText(), 0700));
 }
 
